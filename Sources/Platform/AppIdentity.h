@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// Who this build is: name, version and whether it is a development build.
+class AppIdentity {
+public:
+    static QString name();                 // "Vornalis"
+    static QString displayName();          // "闻澜"
+    static QString version();              // "0.1.0"
+    static bool isDevelopmentBuild();      // the VORNALIS_DEV_BUILD CMake option
+    // Reverse-domain identifier; a development build's ends in ".dev".
+    static QString bundleIdentifier();
+    // Organisation under which the user's settings file lives.
+    static QString settingsOrganization();
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
+#include <functional>
+#include <utility>
+
+// Hops onto the main (GUI) thread. Both return at once; the work runs later from the event
+// loop, in the order it was posted.
+namespace MainThread {
+
+inline bool isCurrent()
+{
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+// Runs `work` on the main thread. Calls posted from one thread keep their order.
+inline void post(std::function<void()> work)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
+}
+
+// Starts a main-thread task: `body` is a coroutine factory called on the main thread; the task
+// runs detached until it finishes. The body lives in the task's own frame, so a lambda's
+// captures stay valid across every suspension.
+template<typename Body>
+void startTask(Body body)
+{
+    post([body = std::move(body)]() mutable {
+        [](Body owned) -> QCoro::Task<> { co_await owned(); }(std::move(body));
+    });
+}
+
+} // namespace MainThread
