@@ -1,7 +1,6 @@
 #include "../Tests/Support/AudioFixtures.h"
 #include "Speech/SpeakerDiarizer.h"
 
-#include <QCoreApplication>
 #include <QSet>
 
 #include <benchmark/benchmark.h>
@@ -64,11 +63,4 @@ static void BM_DiarizeTenMinutes(benchmark::State &state)
 }
 BENCHMARK(BM_DiarizeTenMinutes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

@@ -4,8 +4,6 @@
 
 #include <onnx/onnx_pb.h>
 
-#include <QFile>
-
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -70,18 +68,11 @@ float sigmoid(float x)
 
 } // namespace
 
-SileroVadNetwork SileroVadNetwork::load(const QString &path)
+SileroVadNetwork SileroVadNetwork::fromModel(const QByteArray &bytes)
 {
-    QFile file(path);
-    if (!file.exists())
-        throw VoiceDetectorError(QStringLiteral("找不到人声检测模型文件 %1").arg(path));
-    if (!file.open(QIODevice::ReadOnly))
-        throw VoiceDetectorError(QStringLiteral("无法读取人声检测模型文件 %1").arg(path));
-    const QByteArray bytes = file.readAll();
-
     onnx::ModelProto model;
     if (!model.ParseFromArray(bytes.constData(), static_cast<int>(bytes.size())))
-        throw VoiceDetectorError(QStringLiteral("人声检测模型文件已损坏 %1").arg(path));
+        throw VoiceDetectorError(QStringLiteral("人声检测模型文件已损坏"));
 
     std::map<std::string, Tensor> tensors;
     for (const auto &initializer : model.graph().initializer())

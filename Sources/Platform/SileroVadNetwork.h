@@ -2,7 +2,7 @@
 
 #include <Eigen/Core>
 
-#include <QString>
+#include <QByteArray>
 
 #include <array>
 
@@ -23,9 +23,9 @@ public:
         Eigen::VectorXf cell = Eigen::VectorXf::Zero(hiddenSize);
     };
 
-    // Reads the weights from an ONNX model file. Throws VoiceDetectorError when the file is
-    // missing, unreadable or does not hold the expected tensors.
-    static SileroVadNetwork load(const QString &path);
+    // Reads the weights from the bytes of an ONNX model file. Throws VoiceDetectorError when they
+    // do not hold the expected tensors.
+    static SileroVadNetwork fromModel(const QByteArray &bytes);
 
     // Speech probability of `input` (context followed by the window, 576 samples); updates
     // `memory`.

@@ -63,13 +63,15 @@ std::unique_ptr<SileroVoiceDetector> SileroVoiceDetector::loadDefault()
 std::unique_ptr<SileroVoiceDetector> SileroVoiceDetector::load(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.exists())
         throw VoiceDetectorError(QStringLiteral("找不到人声检测模型文件 %1").arg(path));
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    if (hash.result().toHex() != QByteArray(kModelSha256))
+    if (!file.open(QIODevice::ReadOnly))
+        throw VoiceDetectorError(QStringLiteral("无法读取人声检测模型文件 %1").arg(path));
+    // Checked and parsed from the same bytes, so the file cannot change in between.
+    const QByteArray bytes = file.readAll();
+    if (QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() != QByteArray(kModelSha256))
         throw VoiceDetectorError(QStringLiteral("人声检测模型文件校验不符 %1").arg(path));
-    return std::unique_ptr<SileroVoiceDetector>(new SileroVoiceDetector(SileroVadNetwork::load(path)));
+    return std::unique_ptr<SileroVoiceDetector>(new SileroVoiceDetector(SileroVadNetwork::fromModel(bytes)));
 }
 
 SileroVoiceDetector::SileroVoiceDetector(SileroVadNetwork network) : m_network(std::move(network)) {}
