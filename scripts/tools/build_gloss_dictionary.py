@@ -27,12 +27,13 @@ KEY = re.compile(r"^[a-z][a-z' -]*[a-z]$|^[a-z]$")
 LEADING = re.compile(r"^(to |a |an |the )")
 MAX_WORDS = 5
 
-# English grammar words that have no word of their own in Chinese or whose dictionary sense is
+# English grammar words and courtesies that have no word of their own in Chinese or whose dictionary sense is
 # a rare one (an empty gloss means the word is left out).
 GRAMMAR = {
     "a": "", "an": "", "the": "",
     "am": "是", "is": "是", "are": "是", "was": "是", "were": "是", "be": "是",
     "not": "不", "do not": "不", "does not": "不", "did not": "没有",
+    "thank you": "谢谢", "thanks": "谢谢",
 }
 
 
