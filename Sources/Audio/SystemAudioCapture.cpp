@@ -17,6 +17,22 @@ struct StreamStart {
     QString error;
 };
 
+StreamStart startStream(const QString &monitor, const std::shared_ptr<FrameAssembler> &tap)
+{
+    StreamStart result;
+    std::shared_ptr<PulseSession> session = PulseSession::connect(QStringLiteral("vornalis.sysaudio"), &result.error);
+    if (!session)
+        return result;
+    session->setFailureHandler([](const QString &reason) {
+        DiagnosticsLog::shared().log(QStringLiteral("⚠️ 系统声音采集中断: ") + reason);
+    });
+    if (session->record(monitor, SystemAudioCapture::sampleRate, SystemAudioCapture::channelCount,
+                        SystemAudioCapture::framesPerBuffer,
+                        [tap](const float *interleaved, int frames) { tap->push(interleaved, frames); }, &result.error))
+        result.session = std::move(session);
+    return result;
+}
+
 } // namespace
 
 SystemAudioCapture::SystemAudioCapture(Clock &clock, ContentQuery query) : m_clock(clock), m_query(std::move(query))
@@ -29,12 +45,19 @@ SystemAudioCapture::~SystemAudioCapture()
         m_stream->close();
 }
 
+std::shared_ptr<FrameAssembler> SystemAudioCapture::makeTap()
+{
+    return std::make_shared<FrameAssembler>(AudioFormat::float32(sampleRate, channelCount), framesPerBuffer,
+                                            [this](const PcmBuffer &buffer) { onBuffer(buffer); });
+}
+
 QCoro::Task<> SystemAudioCapture::start()
 {
     DiagnosticsLog &log = DiagnosticsLog::shared();
     QString monitor;
     for (int attempt = 1;; ++attempt) {
-        const PulseServerInfo server = co_await m_query();
+        QFuture<PulseServerInfo> query = m_query();
+        const PulseServerInfo server = co_await query;
         if (!server.ok())
             throw CaptureError(errorDomain, 2, QStringLiteral("无法连接系统声音服务（%1）").arg(server.error));
         if (!server.defaultSinkMonitor.isEmpty()) {
@@ -50,23 +73,10 @@ QCoro::Task<> SystemAudioCapture::start()
     }
 
     // Connecting and starting the stream wait on the server, so they run off the calling thread.
-    // The stream's own thread delivers the buffers.
-    auto tap = std::make_shared<FrameAssembler>(AudioFormat::float32(sampleRate, channelCount), framesPerBuffer,
-                                                [this](const PcmBuffer &buffer) { onBuffer(buffer); });
-    const StreamStart started = co_await QtConcurrent::run([monitor, tap]() {
-        StreamStart result;
-        std::shared_ptr<PulseSession> session = PulseSession::connect(QStringLiteral("vornalis.sysaudio"), &result.error);
-        if (!session)
-            return result;
-        session->setFailureHandler([](const QString &reason) {
-            DiagnosticsLog::shared().log(QStringLiteral("⚠️ 系统声音采集中断: ") + reason);
-        });
-        if (session->record(monitor, sampleRate, channelCount, framesPerBuffer,
-                            [tap](const float *interleaved, int frames) { tap->push(interleaved, frames); },
-                            &result.error))
-            result.session = std::move(session);
-        return result;
-    });
+    // The stream's own thread delivers the buffers. (The future is made outside the co_await:
+    // GCC 12 destroys temporaries of a co_await expression twice.)
+    QFuture<StreamStart> starting = QtConcurrent::run(&startStream, monitor, makeTap());
+    const StreamStart started = co_await starting;
     if (!started.session)
         throw CaptureError(errorDomain, 3, QStringLiteral("电脑声音无法开始录制（%1）").arg(started.error));
     m_stream = started.session;

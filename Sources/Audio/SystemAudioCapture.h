@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class FrameAssembler;
 class PulseSession;
 
 // Captures what the computer plays: the monitor of the sound server's default output, at 48 kHz
@@ -46,6 +47,9 @@ public:
     bool isRunning() const { return m_stream != nullptr; }
 
 private:
+    // Cuts the stream into buffers and hands them to onBuffer.
+    std::shared_ptr<FrameAssembler> makeTap();
+
     Clock &m_clock;
     ContentQuery m_query;
     std::shared_ptr<PulseSession> m_stream;
