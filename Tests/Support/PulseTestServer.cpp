@@ -1,5 +1,6 @@
 #include "Support/PulseTestServer.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 
@@ -34,7 +35,7 @@ PulseTestServer::PulseTestServer()
         return;
     }
     QString output;
-    if (!run(QStringLiteral("bash"), {m_script, QStringLiteral("start"), m_dir.path()}, &output)) {
+    if (!run(QStringLiteral("bash"), {m_script, QStringLiteral("start"), m_dir.path(), QString::number(QCoreApplication::applicationPid())}, &output)) {
         m_failure = QStringLiteral("PulseAudio could not start: ") + output.trimmed();
         return;
     }
