@@ -20,6 +20,7 @@ target_include_directories(pocketsphinx_lib SYSTEM INTERFACE ${pocketsphinx_incl
 target_link_libraries(pocketsphinx_lib INTERFACE ${POCKETSPHINX_LINK_LIBRARIES})
 pkg_check_modules(OPENCC REQUIRED IMPORTED_TARGET opencc)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET xcb x11)
 pkg_check_modules(FFTW REQUIRED IMPORTED_TARGET fftw3f fftw3)
 pkg_check_modules(EIGEN REQUIRED IMPORTED_TARGET eigen3)
 pkg_check_modules(WEBRTC_APM REQUIRED IMPORTED_TARGET webrtc-audio-processing)
