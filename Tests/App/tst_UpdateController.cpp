@@ -1,9 +1,7 @@
 #include "App/DiagnosticsLog.h"
 #include "App/UpdateController.h"
 #include "Platform/Updater.h"
-#include "Support/TestEnvironment.h"
 #include "Support/UpdateFakes.h"
-#include "Support/UpdateFeedServer.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -29,20 +27,17 @@ const QUrl kDownloadPage(QStringLiteral("https://vornalis.example/download"));
 class TestUpdateController : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestEnvironment> m_environment;
-    std::unique_ptr<UpdateFeedServer> m_feed;
-    FakeUpdateUserInterface m_ui;
-    FakeDesktopLinks m_desktop;
+    std::unique_ptr<UpdateWorld> m_world;
 
     UpdateController::Configuration configuration() const
     {
-        return {m_feed->feedUrl().toString(), m_feed->publicKey(), kDownloadPage, {m_feed->server.certificate()}};
+        return {m_world->feed.feedUrl().toString(), m_world->feed.publicKey(), kDownloadPage, {m_world->feed.server.certificate()}};
     }
 
     // A controller whose first, automatic check has finished.
     std::unique_ptr<UpdateController> startedController()
     {
-        auto controller = std::make_unique<UpdateController>(configuration(), m_ui, m_desktop);
+        auto controller = std::make_unique<UpdateController>(configuration(), m_world->ui, m_world->desktop);
         if (!controller->updater())
             return nullptr;
         QSignalSpy finished(controller->updater(), &Updater::checkFinished);
@@ -60,27 +55,19 @@ class TestUpdateController : public QObject {
 
     QJsonObject newVersion(const QByteArray &package = "the 0.2.0 package")
     {
-        return m_feed->publishDownload(QStringLiteral("/Vornalis-0.2.0.tar.gz"), QStringLiteral("0.2.0"), QStringLiteral("0.2"), package);
+        return m_world->feed.publishDownload(QStringLiteral("/Vornalis-0.2.0.tar.gz"), QStringLiteral("0.2.0"), QStringLiteral("0.2"), package);
     }
 
 private slots:
     void init()
     {
-        m_environment = std::make_unique<TestEnvironment>();
-        QFile dirs(m_environment->root() + QStringLiteral("/config/user-dirs.dirs"));
-        QVERIFY(dirs.open(QIODevice::WriteOnly));
-        dirs.write("XDG_DOWNLOAD_DIR=\"" + m_environment->root().toUtf8() + "/Downloads\"\n");
-        dirs.close();
-        m_feed = std::make_unique<UpdateFeedServer>();
-        QVERIFY(m_feed->server.isListening());
-        m_ui = FakeUpdateUserInterface();
-        m_desktop = FakeDesktopLinks();
+        m_world = std::make_unique<UpdateWorld>();
+        QVERIFY(m_world->feed.server.isListening());
     }
 
     void cleanup()
     {
-        m_feed.reset();
-        m_environment.reset();
+        m_world.reset();
     }
 
     void startsOnlyWithAnHttpsFeedAndAKey_data()
@@ -103,10 +90,10 @@ private slots:
         QFETCH(bool, configured);
         QFETCH(bool, updater);
 
-        m_feed->publishFeed({});
+        m_world->feed.publishFeed({});
         UpdateController::Configuration config = configuration();
         if (feed == QLatin1String("http"))
-            config.feedUrl = m_feed->server.plainUrl(QStringLiteral("/appcast.json")).toString();
+            config.feedUrl = m_world->feed.server.plainUrl(QStringLiteral("/appcast.json")).toString();
         else if (feed.isEmpty())
             config.feedUrl.clear();
         if (!withKey)
@@ -115,7 +102,7 @@ private slots:
         const int enabledBefore = logCount(enabledLine);
         const int keyWarningsBefore = logCount(QStringLiteral("⚠️ 没有配置有效的更新公钥，自动更新已关闭"));
 
-        UpdateController controller(config, m_ui, m_desktop);
+        UpdateController controller(config, m_world->ui, m_world->desktop);
         QCOMPARE(controller.appcastConfigured(), configured);
         QCOMPARE(controller.updater() != nullptr, updater);
         QVERIFY(!controller.warnedThisLaunch());
@@ -128,24 +115,24 @@ private slots:
             QTRY_COMPARE(logCount(QStringLiteral("已是最新版本")) > 0, true);
         } else {
             QTest::qWait(0);
-            QVERIFY(m_feed->server.requests().isEmpty());
+            QVERIFY(m_world->feed.server.requests().isEmpty());
         }
     }
 
     void notificationsAreLogged()
     {
-        m_feed->publishFeed({});
+        m_world->feed.publishFeed({});
         const int upToDate = logCount(QStringLiteral("已是最新版本"));
         auto controller = startedController();
         QVERIFY(controller);
         QTRY_COMPARE(logCount(QStringLiteral("已是最新版本")), upToDate + 1);
 
-        m_feed->publishFeed({newVersion()});
+        m_world->feed.publishFeed({newVersion()});
         QVERIFY(checkNow(*controller));
         QTRY_COMPARE(logCount(QStringLiteral("发现更新: 0.2 (build 0.2.0)")), 1);
         QTRY_COMPARE(logCount(QStringLiteral("开始安装更新 0.2")), 1);
-        QCOMPARE(m_ui.downloaded.size(), 1);
-        QVERIFY(m_ui.alerts.isEmpty());
+        QCOMPARE(m_world->ui.downloaded.size(), 1);
+        QVERIFY(m_world->ui.alerts.isEmpty());
     }
 
     void signatureFailuresOfferTheDownloadPageOncePerLaunch_data()
@@ -160,38 +147,38 @@ private slots:
     {
         QFETCH(int, choice);
         QFETCH(QList<QUrl>, opened);
-        m_ui.alertChoice = choice;
+        m_world->ui.alertChoice = choice;
         const QString warning3002 = QStringLiteral("⚠️ 更新签名验证失败 (3002)，引导手动下载");
         const QString warning3001 = QStringLiteral("⚠️ 更新签名验证失败 (3001)，引导手动下载");
         const int before3002 = logCount(warning3002);
         const int before3001 = logCount(warning3001);
 
         // The feed fails its check at launch...
-        m_feed->publishFeed({newVersion()}, false);
+        m_world->feed.publishFeed({newVersion()}, false);
         auto controller = startedController();
         QVERIFY(controller);
-        QTRY_COMPARE(m_ui.alerts.size(), 1);
-        QCOMPARE(m_ui.alerts.first(),
+        QTRY_COMPARE(m_world->ui.alerts.size(), 1);
+        QCOMPARE(m_world->ui.alerts.first(),
                  (QStringList{QStringLiteral("自动更新验证失败"),
                               QStringLiteral("这个版本无法验证新更新的签名。请到官网下载最新版本重新安装，你的对话记录和录音都会保留。"),
                               QStringLiteral("打开下载页"), QStringLiteral("以后再说")}));
         QCOMPARE(logCount(warning3002), before3002 + 1);
-        QCOMPARE(m_desktop.opened, opened);
+        QCOMPARE(m_world->desktop.opened, opened);
         QVERIFY(controller->warnedThisLaunch());
 
         // ...then the download fails its own: no second offer within this launch.
         QJsonObject item = newVersion();
-        item[QStringLiteral("signature")] = QString::fromLatin1(m_feed->sign("something else"));
-        m_feed->publishFeed({item});
+        item[QStringLiteral("signature")] = QString::fromLatin1(m_world->feed.sign("something else"));
+        m_world->feed.publishFeed({item});
         QVERIFY(checkNow(*controller));
-        QCOMPARE(m_ui.errors.size(), 1);
+        QCOMPARE(m_world->ui.errors.size(), 1);
         QTest::qWait(0);
         QCoreApplication::processEvents();
-        QCOMPARE(m_ui.alerts.size(), 1);
+        QCOMPARE(m_world->ui.alerts.size(), 1);
         QCOMPARE(logCount(warning3002), before3002 + 1);
         QCOMPARE(logCount(warning3001), before3001);
-        QCOMPARE(m_desktop.opened, opened);
-        QVERIFY(m_ui.downloaded.isEmpty());
+        QCOMPARE(m_world->desktop.opened, opened);
+        QVERIFY(m_world->ui.downloaded.isEmpty());
     }
 
     void otherAbortsShowNothing_data()
@@ -207,15 +194,15 @@ private slots:
     {
         QFETCH(QString, domain);
         QFETCH(int, code);
-        UpdateController controller({}, m_ui, m_desktop);
+        UpdateController controller({}, m_world->ui, m_world->desktop);
         controller.didAbortWithError(UpdateError{domain, code, QStringLiteral("x")});
         QCoreApplication::processEvents();
-        QVERIFY(m_ui.alerts.isEmpty());
+        QVERIFY(m_world->ui.alerts.isEmpty());
         QVERIFY(!controller.warnedThisLaunch());
 
         // The same controller still offers the download for a real signature failure.
         controller.didAbortWithError(UpdateError{QString::fromLatin1(Updater::errorDomain), Updater::FeedSignature, {}});
-        QTRY_COMPARE(m_ui.alerts.size(), 1);
+        QTRY_COMPARE(m_world->ui.alerts.size(), 1);
     }
 };
 

@@ -1,7 +1,5 @@
 #include "Platform/Updater.h"
-#include "Support/TestEnvironment.h"
 #include "Support/UpdateFakes.h"
-#include "Support/UpdateFeedServer.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -12,22 +10,19 @@
 class TestUpdater : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestEnvironment> m_environment;
-    std::unique_ptr<UpdateFeedServer> m_feed;
-    FakeUpdateUserInterface m_ui;
-    FakeDesktopLinks m_desktop;
+    std::unique_ptr<UpdateWorld> m_world;
     RecordingUpdaterDelegate m_delegate;
 
-    QString downloads() const { return m_environment->root() + QStringLiteral("/Downloads"); }
+    QString downloads() const { return m_world->environment.downloadsFolder(); }
 
     Updater::Configuration configuration() const
     {
-        return {m_feed->feedUrl(), m_feed->publicKey(), QStringLiteral("0.1.0"), {m_feed->server.certificate()}};
+        return {m_world->feed.feedUrl(), m_world->feed.publicKey(), QStringLiteral("0.1.0"), {m_world->feed.server.certificate()}};
     }
 
     std::unique_ptr<Updater> makeUpdater(const Updater::Configuration &configuration)
     {
-        return std::make_unique<Updater>(configuration, &m_delegate, m_ui, m_desktop);
+        return std::make_unique<Updater>(configuration, &m_delegate, m_world->ui, m_world->desktop);
     }
 
     static bool check(Updater &updater)
@@ -47,44 +42,34 @@ class TestUpdater : public QObject {
 private slots:
     void init()
     {
-        m_environment = std::make_unique<TestEnvironment>();
-        // The user's downloads folder, as the desktop names it.
-        QFile dirs(m_environment->root() + QStringLiteral("/config/user-dirs.dirs"));
-        QVERIFY(dirs.open(QIODevice::WriteOnly));
-        dirs.write("XDG_DOWNLOAD_DIR=\"" + downloads().toUtf8() + "\"\n");
-        dirs.close();
-
-        m_feed = std::make_unique<UpdateFeedServer>();
-        QVERIFY2(m_feed->server.isListening(), "the local https server did not start");
-        m_ui = FakeUpdateUserInterface();
-        m_desktop = FakeDesktopLinks();
+        m_world = std::make_unique<UpdateWorld>();
+        QVERIFY2(m_world->feed.server.isListening(), "the local https server did not start");
         m_delegate = RecordingUpdaterDelegate();
     }
 
     void cleanup()
     {
-        m_feed.reset();
-        m_environment.reset();
+        m_world.reset();
     }
 
     void newerVersionIsSavedVerifiedAndRevealed()
     {
         const QByteArray package("the 0.2.0 package");
-        m_feed->publishFeed({m_feed->publishDownload(QStringLiteral("/old.tar.gz"), QStringLiteral("0.0.9"), QStringLiteral("0.0.9"), "old"),
-                             m_feed->publishDownload(QStringLiteral("/Vornalis-0.2.0.tar.gz"), QStringLiteral("0.2.0"), QStringLiteral("0.2"), package),
-                             m_feed->publishDownload(QStringLiteral("/same.tar.gz"), QStringLiteral("0.1.0"), QStringLiteral("0.1"), "same")});
+        m_world->feed.publishFeed({m_world->feed.publishDownload(QStringLiteral("/old.tar.gz"), QStringLiteral("0.0.9"), QStringLiteral("0.0.9"), "old"),
+                             m_world->feed.publishDownload(QStringLiteral("/Vornalis-0.2.0.tar.gz"), QStringLiteral("0.2.0"), QStringLiteral("0.2"), package),
+                             m_world->feed.publishDownload(QStringLiteral("/same.tar.gz"), QStringLiteral("0.1.0"), QStringLiteral("0.1"), "same")});
         auto updater = makeUpdater(configuration());
 
         QVERIFY(check(*updater));
         QVERIFY2(m_delegate.aborted.isEmpty(), qPrintable(m_delegate.aborted.value(0).message));
         QCOMPARE(m_delegate.found.size(), 1);
         QCOMPARE(m_delegate.found.first().version, QStringLiteral("0.2.0"));
-        QCOMPARE(m_ui.offers.size(), 1);
+        QCOMPARE(m_world->ui.offers.size(), 1);
         const QString saved = downloads() + QStringLiteral("/Vornalis-0.2.0.tar.gz");
         QCOMPARE(read(saved), package);
         QCOMPARE(m_delegate.installing.size(), 1);
-        QCOMPARE(m_desktop.revealed, QStringList{saved});
-        QCOMPARE(m_ui.downloaded, QStringList{saved});
+        QCOMPARE(m_world->desktop.revealed, QStringList{saved});
+        QCOMPARE(m_world->ui.downloaded, QStringList{saved});
 
         // A second download keeps the first file.
         QVERIFY(check(*updater));
@@ -95,43 +80,43 @@ private slots:
 
     void declinedOfferDownloadsNothing()
     {
-        m_feed->publishFeed({m_feed->publishDownload(QStringLiteral("/new.tar.gz"), QStringLiteral("0.2.0"), QStringLiteral("0.2"), "new")});
-        m_ui.acceptOffer = false;
+        m_world->feed.publishFeed({m_world->feed.publishDownload(QStringLiteral("/new.tar.gz"), QStringLiteral("0.2.0"), QStringLiteral("0.2"), "new")});
+        m_world->ui.acceptOffer = false;
         auto updater = makeUpdater(configuration());
         QVERIFY(check(*updater));
-        QCOMPARE(m_ui.offers.size(), 1);
-        QVERIFY(!m_feed->server.requests().contains(QStringLiteral("/new.tar.gz")));
+        QCOMPARE(m_world->ui.offers.size(), 1);
+        QVERIFY(!m_world->feed.server.requests().contains(QStringLiteral("/new.tar.gz")));
         QVERIFY(m_delegate.aborted.isEmpty());
         QVERIFY(!QDir(downloads()).exists());
     }
 
     void upToDate()
     {
-        m_feed->publishFeed({m_feed->publishDownload(QStringLiteral("/same.tar.gz"), QStringLiteral("0.1.0"), QStringLiteral("0.1"), "same")});
+        m_world->feed.publishFeed({m_world->feed.publishDownload(QStringLiteral("/same.tar.gz"), QStringLiteral("0.1.0"), QStringLiteral("0.1"), "same")});
         auto updater = makeUpdater(configuration());
         QVERIFY(check(*updater));
         QCOMPARE(m_delegate.notFound, 1);
-        QCOMPARE(m_ui.upToDate, 1);
-        QVERIFY(m_ui.offers.isEmpty() && m_delegate.aborted.isEmpty());
-        QCOMPARE(m_feed->server.requests(), (QStringList{"/appcast.json", "/appcast.json.sig"}));
+        QCOMPARE(m_world->ui.upToDate, 1);
+        QVERIFY(m_world->ui.offers.isEmpty() && m_delegate.aborted.isEmpty());
+        QCOMPARE(m_world->feed.server.requests(), (QStringList{"/appcast.json", "/appcast.json.sig"}));
     }
 
     void backgroundCheckSpeaksOnlyOfNewVersions()
     {
-        m_feed->publishFeed({});
+        m_world->feed.publishFeed({});
         auto updater = makeUpdater(configuration());
         QSignalSpy finished(updater.get(), &Updater::checkFinished);
         updater->start();
         QVERIFY(finished.wait(20000));
         QCOMPARE(m_delegate.notFound, 1);
-        QCOMPARE(m_ui.upToDate, 0);
+        QCOMPARE(m_world->ui.upToDate, 0);
 
-        updater = makeUpdater({m_feed->server.plainUrl(QStringLiteral("/appcast.json")), m_feed->publicKey(), QStringLiteral("0.1.0"), {}});
+        updater = makeUpdater({m_world->feed.server.plainUrl(QStringLiteral("/appcast.json")), m_world->feed.publicKey(), QStringLiteral("0.1.0"), {}});
         QSignalSpy failed(updater.get(), &Updater::checkFinished);
         updater->start();
         QVERIFY(failed.wait(20000));
         QCOMPARE(m_delegate.aborted.size(), 1);
-        QVERIFY(m_ui.errors.isEmpty());
+        QVERIFY(m_world->ui.errors.isEmpty());
     }
 
     void abortsWithItsReason_data()
@@ -156,29 +141,29 @@ private slots:
         QFETCH(int, code);
 
         const QByteArray package("the 0.2.0 package");
-        QJsonObject item = m_feed->publishDownload(QStringLiteral("/new.tar.gz"), QStringLiteral("0.2.0"), QStringLiteral("0.2"), package);
+        QJsonObject item = m_world->feed.publishDownload(QStringLiteral("/new.tar.gz"), QStringLiteral("0.2.0"), QStringLiteral("0.2"), package);
         Updater::Configuration config = configuration();
         bool validFeedSignature = true;
         if (fault == QLatin1String("feed signature"))
             validFeedSignature = false;
         else if (fault == QLatin1String("download signature"))
-            item[QStringLiteral("signature")] = QString::fromLatin1(m_feed->sign("something else"));
+            item[QStringLiteral("signature")] = QString::fromLatin1(m_world->feed.sign("something else"));
         else if (fault == QLatin1String("download longer"))
             item[QStringLiteral("length")] = package.size() - 1;
         else if (fault == QLatin1String("download shorter"))
             item[QStringLiteral("length")] = package.size() + 1;
         else if (fault == QLatin1String("http feed"))
-            config.feedUrl = m_feed->server.plainUrl(QStringLiteral("/appcast.json"));
+            config.feedUrl = m_world->feed.server.plainUrl(QStringLiteral("/appcast.json"));
         else if (fault == QLatin1String("http download"))
-            item[QStringLiteral("url")] = m_feed->server.plainUrl(QStringLiteral("/new.tar.gz")).toString();
+            item[QStringLiteral("url")] = m_world->feed.server.plainUrl(QStringLiteral("/new.tar.gz")).toString();
         else if (fault == QLatin1String("no key"))
             config.publicKey.clear();
         else if (fault == QLatin1String("untrusted"))
             config.extraCaCertificates.clear();
-        m_feed->publishFeed({item}, validFeedSignature);
+        m_world->feed.publishFeed({item}, validFeedSignature);
         if (fault == QLatin1String("malformed")) {
-            m_feed->server.setResponse(QStringLiteral("/appcast.json"), "<rss/>");
-            m_feed->server.setResponse(QStringLiteral("/appcast.json.sig"), m_feed->sign("<rss/>"));
+            m_world->feed.server.setResponse(QStringLiteral("/appcast.json"), "<rss/>");
+            m_world->feed.server.setResponse(QStringLiteral("/appcast.json.sig"), m_world->feed.sign("<rss/>"));
         }
 
         auto updater = makeUpdater(config);
@@ -186,13 +171,13 @@ private slots:
         QCOMPARE(m_delegate.aborted.size(), 1);
         QCOMPARE(m_delegate.aborted.first().domain, QString::fromLatin1(Updater::errorDomain));
         QCOMPARE(m_delegate.aborted.first().code, code);
-        QCOMPARE(m_ui.errors.size(), 1);
-        QVERIFY(m_delegate.installing.isEmpty() && m_desktop.revealed.isEmpty());
+        QCOMPARE(m_world->ui.errors.size(), 1);
+        QVERIFY(m_delegate.installing.isEmpty() && m_world->desktop.revealed.isEmpty());
         QVERIFY(!QDir(downloads()).exists());
         if (fault == QLatin1String("http feed") || fault == QLatin1String("no key"))
-            QVERIFY(m_feed->server.requests().isEmpty());
+            QVERIFY(m_world->feed.server.requests().isEmpty());
         if (fault == QLatin1String("http download"))
-            QVERIFY(!m_feed->server.requests().contains(QStringLiteral("/new.tar.gz")));
+            QVERIFY(!m_world->feed.server.requests().contains(QStringLiteral("/new.tar.gz")));
     }
 };
 

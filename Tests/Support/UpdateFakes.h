@@ -3,6 +3,8 @@
 #include "Platform/DesktopLinks.h"
 #include "Platform/UpdateUserInterface.h"
 #include "Platform/UpdaterDelegate.h"
+#include "Support/TestEnvironment.h"
+#include "Support/UpdateFeedServer.h"
 
 #include <QList>
 #include <QStringList>
@@ -60,4 +62,12 @@ public:
     void updaterDidNotFindUpdate(const UpdateError &) override { ++notFound; }
     void willInstallUpdate(const UpdateItem &item) override { installing.append(item); }
     void didAbortWithError(const UpdateError &error) override { aborted.append(error); }
+};
+
+// One test's world: private folders, a feed server, and the dialogs and desktop stand-ins.
+struct UpdateWorld {
+    TestEnvironment environment;
+    UpdateFeedServer feed;
+    FakeUpdateUserInterface ui;
+    FakeDesktopLinks desktop;
 };
