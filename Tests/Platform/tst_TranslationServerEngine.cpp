@@ -174,8 +174,13 @@ private slots:
         }(engine, prepared);
         QTRY_COMPARE(server.requests.size(), 2);
         status = 200;
-        clock.advance(2.0);
-        QTRY_VERIFY(prepared);
+        // The retry's sleep starts only once the failed probe's reply has arrived: keep time
+        // moving in small steps until the next probe succeeds.
+        for (int i = 0; i < 80 && !prepared; ++i) {
+            clock.advance(0.25);
+            QTest::qWait(5);
+        }
+        QVERIFY(prepared);
         auto second = engine.readiness();
         QTRY_VERIFY(second.isReady());
         QCOMPARE(QCoro::waitFor(second), LanguageAvailability::Status::installed);
