@@ -1,0 +1,56 @@
+#include "Model/Glossary.h"
+
+#include "App/DataRoot.h"
+#include "Model/JsonFile.h"
+#include "Platform/RealClock.h"
+
+#include <QFileInfo>
+
+Glossary::Glossary(QObject *parent) : Glossary(RealClock::shared(), parent) {}
+
+Glossary::Glossary(Clock &clock, QObject *parent)
+    : QObject(parent), m_url(DataRoot::path() + QStringLiteral("/glossary.json"))
+{
+    PrivateStore::makeDirectory(QFileInfo(m_url).absolutePath());
+
+    auto loaded = JsonFile::loadArray<GlossaryRule>(m_url, QStringLiteral("术语表"), clock.currentDate());
+    if (!loaded)
+        return;
+    m_rules = std::move(*loaded);
+    persist();
+}
+
+void Glossary::setRules(QList<GlossaryRule> rules)
+{
+    m_rules = std::move(rules);
+    persist();
+    emit rulesChanged();
+}
+
+QString Glossary::apply(const QString &text) const
+{
+    return apply(m_rules, text);
+}
+
+QString Glossary::apply(const QList<GlossaryRule> &rules, const QString &text)
+{
+    QString result = text;
+    bool normalized = false;
+    for (const GlossaryRule &rule : rules) {
+        if (rule.find.isEmpty())
+            continue;
+        // Canonically equivalent spellings match each other; a text no rule applies to stays as is.
+        if (!normalized) {
+            result = result.normalized(QString::NormalizationForm_C);
+            normalized = true;
+        }
+        result.replace(rule.find.normalized(QString::NormalizationForm_C), rule.replace, Qt::CaseSensitive);
+    }
+    return result;
+}
+
+void Glossary::persist()
+{
+    // A failed write is ignored; the list in memory stays as assigned.
+    JsonFile::saveArray(m_url, m_rules);
+}

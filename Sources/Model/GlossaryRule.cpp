@@ -1,0 +1,28 @@
+#include "Model/GlossaryRule.h"
+
+#include "Model/JsonFields.h"
+#include "Model/UuidText.h"
+
+QJsonObject GlossaryRule::toJson() const
+{
+    return QJsonObject{
+        {QStringLiteral("id"), UuidText::format(id)},
+        {QStringLiteral("find"), find},
+        {QStringLiteral("replace"), replace},
+    };
+}
+
+std::optional<GlossaryRule> GlossaryRule::fromJson(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+    JsonFields fields(object);
+    GlossaryRule rule;
+    rule.id = fields.requiredUuid(QStringLiteral("id"));
+    rule.find = fields.requiredString(QStringLiteral("find"));
+    rule.replace = fields.requiredString(QStringLiteral("replace"));
+    if (!fields.ok())
+        return std::nullopt;
+    return rule;
+}

@@ -1,0 +1,28 @@
+#include "Model/Pronouncer.h"
+
+#include "App/DiagnosticsLog.h"
+#include "Platform/FliteSpeechSynthesizer.h"
+
+Pronouncer::Pronouncer(Factory factory) : m_factory(std::move(factory)) {}
+
+void Pronouncer::speak(const QString &word)
+{
+    if (!m_synthesizer)
+        m_synthesizer = m_factory();
+    if (!m_synthesizer || !m_synthesizer->isAvailable()) {
+        if (!m_missingLogged) {
+            m_missingLogged = true;
+            DiagnosticsLog::shared().log(QStringLiteral("⚠️ 没有可用的语音引擎 (flite)，单词朗读不可用"));
+        }
+        return;
+    }
+    m_synthesizer->stopImmediately();
+    m_synthesizer->speak(word, QString::fromLatin1(kLanguage), kRate);
+}
+
+void Pronouncer::say(const QString &word)
+{
+    // Kept for the life of the process; never destroyed after the application object is gone.
+    static Pronouncer *shared = new Pronouncer([] { return std::make_unique<FliteSpeechSynthesizer>(); });
+    shared->speak(word);
+}

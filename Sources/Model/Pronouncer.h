@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Platform/SpeechSynthesizer.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// Speaks an English word, cutting off the one before. Without a speech engine it says so once in
+// the log and stays silent. Main thread only.
+class Pronouncer {
+public:
+    using Factory = std::function<std::unique_ptr<SpeechSynthesizer>()>;
+
+    static constexpr auto kLanguage = "en-US";
+    static constexpr double kRate = 0.45;
+
+    // The synthesiser is made on the first word.
+    explicit Pronouncer(Factory factory);
+
+    void speak(const QString &word);
+
+    // Through the process-wide pronouncer, which uses flite.
+    static void say(const QString &word);
+
+private:
+    Factory m_factory;
+    std::unique_ptr<SpeechSynthesizer> m_synthesizer;
+    bool m_missingLogged = false;
+};

@@ -1,0 +1,135 @@
+#include "Model/TranscriptExporter.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+
+#include <cmath>
+
+namespace {
+
+bool spokenInChinese(const Segment &segment)
+{
+    return segment.language == QStringLiteral("zh");
+}
+
+// Truncated toward zero; a value too large for 64 bits (only in an edited file) is clamped, and
+// one that is not a number counts as 0.
+qint64 truncatedInteger(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    constexpr double limit = 9.0e18;
+    return static_cast<qint64>(std::trunc(std::clamp(value, -limit, limit)));
+}
+
+// The locale's long date without the weekday and with abbreviated month names: the medium style
+// that Qt does not name.
+QString mediumDateFormat(const QLocale &locale)
+{
+    static const QRegularExpression weekday(QStringLiteral("\\s*dddd[,，]?\\s*"));
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    format.replace(weekday, QStringLiteral(" "));
+    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
+    return format.trimmed();
+}
+
+} // namespace
+
+TranscriptExporter::TranscriptExporter(QLocale locale, QTimeZone zone)
+    : m_locale(std::move(locale)), m_zone(std::move(zone)), m_dateFormat(mediumDateFormat(m_locale))
+{
+}
+
+QString TranscriptExporter::dateText(const QDateTime &date) const
+{
+    const QDateTime local = date.toTimeZone(m_zone);
+    return m_locale.toString(local.date(), m_dateFormat) + QLatin1Char(' ')
+           + m_locale.toString(local.time(), QLocale::ShortFormat);
+}
+
+qint64 TranscriptExporter::wholeMinutes(double seconds)
+{
+    return truncatedInteger(seconds / 60.0);
+}
+
+QString TranscriptExporter::timeStamp(double seconds)
+{
+    const qint64 whole = truncatedInteger(seconds);
+    const qint64 ms = std::isfinite(seconds) ? truncatedInteger((seconds - std::floor(seconds)) * 1000.0) : 0;
+    return QString::asprintf("%02lld:%02lld:%02lld,%03lld", static_cast<long long>(whole / 3600),
+                             static_cast<long long>(whole % 3600 / 60), static_cast<long long>(whole % 60),
+                             static_cast<long long>(ms));
+}
+
+QString TranscriptExporter::markdown(const SessionRecord &record) const
+{
+    QString text;
+    text += QStringLiteral("# ") + record.title + QStringLiteral("\n\n");
+    text += dateText(record.date) + QStringLiteral(" · ") + QString::number(wholeMinutes(record.duration))
+            + QStringLiteral(" 分钟 · ") + record.sourceLabel + QStringLiteral("\n\n");
+    for (const Segment &segment : record.segments) {
+        if (spokenInChinese(segment)) {
+            text += segment.english + QStringLiteral("\n\n");
+        } else {
+            text += QStringLiteral("> ") + segment.english + QStringLiteral("\n\n") + segment.chinese.value_or(QString())
+                    + QStringLiteral("\n\n");
+        }
+    }
+    return text;
+}
+
+QString TranscriptExporter::plainText(const SessionRecord &record) const
+{
+    QString text;
+    bool first = true;
+    for (const Segment &segment : record.segments) {
+        if (!first)
+            text += QStringLiteral("\n\n");
+        first = false;
+        text += segment.english;
+        if (!spokenInChinese(segment))
+            text += QLatin1Char('\n') + segment.chinese.value_or(QString());
+    }
+    return text;
+}
+
+QString TranscriptExporter::clipboardText(const SessionRecord &record) const
+{
+    return QStringLiteral("# ") + record.title + QStringLiteral("（") + dateText(record.date) + QStringLiteral(" · ")
+           + record.sourceLabel + QStringLiteral("）\n\n") + plainText(record);
+}
+
+QString TranscriptExporter::clipboardText(const QList<SessionRecord> &records) const
+{
+    QStringList pieces;
+    pieces.reserve(records.size());
+    for (const SessionRecord &record : records)
+        pieces.append(clipboardText(record));
+    return pieces.join(QString::fromUtf8(kClipboardSeparator));
+}
+
+QString TranscriptExporter::srt(const SessionRecord &record, bool bilingual) const
+{
+    QString text;
+    const auto &lines = record.segments;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const Segment &segment = lines.at(i);
+        const double start = segment.time;
+        double end;
+        if (segment.end)
+            end = std::max(*segment.end, start + 0.5);
+        else if (i == lines.size() - 1)
+            end = start + 3.0;
+        else
+            end = std::max(start + 1.0, lines.at(i + 1).time);
+
+        text += QString::number(i + 1) + QLatin1Char('\n') + timeStamp(start) + QStringLiteral(" --> ") + timeStamp(end)
+                + QLatin1Char('\n');
+        if (bilingual && !spokenInChinese(segment))
+            text += segment.english + QLatin1Char('\n');
+        text += segment.chinese.value_or(segment.english) + QStringLiteral("\n\n");
+    }
+    return text;
+}

@@ -1,0 +1,287 @@
+#include "Model/HistoryStore.h"
+
+#include "App/DataRoot.h"
+#include "App/DiagnosticsLog.h"
+#include "App/PrivateStore.h"
+#include "Audio/AudioArchiver.h"
+#include "Model/UuidText.h"
+#include "Support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+SessionRecord record(const QString &title, const QDateTime &date)
+{
+    SessionRecord r;
+    r.title = title;
+    r.date = date;
+    r.duration = 42;
+    r.sourceLabel = QStringLiteral("听我说");
+    Segment segment;
+    segment.english = QStringLiteral("Hello");
+    r.segments = {segment};
+    return r;
+}
+
+QDateTime at(int hour, int minute = 0, int second = 0, int ms = 0)
+{
+    return QDateTime(QDate(2026, 3, 1), QTime(hour, minute, second, ms), Qt::UTC);
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+QString sessionsDir()
+{
+    return DataRoot::path() + QStringLiteral("/sessions");
+}
+
+QString pathOf(const SessionRecord &r)
+{
+    return sessionsDir() + QLatin1Char('/') + HistoryStore::fileName(r);
+}
+
+bool logged(const QString &line)
+{
+    const QStringList lines = DiagnosticsLog::shared().recentLines(20);
+    return std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.endsWith(QStringLiteral("] ") + line); });
+}
+
+} // namespace
+
+class TestHistoryStore : public QObject {
+    Q_OBJECT
+
+private slots:
+    void savedRecordLoadsEqual()
+    {
+        TestEnvironment env;
+        SessionRecord full = record(QStringLiteral("a/b 周会"), at(12, 0, 5));
+        Segment second;
+        second.english = QStringLiteral("我们先看预算。");
+        second.chinese = QStringLiteral("我们先看预算。");
+        second.time = 3.25;
+        second.end = 4.5;
+        second.origin = AudioChannel::system;
+        second.speaker = QStringLiteral("说话人 2");
+        second.language = QStringLiteral("zh");
+        full.segments.append(second);
+        full.audioFiles = QMap<QString, QString>{{QStringLiteral("电脑"), QStringLiteral("X-电脑.m4a")}};
+        full.inProgress = false;
+        const SessionRecord bare = record(QStringLiteral("bare"), at(11));
+
+        {
+            HistoryStore store;
+            store.save(bare);
+            store.save(full);
+        }
+        HistoryStore again;
+        QCOMPARE(again.records(), (QList<SessionRecord>{full, bare}));
+
+        // Pretty-printed, slashes escaped, absent members left out, owner-only.
+        const QByteArray file = contents(pathOf(full));
+        QVERIFY(file.contains("\n    \"title\": \"a\\/b 周会\""));
+        QVERIFY(!contents(pathOf(bare)).contains("inProgress"));
+        QVERIFY(!contents(pathOf(bare)).contains("null"));
+        QCOMPARE(TestEnvironment::permissions(pathOf(full)), 0600);
+        QCOMPARE(TestEnvironment::permissions(sessionsDir()), 0700);
+        QCOMPARE(QDir(sessionsDir()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no temporary left
+    }
+
+    void fractionOfASecondIsDroppedOnRelaunch()
+    {
+        TestEnvironment env;
+        HistoryStore(nullptr).save(record(QStringLiteral("t"), at(12, 0, 0, 900)));
+        QCOMPARE(HistoryStore().records().first().date, at(12));
+    }
+
+    void loadsNewestFirstAndOnlyJsonFiles()
+    {
+        TestEnvironment env;
+        const SessionRecord older = record(QStringLiteral("older"), at(9));
+        const SessionRecord newer = record(QStringLiteral("newer"), at(10));
+        const SessionRecord upper = record(QStringLiteral("upper"), at(11));
+        PrivateStore::makeDirectory(sessionsDir());
+        writeFile(pathOf(older), *HistoryStore::encode(older));
+        writeFile(sessionsDir() + QStringLiteral("/renamed.json"), *HistoryStore::encode(newer));
+        writeFile(sessionsDir() + QStringLiteral("/upper.JSON"), *HistoryStore::encode(upper));
+        writeFile(sessionsDir() + QStringLiteral("/other.txt"), *HistoryStore::encode(upper));
+
+        HistoryStore store;
+        QCOMPARE(store.records(), (QList<SessionRecord>{newer, older}));
+        QVERIFY(logged(QStringLiteral("历史加载: 2 个会话")));
+
+        // A file named otherwise is rewritten under the identifier; delete removes only that one.
+        store.autosave(newer);
+        QVERIFY(QFile::exists(pathOf(newer)));
+        store.remove(newer);
+        QVERIFY(!QFile::exists(pathOf(newer)));
+        QVERIFY(QFile::exists(sessionsDir() + QStringLiteral("/renamed.json")));
+    }
+
+    void unreadableFilesAreSkippedAndKept_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("truncated") << "truncated.json";
+        QTest::newRow("not JSON") << "not-json.json";
+        QTest::newRow("required member missing") << "missing-title.json";
+        QTest::newRow("unknown channel") << "unknown-channel.json";
+    }
+
+    void unreadableFilesAreSkippedAndKept()
+    {
+        QFETCH(QString, fixture);
+        TestEnvironment env;
+        PrivateStore::makeDirectory(sessionsDir());
+        const QString source = QStringLiteral(VORNALIS_TEST_DATA_DIR "/sessions/");
+        QVERIFY(QFile::copy(source + QStringLiteral("good.json"), sessionsDir() + QStringLiteral("/good.json")));
+        QVERIFY(QFile::copy(source + fixture, sessionsDir() + QLatin1Char('/') + fixture));
+
+        HistoryStore store;
+        QCOMPARE(store.records().size(), 1);
+        QCOMPARE(store.records().first().title, QStringLiteral("Good"));
+        QCOMPARE(store.records().first().segments.first().origin, AudioChannel::mic);
+        QCOMPARE(contents(sessionsDir() + QLatin1Char('/') + fixture), contents(source + fixture));
+    }
+
+    void interruptedConversationsAreMarked()
+    {
+        TestEnvironment env;
+        SessionRecord running = record(QStringLiteral("周会"), at(10));
+        running.inProgress = true;
+        SessionRecord marked = record(QStringLiteral("（未正常结束）旧会"), at(9));
+        marked.inProgress = true;
+        SessionRecord ended = record(QStringLiteral("ended"), at(8));
+        ended.inProgress = false;
+        {
+            HistoryStore store;
+            store.autosave(ended);
+            store.autosave(marked);
+            store.autosave(running);
+        }
+
+        HistoryStore store;
+        QCOMPARE(store.records().size(), 3);
+        QCOMPARE(store.records().at(0).title, QStringLiteral("（未正常结束）周会"));
+        QCOMPARE(store.records().at(1).title, QStringLiteral("（未正常结束）旧会"));
+        QCOMPARE(store.records().at(2), ended);
+        for (const SessionRecord &r : store.records())
+            QCOMPARE(r.inProgress, std::optional(false));
+        QVERIFY(logged(QStringLiteral("崩溃恢复: 2 段会话已保留")));
+
+        // Written back: the next launch has nothing to recover.
+        HistoryStore next;
+        QCOMPARE(next.records(), store.records());
+        QVERIFY(!DiagnosticsLog::shared().recentLines(1).first().contains(QStringLiteral("崩溃恢复")));
+    }
+
+    void autosaveSaveAndUpdateKeepTheList()
+    {
+        TestEnvironment env;
+        HistoryStore store;
+        QSignalSpy changed(&store, &HistoryStore::recordsChanged);
+        SessionRecord first = record(QStringLiteral("first"), at(9));
+        SessionRecord second = record(QStringLiteral("second"), at(10));
+
+        store.autosave(first);
+        store.save(second);
+        QCOMPARE(store.records(), (QList<SessionRecord>{second, first}));
+        QVERIFY(logged(QStringLiteral("会话已存档: %1 · 1 句").arg(UuidText::shortForm(second.id))));
+
+        first.segments.append(first.segments.first());
+        store.autosave(first);
+        QCOMPARE(store.records(), (QList<SessionRecord>{second, first}));
+
+        second.title = QStringLiteral("renamed");
+        store.update(second);
+        QCOMPARE(store.records().first(), second);
+        QVERIFY(logged(QStringLiteral("会话已更新: %1 · 1 句").arg(UuidText::shortForm(second.id))));
+        QCOMPARE(changed.count(), 4);
+        QCOMPARE(HistoryStore().records(), store.records());
+
+        // `save` does not look for an existing entry.
+        store.save(second);
+        QCOMPARE(store.records().size(), 3);
+    }
+
+    void recordThatCannotBeEncodedWritesNothing()
+    {
+        TestEnvironment env;
+        HistoryStore store;
+        SessionRecord broken = record(QStringLiteral("broken"), at(9));
+        broken.duration = std::nan("");
+
+        store.save(broken);
+        QVERIFY(store.records().isEmpty());
+        store.autosave(broken); // the list still follows the conversation
+        QCOMPARE(store.records().size(), 1);
+        store.update(broken);
+        QVERIFY(!QFile::exists(pathOf(broken)));
+    }
+
+    void deleteRemovesFileAudioAndEntries()
+    {
+        TestEnvironment env;
+        HistoryStore store;
+        SessionRecord r = record(QStringLiteral("t"), at(9));
+        const QString mic = UuidText::format(r.id) + QStringLiteral("-我.m4a");
+        const QString system = UuidText::format(r.id) + QStringLiteral("-电脑.m4a");
+        r.audioFiles = QMap<QString, QString>{{QStringLiteral("我"), mic}, {QStringLiteral("电脑"), system}};
+        const QString keep = AudioArchiver::recordingsDir() + QStringLiteral("/other-我.m4a");
+        for (const QString &name : {mic, system})
+            writeFile(AudioArchiver::recordingsDir() + QLatin1Char('/') + name, "aac");
+        writeFile(keep, "aac");
+
+        store.save(r);
+        store.save(r); // two entries with one identifier: both go
+        store.save(record(QStringLiteral("other"), at(8)));
+        store.remove(r);
+        QCOMPARE(store.records().size(), 1);
+        QVERIFY(!QFile::exists(pathOf(r)));
+        QVERIFY(!QFile::exists(AudioArchiver::recordingsDir() + QLatin1Char('/') + mic));
+        QVERIFY(!QFile::exists(AudioArchiver::recordingsDir() + QLatin1Char('/') + system));
+        QVERIFY(QFile::exists(keep));
+        store.remove(r); // a missing file is no error
+    }
+
+    void updateOfADeletedConversationWritesNothing()
+    {
+        TestEnvironment env;
+        HistoryStore store;
+        SessionRecord r = record(QStringLiteral("t"), at(9));
+        store.save(r);
+        store.remove(r);
+
+        // The after-session analysis finishes afterwards, with the audio it archived meanwhile.
+        const QString archived = UuidText::format(r.id) + QStringLiteral("-我.m4a");
+        writeFile(AudioArchiver::recordingsDir() + QLatin1Char('/') + archived, "aac");
+        r.audioFiles = QMap<QString, QString>{{QStringLiteral("我"), archived}};
+        QSignalSpy changed(&store, &HistoryStore::recordsChanged);
+        store.update(r);
+
+        QVERIFY(store.records().isEmpty());
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(!QFile::exists(pathOf(r)));
+        QVERIFY(!QFile::exists(AudioArchiver::recordingsDir() + QLatin1Char('/') + archived));
+        QVERIFY(HistoryStore().records().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHistoryStore)
+#include "tst_HistoryStore.moc"
