@@ -11,9 +11,9 @@ SessionController::SessionController(SessionServices services, QObject *parent)
     // last so its action never finds a half-built controller.
     m_store = std::make_unique<TranscriptStore>();
     m_translator = m_services.makeTranslator();
-    m_history = m_services.makeHistory();
-    m_glossary = m_services.makeGlossary();
-    m_vocab = m_services.makeVocab();
+    m_history = std::make_unique<HistoryStore>();
+    m_glossary = std::make_unique<Glossary>(m_clock);
+    m_vocab = std::make_unique<VocabStore>(m_clock);
     // The sheet flags and the request counters have their initial values already.
     m_permissions = m_services.makePermissions();
     // The initial value of overlayVisible neither shows nor hides the strip.

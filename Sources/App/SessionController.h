@@ -7,9 +7,12 @@
 #include "App/TranslationConfig.h"
 #include "Model/AudioChannel.h"
 #include "Model/AudioSource.h"
+#include "Model/Glossary.h"
+#include "Model/HistoryStore.h"
 #include "Model/ScenePreset.h"
 #include "Model/SessionRecord.h"
 #include "Model/TranscriptStore.h"
+#include "Model/VocabStore.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -77,9 +80,9 @@ public:
     // The process-wide objects.
     TranscriptStore *store() const { return m_store.get(); }
     Translator *translator() const { return m_translator.get(); }
-    RecordStore *history() const { return m_history.get(); }
-    QObject *glossary() const { return m_glossary.get(); }
-    QObject *vocab() const { return m_vocab.get(); }
+    HistoryStore *history() const { return m_history.get(); }
+    Glossary *glossary() const { return m_glossary.get(); }
+    VocabStore *vocab() const { return m_vocab.get(); }
     PermissionAccess *permissions() const { return m_permissions.get(); }
     OverlayWindowController *overlay() const { return m_overlay.get(); }
     bool hasHotKey() const { return m_hotKey != nullptr; }
@@ -243,9 +246,9 @@ private:
     // Fields in the order they are built.
     std::unique_ptr<TranscriptStore> m_store;
     std::unique_ptr<Translator> m_translator;
-    std::unique_ptr<RecordStore> m_history;
-    std::unique_ptr<QObject> m_glossary;
-    std::unique_ptr<QObject> m_vocab;
+    std::unique_ptr<HistoryStore> m_history;
+    std::unique_ptr<Glossary> m_glossary;
+    std::unique_ptr<VocabStore> m_vocab;
     bool m_showHistory = false;
     bool m_showGlossary = false;
     bool m_showHelp = false;

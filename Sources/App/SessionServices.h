@@ -5,7 +5,6 @@
 #include "App/GlobalHotKey.h"
 #include "App/OverlayWindowController.h"
 #include "App/PermissionAccess.h"
-#include "App/RecordStore.h"
 #include "App/SessionRecorder.h"
 #include "App/Translator.h"
 #include "App/VoiceGate.h"
@@ -20,18 +19,15 @@
 class Clock;
 class Settings;
 
-// Everything the session controller builds or calls, handed in whole so tests can give fakes.
-// The process-wide objects are made once, in the controller's construction order; the others
-// once per conversation.
+// The engines the session controller builds or calls, handed in whole so tests can give fakes.
+// The process-wide ones are made once, in the controller's construction order; the others once
+// per conversation. The stores are the controller's own: they live in the data root.
 struct SessionServices {
     Clock *clock = nullptr;
     Settings *settings = nullptr;
 
     // Process-wide, made by the constructor.
     std::function<std::unique_ptr<Translator>()> makeTranslator;
-    std::function<std::unique_ptr<RecordStore>()> makeHistory;
-    std::function<std::unique_ptr<QObject>()> makeGlossary;
-    std::function<std::unique_ptr<QObject>()> makeVocab;
     std::function<std::unique_ptr<PermissionAccess>()> makePermissions;
     std::function<std::unique_ptr<OverlayWindowController>()> makeOverlay;
     std::function<std::unique_ptr<VoiceGate>()> makeVoiceGate;

@@ -81,27 +81,6 @@ struct Translator final : ::Translator {
     void detach() override { ++detaches; }
 };
 
-struct RecordStore final : ::RecordStore {
-    QList<SessionRecord> list;
-    int saves = 0;
-    int updates = 0;
-    QList<SessionRecord> records() const override { return list; }
-    void autosave(const SessionRecord &record) override { list.prepend(record); }
-    void save(const SessionRecord &record)
-        override
-    {
-        ++saves;
-        list.prepend(record);
-    }
-    void update(const SessionRecord &record) override
-    {
-        ++updates;
-        for (auto &existing : list)
-            if (existing.id == record.id)
-                existing = record;
-    }
-};
-
 struct Permissions final : ::PermissionAccess {
     bool speech = true;
     bool microphone = true;
@@ -248,7 +227,6 @@ struct Rig {
     QTemporaryDir rawFolder;
     QStringList built; // what the constructor made, in order
     Translator *translator = nullptr;
-    RecordStore *history = nullptr;
     Permissions *permissions = nullptr;
     VoiceGate *gate = nullptr;
     bool hotKeyRegisters = true;
@@ -273,20 +251,6 @@ struct Rig {
             auto t = std::make_unique<Translator>();
             translator = t.get();
             return std::unique_ptr<::Translator>(std::move(t));
-        };
-        s.makeHistory = [this] {
-            built << "history";
-            auto h = std::make_unique<RecordStore>();
-            history = h.get();
-            return std::unique_ptr<::RecordStore>(std::move(h));
-        };
-        s.makeGlossary = [this] {
-            built << "glossary";
-            return std::make_unique<QObject>();
-        };
-        s.makeVocab = [this] {
-            built << "vocab";
-            return std::make_unique<QObject>();
         };
         s.makePermissions = [this] {
             built << "permissions";
