@@ -302,4 +302,6 @@ private:
     quint64 m_generation = 0;
     // The generation whose start may still go on; a stop takes the permission away.
     quint64 m_activeStart = 0;
+    // A stop is running: a second one would save the conversation twice.
+    bool m_stopping = false;
 };

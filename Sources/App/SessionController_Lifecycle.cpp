@@ -267,9 +267,10 @@ void SessionController::resume()
 
 QCoro::Task<> SessionController::stop()
 {
-    if (m_state == SessionState::idle)
+    if (m_state == SessionState::idle || m_stopping)
         co_return;
     QPointer<SessionController> guard(this);
+    m_stopping = true;
     // A start still preparing must not go on once this stop has begun.
     m_activeStart = 0;
     log(QStringLiteral("结束会话"));
@@ -283,6 +284,7 @@ QCoro::Task<> SessionController::stop()
     co_await teardown(m_generation);
     if (!guard)
         co_return;
+    m_stopping = false;
 
     setState(SessionState::idle);
     setStatusMessage(QStringLiteral("已结束 · %1 句存入历史").arg(m_store->segments().size()));

@@ -442,6 +442,26 @@ private slots:
         QCOMPARE(rig.rawFiles(), QStringList());
     }
 
+    void secondStopDuringTheFirstIsSilent()
+    {
+        Rig rig;
+        SessionController &c = rig.make();
+        Latch stopping;
+        rig.prepareTranscriber = [&](Transcriber &t, int) { t.stopLatch = &stopping; };
+        rig.startListening(AudioSource::microphone);
+        rig.transcribers.at(0)->onFinal(QStringLiteral("Hello"), 0, 1);
+        auto first = c.stop();
+        const QStringList before = logLines();
+        auto second = c.stop();
+        QVERIFY(second.isReady());
+        QCOMPARE(logSince(before), QStringList());
+        stopping.open();
+        QVERIFY(first.isReady());
+        QCOMPARE(c.state(), SessionState::idle);
+        QCOMPARE(c.history()->records().size(), 1);
+        QCOMPARE(rig.translator->detaches, 1);
+    }
+
     void stopWithoutLinesSavesNothing()
     {
         Rig rig;
