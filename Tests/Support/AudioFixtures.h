@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <vector>
+
+// Speech and noise made at test time with flite and sox, as 16 kHz mono float samples.
+// An empty result means the tool failed; the message says why.
+namespace AudioFixtures {
+
+constexpr int sampleRate = 16000;
+
+inline std::vector<float> floatsFrom(const QByteArray &bytes)
+{
+    std::vector<float> samples(static_cast<size_t>(bytes.size()) / sizeof(float));
+    std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
+    return samples;
+}
+
+// Runs sox on `inputs` and reads 16 kHz mono float samples from its standard output.
+inline std::vector<float> runSox(const QStringList &inputs, const QStringList &effects, QString *error = nullptr)
+{
+    QStringList arguments = inputs;
+    arguments << QStringLiteral("-r") << QString::number(sampleRate) << QStringLiteral("-c") << QStringLiteral("1")
+              << QStringLiteral("-b") << QStringLiteral("32") << QStringLiteral("-e") << QStringLiteral("float")
+              << QStringLiteral("-t") << QStringLiteral("raw") << QStringLiteral("-") << effects;
+    QProcess process;
+    process.start(QStringLiteral("sox"), arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        if (error)
+            *error = QStringLiteral("sox failed: ") + QString::fromLocal8Bit(process.readAllStandardError());
+        return {};
+    }
+    return floatsFrom(process.readAllStandardOutput());
+}
+
+// `text` spoken by the flite voice `voice` (kal16, awb, rms, slt, ...).
+inline std::vector<float> speak(const QString &voice, const QString &text, QString *error = nullptr)
+{
+    QTemporaryDir dir;
+    const QString wav = dir.filePath(QStringLiteral("speech.wav"));
+    QProcess flite;
+    flite.start(QStringLiteral("flite"), {QStringLiteral("-voice"), voice, QStringLiteral("-t"), text,
+                                          QStringLiteral("-o"), wav});
+    if (!flite.waitForFinished(120000) || flite.exitStatus() != QProcess::NormalExit || flite.exitCode() != 0) {
+        if (error)
+            *error = QStringLiteral("flite failed: ") + QString::fromLocal8Bit(flite.readAllStandardError());
+        return {};
+    }
+    return runSox({wav}, {}, error);
+}
+
+// `seconds` of sox-made noise: "whitenoise", "pinknoise" or "brownnoise" at amplitude `volume`.
+inline std::vector<float> noise(const QString &kind, double seconds, double volume, QString *error = nullptr)
+{
+    return runSox({QStringLiteral("-n")},
+                  {QStringLiteral("synth"), QString::number(seconds), kind, QStringLiteral("vol"),
+                   QString::number(volume)},
+                  error);
+}
+
+} // namespace AudioFixtures
