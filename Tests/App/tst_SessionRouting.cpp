@@ -15,6 +15,14 @@ QList<float> markers(int from, int to)
     return list;
 }
 
+// Listens to `source` until the silence puts the controller in standby; gives the first transcriber.
+Transcriber *standingBy(Rig &rig, AudioSource source)
+{
+    rig.startListening(source);
+    rig.clock.advance(4.5);
+    return rig.transcribers.at(0);
+}
+
 } // namespace
 
 class TestSessionRouting : public QObject {
@@ -50,9 +58,7 @@ private slots:
     {
         Rig rig;
         SessionController &c = rig.make();
-        rig.startListening(AudioSource::microphone);
-        Transcriber *t = rig.transcribers.at(0);
-        rig.clock.advance(4.5);
+        Transcriber *t = standingBy(rig, AudioSource::microphone);
         QVERIFY(c.standby());
         const double entered = rig.clock.now();
 
@@ -83,9 +89,7 @@ private slots:
     {
         Rig rig;
         SessionController &c = rig.make();
-        rig.startListening(AudioSource::microphone);
-        Transcriber *t = rig.transcribers.at(0);
-        rig.clock.advance(4.5);
+        Transcriber *t = standingBy(rig, AudioSource::microphone);
         QVERIFY(c.standby());
         rig.feed(AudioChannel::mic, -70, 1);
         rig.clock.advance(12.7);
@@ -104,8 +108,7 @@ private slots:
     {
         Rig rig;
         SessionController &c = rig.make();
-        rig.startListening(AudioSource::both);
-        rig.clock.advance(4.5);
+        standingBy(rig, AudioSource::both);
         QVERIFY(c.standby());
         for (int i = 0; i < 6; ++i) {
             rig.feed(AudioChannel::mic, -40, i);
