@@ -1,0 +1,291 @@
+#include "Platform/FakeTranslationEngine.h"
+#include "Platform/ManualClock.h"
+#include "Platform/TranslationSession.h"
+#include "Support/LogWatch.h"
+#include "Translate/LiveTranslator.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using Status = LanguageAvailability::Status;
+
+namespace {
+
+struct Result {
+    QUuid id;
+    QString text;
+};
+
+// A translator on a manual clock over one fake engine, recording every callback.
+struct Rig {
+    ManualClock clock;
+    LiveTranslator translator{clock};
+    std::shared_ptr<FakeTranslationEngine> engine = std::make_shared<FakeTranslationEngine>(clock);
+    QList<Result> results;
+    QStringList statuses;
+    QStringList errors;
+
+    Rig()
+    {
+        translator.onResult = [this](const QUuid &id, const QString &text) { results.append({id, text}); };
+        translator.onStatus = [this](const QString &text) { statuses.append(text); };
+        translator.onSessionError = [this](const QString &text) { errors.append(text); };
+    }
+
+    std::shared_ptr<TranslationSession> session()
+    {
+        return std::make_shared<TranslationSession>(TranslationConfiguration(QStringLiteral("en"), QStringLiteral("zh-Hans")),
+                                                    engine);
+    }
+
+    QUuid submit(const QString &text)
+    {
+        const QUuid id = QUuid::createUuid();
+        translator.translate(text, id);
+        return id;
+    }
+
+    QStringList texts() const
+    {
+        QStringList list;
+        for (const Result &result : results)
+            list.append(result.text);
+        return list;
+    }
+};
+
+} // namespace
+
+class TestLiveTranslator : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pendingTextsGoFirstInOrder()
+    {
+        Rig rig;
+        const QUuid a = rig.submit(QStringLiteral("one"));
+        rig.submit(QStringLiteral("two"));
+        rig.submit(QStringLiteral("three"));
+        QCOMPARE(rig.translator.pending().size(), 3);
+        QVERIFY(!rig.translator.hasActiveSession());
+
+        auto running = rig.translator.run(rig.session());
+        QVERIFY(rig.translator.hasActiveSession());
+        QVERIFY(rig.translator.pending().isEmpty());
+        rig.submit(QStringLiteral("four"));
+        QCOMPARE(rig.texts(), (QStringList{QStringLiteral("〔译〕one"), QStringLiteral("〔译〕two"),
+                                           QStringLiteral("〔译〕three"), QStringLiteral("〔译〕four")}));
+        QCOMPARE(rig.results.first().id, a);
+        QCOMPARE(rig.statuses, QStringList{QString()});
+        QCOMPARE(rig.translator.submitted(), 4);
+        QCOMPARE(rig.translator.completed(), 4);
+        QVERIFY(!running.isReady());
+    }
+
+    void supportedPackReadyWithinDeadline()
+    {
+        Rig rig;
+        LogWatch log;
+        rig.engine->setReadiness(Status::supported);
+        rig.engine->setPrepareDelay(5.0);
+        rig.submit(QStringLiteral("hello"));
+        auto running = rig.translator.run(rig.session());
+        QCOMPARE(rig.statuses.size(), 1);
+        QVERIFY(!rig.statuses.first().isEmpty());
+        QVERIFY(rig.results.isEmpty());
+
+        rig.clock.advance(5.0);
+        QCOMPARE(rig.statuses.size(), 2);
+        QCOMPARE(rig.statuses.last(), QString());
+        QVERIFY(rig.errors.isEmpty());
+        QCOMPARE(rig.texts(), QStringList{QStringLiteral("〔译〕hello")});
+        const QStringList lines = log.messages();
+        QVERIFY(lines.contains(QStringLiteral("语言包状态 en→zh-Hans: supported")));
+        QVERIFY(lines.indexOf(QStringLiteral("语言包下载完成")) < lines.indexOf(QStringLiteral("翻译模型就绪")));
+    }
+
+    // The deadline ends the wait even though the engine never answers; texts stay pending.
+    void preparingThatNeverAnswersHitsTheDeadline()
+    {
+        Rig rig;
+        LogWatch log;
+        rig.engine->setReadiness(Status::supported);
+        rig.engine->setPrepareDelay(-1);
+        rig.submit(QStringLiteral("hello"));
+        auto running = rig.translator.run(rig.session());
+        rig.clock.advance(59.9);
+        QVERIFY(!running.isReady());
+        rig.clock.advance(0.1);
+        QVERIFY(running.isReady());
+        QCOMPARE(rig.errors.size(), 1);
+        QVERIFY(rig.errors.first().contains(QStringLiteral("重新开始")));
+        QVERIFY(log.messages().contains(QStringLiteral("❌ 语言包下载确认超时")));
+        QVERIFY(!rig.translator.hasActiveSession());
+        QCOMPARE(rig.translator.pending().size(), 1);
+    }
+
+    void preparingThatFailsReportsTheEngineError()
+    {
+        Rig rig;
+        LogWatch log;
+        rig.engine->setReadiness(Status::supported);
+        rig.engine->setPrepareFailure(QStringLiteral("服务器没有回应"));
+        auto running = rig.translator.run(rig.session());
+        QVERIFY(running.isReady());
+        QCOMPARE(rig.errors.size(), 1);
+        QVERIFY(rig.errors.first().contains(QStringLiteral("服务器没有回应")));
+        QVERIFY(log.messages().contains(QStringLiteral("❌ 语言包准备失败: 服务器没有回应")));
+        QVERIFY(!rig.translator.hasActiveSession());
+    }
+
+    void unsupportedPairOnlyReportsTheError()
+    {
+        Rig rig;
+        LogWatch log;
+        rig.engine->setReadiness(Status::unsupported);
+        auto running = rig.translator.run(rig.session());
+        QVERIFY(running.isReady());
+        QVERIFY(rig.statuses.isEmpty());
+        QCOMPARE(rig.errors, QStringList{QStringLiteral("当前识别语言到中文的翻译不受系统支持。")});
+        QCOMPARE(log.messages(), (QStringList{QStringLiteral("翻译 session 已获取"),
+                                              QStringLiteral("语言包状态 en→zh-Hans: unsupported")}));
+    }
+
+    void failedLineIsDeliveredAndTheLoopGoesOn()
+    {
+        Rig rig;
+        LogWatch log;
+        rig.engine->failOn(QStringLiteral("bad"));
+        auto running = rig.translator.run(rig.session());
+        rig.submit(QStringLiteral("good"));
+        const QUuid bad = rig.submit(QStringLiteral("bad"));
+        rig.submit(QStringLiteral("fine"));
+        QCOMPARE(rig.texts(), (QStringList{QStringLiteral("〔译〕good"), QStringLiteral("⚠️ 这句翻译失败"),
+                                           QStringLiteral("〔译〕fine")}));
+        QCOMPARE(rig.results[1].id, bad);
+        QCOMPARE(rig.translator.completed(), 3);
+        rig.translator.detach();
+        QVERIFY(running.isReady());
+        const QStringList lines = log.messages();
+        QVERIFY(lines.contains(QStringLiteral("❌ 翻译失败: 测试引擎拒绝了这句")));
+        QCOMPARE(lines.last(), QStringLiteral("翻译工作循环结束 (共译 2 句)"));
+    }
+
+    void eachSessionLogsItsFirstSuccessAndDeliversSimplified()
+    {
+        Rig rig;
+        LogWatch log;
+        rig.engine->setReply(QStringLiteral("budget"), QStringLiteral("這個預算"));
+        for (int round = 0; round < 2; ++round) {
+            auto running = rig.translator.run(rig.session());
+            rig.submit(QStringLiteral("budget"));
+            rig.submit(QStringLiteral("budget"));
+            rig.translator.detach();
+            QVERIFY(running.isReady());
+        }
+        QCOMPARE(rig.texts(), QStringList(4, QStringLiteral("这个预算")));
+        QCOMPARE(log.messages().count(QStringLiteral("首句翻译成功 (4 字)")), 2);
+    }
+
+    void drainWithoutQueueReturnsAtOnce()
+    {
+        Rig rig;
+        LogWatch log;
+        rig.submit(QStringLiteral("waiting"));
+        auto draining = rig.translator.drain(8.0);
+        QVERIFY(draining.isReady());
+        QVERIFY(log.messages().isEmpty());
+    }
+
+    void drainWaitsForTheBacklogOrGivesUp()
+    {
+        Rig rig;
+        rig.engine->setTranslateDelay(1.0);
+        auto running = rig.translator.run(rig.session());
+        rig.submit(QStringLiteral("a"));
+        rig.submit(QStringLiteral("b"));
+        {
+            LogWatch log;
+            auto draining = rig.translator.drain(8.0);
+            rig.clock.advance(1.9);
+            QVERIFY(!draining.isReady());
+            rig.clock.advance(0.2);
+            QVERIFY(draining.isReady());
+            QCOMPARE(rig.translator.completed(), 2);
+            QVERIFY(log.messages().filter(QStringLiteral("收尾超时")).isEmpty());
+        }
+        rig.engine->setTranslateDelay(100.0);
+        rig.submit(QStringLiteral("slow"));
+        LogWatch log;
+        auto draining = rig.translator.drain(8.0);
+        rig.clock.advance(8.0);
+        QVERIFY(!draining.isReady());
+        rig.clock.advance(0.12);
+        QVERIFY(draining.isReady());
+        QCOMPARE(log.messages(), QStringList{QStringLiteral("⚠️ 翻译收尾超时: 1 句未翻完")});
+    }
+
+    // Texts that detach drops no longer count as outstanding, so drain does not wait for them.
+    void droppedTextsAreNotWaitedFor()
+    {
+        Rig rig;
+        rig.submit(QStringLiteral("x"));
+        rig.submit(QStringLiteral("y"));
+        rig.translator.detach();
+        QVERIFY(rig.translator.pending().isEmpty());
+        QCOMPARE(rig.translator.submitted(), 2);
+        QCOMPARE(rig.translator.dropped(), 2);
+
+        auto running = rig.translator.run(rig.session());
+        LogWatch log;
+        auto draining = rig.translator.drain(8.0);
+        QVERIFY(draining.isReady());
+        QVERIFY(log.messages().isEmpty());
+        QVERIFY(rig.results.isEmpty());
+    }
+
+    void detachLetsQueuedTextsFinish()
+    {
+        Rig rig;
+        rig.engine->setTranslateDelay(1.0);
+        auto running = rig.translator.run(rig.session());
+        rig.submit(QStringLiteral("a"));
+        rig.submit(QStringLiteral("b"));
+        rig.translator.detach();
+        QVERIFY(!rig.translator.hasActiveSession());
+        rig.submit(QStringLiteral("later"));
+        rig.clock.advance(2.0);
+        QCOMPARE(rig.texts(), (QStringList{QStringLiteral("〔译〕a"), QStringLiteral("〔译〕b")}));
+        QVERIFY(running.isReady());
+        QCOMPARE(rig.translator.pending().size(), 1);
+    }
+
+    // A cancelled session hands back what it had not taken, and lines submitted before the next
+    // session is ready wait for it instead of vanishing into the ended queue.
+    void cancelledSessionLosesNoText()
+    {
+        Rig rig;
+        rig.engine->setTranslateDelay(1.0);
+        auto first = rig.session();
+        auto running = rig.translator.run(first);
+        rig.submit(QStringLiteral("a"));
+        rig.submit(QStringLiteral("b"));
+        rig.submit(QStringLiteral("c"));
+        first->cancel();
+        rig.clock.advance(1.0);
+        QVERIFY(running.isReady());
+        QCOMPARE(rig.texts(), QStringList{QStringLiteral("〔译〕a")});
+        rig.submit(QStringLiteral("d"));
+        QCOMPARE(rig.translator.pending().size(), 3);
+
+        auto again = rig.translator.run(rig.session());
+        rig.clock.advance(3.0);
+        QCOMPARE(rig.texts(), (QStringList{QStringLiteral("〔译〕a"), QStringLiteral("〔译〕b"),
+                                           QStringLiteral("〔译〕c"), QStringLiteral("〔译〕d")}));
+        QCOMPARE(rig.translator.completed(), rig.translator.submitted());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLiveTranslator)
+#include "tst_LiveTranslator.moc"
