@@ -10,7 +10,7 @@ SessionController::SessionController(SessionServices services, QObject *parent)
     // The order matters: the stores load before anything can observe them, and the hot key comes
     // last so its action never finds a half-built controller.
     m_store = std::make_unique<TranscriptStore>();
-    m_translator = m_services.makeTranslator();
+    m_translator = std::make_unique<LiveTranslator>(m_clock);
     m_history = std::make_unique<HistoryStore>();
     m_glossary = std::make_unique<Glossary>(m_clock);
     m_vocab = std::make_unique<VocabStore>(m_clock);
@@ -218,7 +218,7 @@ void SessionController::setModelDownloadProgress(const std::optional<double> &va
     emit modelDownloadProgressChanged();
 }
 
-void SessionController::setTranslationConfig(const std::optional<TranslationConfig> &value)
+void SessionController::setTranslationConfig(const std::optional<TranslationConfiguration> &value)
 {
     m_translationConfig = value;
     emit translationConfigChanged();

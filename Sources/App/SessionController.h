@@ -4,7 +4,6 @@
 #include "App/SessionOpenRequest.h"
 #include "App/SessionServices.h"
 #include "App/SessionState.h"
-#include "App/TranslationConfig.h"
 #include "Model/AudioChannel.h"
 #include "Model/AudioSource.h"
 #include "Model/Glossary.h"
@@ -13,6 +12,8 @@
 #include "Model/SessionRecord.h"
 #include "Model/TranscriptStore.h"
 #include "Model/VocabStore.h"
+#include "Platform/TranslationConfiguration.h"
+#include "Translate/LiveTranslator.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -59,7 +60,7 @@ class SessionController : public QObject {
     Q_PROPERTY(std::optional<double> lastTranslateLatency READ lastTranslateLatency NOTIFY lastTranslateLatencyChanged)
     Q_PROPERTY(bool recognitionActive READ recognitionActive NOTIFY recognitionActiveChanged)
     Q_PROPERTY(std::optional<double> modelDownloadProgress READ modelDownloadProgress NOTIFY modelDownloadProgressChanged)
-    Q_PROPERTY(std::optional<TranslationConfig> translationConfig READ translationConfig NOTIFY translationConfigChanged)
+    Q_PROPERTY(std::optional<TranslationConfiguration> translationConfig READ translationConfig NOTIFY translationConfigChanged)
     Q_PROPERTY(bool standby READ standby NOTIFY standbyChanged)
 
 public:
@@ -79,7 +80,7 @@ public:
 
     // The process-wide objects.
     TranscriptStore *store() const { return m_store.get(); }
-    Translator *translator() const { return m_translator.get(); }
+    LiveTranslator *translator() const { return m_translator.get(); }
     HistoryStore *history() const { return m_history.get(); }
     Glossary *glossary() const { return m_glossary.get(); }
     VocabStore *vocab() const { return m_vocab.get(); }
@@ -125,7 +126,7 @@ public:
     std::optional<double> lastTranslateLatency() const { return m_lastTranslateLatency; }
     bool recognitionActive() const { return m_recognitionActive; }
     std::optional<double> modelDownloadProgress() const { return m_modelDownloadProgress; }
-    std::optional<TranslationConfig> translationConfig() const { return m_translationConfig; }
+    std::optional<TranslationConfiguration> translationConfig() const { return m_translationConfig; }
     bool standby() const { return m_standby; }
 
     // Conversation control.
@@ -193,7 +194,7 @@ private:
     void setLastTranslateLatency(const std::optional<double> &value);
     void setRecognitionActive(bool value);
     void setModelDownloadProgress(const std::optional<double> &value);
-    void setTranslationConfig(const std::optional<TranslationConfig> &value);
+    void setTranslationConfig(const std::optional<TranslationConfiguration> &value);
     void setStandby(bool value);
 
     // Lifecycle.
@@ -245,7 +246,7 @@ private:
 
     // Fields in the order they are built.
     std::unique_ptr<TranscriptStore> m_store;
-    std::unique_ptr<Translator> m_translator;
+    std::unique_ptr<LiveTranslator> m_translator;
     std::unique_ptr<HistoryStore> m_history;
     std::unique_ptr<Glossary> m_glossary;
     std::unique_ptr<VocabStore> m_vocab;
@@ -273,7 +274,7 @@ private:
     std::optional<double> m_lastTranslateLatency;
     bool m_recognitionActive = false;
     std::optional<double> m_modelDownloadProgress;
-    std::optional<TranslationConfig> m_translationConfig;
+    std::optional<TranslationConfiguration> m_translationConfig;
     std::map<AudioChannel, std::unique_ptr<ChannelTranscriber>> m_transcribers;
     std::shared_ptr<SessionRecorder> m_audioRecorder;
     std::unique_ptr<CaptureSource> m_mic;
@@ -305,3 +306,5 @@ private:
     // A stop is running: a second one would save the conversation twice.
     bool m_stopping = false;
 };
+
+Q_DECLARE_METATYPE(std::optional<TranslationConfiguration>)

@@ -55,8 +55,9 @@ QString SessionController::listeningStatus() const
 
 void SessionController::applyTranslationConfig()
 {
-    const TranslationConfig wanted{languageCode(sourceLocaleID()), QStringLiteral("zh-Hans")};
-    if (m_translationConfig && m_translationConfig->samePair(wanted)) {
+    const TranslationConfiguration wanted(languageCode(sourceLocaleID()), QStringLiteral("zh-Hans"));
+    if (m_translationConfig && m_translationConfig->source() == wanted.source()
+        && m_translationConfig->target() == wanted.target()) {
         // Same pair: invalidate in place so the translation task starts over.
         auto config = *m_translationConfig;
         config.invalidate();

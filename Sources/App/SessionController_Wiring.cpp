@@ -45,18 +45,18 @@ void SessionController::wireTranscriber(ChannelTranscriber &transcriber, AudioCh
 void SessionController::wireTranslator()
 {
     const QPointer<SessionController> self(this);
-    m_translator->setOnResult([self](const QUuid &id, const QString &chinese) {
+    m_translator->onResult = [self](const QUuid &id, const QString &chinese) {
         if (self)
             self->handleTranslation(id, chinese);
-    });
-    m_translator->setOnSessionError([self](const QString &message) {
+    };
+    m_translator->onSessionError = [self](const QString &message) {
         if (self)
             self->handleTranslatorError(message);
-    });
-    m_translator->setOnStatus([self](const QString &status) {
+    };
+    m_translator->onStatus = [self](const QString &status) {
         if (self)
             self->handleTranslatorStatus(status);
-    });
+    };
 }
 
 void SessionController::handlePartial(AudioChannel channel, const QString &text)

@@ -6,7 +6,6 @@
 #include "App/OverlayWindowController.h"
 #include "App/PermissionAccess.h"
 #include "App/SessionRecorder.h"
-#include "App/Translator.h"
 #include "App/VoiceGate.h"
 #include "Platform/PcmBuffer.h"
 
@@ -27,7 +26,6 @@ struct SessionServices {
     Settings *settings = nullptr;
 
     // Process-wide, made by the constructor.
-    std::function<std::unique_ptr<Translator>()> makeTranslator;
     std::function<std::unique_ptr<PermissionAccess>()> makePermissions;
     std::function<std::unique_ptr<OverlayWindowController>()> makeOverlay;
     std::function<std::unique_ptr<VoiceGate>()> makeVoiceGate;

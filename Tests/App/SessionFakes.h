@@ -61,26 +61,6 @@ inline float markerOf(const PcmBuffer &buffer)
     return buffer.frameLength() > 1 ? buffer.floatChannelData(0)[1] : 0.0f;
 }
 
-struct Translator final : ::Translator {
-    std::function<void(const QUuid &, const QString &)> onResult;
-    std::function<void(const QString &)> onSessionError;
-    std::function<void(const QString &)> onStatus;
-    QList<QPair<QString, QUuid>> submitted;
-    int drains = 0;
-    int detaches = 0;
-
-    void setOnResult(std::function<void(const QUuid &, const QString &)> h) override { onResult = std::move(h); }
-    void setOnSessionError(std::function<void(const QString &)> h) override { onSessionError = std::move(h); }
-    void setOnStatus(std::function<void(const QString &)> h) override { onStatus = std::move(h); }
-    void translate(const QString &text, const QUuid &id) override { submitted.append({text, id}); }
-    QCoro::Task<> drain(double) override
-    {
-        ++drains;
-        co_return;
-    }
-    void detach() override { ++detaches; }
-};
-
 struct Permissions final : ::PermissionAccess {
     bool speech = true;
     bool microphone = true;
@@ -226,7 +206,6 @@ struct Rig {
     Settings settings{environment.settingsPath()};
     QTemporaryDir rawFolder;
     QStringList built; // what the constructor made, in order
-    Translator *translator = nullptr;
     Permissions *permissions = nullptr;
     VoiceGate *gate = nullptr;
     bool hotKeyRegisters = true;
@@ -246,12 +225,6 @@ struct Rig {
         SessionServices s;
         s.clock = &clock;
         s.settings = &settings;
-        s.makeTranslator = [this] {
-            built << "translator";
-            auto t = std::make_unique<Translator>();
-            translator = t.get();
-            return std::unique_ptr<::Translator>(std::move(t));
-        };
         s.makePermissions = [this] {
             built << "permissions";
             auto p = std::make_unique<Permissions>();

@@ -14,7 +14,8 @@ private slots:
         Rig rig;
         const QStringList before = logLines();
         SessionController &c = rig.make();
-        QCOMPARE(rig.built, (QStringList{"translator", "permissions", "overlay", "vad", "hotKey"}));
+        QCOMPARE(rig.built, (QStringList{"permissions", "overlay", "vad", "hotKey"}));
+        QVERIFY(c.translator());
         QVERIFY(c.history() && c.glossary() && c.vocab());
         QCOMPARE(rig.hotKeyCode, 37);
         QCOMPARE(rig.hotKeyModifiers, 2304);
@@ -283,7 +284,6 @@ private slots:
         QVERIFY(rig.recorders.at(0)->finished);
         QVERIFY(!c.hasRecorder());
         QVERIFY(rig.captures.empty());
-        QCOMPARE(rig.translator->detaches, 1);
     }
 
     void failedStartRemovesItsRawRecordings()
@@ -364,6 +364,7 @@ private slots:
         auto second = c.start();
         QVERIFY(second.isReady());
         QCOMPARE(c.state(), SessionState::listening);
+        rig.transcribers.at(1)->onFinal(QStringLiteral("New line"), 0, 1);
         oldStop.open();
         QVERIFY(failed.isReady());
         // The old teardown touched nothing of the new conversation.
@@ -372,7 +373,8 @@ private slots:
         QVERIFY(c.hasTranscriber(AudioChannel::mic) && c.hasMicrophoneCapture() && c.hasTicker() && c.hasRecorder());
         QCOMPARE(c.channelHandlerCount(), 1);
         QVERIFY(!rig.transcribers.at(1)->stopped);
-        QCOMPARE(rig.translator->detaches, 0);
+        // Nor did it close the translation queue the new conversation uses.
+        QCOMPARE(c.translator()->pending().size(), 1);
     }
 
     void pausesAreNotCounted()
@@ -409,6 +411,7 @@ private slots:
         t->onFinal(QStringLiteral("  "), 1.5, 1.6);
         t->onFinal(QStringLiteral("Second"), 2.0, 3.0);
         t->onVolatile(QStringLiteral("partial"));
+        QCOMPARE(c.translator()->pending().at(0).first, QStringLiteral(" Hello there "));
         // A line that the transcriber delivers while stopping still counts.
         t->whileStopping = [t] { t->onFinal(QStringLiteral("Third"), 3.0, 4.0); };
         rig.clock.advance(12);
@@ -423,8 +426,9 @@ private slots:
         QCOMPARE(c.channelHandlerCount(), 0);
         QVERIFY(!c.captureDisabled());
         QVERIFY(rig.captures.at(0)->stopped && t->stopped);
-        QCOMPARE(rig.translator->drains, 1);
-        QCOMPARE(rig.translator->detaches, 1);
+        // Without a translation session nothing is waited for, and the queue is closed.
+        QVERIFY(c.translator()->pending().isEmpty());
+        QCOMPARE(c.translator()->dropped(), 3);
         QCOMPARE(logSince(before).first(), QStringLiteral("结束会话"));
 
         QCOMPARE(c.history()->records().size(), 1);
@@ -436,7 +440,6 @@ private slots:
         QCOMPARE(saved.segments.at(0).time, 0.5);
         QVERIFY(!saved.segments.at(0).origin);
         QCOMPARE(saved.inProgress, std::optional<bool>(false));
-        QCOMPARE(rig.translator->submitted.at(0).first, QStringLiteral(" Hello there "));
         QVERIFY(!c.liveRecordID());
         // No raw recording outlives the conversation.
         QCOMPARE(rig.rawFiles(), QStringList());
@@ -459,7 +462,7 @@ private slots:
         QVERIFY(first.isReady());
         QCOMPARE(c.state(), SessionState::idle);
         QCOMPARE(c.history()->records().size(), 1);
-        QCOMPARE(rig.translator->detaches, 1);
+        QCOMPARE(c.translator()->dropped(), 1);
     }
 
     void stopWithoutLinesSavesNothing()
@@ -481,14 +484,14 @@ private slots:
         SessionController &c = rig.make();
         rig.settings.setSourceLocaleID(QStringLiteral("en-GB"));
         rig.startListening(AudioSource::microphone);
-        QCOMPARE(c.translationConfig(), (TranslationConfig{QStringLiteral("en"), QStringLiteral("zh-Hans"), 0}));
+        QCOMPARE(c.translationConfig(), TranslationConfiguration(QStringLiteral("en"), QStringLiteral("zh-Hans")));
         auto stop = c.stop();
         auto again = c.start();
-        QCOMPARE(c.translationConfig()->version, 1); // same pair: invalidated in place
+        QCOMPARE(c.translationConfig()->version(), 1); // same pair: invalidated in place
         auto stop2 = c.stop();
         rig.settings.setSourceLocaleID(QStringLiteral("fr_FR"));
         auto third = c.start();
-        QCOMPARE(c.translationConfig(), (TranslationConfig{QStringLiteral("fr"), QStringLiteral("zh-Hans"), 0}));
+        QCOMPARE(c.translationConfig(), TranslationConfiguration(QStringLiteral("fr"), QStringLiteral("zh-Hans")));
     }
 };
 
