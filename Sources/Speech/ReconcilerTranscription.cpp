@@ -1,0 +1,103 @@
+#include "Speech/ReconcilerTranscription.h"
+
+#include "App/DiagnosticsLog.h"
+#include "Platform/SpeechLocale.h"
+#include "Speech/SpeechAssets.h"
+#include "Speech/SpeechError.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kChunkFrames = 16000;
+
+} // namespace
+
+ReconcilerTranscription::ReconcilerTranscription(SpeechEngine &engine)
+    : m_engine(engine)
+{
+}
+
+std::vector<ReconcilerToken> ReconcilerTranscription::tokens(const std::vector<float> &samples16k, const QString &localeId) const
+{
+    const QString locale = SpeechLocale::bcp47(localeId);
+
+    // 1, 2. Keep both of the reconciler's locales when making room.
+    SpeechAssets::reserve(locale, {QStringLiteral("zh-CN"), QStringLiteral("en-US")}, m_engine);
+
+    // 3. The model; a missing one that cannot be installed throws.
+    if (std::unique_ptr<SpeechInstallationRequest> request = m_engine.assetInstallationRequest(locale)) {
+        DiagnosticsLog::shared().log(QStringLiteral("中英分析: 下载 ") + locale + QStringLiteral(" 识别模型…"));
+        const QString failure = request->downloadAndInstall().result();
+        if (!failure.isEmpty())
+            throw SpeechError(SpeechError::Kind::failed, failure);
+    }
+
+    // 6. Input format F and the decoder's own format.
+    const AudioFormat inputFormat = AudioFormat::float32(16000.0, 1);
+    const std::optional<AudioFormat> target = m_engine.bestAvailableAudioFormat(locale);
+    std::unique_ptr<AudioConverter> converter = target ? AudioConverter::create(inputFormat, *target) : nullptr;
+
+    // 4, 7. The decoder, final results only.
+    const std::unique_ptr<SpeechDecoder> decoder = m_engine.createDecoder(locale, false);
+
+    // 8.
+    QElapsedTimer elapsed;
+    elapsed.start();
+
+    // 9, 10. One-second chunks, then the end of the input.
+    std::vector<SpeechResult> results;
+    const auto collect = [&results](std::vector<SpeechResult> produced) {
+        std::move(produced.begin(), produced.end(), std::back_inserter(results));
+    };
+    const int total = static_cast<int>(samples16k.size());
+    for (int offset = 0; offset < total; offset += kChunkFrames) {
+        const int length = std::min(kChunkFrames, total - offset);
+        PcmBuffer chunk(inputFormat, length);
+        if (!chunk.isValid())
+            break;
+        std::copy_n(samples16k.data() + offset, length, chunk.floatChannelData(0));
+        chunk.setFrameLength(length);
+        if (std::optional<PcmBuffer> converted = convert(chunk, converter.get(), target))
+            collect(decoder->process(*converted));
+        else
+            collect(decoder->process(chunk));
+    }
+    collect(decoder->finish());
+
+    // 11. A token per timed, non-empty word of every final result.
+    std::vector<ReconcilerToken> tokens;
+    for (const SpeechResult &result : results) {
+        if (!result.isFinal)
+            continue;
+        for (const SpeechWord &word : result.words) {
+            if (!word.timeRange || word.text.isEmpty())
+                continue;
+            tokens.push_back(ReconcilerToken{word.text, word.timeRange->first, word.timeRange->second, word.confidence.value_or(0.0)});
+        }
+    }
+
+    // 12.
+    DiagnosticsLog::shared().log(QStringLiteral("中英分析: %1 离线识别 %2s 音频用时 %3s, %4 个词")
+                                     .arg(locale)
+                                     .arg(total / 16000)
+                                     .arg(QString::asprintf("%.1f", elapsed.elapsed() / 1000.0))
+                                     .arg(tokens.size()));
+    return tokens;
+}
+
+std::optional<PcmBuffer> ReconcilerTranscription::convert(const PcmBuffer &buffer, AudioConverter *converter,
+                                                          const std::optional<AudioFormat> &format)
+{
+    if (!converter || !format)
+        return std::nullopt;
+    const double capacity = format->sampleRate / buffer.format().sampleRate * buffer.frameLength() + 1024;
+    PcmBuffer output(*format, static_cast<int>(capacity));
+    if (!output.isValid())
+        return std::nullopt;
+    if (!converter->convert(buffer, output))
+        return std::nullopt;
+    return output;
+}

@@ -1,0 +1,60 @@
+#include "App/DiagnosticsLog.h"
+#include "Speech/SpeechAssets.h"
+#include "Support/FakeSpeechEngine.h"
+
+#include <QtTest>
+
+class TestSpeechAssets : public QObject {
+    Q_OBJECT
+
+private slots:
+    void reserve_data()
+    {
+        QTest::addColumn<QStringList>("reserved");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("keeping");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QStringList>("logged");
+        QTest::addColumn<QStringList>("reservedAfter");
+
+        QTest::newRow("already reserved, other spelling")
+            << QStringList{"en-US"} << "en_US" << QStringList{} << QStringList{} << QStringList{} << QStringList{"en-US"};
+        QTest::newRow("free slot") << QStringList{"fr-FR"} << "en-US" << QStringList{} << QStringList{"reserve en-US"}
+                                   << QStringList{"已预留识别语言 en-US"} << QStringList{"fr-FR", "en-US"};
+        QTest::newRow("full: oldest not kept is released")
+            << QStringList{"zh-CN", "fr-FR"} << "en-US" << QStringList{"zh-CN", "en-US"}
+            << QStringList{"release fr-FR", "reserve en-US"}
+            << QStringList{"识别语言预留已满，释放 fr-FR", "已预留识别语言 en-US"} << QStringList{"zh-CN", "en-US"};
+        QTest::newRow("full: everything kept, reservation still tried")
+            << QStringList{"zh-CN", "fr-FR"} << "en-US" << QStringList{"zh-cn", "fr_FR"} << QStringList{"reserve en-US"}
+            << QStringList{"⚠️ 预留识别语言失败 en-US: 已满"} << QStringList{"zh-CN", "fr-FR"};
+    }
+
+    void reserve()
+    {
+        QFETCH(QStringList, reserved);
+        QFETCH(QString, locale);
+        QFETCH(QStringList, keeping);
+        FakeSpeechEngine engine;
+        engine.reserved = reserved;
+        const QString marker = QStringLiteral("--- %1").arg(QTest::currentDataTag());
+        DiagnosticsLog::shared().log(marker);
+
+        SpeechAssets::reserve(locale, keeping, engine);
+
+        QTEST(engine.calls, "calls");
+        QTEST(engine.reserved, "reservedAfter");
+        QStringList logged;
+        bool after = false;
+        for (const QString &line : DiagnosticsLog::shared().recentLines(20)) {
+            const QString message = line.section(QStringLiteral("] "), 1);
+            if (after)
+                logged.append(message);
+            after = after || message == marker;
+        }
+        QTEST(logged, "logged");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSpeechAssets)
+#include "tst_SpeechAssets.moc"
