@@ -1,5 +1,7 @@
 #include "Speech/LiveTranscriber.h"
 
+#include "Audio/BufferLevel.h"
+
 #include "App/DiagnosticsLog.h"
 #include "Platform/RealClock.h"
 #include "Speech/SpeechAssets.h"
@@ -213,7 +215,7 @@ void LiveTranscriber::append(PcmBuffer buffer)
     // 6. A few level lines, not one per buffer.
     if (m_buffersAppended < 4 || m_buffersAppended == 50)
         log(QStringLiteral("喂入#") + QString::number(m_buffersAppended) + QStringLiteral(" 转换后电平 ")
-            + QString::number(static_cast<int>(levelDB(*converted))) + QStringLiteral(" dB"));
+            + QString::number(static_cast<int>(bufferLevelDB(*converted))) + QStringLiteral(" dB"));
 
     // 7. To the analyzer.
     if (m_inputBuilder)
@@ -282,27 +284,4 @@ QCoro::Task<> LiveTranscriber::stop()
     // 4.
     log(QStringLiteral("识别器已停止 (共喂入 ") + QString::number(m_buffersAppended) + QStringLiteral(" 个缓冲, 丢弃 ")
         + QString::number(m_buffersDropped) + QStringLiteral(")"));
-}
-
-float LiveTranscriber::levelDB(const PcmBuffer &buffer)
-{
-    const int n = buffer.frameLength();
-    if (n == 0)
-        return -90.0f;
-    float sum = 0.0f;
-    if (const float *samples = buffer.floatChannelData(0)) {
-        for (int i = 0; i < n; ++i)
-            sum += samples[i] * samples[i];
-    } else if (const int16_t *samples = buffer.int16ChannelData(0)) {
-        for (int i = 0; i < n; ++i) {
-            const float sample = samples[i] / 32768.0f;
-            sum += sample * sample;
-        }
-    } else {
-        return -90.0f;
-    }
-    const float meanSquare = sum / static_cast<float>(n);
-    if (!(meanSquare > 0.0f))
-        return -90.0f;
-    return std::max(20.0f * std::log10(std::sqrt(meanSquare)), -90.0f);
 }

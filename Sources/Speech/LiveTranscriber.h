@@ -60,8 +60,6 @@ private:
     static QCoro::Task<> reportProgress(std::weak_ptr<LiveTranscriber *> self,
                                         std::shared_ptr<SpeechInstallationRequest> request,
                                         std::shared_ptr<bool> cancelled, Clock *clock);
-    // dBFS of channel 0, never below -90.
-    static float levelDB(const PcmBuffer &buffer);
 
     SpeechEngine &m_engine;
     Clock *m_clock;

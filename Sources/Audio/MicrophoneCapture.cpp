@@ -1,0 +1,89 @@
+#include "Audio/MicrophoneCapture.h"
+
+#include "App/DiagnosticsLog.h"
+#include "Audio/CaptureError.h"
+#include "Platform/EchoCanceller.h"
+#include "Platform/FrameAssembler.h"
+#include "Platform/PulseSession.h"
+
+namespace {
+const QString errorDomain = QStringLiteral("Vornalis");
+}
+
+MicrophoneCapture::MicrophoneCapture() = default;
+
+MicrophoneCapture::~MicrophoneCapture()
+{
+    stop();
+}
+
+void MicrophoneCapture::start(bool echoCancellation)
+{
+    // The engine: a connection to the sound server and its default source.
+    QString error;
+    m_engine = PulseSession::connect(QStringLiteral("vornalis.mic"), &error);
+    if (!m_engine)
+        throw CaptureError(errorDomain, 2, QStringLiteral("无法连接系统声音服务（%1）").arg(error));
+    const PulseServerInfo server = m_engine->serverInfo();
+    if (!server.ok())
+        throw CaptureError(errorDomain, 2, QStringLiteral("无法连接系统声音服务（%1）").arg(server.error));
+    if (server.defaultSourceName.isEmpty())
+        throw CaptureError(errorDomain, 3, QStringLiteral("找不到麦克风"));
+    m_engine->setFailureHandler([](const QString &reason) {
+        DiagnosticsLog::shared().log(QStringLiteral("⚠️ 麦克风采集中断: ") + reason);
+    });
+
+    // Voice processing: echo cancellation against the default output's monitor, in mono.
+    int rate = static_cast<int>(server.defaultSourceFormat.sampleRate);
+    if (echoCancellation) {
+        const int processingRate = EchoCanceller::supportsRate(rate) ? rate : echoCancellationRate;
+        QString reason;
+        std::unique_ptr<EchoCanceller> canceller;
+        if (server.defaultSinkMonitor.isEmpty())
+            reason = QStringLiteral("找不到声音输出的监听源");
+        else
+            canceller = EchoCanceller::create(processingRate, &reason);
+        EchoCanceller *farEnd = canceller.get();
+        if (canceller
+            && !m_engine->record(
+                server.defaultSinkMonitor, processingRate, 1, processingRate / 50,
+                [farEnd](const float *samples, int frames) { farEnd->addFarEnd(samples, frames); }, &reason))
+            canceller.reset();
+        if (canceller) {
+            m_echoCanceller = std::move(canceller);
+            rate = processingRate;
+            DiagnosticsLog::shared().log(QStringLiteral("麦克风回声消除已开启"));
+        } else {
+            DiagnosticsLog::shared().log(QStringLiteral("⚠️ 回声消除不可用: ") + reason);
+        }
+    }
+
+    // The format as the source delivers it, after voice processing was switched on or not.
+    m_format = m_echoCanceller ? AudioFormat::float32(rate, 1) : server.defaultSourceFormat;
+
+    // The tap: 4096-frame buffers handed to onBuffer on the capture thread.
+    m_tap = std::make_unique<FrameAssembler>(m_format, framesPerBuffer,
+                                             [this](const PcmBuffer &buffer) { onBuffer(buffer); });
+
+    const int fragment = m_echoCanceller ? rate / 50 : framesPerBuffer;
+    if (!m_engine->record(server.defaultSourceName, rate, m_format.channelCount, fragment,
+                          [this](const float *interleaved, int frames) { deliver(interleaved, frames); }, &error))
+        throw CaptureError(errorDomain, 4, QStringLiteral("麦克风无法开始录音（%1）").arg(error));
+}
+
+void MicrophoneCapture::deliver(const float *interleaved, int frames)
+{
+    if (!m_echoCanceller) {
+        m_tap->push(interleaved, frames);
+        return;
+    }
+    m_cleaned.clear();
+    m_echoCanceller->processNearEnd(interleaved, frames, m_cleaned);
+    m_tap->push(m_cleaned.data(), static_cast<int>(m_cleaned.size()));
+}
+
+void MicrophoneCapture::stop()
+{
+    if (m_engine)
+        m_engine->close();
+}

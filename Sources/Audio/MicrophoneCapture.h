@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Platform/AudioFormat.h"
+#include "Platform/GuardedCallback.h"
+#include "Platform/PcmBuffer.h"
+
+#include <memory>
+#include <vector>
+
+class PulseSession;
+class EchoCanceller;
+class FrameAssembler;
+
+// Captures the default input source of the sound server in buffers of 4096 frames, with optional
+// echo cancellation against what the computer plays. Buffers reach `onBuffer` on the capture's
+// own thread.
+class MicrophoneCapture {
+public:
+    static constexpr int framesPerBuffer = 4096;
+    // The rate used with echo cancellation when the source's own rate is not one it takes.
+    static constexpr int echoCancellationRate = 48000;
+
+    MicrophoneCapture();
+    // Stops capture if the owner has not.
+    ~MicrophoneCapture();
+
+    MicrophoneCapture(const MicrophoneCapture &) = delete;
+    MicrophoneCapture &operator=(const MicrophoneCapture &) = delete;
+
+    // Set by the owner, from any thread, also while buffers flow.
+    GuardedCallback<void(const PcmBuffer &)> onBuffer;
+
+    // Throws CaptureError when capture cannot start. Started once; not restarted after stop.
+    void start(bool echoCancellation);
+    // Never fails. No buffer is delivered once it has returned.
+    void stop();
+
+    // The format of the delivered buffers, known once started.
+    AudioFormat format() const { return m_format; }
+
+private:
+    void deliver(const float *interleaved, int frames);
+
+    std::unique_ptr<PulseSession> m_engine;
+    // Used only on the capture thread while running.
+    std::unique_ptr<EchoCanceller> m_echoCanceller;
+    std::unique_ptr<FrameAssembler> m_tap;
+    std::vector<float> m_cleaned;
+    AudioFormat m_format;
+};

@@ -1,0 +1,91 @@
+#include "Audio/SystemAudioCapture.h"
+
+#include "App/DiagnosticsLog.h"
+#include "Audio/CaptureError.h"
+#include "Platform/FrameAssembler.h"
+#include "Platform/PulseSession.h"
+
+#include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+const QString errorDomain = QStringLiteral("Vornalis");
+
+struct StreamStart {
+    std::shared_ptr<PulseSession> session;
+    QString error;
+};
+
+StreamStart startStream(const QString &monitor, const std::shared_ptr<FrameAssembler> &tap)
+{
+    StreamStart result;
+    std::shared_ptr<PulseSession> session = PulseSession::connect(QStringLiteral("vornalis.sysaudio"), &result.error);
+    if (!session)
+        return result;
+    session->setFailureHandler([](const QString &reason) {
+        DiagnosticsLog::shared().log(QStringLiteral("⚠️ 系统声音采集中断: ") + reason);
+    });
+    if (session->record(monitor, SystemAudioCapture::sampleRate, SystemAudioCapture::channelCount,
+                        SystemAudioCapture::framesPerBuffer,
+                        [tap](const float *interleaved, int frames) { tap->push(interleaved, frames); }, &result.error))
+        result.session = std::move(session);
+    return result;
+}
+
+} // namespace
+
+SystemAudioCapture::SystemAudioCapture(Clock &clock, ContentQuery query) : m_clock(clock), m_query(std::move(query))
+{
+}
+
+SystemAudioCapture::~SystemAudioCapture()
+{
+    if (m_stream)
+        m_stream->close();
+}
+
+std::shared_ptr<FrameAssembler> SystemAudioCapture::makeTap()
+{
+    return std::make_shared<FrameAssembler>(AudioFormat::float32(sampleRate, channelCount), framesPerBuffer,
+                                            [this](const PcmBuffer &buffer) { onBuffer(buffer); });
+}
+
+QCoro::Task<> SystemAudioCapture::start()
+{
+    DiagnosticsLog &log = DiagnosticsLog::shared();
+    QString monitor;
+    for (int attempt = 1;; ++attempt) {
+        QFuture<PulseServerInfo> query = m_query();
+        const PulseServerInfo server = co_await query;
+        if (!server.ok())
+            throw CaptureError(errorDomain, 2, QStringLiteral("无法连接系统声音服务（%1）").arg(server.error));
+        if (!server.defaultSinkMonitor.isEmpty()) {
+            monitor = server.defaultSinkMonitor;
+            if (attempt >= 2)
+                log.log(QStringLiteral("系统声音: 第 %1 次尝试拿到显示器").arg(attempt));
+            break;
+        }
+        log.log(QStringLiteral("⚠️ 系统声音: 未发现显示器, 重试 %1/4…").arg(attempt));
+        co_await m_clock.sleep(retryDelay);
+        if (attempt == maxAttempts)
+            throw CaptureError(errorDomain, 1, QStringLiteral("找不到电脑声音的输出，无法抓取电脑声音——请重试一次"));
+    }
+
+    // Connecting and starting the stream wait on the server, so they run off the calling thread.
+    // The stream's own thread delivers the buffers. (The future is made outside the co_await:
+    // GCC 12 destroys temporaries of a co_await expression twice.)
+    QFuture<StreamStart> starting = QtConcurrent::run(&startStream, monitor, makeTap());
+    const StreamStart started = co_await starting;
+    if (!started.session)
+        throw CaptureError(errorDomain, 3, QStringLiteral("电脑声音无法开始录制（%1）").arg(started.error));
+    m_stream = started.session;
+}
+
+QCoro::Task<> SystemAudioCapture::stop()
+{
+    if (m_stream)
+        m_stream->close();
+    m_stream.reset();
+    co_return;
+}

@@ -1,0 +1,22 @@
+#include "Platform/PulseServerInfo.h"
+
+#include "Platform/PulseSession.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+PulseServerInfo PulseServerInfo::query()
+{
+    QString error;
+    auto session = PulseSession::connect(QStringLiteral("Vornalis"), &error);
+    if (!session) {
+        PulseServerInfo info;
+        info.error = error;
+        return info;
+    }
+    return session->serverInfo();
+}
+
+QFuture<PulseServerInfo> PulseServerInfo::queryAsync()
+{
+    return QtConcurrent::run(&PulseServerInfo::query);
+}

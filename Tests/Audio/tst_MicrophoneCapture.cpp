@@ -1,0 +1,95 @@
+#include "Audio/MicrophoneCapture.h"
+
+#include "Audio/BufferLevel.h"
+#include "Audio/CaptureError.h"
+#include "Audio/DefaultInputDevice.h"
+#include "Support/BufferCollector.h"
+#include "Support/LogMarker.h"
+#include "Support/PulseTestServer.h"
+#include "Support/TestEnvironment.h"
+
+#include <QtTest>
+
+class TestMicrophoneCapture : public QObject {
+    Q_OBJECT
+
+private slots:
+    void withoutSoundServer()
+    {
+        TestEnvironment env;
+        const QByteArray saved = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER", QFile::encodeName(QStringLiteral("unix:") + env.root() + QStringLiteral("/none")));
+        QCOMPARE(defaultInputDeviceName(), QStringLiteral("未知设备"));
+        MicrophoneCapture mic;
+        QVERIFY_THROWS_EXCEPTION(CaptureError, mic.start(false));
+        mic.stop();
+        qputenv("PULSE_SERVER", saved);
+    }
+
+    void speechIntoTheMicrophone_data()
+    {
+        QTest::addColumn<bool>("echoCancellation");
+        QTest::newRow("plain") << false;
+        QTest::newRow("echo cancellation") << true;
+    }
+
+    void speechIntoTheMicrophone()
+    {
+        QFETCH(bool, echoCancellation);
+        TestEnvironment env;
+        PulseTestServer server;
+        if (!server.isRunning())
+            QSKIP(qPrintable(server.failure()));
+        const QString speech = PulseTestServer::speechFile(env.root(), QStringLiteral("Could you repeat the last question, please?"));
+        QVERIFY2(!speech.isEmpty(), "flite made no speech file");
+        QCOMPARE(defaultInputDeviceName(), PulseTestServer::microphoneDescription);
+
+        MicrophoneCapture mic;
+        BufferCollector buffers;
+        mic.onBuffer.set([&](const PcmBuffer &buffer) { buffers.add(buffer); });
+        const LogMarker mark;
+        mic.start(echoCancellation);
+        const QStringList echoLines = mark.messages().filter(QStringLiteral("回声消除"));
+        QCOMPARE(echoLines, echoCancellation ? QStringList{QStringLiteral("麦克风回声消除已开启")} : QStringList{});
+        // The fake microphone is mono at 48 kHz; echo cancellation keeps that rate.
+        QCOMPARE(mic.format(), AudioFormat::float32(48000, 1));
+
+        QTRY_VERIFY_WITH_TIMEOUT(buffers.size() >= 2, 10000);
+        QVERIFY(server.play(speech, PulseTestServer::roomSink));
+        QTRY_VERIFY_WITH_TIMEOUT(buffers.size() >= 30, 10000); // the sentence is over 2.5 s
+        mic.stop();
+
+        float loudest = -90.0f;
+        for (const PcmBuffer &buffer : buffers.take()) {
+            QCOMPARE(buffer.format(), mic.format());
+            QCOMPARE(buffer.frameLength(), MicrophoneCapture::framesPerBuffer);
+            loudest = std::max(loudest, bufferLevelDB(buffer));
+        }
+        qInfo("loudest buffer %.1f dBFS", loudest);
+        QVERIFY2(loudest > -40.0f, qPrintable(QString::number(loudest)));
+        QTest::qWait(200);
+        QCOMPARE(buffers.size(), std::size_t(0)); // nothing after stop
+    }
+
+    void serverGoingAway()
+    {
+        PulseTestServer server;
+        if (!server.isRunning())
+            QSKIP(qPrintable(server.failure()));
+        MicrophoneCapture mic;
+        BufferCollector buffers;
+        mic.onBuffer.set([&](const PcmBuffer &buffer) { buffers.add(buffer); });
+        mic.start(true);
+        QTRY_VERIFY_WITH_TIMEOUT(buffers.size() >= 1, 10000);
+        const LogMarker mark;
+        server.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(mark.messages().contains(QStringLiteral("⚠️ 麦克风采集中断: Connection terminated")), 10000);
+        const std::size_t delivered = buffers.size();
+        QTest::qWait(200);
+        QCOMPARE(buffers.size(), delivered);
+        mic.stop();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMicrophoneCapture)
+#include "tst_MicrophoneCapture.moc"

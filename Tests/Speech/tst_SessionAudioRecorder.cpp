@@ -1,0 +1,206 @@
+#include "Speech/SessionAudioRecorder.h"
+
+#include "App/DiagnosticsLog.h"
+#include "Support/LogMarker.h"
+#include "Support/TestEnvironment.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <numeric>
+
+namespace {
+
+PcmBuffer ramp(int frames, float start = 0.0f)
+{
+    std::vector<float> samples(static_cast<std::size_t>(frames));
+    std::iota(samples.begin(), samples.end(), start);
+    return PcmBuffer::fromMonoFloat(samples.data(), frames, 16000);
+}
+
+
+
+QStringList rawFiles()
+{
+    return QDir(SessionAudioRecorder::temporaryFolder()).entryList({QStringLiteral("*.pcm")}, QDir::Files, QDir::Name);
+}
+
+std::vector<float> fileSamples(const QString &path)
+{
+    return SessionAudioRecorder::loadSamples(path).value_or(std::vector<float>{});
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestSessionAudioRecorder : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstBufferOfEachChannelCreatesOneOwnerOnlyFile()
+    {
+        TestEnvironment env;
+        const LogMarker before;
+        SessionAudioRecorder recorder;
+        recorder.append(ramp(3, 1.0f), AudioChannel::mic);
+        recorder.append(ramp(2, 10.0f), AudioChannel::mic);
+        recorder.append(ramp(4), AudioChannel::system);
+
+        const QStringList files = rawFiles();
+        QCOMPARE(files.size(), 2);
+        const QRegularExpression micName(QStringLiteral("^vornalis-我-[0-9A-F]{8}\\.pcm$"));
+        const QRegularExpression systemName(QStringLiteral("^vornalis-电脑-[0-9A-F]{8}\\.pcm$"));
+        const QString micFile = files.filter(micName).value(0);
+        const QString systemFile = files.filter(systemName).value(0);
+        QVERIFY(!micFile.isEmpty());
+        QVERIFY(!systemFile.isEmpty());
+        const QString micPath = SessionAudioRecorder::temporaryFolder() + QLatin1Char('/') + micFile;
+        QCOMPARE(TestEnvironment::permissions(micPath), 0600);
+        QCOMPARE(fileSamples(micPath), (std::vector<float>{1, 2, 3, 10, 11}));
+
+        QCOMPARE(before.messages(),
+                 (QStringList{QStringLiteral("录音器: 我 声道文件 created=true handle=true @") + micFile,
+                              QStringLiteral("录音器: 电脑 声道文件 created=true handle=true @") + systemFile}));
+        recorder.discard();
+    }
+
+    void emptyAndInt16Buffers()
+    {
+        TestEnvironment env;
+        SessionAudioRecorder recorder;
+        recorder.append(ramp(0), AudioChannel::mic);
+        QVERIFY(rawFiles().isEmpty());
+
+        PcmBuffer pcm16(AudioFormat::int16(16000, 1), 2);
+        pcm16.int16ChannelData(0)[0] = -32768;
+        pcm16.int16ChannelData(0)[1] = 16384;
+        pcm16.setFrameLength(2);
+        recorder.append(pcm16, AudioChannel::mic);
+        QCOMPARE(rawFiles().size(), 1);
+        QCOMPARE(fileSamples(SessionAudioRecorder::temporaryFolder() + QLatin1Char('/') + rawFiles().first()),
+                 (std::vector<float>{-1.0f, 0.5f}));
+        recorder.discard();
+    }
+
+    void capIsCheckedBeforeWritingAndWarnedOnce()
+    {
+        TestEnvironment env;
+        const LogMarker before;
+        // 400 bytes stand for the real cap: the rule is the same at any size.
+        SessionAudioRecorder recorder(400);
+        recorder.append(ramp(99), AudioChannel::mic);      // 396 bytes: one below the cap...
+        recorder.append(ramp(1000), AudioChannel::mic);    // ...so any buffer still goes in
+        recorder.append(ramp(5), AudioChannel::mic);       // past the cap: dropped
+        recorder.append(ramp(100), AudioChannel::system);  // exactly at the cap...
+        recorder.append(ramp(1), AudioChannel::system);    // ...takes no more
+
+        QMap<AudioChannel, qint64> sizes;
+        for (const QString &name : rawFiles()) {
+            const QString path = SessionAudioRecorder::temporaryFolder() + QLatin1Char('/') + name;
+            sizes.insert(name.contains(QStringLiteral("我")) ? AudioChannel::mic : AudioChannel::system, QFileInfo(path).size());
+        }
+        QCOMPARE(sizes.value(AudioChannel::mic), 4396);
+        QCOMPARE(sizes.value(AudioChannel::system), 400);
+        QCOMPARE(before.messages().filter(QStringLiteral("录音已达上限")),
+                 QStringList{QStringLiteral("⚠️ 录音已达上限（29 分钟语音/声道），后续只记文字")});
+        recorder.discard();
+    }
+
+    void finishKeepsOnlyRecordingsOfTenSecondsOrMore()
+    {
+        TestEnvironment env;
+        SessionAudioRecorder recorder;
+        recorder.append(ramp(159'999), AudioChannel::mic);    // 639,996 bytes
+        recorder.append(ramp(160'000), AudioChannel::system); // 640,000 bytes
+        const QString systemPath = SessionAudioRecorder::temporaryFolder() + QLatin1Char('/')
+                                   + rawFiles().filter(QStringLiteral("电脑")).value(0);
+        const LogMarker before;
+        const QMap<AudioChannel, QString> kept = recorder.finish();
+
+        QCOMPARE(kept.keys(), QList<AudioChannel>{AudioChannel::system});
+        QCOMPARE(kept.value(AudioChannel::system), systemPath);
+        QCOMPARE(rawFiles().size(), 1);
+        QCOMPARE(before.messages(), (QStringList{QStringLiteral("录音器: 我 声道共写 624 KB (门槛 625 KB)"),
+                                                   QStringLiteral("录音器: 电脑 声道共写 625 KB (门槛 625 KB)")}));
+
+        // Audio arriving after the finish is dropped silently: no new file, no log line.
+        const LogMarker afterFinish;
+        recorder.append(ramp(10), AudioChannel::mic);
+        QCOMPARE(rawFiles().size(), 1);
+        QVERIFY(afterFinish.messages().isEmpty());
+
+        SessionAudioRecorder::cleanup(kept);
+        SessionAudioRecorder::cleanup(kept); // already gone: nothing happens
+        QVERIFY(rawFiles().isEmpty());
+    }
+
+    void discardRemovesEveryRecording()
+    {
+        TestEnvironment env;
+        SessionAudioRecorder recorder;
+        recorder.append(ramp(200'000), AudioChannel::mic);
+        recorder.append(ramp(10), AudioChannel::system);
+        QCOMPARE(rawFiles().size(), 2);
+        recorder.discard();
+        QVERIFY(rawFiles().isEmpty());
+        recorder.append(ramp(10), AudioChannel::mic);
+        QVERIFY(rawFiles().isEmpty());
+    }
+
+    void loadSamples_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<int>("count");
+
+        QTest::newRow("empty file") << QByteArray() << false << 0;
+        QTest::newRow("three bytes") << QByteArray(3, '\x01') << true << 0;
+        QTest::newRow("six bytes: one sample, partial bytes ignored") << QByteArray(6, '\0') << true << 1;
+        QTest::newRow("two samples") << QByteArray(8, '\0') << true << 2;
+    }
+
+    void loadSamples()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, readable);
+        QFETCH(int, count);
+        TestEnvironment env;
+        const QString path = env.root() + QStringLiteral("/raw.pcm");
+        writeBytes(path, content);
+        const auto samples = SessionAudioRecorder::loadSamples(path);
+        QCOMPARE(samples.has_value(), readable);
+        if (samples)
+            QCOMPARE(static_cast<int>(samples->size()), count);
+    }
+
+    void loadSamplesOfWhatIsNotARecording()
+    {
+        TestEnvironment env;
+        QVERIFY(!SessionAudioRecorder::loadSamples(env.root() + QStringLiteral("/missing.pcm")));
+        QVERIFY(!SessionAudioRecorder::loadSamples(env.root()));
+    }
+
+    void loadSamplesRange()
+    {
+        TestEnvironment env;
+        const QString path = env.root() + QStringLiteral("/raw.pcm");
+        std::vector<float> values(10);
+        std::iota(values.begin(), values.end(), 0.0f);
+        writeBytes(path, QByteArray(reinterpret_cast<const char *>(values.data()), 40) + QByteArray(2, '\x7f'));
+
+        QCOMPARE(SessionAudioRecorder::sampleCount(path), std::optional<qint64>(10));
+        QCOMPARE(*SessionAudioRecorder::loadSamples(path, 8, 5), (std::vector<float>{8, 9}));
+        QCOMPARE(*SessionAudioRecorder::loadSamples(path, -3, 2), (std::vector<float>{0, 1}));
+        QVERIFY(SessionAudioRecorder::loadSamples(path, 50, 2)->empty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSessionAudioRecorder)
+#include "tst_SessionAudioRecorder.moc"
