@@ -20,6 +20,15 @@ TestEnvironment::TestEnvironment()
     setVariable("XDG_CACHE_HOME", base + QStringLiteral("/cache"));
     setVariable("XDG_RUNTIME_DIR", base + QStringLiteral("/runtime"));
     setVariable("TMPDIR", base + QStringLiteral("/tmp"));
+    // The user's downloads folder, as the desktop names it (not created: writers create it).
+    QFile userDirs(base + QStringLiteral("/config/user-dirs.dirs"));
+    if (userDirs.open(QIODevice::WriteOnly))
+        userDirs.write("XDG_DOWNLOAD_DIR=\"" + downloadsFolder().toUtf8() + "\"\n");
+}
+
+QString TestEnvironment::downloadsFolder() const
+{
+    return m_dir.path() + QStringLiteral("/Downloads");
 }
 
 TestEnvironment::~TestEnvironment()

@@ -21,6 +21,8 @@ public:
     QString root() const { return m_dir.path(); }
     // The application's data root inside this environment.
     QString dataRoot() const;
+    // The downloads folder of the desktop in this environment.
+    QString downloadsFolder() const;
     // A settings file for `Settings(const QString &)`.
     QString settingsPath() const;
 

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Platform/DesktopLinks.h"
+#include "Platform/UpdateUserInterface.h"
+#include "Platform/UpdaterDelegate.h"
+#include "Support/TestEnvironment.h"
+#include "Support/UpdateFeedServer.h"
+
+#include <QList>
+#include <QStringList>
+#include <QUrl>
+
+// Stand-ins for the dialogs, the desktop and the updater's delegate in update tests.
+
+class FakeUpdateUserInterface : public UpdateUserInterface {
+public:
+    bool acceptOffer = true;
+    int alertChoice = 1;
+
+    QList<UpdateItem> offers;
+    int upToDate = 0;
+    QStringList downloaded;
+    QStringList errors;
+    QList<QStringList> alerts; // message, informative text, then the buttons
+
+    bool offerUpdate(const UpdateItem &item, const QString &) override
+    {
+        offers.append(item);
+        return acceptOffer;
+    }
+    void showUpToDate(const QString &) override { ++upToDate; }
+    void showDownloaded(const UpdateItem &, const QString &path) override { downloaded.append(path); }
+    void showUpdateError(const QString &message) override { errors.append(message); }
+    int runAlert(const QString &message, const QString &informativeText, const QStringList &buttons) override
+    {
+        alerts.append(QStringList{message, informativeText} + buttons);
+        return alertChoice;
+    }
+};
+
+class FakeDesktopLinks : public DesktopLinks {
+public:
+    QStringList revealed;
+    QList<QUrl> opened;
+
+    void revealInFileManager(const QString &path) override { revealed.append(path); }
+    bool openUrl(const QUrl &url) override
+    {
+        opened.append(url);
+        return true;
+    }
+};
+
+class RecordingUpdaterDelegate : public UpdaterDelegate {
+public:
+    QList<UpdateItem> found;
+    int notFound = 0;
+    QList<UpdateItem> installing;
+    QList<UpdateError> aborted;
+
+    void didFindValidUpdate(const UpdateItem &item) override { found.append(item); }
+    void updaterDidNotFindUpdate(const UpdateError &) override { ++notFound; }
+    void willInstallUpdate(const UpdateItem &item) override { installing.append(item); }
+    void didAbortWithError(const UpdateError &error) override { aborted.append(error); }
+};
+
+// One test's world: private folders, a feed server, and the dialogs and desktop stand-ins.
+struct UpdateWorld {
+    TestEnvironment environment;
+    UpdateFeedServer feed;
+    FakeUpdateUserInterface ui;
+    FakeDesktopLinks desktop;
+};
