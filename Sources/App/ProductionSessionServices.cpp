@@ -4,6 +4,7 @@
 #include "App/LiveChannelTranscriber.h"
 #include "App/MicrophoneCaptureSource.h"
 #include "App/RawSessionRecorder.h"
+#include "App/RegisteredHotKey.h"
 #include "App/SystemAudioCaptureSource.h"
 #include "App/VoiceActivityGate.h"
 #include "Audio/BufferLevel.h"
@@ -20,8 +21,12 @@ SessionServices productionSessionServices(Clock &clock, Settings &settings)
     // The widget subclass with the subtitle panel comes with the overlay window.
     s.makeOverlay = [] { return std::make_unique<OverlayWindowController>(); };
     s.makeVoiceGate = [] { return std::make_unique<VoiceActivityGate>(); };
-    // The global hot key comes with the application shell.
-    s.registerHotKey = [](int, int, std::function<void()>) { return std::unique_ptr<GlobalHotKey>(); };
+    s.registerHotKey = [](int keyCode, int modifiers, std::function<void()> action) -> std::unique_ptr<GlobalHotKey> {
+        auto key = HotKey::create(quint32(keyCode), quint32(modifiers), std::move(action));
+        if (!key)
+            return nullptr;
+        return std::make_unique<RegisteredHotKey>(std::move(key));
+    };
     s.makeRecorder = [] { return std::make_shared<RawSessionRecorder>(); };
     s.cleanupRecordings = [](const RecordingFiles &files) { SessionAudioRecorder::cleanup(files); };
     s.makeTranscriber = [&clock] { return std::make_unique<LiveChannelTranscriber>(clock); };
