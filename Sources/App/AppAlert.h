@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+
+#include <optional>
+
+// A problem shown to the user in the main window's banner.
+struct AppAlert {
+    QString message;                    // Simplified Chinese
+    std::optional<QString> settingsURL; // the settings page the banner's button opens, if any
+
+    bool operator==(const AppAlert &) const = default;
+};
+
+Q_DECLARE_METATYPE(AppAlert)
+Q_DECLARE_METATYPE(std::optional<AppAlert>)

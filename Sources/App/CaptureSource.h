@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Platform/PcmBuffer.h"
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+
+// One live capture of a conversation: the microphone or the computer's own output. It hands every
+// buffer to `onBuffer` on its own thread, in the format its source delivers.
+class CaptureSource {
+public:
+    using BufferHandler = std::function<void(const PcmBuffer &)>;
+
+    virtual ~CaptureSource() = default;
+
+    // Set before `start`.
+    virtual void setOnBuffer(BufferHandler handler) = 0;
+    // Throws when capture cannot start. `echoCancellation` only concerns the microphone.
+    virtual QCoro::Task<> start(bool echoCancellation) = 0;
+    // Never fails.
+    virtual QCoro::Task<> stop() = 0;
+};

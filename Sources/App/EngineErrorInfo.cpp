@@ -1,0 +1,24 @@
+#include "App/EngineErrorInfo.h"
+
+#include "App/DomainError.h"
+#include "Audio/CaptureError.h"
+#include "Speech/SpeechError.h"
+
+EngineErrorInfo EngineErrorInfo::from(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const DomainError &e) {
+        return {QStringLiteral("%1: %2").arg(e.domain(), e.description()), e.description(), e.domain()};
+    } catch (const CaptureError &e) {
+        return {QStringLiteral("%1 %2: %3").arg(e.domain()).arg(e.code()).arg(e.localizedDescription()),
+                e.localizedDescription(), e.domain()};
+    } catch (const SpeechError &e) {
+        return {e.message(), e.message(), {}};
+    } catch (const std::exception &e) {
+        const QString what = QString::fromUtf8(e.what());
+        return {what, what, {}};
+    } catch (...) {
+        return {QStringLiteral("unknown error"), QStringLiteral("未知错误"), {}};
+    }
+}

@@ -1,0 +1,38 @@
+#include "App/ProductionSessionServices.h"
+
+#include "App/GrantedPermissionAccess.h"
+#include "App/LiveChannelTranscriber.h"
+#include "App/MicrophoneCaptureSource.h"
+#include "App/RawSessionRecorder.h"
+#include "App/RegisteredHotKey.h"
+#include "App/SystemAudioCaptureSource.h"
+#include "App/VoiceActivityGate.h"
+#include "Audio/BufferLevel.h"
+#include "Audio/DefaultInputDevice.h"
+#include "Speech/SessionAudioRecorder.h"
+
+SessionServices productionSessionServices(Clock &clock, Settings &settings)
+{
+    SessionServices s;
+    s.clock = &clock;
+    s.settings = &settings;
+    // Replaced by the permission centre's probes when the application shell provides them.
+    s.makePermissions = [] { return std::make_unique<GrantedPermissionAccess>(); };
+    // The widget subclass with the subtitle panel comes with the overlay window.
+    s.makeOverlay = [] { return std::make_unique<OverlayWindowController>(); };
+    s.makeVoiceGate = [] { return std::make_unique<VoiceActivityGate>(); };
+    s.registerHotKey = [](int keyCode, int modifiers, std::function<void()> action) -> std::unique_ptr<GlobalHotKey> {
+        auto key = HotKey::create(quint32(keyCode), quint32(modifiers), std::move(action));
+        if (!key)
+            return nullptr;
+        return std::make_unique<RegisteredHotKey>(std::move(key));
+    };
+    s.makeRecorder = [] { return std::make_shared<RawSessionRecorder>(); };
+    s.cleanupRecordings = [](const RecordingFiles &files) { SessionAudioRecorder::cleanup(files); };
+    s.makeTranscriber = [&clock] { return std::make_unique<LiveChannelTranscriber>(clock); };
+    s.makeMicrophone = [] { return std::make_unique<MicrophoneCaptureSource>(); };
+    s.makeSystemAudio = [&clock] { return std::make_unique<SystemAudioCaptureSource>(clock); };
+    s.defaultInputDeviceName = [] { return defaultInputDeviceName(); };
+    s.bufferLevel = [](const PcmBuffer &buffer) { return bufferLevelDB(buffer); };
+    return s;
+}

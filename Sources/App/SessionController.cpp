@@ -1,0 +1,231 @@
+#include "App/SessionController.h"
+
+#include "App/DiagnosticsLog.h"
+#include "Platform/Clock.h"
+#include "Platform/MainThread.h"
+
+SessionController::SessionController(SessionServices services, QObject *parent)
+    : QObject(parent), m_services(std::move(services)), m_clock(*m_services.clock)
+{
+    // The order matters: the stores load before anything can observe them, and the hot key comes
+    // last so its action never finds a half-built controller.
+    m_store = std::make_unique<TranscriptStore>();
+    m_translator = std::make_unique<LiveTranslator>(m_clock);
+    m_history = std::make_unique<HistoryStore>();
+    m_glossary = std::make_unique<Glossary>(m_clock);
+    m_vocab = std::make_unique<VocabStore>(m_clock);
+    // The sheet flags and the request counters have their initial values already.
+    m_permissions = m_services.makePermissions();
+    // The initial value of overlayVisible neither shows nor hides the strip.
+    m_overlay = m_services.makeOverlay();
+    m_vad = m_services.makeVoiceGate();
+    m_hotKey = m_services.registerHotKey(kHotKeyCode, kHotKeyModifiers, [self = QPointer<SessionController>(this)] {
+        if (self)
+            self->hotKeyPressed();
+    });
+    installAutomationHooks();
+    MainThread::startTask([self = QPointer<SessionController>(this)]() -> QCoro::Task<> {
+        if (self)
+            co_await self->checkLanguagePackAtLaunch();
+    });
+}
+
+// Destruction only releases: it stops nothing and logs nothing.
+SessionController::~SessionController() = default;
+
+double SessionController::now() const
+{
+    return m_clock.now();
+}
+
+QList<AudioChannel> SessionController::channels(AudioSource source)
+{
+    switch (source) {
+    case AudioSource::microphone: return {AudioChannel::mic};
+    case AudioSource::system: return {AudioChannel::system};
+    case AudioSource::both: return {AudioChannel::mic, AudioChannel::system};
+    }
+    return {};
+}
+
+void SessionController::apply(ScenePreset preset)
+{
+    if (m_state != SessionState::idle)
+        return;
+    setSource(::source(preset));
+    setOverlayVisible(preset == ScenePreset::video);
+    setStatusMessage(QStringLiteral("场景：") + title(preset));
+    DiagnosticsLog::shared().log(QStringLiteral("应用场景预设 ") + rawValue(preset));
+}
+
+void SessionController::hotKeyPressed()
+{
+    switch (m_state) {
+    case SessionState::listening: pause(); break;
+    case SessionState::paused: resume(); break;
+    case SessionState::idle: startTapped(); break;
+    case SessionState::preparing: break;
+    }
+}
+
+void SessionController::startTapped()
+{
+    MainThread::startTask([self = QPointer<SessionController>(this)]() -> QCoro::Task<> {
+        if (self)
+            co_await self->start();
+    });
+}
+
+void SessionController::stopTapped()
+{
+    MainThread::startTask([self = QPointer<SessionController>(this)]() -> QCoro::Task<> {
+        if (self)
+            co_await self->stop();
+    });
+}
+
+// Published properties: every assignment notifies, also one that keeps the value.
+
+void SessionController::setShowHistory(bool value)
+{
+    m_showHistory = value;
+    emit showHistoryChanged();
+}
+
+void SessionController::setShowGlossary(bool value)
+{
+    m_showGlossary = value;
+    emit showGlossaryChanged();
+}
+
+void SessionController::setShowHelp(bool value)
+{
+    m_showHelp = value;
+    emit showHelpChanged();
+}
+
+void SessionController::setShowPrivacy(bool value)
+{
+    m_showPrivacy = value;
+    emit showPrivacyChanged();
+}
+
+void SessionController::setShowVocab(bool value)
+{
+    m_showVocab = value;
+    emit showVocabChanged();
+}
+
+void SessionController::setReviewRequest(int value)
+{
+    m_reviewRequest = value;
+    emit reviewRequestChanged();
+}
+
+void SessionController::setShowOnboarding(bool value)
+{
+    m_showOnboarding = value;
+    emit showOnboardingChanged();
+}
+
+void SessionController::setOnboardingPage(int value)
+{
+    m_onboardingPage = value;
+    emit onboardingPageChanged();
+}
+
+void SessionController::setOpenRequest(const OpenRequest &value)
+{
+    m_openRequest = value;
+    emit openRequestChanged();
+}
+
+void SessionController::setState(SessionState value)
+{
+    m_state = value;
+    emit stateChanged();
+}
+
+void SessionController::setSource(AudioSource value)
+{
+    if (m_state != SessionState::idle)
+        return;
+    m_source = value;
+    emit sourceChanged();
+}
+
+void SessionController::setStatusMessage(const QString &value)
+{
+    m_statusMessage = value;
+    emit statusMessageChanged();
+}
+
+void SessionController::setAlert(const std::optional<AppAlert> &value)
+{
+    m_alert = value;
+    emit alertChanged();
+}
+
+void SessionController::setShowDiagnostics(bool value)
+{
+    m_showDiagnostics = value;
+    emit showDiagnosticsChanged();
+}
+
+void SessionController::setOverlayVisible(bool value)
+{
+    m_overlayVisible = value;
+    emit overlayVisibleChanged();
+    if (m_overlayVisible)
+        m_overlay->show(this);
+    else
+        m_overlay->hide();
+}
+
+void SessionController::setLevelDB(float value)
+{
+    m_levelDB = value;
+    emit levelDBChanged();
+}
+
+void SessionController::setElapsed(double value)
+{
+    m_elapsed = value;
+    emit elapsedChanged();
+}
+
+void SessionController::setSilentHint(const std::optional<QString> &value)
+{
+    m_silentHint = value;
+    emit silentHintChanged();
+}
+
+void SessionController::setLastTranslateLatency(const std::optional<double> &value)
+{
+    m_lastTranslateLatency = value;
+    emit lastTranslateLatencyChanged();
+}
+
+void SessionController::setRecognitionActive(bool value)
+{
+    m_recognitionActive = value;
+    emit recognitionActiveChanged();
+}
+
+void SessionController::setModelDownloadProgress(const std::optional<double> &value)
+{
+    m_modelDownloadProgress = value;
+    emit modelDownloadProgressChanged();
+}
+
+void SessionController::setTranslationConfig(const std::optional<TranslationConfiguration> &value)
+{
+    m_translationConfig = value;
+    emit translationConfigChanged();
+}
+
+void SessionController::setStandby(bool value)
+{
+    m_standby = value;
+    emit standbyChanged();
+}

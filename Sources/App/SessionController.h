@@ -1,0 +1,310 @@
+#pragma once
+
+#include "App/AppAlert.h"
+#include "App/SessionOpenRequest.h"
+#include "App/SessionServices.h"
+#include "App/SessionState.h"
+#include "Model/AudioChannel.h"
+#include "Model/AudioSource.h"
+#include "Model/Glossary.h"
+#include "Model/HistoryStore.h"
+#include "Model/ScenePreset.h"
+#include "Model/SessionRecord.h"
+#include "Model/TranscriptStore.h"
+#include "Model/VocabStore.h"
+#include "Platform/TranslationConfiguration.h"
+#include "Translate/LiveTranslator.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUuid>
+
+#include <deque>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+
+class Clock;
+class Settings;
+
+// The one controller of the application: the session state machine, every piece of state the
+// views observe, the process-wide stores and engines, and the capture, recognition and recording
+// objects of the running conversation. Main thread only, except the level measurement at the
+// head of each capture handler. Every published property notifies on every assignment.
+class SessionController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool showHistory READ showHistory WRITE setShowHistory NOTIFY showHistoryChanged)
+    Q_PROPERTY(bool showGlossary READ showGlossary WRITE setShowGlossary NOTIFY showGlossaryChanged)
+    Q_PROPERTY(bool showHelp READ showHelp WRITE setShowHelp NOTIFY showHelpChanged)
+    Q_PROPERTY(bool showPrivacy READ showPrivacy WRITE setShowPrivacy NOTIFY showPrivacyChanged)
+    Q_PROPERTY(bool showVocab READ showVocab WRITE setShowVocab NOTIFY showVocabChanged)
+    Q_PROPERTY(int reviewRequest READ reviewRequest WRITE setReviewRequest NOTIFY reviewRequestChanged)
+    Q_PROPERTY(bool showOnboarding READ showOnboarding WRITE setShowOnboarding NOTIFY showOnboardingChanged)
+    Q_PROPERTY(int onboardingPage READ onboardingPage WRITE setOnboardingPage NOTIFY onboardingPageChanged)
+    Q_PROPERTY(SessionOpenRequest openRequest READ openRequest WRITE setOpenRequest NOTIFY openRequestChanged)
+    Q_PROPERTY(SessionState state READ state NOTIFY stateChanged)
+    Q_PROPERTY(AudioSource source READ source WRITE setSource NOTIFY sourceChanged)
+    Q_PROPERTY(QString statusMessage READ statusMessage WRITE setStatusMessage NOTIFY statusMessageChanged)
+    Q_PROPERTY(std::optional<AppAlert> alert READ alert WRITE setAlert NOTIFY alertChanged)
+    Q_PROPERTY(bool showDiagnostics READ showDiagnostics WRITE setShowDiagnostics NOTIFY showDiagnosticsChanged)
+    Q_PROPERTY(bool overlayVisible READ overlayVisible WRITE setOverlayVisible NOTIFY overlayVisibleChanged)
+    Q_PROPERTY(float levelDB READ levelDB NOTIFY levelDBChanged)
+    Q_PROPERTY(double elapsed READ elapsed NOTIFY elapsedChanged)
+    Q_PROPERTY(std::optional<QString> silentHint READ silentHint NOTIFY silentHintChanged)
+    Q_PROPERTY(std::optional<double> lastTranslateLatency READ lastTranslateLatency NOTIFY lastTranslateLatencyChanged)
+    Q_PROPERTY(bool recognitionActive READ recognitionActive NOTIFY recognitionActiveChanged)
+    Q_PROPERTY(std::optional<double> modelDownloadProgress READ modelDownloadProgress NOTIFY modelDownloadProgressChanged)
+    Q_PROPERTY(std::optional<TranslationConfiguration> translationConfig READ translationConfig NOTIFY translationConfigChanged)
+    Q_PROPERTY(bool standby READ standby NOTIFY standbyChanged)
+
+public:
+    using OpenRequest = SessionOpenRequest;
+    // Takes one captured buffer on whatever thread delivers it; returns at once.
+    using ChannelHandler = std::function<void(const PcmBuffer &)>;
+
+    // The global hot key: L with Command and Option (Super+Alt+L here).
+    static constexpr int kHotKeyCode = 37;
+    static constexpr int kHotKeyModifiers = 2304;
+    static constexpr int preRollBuffers = 12;
+    static constexpr double standbyAfter = 4.0;
+    static constexpr double minStandbyDwell = 4.0;
+
+    explicit SessionController(SessionServices services, QObject *parent = nullptr);
+    ~SessionController() override;
+
+    // The process-wide objects.
+    TranscriptStore *store() const { return m_store.get(); }
+    LiveTranslator *translator() const { return m_translator.get(); }
+    HistoryStore *history() const { return m_history.get(); }
+    Glossary *glossary() const { return m_glossary.get(); }
+    VocabStore *vocab() const { return m_vocab.get(); }
+    PermissionAccess *permissions() const { return m_permissions.get(); }
+    OverlayWindowController *overlay() const { return m_overlay.get(); }
+    bool hasHotKey() const { return m_hotKey != nullptr; }
+
+    // Published state.
+    bool showHistory() const { return m_showHistory; }
+    void setShowHistory(bool value);
+    bool showGlossary() const { return m_showGlossary; }
+    void setShowGlossary(bool value);
+    bool showHelp() const { return m_showHelp; }
+    void setShowHelp(bool value);
+    bool showPrivacy() const { return m_showPrivacy; }
+    void setShowPrivacy(bool value);
+    bool showVocab() const { return m_showVocab; }
+    void setShowVocab(bool value);
+    int reviewRequest() const { return m_reviewRequest; }
+    void setReviewRequest(int value);
+    bool showOnboarding() const { return m_showOnboarding; }
+    void setShowOnboarding(bool value);
+    int onboardingPage() const { return m_onboardingPage; }
+    void setOnboardingPage(int value);
+    OpenRequest openRequest() const { return m_openRequest; }
+    void setOpenRequest(const OpenRequest &value);
+    SessionState state() const { return m_state; }
+    AudioSource source() const { return m_source; }
+    // Ignored unless idle: a running conversation keeps the channels it started with.
+    void setSource(AudioSource value);
+    QString statusMessage() const { return m_statusMessage; }
+    void setStatusMessage(const QString &value);
+    std::optional<AppAlert> alert() const { return m_alert; }
+    void setAlert(const std::optional<AppAlert> &value);
+    bool showDiagnostics() const { return m_showDiagnostics; }
+    void setShowDiagnostics(bool value);
+    bool overlayVisible() const { return m_overlayVisible; }
+    // Every assignment shows or hides the strip, also one that keeps the value.
+    void setOverlayVisible(bool value);
+    float levelDB() const { return m_levelDB; }
+    double elapsed() const { return m_elapsed; }
+    std::optional<QString> silentHint() const { return m_silentHint; }
+    std::optional<double> lastTranslateLatency() const { return m_lastTranslateLatency; }
+    bool recognitionActive() const { return m_recognitionActive; }
+    std::optional<double> modelDownloadProgress() const { return m_modelDownloadProgress; }
+    std::optional<TranslationConfiguration> translationConfig() const { return m_translationConfig; }
+    bool standby() const { return m_standby; }
+
+    // Conversation control.
+    void apply(ScenePreset preset);
+    void startTapped();
+    void stopTapped();
+    QCoro::Task<> start();
+    void pause();
+    void resume();
+    QCoro::Task<> stop();
+    // The hot key's action.
+    void hotKeyPressed();
+
+    // Set by automation: build the handlers but open no capture and ask no permission.
+    bool captureDisabled() const { return m_captureDisabled; }
+    void setCaptureDisabled(bool value) { m_captureDisabled = value; }
+    // The per-channel handlers of the running conversation (also fed by automation).
+    ChannelHandler channelHandler(AudioChannel channel) const { return m_channelHandlers.value(channel); }
+    bool hasTranscriber(AudioChannel channel) const { return m_transcribers.count(channel) > 0; }
+    bool hasRecorder() const { return m_audioRecorder != nullptr; }
+    bool hasTicker() const { return m_ticker != nullptr; }
+    bool hasMicrophoneCapture() const { return m_mic != nullptr; }
+    bool hasSystemCapture() const { return m_systemAudio != nullptr; }
+    int channelHandlerCount() const { return m_channelHandlers.size(); }
+    std::optional<QUuid> liveRecordID() const { return m_liveRecordID; }
+
+    static QList<AudioChannel> channels(AudioSource source);
+
+signals:
+    void showHistoryChanged();
+    void showGlossaryChanged();
+    void showHelpChanged();
+    void showPrivacyChanged();
+    void showVocabChanged();
+    void reviewRequestChanged();
+    void showOnboardingChanged();
+    void onboardingPageChanged();
+    void openRequestChanged();
+    void stateChanged();
+    void sourceChanged();
+    void statusMessageChanged();
+    void alertChanged();
+    void showDiagnosticsChanged();
+    void overlayVisibleChanged();
+    void levelDBChanged();
+    void elapsedChanged();
+    void silentHintChanged();
+    void lastTranslateLatencyChanged();
+    void recognitionActiveChanged();
+    void modelDownloadProgressChanged();
+    void translationConfigChanged();
+    void standbyChanged();
+
+private:
+    struct Ticker {
+        bool cancelled = false;
+    };
+    // The objects of one conversation that teardown takes over before it waits.
+
+    double now() const;
+    void setState(SessionState value);
+    void setLevelDB(float value);
+    void setElapsed(double value);
+    void setSilentHint(const std::optional<QString> &value);
+    void setLastTranslateLatency(const std::optional<double> &value);
+    void setRecognitionActive(bool value);
+    void setModelDownloadProgress(const std::optional<double> &value);
+    void setTranslationConfig(const std::optional<TranslationConfiguration> &value);
+    void setStandby(bool value);
+
+    // Lifecycle.
+    bool isCurrent(quint64 generation) const;
+    QString sourceLocaleID() const;
+    void applyTranslationConfig();
+    void fail(const QString &message, const std::optional<QString> &settings);
+    QCoro::Task<> failStart(quint64 generation, std::exception_ptr error, std::shared_ptr<SessionRecorder> recorder);
+    QCoro::Task<> teardown(quint64 generation);
+    QCoro::Task<bool> requestSpeechAuth();
+    QCoro::Task<bool> requestMicAuth();
+    void foldListenedTime();
+    QString listeningStatus() const;
+    void restartListeningClocks();
+
+    // Routing and standby.
+    QCoro::Task<> startCapture(quint64 generation);
+    ChannelHandler makeHandler(AudioChannel channel);
+    QCoro::Task<> routeBuffer(float db, AudioChannel channel, std::shared_ptr<const PcmBuffer> buffer);
+    void feed(AudioChannel channel, const PcmBuffer &buffer);
+    void publishLevel(float db);
+    void updateNoiseFloor(float db, AudioChannel channel);
+    bool shouldConsultVAD(float db, AudioChannel channel);
+    void enterStandby();
+    void exitStandby();
+    void updateStandby();
+
+    // Ticker.
+    void startTicker();
+    void cancelTicker();
+    void tick();
+
+    // Line and translation wiring, autosave and the after-session work.
+    void wireTranscriber(ChannelTranscriber &transcriber, AudioChannel channel, bool markChannel);
+    void wireTranslator();
+    void handlePartial(AudioChannel channel, const QString &text);
+    void handleFinal(AudioChannel channel, const QString &text, double start, double end, bool markChannel);
+    void handleTranslation(const QUuid &id, const QString &chinese);
+    void handleTranslatorError(const QString &message);
+    void handleTranslatorStatus(const QString &status);
+    void autosaveIfDue();
+    std::optional<SessionRecord> archiveIfWorthKeeping(const QString &sourceLabel);
+    void analyzeAfterSession(const SessionRecord &record, const RecordingFiles &audioFiles);
+    void installAutomationHooks();
+    QCoro::Task<> checkLanguagePackAtLaunch();
+
+    SessionServices m_services;
+    Clock &m_clock;
+
+    // Fields in the order they are built.
+    std::unique_ptr<TranscriptStore> m_store;
+    std::unique_ptr<LiveTranslator> m_translator;
+    std::unique_ptr<HistoryStore> m_history;
+    std::unique_ptr<Glossary> m_glossary;
+    std::unique_ptr<VocabStore> m_vocab;
+    bool m_showHistory = false;
+    bool m_showGlossary = false;
+    bool m_showHelp = false;
+    bool m_showPrivacy = false;
+    bool m_showVocab = false;
+    int m_reviewRequest = 0;
+    bool m_showOnboarding = false;
+    int m_onboardingPage = 0;
+    std::unique_ptr<PermissionAccess> m_permissions;
+    OpenRequest m_openRequest;
+    SessionState m_state = SessionState::idle;
+    AudioSource m_source = AudioSource::both;
+    QString m_statusMessage = QStringLiteral("准备就绪");
+    std::optional<AppAlert> m_alert;
+    bool m_showDiagnostics = false;
+    bool m_overlayVisible = false;
+    std::unique_ptr<OverlayWindowController> m_overlay;
+    std::unique_ptr<GlobalHotKey> m_hotKey;
+    float m_levelDB = -90.0f;
+    double m_elapsed = 0.0;
+    std::optional<QString> m_silentHint;
+    std::optional<double> m_lastTranslateLatency;
+    bool m_recognitionActive = false;
+    std::optional<double> m_modelDownloadProgress;
+    std::optional<TranslationConfiguration> m_translationConfig;
+    std::map<AudioChannel, std::unique_ptr<ChannelTranscriber>> m_transcribers;
+    std::shared_ptr<SessionRecorder> m_audioRecorder;
+    std::unique_ptr<CaptureSource> m_mic;
+    std::unique_ptr<CaptureSource> m_systemAudio;
+    QMap<AudioChannel, ChannelHandler> m_channelHandlers;
+    bool m_captureDisabled = false;
+    std::optional<double> m_listeningSince;
+    double m_accumulatedTime = 0.0;
+    double m_lastLevelPublish = -std::numeric_limits<double>::infinity();
+    double m_lastBufferDate = -std::numeric_limits<double>::infinity();
+    QMap<QUuid, double> m_finalizeTimes;
+    std::shared_ptr<Ticker> m_ticker;
+    std::optional<QUuid> m_liveRecordID;
+    double m_lastAutosave = -std::numeric_limits<double>::infinity();
+    bool m_standby = false;
+    QMap<AudioChannel, double> m_lastVoiceAt;
+    std::unique_ptr<VoiceGate> m_vad;
+    QMap<AudioChannel, std::deque<std::shared_ptr<const PcmBuffer>>> m_preRoll;
+    int m_vadVoicedRun = 0;
+    bool m_wakeRequestedByVAD = false;
+    std::optional<double> m_standbySince;
+    QMap<AudioChannel, float> m_noiseFloor;
+    QMap<AudioChannel, double> m_lastVADAt;
+
+    // Each start takes a new generation; late steps of an older one touch nothing of a newer one.
+    quint64 m_generation = 0;
+    // The generation whose start may still go on; a stop takes the permission away.
+    quint64 m_activeStart = 0;
+    // A stop is running: a second one would save the conversation twice.
+    bool m_stopping = false;
+};
+
+Q_DECLARE_METATYPE(std::optional<TranslationConfiguration>)

@@ -1,0 +1,341 @@
+#include "App/SessionController.h"
+
+#include "App/DiagnosticsLog.h"
+#include "App/EngineErrorInfo.h"
+#include "Platform/Clock.h"
+#include "Platform/MainThread.h"
+#include "Platform/Settings.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QString kSpeechSettings =
+    QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_SpeechRecognition");
+const QString kMicrophoneSettings =
+    QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Microphone");
+const QString kScreenSettings =
+    QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture");
+const QString kScreenCaptureDomain = QStringLiteral("com.apple.ScreenCaptureKit.SCStreamErrorDomain");
+constexpr double kDrainTimeout = 8.0;
+
+void log(const QString &message)
+{
+    DiagnosticsLog::shared().log(message);
+}
+
+// The language part of a locale identifier such as "en-US"; "en" when there is none.
+QString languageCode(const QString &localeID)
+{
+    const QString code = localeID.section(QRegularExpression(QStringLiteral("[-_]")), 0, 0).trimmed();
+    return code.isEmpty() ? QStringLiteral("en") : code;
+}
+
+} // namespace
+
+bool SessionController::isCurrent(quint64 generation) const
+{
+    return generation == m_activeStart && m_state == SessionState::preparing;
+}
+
+QString SessionController::sourceLocaleID() const
+{
+    return m_services.settings->sourceLocaleID();
+}
+
+QString SessionController::listeningStatus() const
+{
+    switch (m_source) {
+    case AudioSource::microphone: return QStringLiteral("正在听你说");
+    case AudioSource::system: return QStringLiteral("正在听电脑的声音");
+    case AudioSource::both: return QStringLiteral("同时听：你 + 电脑");
+    }
+    return {};
+}
+
+void SessionController::applyTranslationConfig()
+{
+    const TranslationConfiguration wanted(languageCode(sourceLocaleID()), QStringLiteral("zh-Hans"));
+    if (m_translationConfig && m_translationConfig->source() == wanted.source()
+        && m_translationConfig->target() == wanted.target()) {
+        // Same pair: invalidate in place so the translation task starts over.
+        auto config = *m_translationConfig;
+        config.invalidate();
+        setTranslationConfig(config);
+    } else {
+        setTranslationConfig(wanted);
+    }
+}
+
+void SessionController::restartListeningClocks()
+{
+    const double t = now();
+    m_listeningSince = t;
+    m_lastBufferDate = t;
+    for (AudioChannel channel : channels(m_source))
+        m_lastVoiceAt[channel] = t;
+}
+
+void SessionController::foldListenedTime()
+{
+    if (!m_listeningSince)
+        return;
+    m_accumulatedTime += now() - *m_listeningSince;
+    m_listeningSince.reset();
+}
+
+QCoro::Task<bool> SessionController::requestSpeechAuth()
+{
+    co_return co_await m_permissions->requestSpeechAuthorization();
+}
+
+QCoro::Task<bool> SessionController::requestMicAuth()
+{
+    co_return co_await m_permissions->requestMicrophoneAccess();
+}
+
+QCoro::Task<> SessionController::start()
+{
+    if (m_state != SessionState::idle)
+        co_return;
+    const quint64 generation = ++m_generation;
+    m_activeStart = generation;
+    QPointer<SessionController> guard(this);
+
+    setAlert(std::nullopt);
+    m_store->clear();
+    m_liveRecordID = QUuid::createUuid();
+    m_lastAutosave = -std::numeric_limits<double>::infinity();
+    m_accumulatedTime = 0.0;
+    setElapsed(0.0);
+    setState(SessionState::preparing);
+    log(QStringLiteral("开始会话 音源=") + rawValue(m_source));
+
+    applyTranslationConfig();
+    setLastTranslateLatency(std::nullopt);
+
+    if (!m_captureDisabled) {
+        const bool granted = co_await requestSpeechAuth();
+        if (!guard || !isCurrent(generation))
+            co_return;
+        if (!granted) {
+            fail(QStringLiteral("需要「语音识别」权限才能转文字。"), kSpeechSettings);
+            co_return;
+        }
+    }
+    // "both" runs the microphone through echo cancellation and asks nothing more here.
+    if (m_source == AudioSource::microphone && !m_captureDisabled) {
+        const bool granted = co_await requestMicAuth();
+        if (!guard || !isCurrent(generation))
+            co_return;
+        if (!granted) {
+            fail(QStringLiteral("需要「麦克风」权限才能听到你说话。"), kMicrophoneSettings);
+            co_return;
+        }
+    }
+
+    setStatusMessage(QStringLiteral("正在准备本地识别模型…"));
+    co_await m_vad->prepare();
+    if (!guard || !isCurrent(generation))
+        co_return;
+    co_await m_vad->reset();
+    if (!guard || !isCurrent(generation))
+        co_return;
+
+    std::shared_ptr<SessionRecorder> recorder = m_services.makeRecorder();
+    m_audioRecorder = recorder;
+
+    const bool markChannel = m_source == AudioSource::both;
+    const QString locale = sourceLocaleID();
+    for (AudioChannel channel : channels(m_source)) {
+        std::unique_ptr<ChannelTranscriber> transcriber = m_services.makeTranscriber();
+        transcriber->setAudioSink([recorder, channel](const PcmBuffer &converted) { recorder->append(converted, channel); });
+        log(QStringLiteral("接线: ") + rawValue(channel) + QStringLiteral(" 声道 audioSink 已设置"));
+        transcriber->setOnModelDownloadProgress([self = QPointer<SessionController>(this)](double fraction) {
+            MainThread::post([self, fraction] {
+                if (self)
+                    self->setModelDownloadProgress(fraction < 1.0 ? std::optional<double>(fraction) : std::nullopt);
+            });
+        });
+        wireTranscriber(*transcriber, channel, markChannel);
+
+        std::exception_ptr error;
+        try {
+            co_await transcriber->start(locale);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (!guard)
+            co_return;
+        if (!isCurrent(generation)) {
+            // Stopped meanwhile: this transcriber is the only thing the stop could not see.
+            if (!error)
+                co_await transcriber->stop();
+            co_return;
+        }
+        if (error) {
+            co_await failStart(generation, error, recorder);
+            co_return;
+        }
+        m_transcribers[channel] = std::move(transcriber);
+    }
+
+    wireTranslator();
+    setModelDownloadProgress(std::nullopt);
+
+    std::exception_ptr captureError;
+    try {
+        co_await startCapture(generation);
+    } catch (...) {
+        captureError = std::current_exception();
+    }
+    if (!guard || !isCurrent(generation))
+        co_return;
+    if (captureError) {
+        co_await failStart(generation, captureError, recorder);
+        co_return;
+    }
+
+    setState(SessionState::listening);
+    restartListeningClocks();
+    m_noiseFloor.clear();
+    m_lastVADAt.clear();
+    setStandby(false);
+    setStatusMessage(listeningStatus());
+    startTicker();
+}
+
+QCoro::Task<> SessionController::failStart(quint64 generation, std::exception_ptr error,
+                                           std::shared_ptr<SessionRecorder> recorder)
+{
+    QPointer<SessionController> guard(this);
+    const EngineErrorInfo info = EngineErrorInfo::from(error);
+    log(QStringLiteral("❌ 启动失败: ") + info.text);
+    const QString description = info.description;
+    const bool screenRefused = description.contains(QStringLiteral("declined"))
+        || description.contains(QStringLiteral("TCC")) || info.domain == kScreenCaptureDomain;
+    if (m_source == AudioSource::system && screenRefused) {
+        if (m_permissions->screenCapturePreflight())
+            fail(QStringLiteral("系统显示已授权，但这个 App 拿不到「屏幕录制与系统录音」权限——通常是重装或更新后系统里留了旧记录。"
+                                "打开设置，在列表里选中「闻澜」，点「−」移除，再重新打开 App 授权一次。"),
+                 kScreenSettings);
+        else
+            fail(QStringLiteral("需要「屏幕录制与系统录音」权限才能听到电脑里的声音。授权后请退出 App 重开一次。"),
+                 kScreenSettings);
+    } else {
+        fail(QStringLiteral("启动失败：") + description, std::nullopt);
+    }
+
+    // A failed start keeps no audio: its recorder is finished and the raw files removed.
+    if (m_audioRecorder == recorder)
+        m_audioRecorder.reset();
+    m_services.cleanupRecordings(recorder->finish());
+
+    co_await teardown(generation);
+    if (guard && generation == m_generation)
+        setStatusMessage(QStringLiteral("未能开始"));
+}
+
+void SessionController::fail(const QString &message, const std::optional<QString> &settings)
+{
+    setAlert(AppAlert{message, settings});
+    setStatusMessage(QStringLiteral("未能开始"));
+    setState(SessionState::idle);
+    log(QStringLiteral("❌ ") + message);
+}
+
+void SessionController::pause()
+{
+    if (m_state != SessionState::listening)
+        return;
+    setState(SessionState::paused);
+    foldListenedTime();
+    setStatusMessage(QStringLiteral("已暂停"));
+    setSilentHint(std::nullopt);
+    log(QStringLiteral("暂停"));
+}
+
+void SessionController::resume()
+{
+    if (m_state != SessionState::paused)
+        return;
+    setState(SessionState::listening);
+    restartListeningClocks();
+    setStandby(false);
+    setStatusMessage(listeningStatus());
+    log(QStringLiteral("继续"));
+}
+
+QCoro::Task<> SessionController::stop()
+{
+    if (m_state == SessionState::idle || m_stopping)
+        co_return;
+    QPointer<SessionController> guard(this);
+    m_stopping = true;
+    // A start still preparing must not go on once this stop has begun.
+    m_activeStart = 0;
+    log(QStringLiteral("结束会话"));
+    const QString sourceLabel = title(m_source);
+
+    RecordingFiles recordings;
+    if (m_audioRecorder)
+        recordings = m_audioRecorder->finish();
+    m_audioRecorder.reset();
+
+    co_await teardown(m_generation);
+    if (!guard)
+        co_return;
+    m_stopping = false;
+
+    setState(SessionState::idle);
+    setStatusMessage(QStringLiteral("已结束 · %1 句存入历史").arg(m_store->segments().size()));
+    const std::optional<SessionRecord> record = archiveIfWorthKeeping(sourceLabel);
+    if (!record) {
+        m_services.cleanupRecordings(recordings);
+        co_return;
+    }
+    analyzeAfterSession(*record, recordings);
+}
+
+QCoro::Task<> SessionController::teardown(quint64 generation)
+{
+    QPointer<SessionController> guard(this);
+    // Everything of the conversation is taken over before the first wait, so a conversation that
+    // starts meanwhile keeps its own objects.
+    cancelTicker();
+    std::unique_ptr<CaptureSource> mic = std::move(m_mic);
+    std::unique_ptr<CaptureSource> systemAudio = std::move(m_systemAudio);
+    std::map<AudioChannel, std::unique_ptr<ChannelTranscriber>> transcribers = std::move(m_transcribers);
+    m_transcribers.clear();
+
+    if (mic)
+        co_await mic->stop();
+    mic.reset();
+    if (systemAudio)
+        co_await systemAudio->stop();
+    systemAudio.reset();
+    if (guard && generation == m_generation) {
+        m_channelHandlers.clear();
+        m_captureDisabled = false;
+    }
+    for (auto &[channel, transcriber] : transcribers)
+        co_await transcriber->stop();
+    transcribers.clear();
+    if (!guard || generation != m_generation)
+        co_return;
+
+    setStatusMessage(QStringLiteral("正在补全最后几句翻译…"));
+    co_await m_translator->drain(kDrainTimeout);
+    if (!guard || generation != m_generation)
+        co_return;
+    m_translator->detach();
+
+    foldListenedTime();
+    setElapsed(m_accumulatedTime);
+    setLevelDB(-90.0f);
+    setSilentHint(std::nullopt);
+    setRecognitionActive(false);
+    setModelDownloadProgress(std::nullopt);
+    if (m_state == SessionState::preparing)
+        setState(SessionState::idle);
+}

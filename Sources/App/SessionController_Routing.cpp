@@ -1,0 +1,238 @@
+#include "App/SessionController.h"
+
+#include "App/DiagnosticsLog.h"
+#include "Platform/AudioConverter.h"
+#include "Platform/Clock.h"
+#include "Platform/MainThread.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr float kVoicedThreshold = -30.0f;
+constexpr float kStandbyVoicedThreshold = -65.0f;
+constexpr float kGateFloor = -80.0f;
+constexpr float kGateMargin = 8.0f;
+constexpr double kGateInterval = 0.5;
+constexpr double kStandbyGateInterval = 0.3;
+constexpr float kFloorFalling = 0.3f;
+constexpr float kFloorRising = 0.01f;
+constexpr double kFastPublishInterval = 0.066;
+constexpr float kFastPublishStep = 1.5f;
+constexpr double kSlowPublishInterval = 1.0;
+constexpr float kSlowPublishStep = 6.0f;
+constexpr double kGateSampleRate = 16000.0;
+
+void log(const QString &message)
+{
+    DiagnosticsLog::shared().log(message);
+}
+
+// The gate listens at 16 kHz: channel 0 of the buffer, resampled when it comes at another rate.
+// Consultations are at least 0.3 s apart, so each gets a converter of its own.
+std::vector<float> gateSamples(const PcmBuffer &buffer)
+{
+    const AudioFormat &format = buffer.format();
+    if (format.sampleRate == kGateSampleRate)
+        return buffer.monoFloatSamples();
+    auto converter = AudioConverter::create(format, AudioFormat::float32(kGateSampleRate, 1));
+    if (!converter)
+        return {};
+    const int capacity =
+        static_cast<int>(std::ceil(buffer.frameLength() * kGateSampleRate / format.sampleRate)) + 64;
+    PcmBuffer output(converter->outputFormat(), capacity);
+    if (!converter->convert(buffer, output))
+        return {};
+    return output.monoFloatSamples();
+}
+
+} // namespace
+
+QCoro::Task<> SessionController::startCapture(quint64 generation)
+{
+    QPointer<SessionController> guard(this);
+    m_channelHandlers.clear();
+    for (AudioChannel channel : channels(m_source))
+        m_channelHandlers.insert(channel, makeHandler(channel));
+
+    if (m_captureDisabled) {
+        log(QStringLiteral("capture=0：只建处理链，不开麦克风/系统采集（音频只从 feed 进来）"));
+        co_return;
+    }
+
+    if (m_source != AudioSource::system) {
+        std::unique_ptr<CaptureSource> mic = m_services.makeMicrophone();
+        mic->setOnBuffer(m_channelHandlers.value(AudioChannel::mic));
+        co_await mic->start(m_source == AudioSource::both);
+        if (!guard)
+            co_return;
+        if (!isCurrent(generation)) {
+            co_await mic->stop();
+            co_return;
+        }
+        m_mic = std::move(mic);
+        log(QStringLiteral("麦克风采集启动 设备=") + m_services.defaultInputDeviceName());
+    }
+
+    if (m_source != AudioSource::microphone) {
+        std::unique_ptr<CaptureSource> systemAudio = m_services.makeSystemAudio();
+        systemAudio->setOnBuffer(m_channelHandlers.value(AudioChannel::system));
+        co_await systemAudio->start(false);
+        if (!guard)
+            co_return;
+        if (!isCurrent(generation)) {
+            co_await systemAudio->stop();
+            co_return;
+        }
+        m_systemAudio = std::move(systemAudio);
+        log(QStringLiteral("系统声音采集启动 (ScreenCaptureKit)"));
+    }
+}
+
+SessionController::ChannelHandler SessionController::makeHandler(AudioChannel channel)
+{
+    // Runs on the delivering thread: measure, then hand everything else to the main thread in
+    // delivery order, the buffer travelling with it.
+    return [self = QPointer<SessionController>(this), level = m_services.bufferLevel, channel](const PcmBuffer &buffer) {
+        const float db = level(buffer);
+        auto owned = std::make_shared<const PcmBuffer>(buffer);
+        MainThread::post([self, db, channel, owned] {
+            if (self)
+                (void)self->routeBuffer(db, channel, owned);
+        });
+    };
+}
+
+QCoro::Task<> SessionController::routeBuffer(float db, AudioChannel channel, std::shared_ptr<const PcmBuffer> buffer)
+{
+    QPointer<SessionController> guard(this);
+    m_lastBufferDate = now();
+    publishLevel(db);
+    if (m_state != SessionState::listening)
+        co_return;
+
+    updateNoiseFloor(db, channel);
+    std::optional<bool> gate;
+    if (shouldConsultVAD(db, channel)) {
+        gate = co_await m_vad->containsSpeech(gateSamples(*buffer));
+        if (!guard)
+            co_return;
+    }
+
+    // Standby is read afresh: it may have changed while the gate worked.
+    bool voiced = db > (m_standby ? kStandbyVoicedThreshold : kVoicedThreshold);
+    if (gate == true) {
+        m_wakeRequestedByVAD = true;
+        voiced = true;
+    }
+
+    if (m_standby)
+        m_vadVoicedRun = voiced ? m_vadVoicedRun + 1 : 0;
+    else if (!voiced)
+        m_vadVoicedRun = 0;
+
+    if (m_standby) {
+        auto &roll = m_preRoll[channel];
+        roll.push_back(buffer);
+        while (static_cast<int>(roll.size()) > preRollBuffers)
+            roll.pop_front();
+    }
+
+    if (voiced)
+        m_lastVoiceAt[channel] = now();
+
+    if (voiced && m_standby && m_vadVoicedRun > 1) {
+        exitStandby();
+        // Fed even when the dwell keeps standby on; the current buffer is the last of them.
+        const auto pending = std::exchange(m_preRoll[channel], {});
+        for (const auto &held : pending)
+            feed(channel, *held);
+    } else if (!m_standby) {
+        feed(channel, *buffer);
+    }
+}
+
+void SessionController::feed(AudioChannel channel, const PcmBuffer &buffer)
+{
+    const auto found = m_transcribers.find(channel);
+    if (found != m_transcribers.end())
+        found->second->append(buffer);
+}
+
+void SessionController::publishLevel(float db)
+{
+    const bool fast = !m_standby || m_showDiagnostics;
+    const double interval = fast ? kFastPublishInterval : kSlowPublishInterval;
+    const float step = fast ? kFastPublishStep : kSlowPublishStep;
+    const double t = now();
+    if (t - m_lastLevelPublish > interval && std::abs(db - m_levelDB) > step) {
+        m_lastLevelPublish = t;
+        setLevelDB(db);
+    }
+}
+
+void SessionController::updateNoiseFloor(float db, AudioChannel channel)
+{
+    const float floor = m_noiseFloor.value(channel, db);
+    const float weight = db < floor ? kFloorFalling : kFloorRising;
+    m_noiseFloor.insert(channel, floor + (db - floor) * weight);
+}
+
+bool SessionController::shouldConsultVAD(float db, AudioChannel channel)
+{
+    if (!(db > kGateFloor))
+        return false;
+    if (!(db > m_noiseFloor.value(channel, db) + kGateMargin))
+        return false;
+    const double interval = m_standby ? kStandbyGateInterval : kGateInterval;
+    const double t = now();
+    const auto last = m_lastVADAt.constFind(channel);
+    if (last != m_lastVADAt.constEnd() && t - *last < interval)
+        return false;
+    m_lastVADAt.insert(channel, t);
+    return true;
+}
+
+void SessionController::enterStandby()
+{
+    if (m_standby)
+        return;
+    setStandby(true);
+    m_standbySince = now();
+    m_preRoll.clear();
+    m_vadVoicedRun = 0;
+    [](VoiceGate *vad) -> QCoro::Task<> { co_await vad->reset(); }(m_vad.get());
+    log(QStringLiteral("低功耗待命：静音 %1s，暂停识别").arg(static_cast<int>(standbyAfter)));
+}
+
+void SessionController::exitStandby()
+{
+    if (!m_standby)
+        return;
+    if (m_standbySince && now() - *m_standbySince < minStandbyDwell && !m_wakeRequestedByVAD)
+        return;
+    const int seconds = m_standbySince ? static_cast<int>(now() - *m_standbySince) : 0;
+    setStandby(false);
+    m_standbySince.reset();
+    m_wakeRequestedByVAD = false;
+    log(QStringLiteral("检测到人声，恢复识别（待命 %1s）").arg(seconds));
+}
+
+void SessionController::updateStandby()
+{
+    if (m_state != SessionState::listening) {
+        if (m_standby)
+            exitStandby();
+        return;
+    }
+    const double t = now();
+    for (AudioChannel channel : channels(m_source)) {
+        const auto last = m_lastVoiceAt.constFind(channel);
+        if (last != m_lastVoiceAt.constEnd() && t - *last <= standbyAfter) {
+            if (m_standby)
+                exitStandby();
+            return;
+        }
+    }
+    enterStandby();
+}

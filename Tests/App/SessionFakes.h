@@ -1,0 +1,334 @@
+#pragma once
+
+// Fakes of every engine the session controller uses, and a rig that builds a controller over
+// them with a manual clock. Buffers carry their level in sample 0 and a marker in sample 1, so
+// the fake level meter reads sample 0 and tests can follow a buffer by its marker.
+
+#include "App/DiagnosticsLog.h"
+#include "App/DomainError.h"
+#include "App/SessionController.h"
+#include "Platform/AsyncQueue.h"
+#include "Platform/ManualClock.h"
+#include "Platform/Settings.h"
+#include "Support/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace fakes {
+
+// Something a fake can wait on until the test opens it.
+class Latch {
+public:
+    QCoro::Task<> wait()
+    {
+        if (m_open)
+            co_return;
+        m_waiting = true;
+        co_await m_queue.next();
+    }
+    void open()
+    {
+        m_open = true;
+        m_queue.close();
+    }
+    bool waiting() const { return m_waiting && !m_open; }
+
+private:
+    bool m_open = false;
+    bool m_waiting = false;
+    AsyncQueue<int> m_queue;
+};
+
+inline PcmBuffer buffer(float db, float marker = 0.0f, double rate = 16000.0, int frames = 160)
+{
+    std::vector<float> samples(static_cast<size_t>(frames), 0.0f);
+    samples[0] = db;
+    if (frames > 1)
+        samples[1] = marker;
+    return PcmBuffer::fromMonoFloat(samples.data(), frames, rate);
+}
+
+inline float markerOf(const PcmBuffer &buffer)
+{
+    return buffer.frameLength() > 1 ? buffer.floatChannelData(0)[1] : 0.0f;
+}
+
+struct Permissions final : ::PermissionAccess {
+    bool speech = true;
+    bool microphone = true;
+    bool preflight = false;
+    int speechAsks = 0;
+    int microphoneAsks = 0;
+    QCoro::Task<bool> requestSpeechAuthorization() override
+    {
+        ++speechAsks;
+        co_return speech;
+    }
+    QCoro::Task<bool> requestMicrophoneAccess() override
+    {
+        ++microphoneAsks;
+        co_return microphone;
+    }
+    bool screenCapturePreflight() override { return preflight; }
+};
+
+struct VoiceGate final : ::VoiceGate {
+    int prepares = 0;
+    int resets = 0;
+    std::optional<bool> answer;          // what every consultation answers
+    std::vector<size_t> consultedSizes;  // sample counts of the consultations
+    Latch *prepareLatch = nullptr;
+    QCoro::Task<> prepare() override
+    {
+        ++prepares;
+        if (prepareLatch)
+            co_await prepareLatch->wait();
+    }
+    QCoro::Task<> reset() override
+    {
+        ++resets;
+        co_return;
+    }
+    QCoro::Task<std::optional<bool>> containsSpeech(std::vector<float> samples) override
+    {
+        consultedSizes.push_back(samples.size());
+        co_return answer;
+    }
+};
+
+// Writes one real file per channel, so tests can see raw recordings appear and go.
+struct Recorder final : ::SessionRecorder {
+    QString folder;
+    RecordingFiles files;
+    bool finished = false;
+    int lateBuffers = 0;
+    explicit Recorder(QString folder) : folder(std::move(folder)) {}
+    void append(const PcmBuffer &converted, AudioChannel channel) override
+    {
+        if (finished) {
+            ++lateBuffers;
+            return;
+        }
+        if (!files.contains(channel))
+            files.insert(channel, QDir(folder).filePath(QStringLiteral("vornalis-%1-%2.pcm")
+                                                            .arg(rawValue(channel), QUuid::createUuid().toString(QUuid::Id128).left(8))));
+        QFile file(files.value(channel));
+        if (file.open(QIODevice::Append))
+            file.write(reinterpret_cast<const char *>(converted.floatChannelData(0)),
+                       converted.frameLength() * qint64(sizeof(float)));
+    }
+    RecordingFiles finish() override
+    {
+        finished = true;
+        return files;
+    }
+};
+
+struct Transcriber final : ::ChannelTranscriber {
+    std::function<void(const QString &)> onVolatile;
+    std::function<void(const QString &, double, double)> onFinal;
+    std::function<void(double)> onProgress;
+    std::function<void(const PcmBuffer &)> sink;
+    std::shared_ptr<std::exception> startError;
+    Latch *startLatch = nullptr;
+    Latch *stopLatch = nullptr;
+    bool started = false;
+    bool stopped = false;
+    std::function<void()> whileStopping; // e.g. a last final result
+    QList<float> fed; // markers, in order
+    std::optional<double> lastResult;
+
+    void setOnVolatile(std::function<void(const QString &)> h) override { onVolatile = std::move(h); }
+    void setOnFinal(std::function<void(const QString &, double, double)> h) override { onFinal = std::move(h); }
+    void setOnModelDownloadProgress(std::function<void(double)> h) override { onProgress = std::move(h); }
+    void setAudioSink(std::function<void(const PcmBuffer &)> s) override { sink = std::move(s); }
+    QCoro::Task<> start(const QString &) override
+    {
+        if (startLatch)
+            co_await startLatch->wait();
+        if (startError)
+            throw DomainError(QStringLiteral("test"), QString::fromUtf8(startError->what()));
+        started = true;
+    }
+    void append(const PcmBuffer &buffer) override
+    {
+        fed.append(markerOf(buffer));
+        if (sink)
+            sink(buffer);
+    }
+    QCoro::Task<> stop() override
+    {
+        if (stopLatch)
+            co_await stopLatch->wait();
+        if (whileStopping)
+            whileStopping();
+        stopped = true;
+    }
+    std::optional<double> lastResultTime() const override { return lastResult; }
+};
+
+struct Capture final : ::CaptureSource {
+    BufferHandler onBuffer;
+    std::optional<DomainError> startError;
+    bool started = false;
+    bool stopped = false;
+    std::optional<bool> echoCancellation;
+    void setOnBuffer(BufferHandler handler) override { onBuffer = std::move(handler); }
+    QCoro::Task<> start(bool echo) override
+    {
+        echoCancellation = echo;
+        if (startError)
+            throw *startError;
+        started = true;
+        co_return;
+    }
+    QCoro::Task<> stop() override
+    {
+        stopped = true;
+        co_return;
+    }
+};
+
+struct HotKey final : ::GlobalHotKey {};
+
+// A controller over fakes. Every object the controller asks for is kept here for inspection.
+struct Rig {
+    TestEnvironment environment;
+    ManualClock clock{100.0};
+    Settings settings{environment.settingsPath()};
+    QTemporaryDir rawFolder;
+    QStringList built; // what the constructor made, in order
+    Permissions *permissions = nullptr;
+    VoiceGate *gate = nullptr;
+    bool hotKeyRegisters = true;
+    std::function<void()> hotKeyAction;
+    int hotKeyCode = 0;
+    int hotKeyModifiers = 0;
+    std::vector<std::shared_ptr<Recorder>> recorders;
+    std::vector<Transcriber *> transcribers;
+    std::vector<Capture *> captures;
+    // Applied to each new transcriber, by creation index.
+    std::function<void(Transcriber &, int)> prepareTranscriber;
+    std::function<void(Capture &, bool microphone)> prepareCapture;
+    std::unique_ptr<SessionController> controller;
+
+    SessionServices services()
+    {
+        SessionServices s;
+        s.clock = &clock;
+        s.settings = &settings;
+        s.makePermissions = [this] {
+            built << "permissions";
+            auto p = std::make_unique<Permissions>();
+            permissions = p.get();
+            return std::unique_ptr<::PermissionAccess>(std::move(p));
+        };
+        s.makeOverlay = [this] {
+            built << "overlay";
+            return std::make_unique<OverlayWindowController>();
+        };
+        s.makeVoiceGate = [this] {
+            built << "vad";
+            auto g = std::make_unique<VoiceGate>();
+            gate = g.get();
+            return std::unique_ptr<::VoiceGate>(std::move(g));
+        };
+        s.registerHotKey = [this](int code, int modifiers, std::function<void()> action) -> std::unique_ptr<GlobalHotKey> {
+            built << "hotKey";
+            if (!hotKeyRegisters)
+                return nullptr;
+            hotKeyCode = code;
+            hotKeyModifiers = modifiers;
+            hotKeyAction = std::move(action);
+            return std::make_unique<HotKey>();
+        };
+        s.makeRecorder = [this] {
+            auto r = std::make_shared<Recorder>(rawFolder.path());
+            recorders.push_back(r);
+            return std::shared_ptr<SessionRecorder>(r);
+        };
+        s.cleanupRecordings = [](const RecordingFiles &files) {
+            for (const QString &path : files)
+                QFile::remove(path);
+        };
+        s.makeTranscriber = [this] {
+            auto t = std::make_unique<Transcriber>();
+            transcribers.push_back(t.get());
+            if (prepareTranscriber)
+                prepareTranscriber(*t, int(transcribers.size()) - 1);
+            return std::unique_ptr<ChannelTranscriber>(std::move(t));
+        };
+        s.makeMicrophone = [this] { return makeCapture(true); };
+        s.makeSystemAudio = [this] { return makeCapture(false); };
+        s.defaultInputDeviceName = [] { return QStringLiteral("测试麦克风"); };
+        s.bufferLevel = [](const PcmBuffer &b) { return b.frameLength() > 0 ? b.floatChannelData(0)[0] : -90.0f; };
+        return s;
+    }
+
+    std::unique_ptr<CaptureSource> makeCapture(bool microphone)
+    {
+        auto c = std::make_unique<Capture>();
+        captures.push_back(c.get());
+        if (prepareCapture)
+            prepareCapture(*c, microphone);
+        return c;
+    }
+
+    SessionController &make()
+    {
+        controller = std::make_unique<SessionController>(services());
+        return *controller;
+    }
+
+    // Runs the main-thread work that handlers and tasks posted.
+    static void pump()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    // Starts a conversation whose fakes answer at once; it is listening when this returns.
+    void startListening(AudioSource source)
+    {
+        controller->setSource(source);
+        auto task = controller->start();
+        pump();
+    }
+
+    void feed(AudioChannel channel, float db, float marker = 0.0f)
+    {
+        controller->channelHandler(channel)(buffer(db, marker));
+        pump();
+    }
+
+    QStringList rawFiles() const { return QDir(rawFolder.path()).entryList(QDir::Files); }
+};
+
+// Lines of the shared log, to compare before and after.
+inline QStringList logLines()
+{
+    return DiagnosticsLog::shared().recentLines(DiagnosticsLog::capacity);
+}
+
+// The messages written between two snapshots, also when the log dropped its oldest lines.
+inline QStringList logSince(const QStringList &before)
+{
+    const QStringList after = logLines();
+    int dropped = 0;
+    while (dropped < before.size() && after.mid(0, before.size() - dropped) != before.mid(dropped))
+        ++dropped;
+    QStringList messages;
+    for (int i = before.size() - dropped; i < after.size(); ++i)
+        messages << after.at(i).section(QStringLiteral("] "), 1);
+    return messages;
+}
+
+} // namespace fakes
