@@ -2,6 +2,8 @@
 
 #include <QCoro/QCoroTask>
 
+class PermissionCenter;
+
 // The permission checks a conversation start makes.
 class PermissionAccess {
 public:
@@ -13,4 +15,6 @@ public:
     virtual QCoro::Task<bool> requestMicrophoneAccess() = 0;
     // Whether the system reports the computer's audio as allowed.
     virtual bool screenCapturePreflight() = 0;
+    // The published statuses behind these checks, where there are any.
+    virtual PermissionCenter *center() { return nullptr; }
 };

@@ -1,8 +1,8 @@
 #include "App/ProductionSessionServices.h"
 
-#include "App/GrantedPermissionAccess.h"
 #include "App/LiveChannelTranscriber.h"
 #include "App/MicrophoneCaptureSource.h"
+#include "App/PermissionCenterAccess.h"
 #include "App/RawSessionRecorder.h"
 #include "App/RegisteredHotKey.h"
 #include "App/SystemAudioCaptureSource.h"
@@ -16,8 +16,7 @@ SessionServices productionSessionServices(Clock &clock, Settings &settings)
     SessionServices s;
     s.clock = &clock;
     s.settings = &settings;
-    // Replaced by the permission centre's probes when the application shell provides them.
-    s.makePermissions = [] { return std::make_unique<GrantedPermissionAccess>(); };
+    s.makePermissions = [] { return std::make_unique<PermissionCenterAccess>(); };
     // The widget subclass with the subtitle panel comes with the overlay window.
     s.makeOverlay = [] { return std::make_unique<OverlayWindowController>(); };
     s.makeVoiceGate = [] { return std::make_unique<VoiceActivityGate>(); };

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QDialog>
+
+// A window-modal sheet with a title, a short text and "关闭"; stands in for a view that is still
+// to come.
+class PlaceholderSheet : public QDialog {
+    Q_OBJECT
+
+public:
+    PlaceholderSheet(const QString &title, const QString &text, QWidget *parent);
+};
