@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QDialog>
 #include <QMainWindow>
 #include <QPointer>
 
 #include <functional>
 
-class QDialog;
 class QLabel;
 class QPushButton;
 class SessionController;

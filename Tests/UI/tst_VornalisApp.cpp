@@ -1,8 +1,5 @@
-#include "App/MenuBarStatus.h"
-#include "App/SessionFakes.h"
-#include "App/UpdateController.h"
 #include "Platform/Updater.h"
-#include "Support/UpdateFakes.h"
+#include "UI/AppFakes.h"
 #include "UI/AppCommands.h"
 #include "UI/MainWindow.h"
 #include "UI/MenuBarContent.h"
@@ -17,48 +14,6 @@
 using namespace fakes;
 
 namespace {
-
-// The application over the controller's fakes, with the desktop and the update dialogs faked.
-struct AppRig {
-    Rig rig;
-    FakeDesktopLinks desktop;
-    FakeUpdateUserInterface updateUi;
-    std::unique_ptr<UpdateController> updates;
-    std::unique_ptr<VornalisApp> app;
-
-    explicit AppRig(bool withUpdater = false)
-    {
-        UpdateController::Configuration configuration;
-        if (withUpdater) {
-            // Nothing answers there: the launch check fails quietly in the background.
-            configuration.feedUrl = QStringLiteral("https://127.0.0.1:9/appcast.json");
-            configuration.publicKey = QByteArray(32, '\x01').toBase64();
-        }
-        updates = std::make_unique<UpdateController>(configuration, updateUi, desktop);
-        app = std::make_unique<VornalisApp>(rig.services(), *updates, desktop);
-    }
-
-    SessionController &controller() { return app->controller(); }
-
-    void listen(AudioSource source)
-    {
-        controller().setSource(source);
-        auto task = controller().start();
-        Rig::pump();
-    }
-
-    void feed(AudioChannel channel, float db)
-    {
-        controller().channelHandler(channel)(buffer(db));
-        Rig::pump();
-    }
-
-    void finalLine(const QString &text)
-    {
-        rig.transcribers.at(0)->onFinal(text, 0.0, 1.0);
-        Rig::pump();
-    }
-};
 
 // The menu as lines: "-" for a divider, "✗ " before a disabled item, " ▸" after a submenu and
 // " [..]" for the shortcut shown beside an item.
