@@ -5,66 +5,15 @@
 #include "App/ProductionSessionServices.h"
 #include "App/SessionFakes.h"
 #include "Audio/AudioArchiver.h"
-#include "Support/AudioFixtures.h"
+#include "Support/SpokenConversation.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
 
-#include <cmath>
-
 using namespace fakes;
 
 namespace {
-
-const QStringList kSentences = {
-    QStringLiteral("Good morning, I wanted to talk about the schedule for next week."),
-    QStringLiteral("Sure, I have some time on Tuesday afternoon if that works for you."),
-    QStringLiteral("Tuesday is fine, but I need to leave the office before five."),
-    QStringLiteral("Then let us meet at two o'clock in the small conference room."),
-    QStringLiteral("Should we invite the people from the design team as well?"),
-    QStringLiteral("Yes, they know the most about the new product and its problems."),
-    QStringLiteral("I will send everyone an invitation as soon as we finish here."),
-    QStringLiteral("Please attach the latest version of the report to the message."),
-    QStringLiteral("Of course, and I will add the numbers from the last quarter."),
-    QStringLiteral("That would help a lot, the sales figures were quite surprising."),
-};
-
-struct Turn {
-    QString text;
-    int voice;
-    double start;
-    double end;
-};
-
-// Each sentence in turn by slt and rms, with a pause between; the times are the loud part.
-bool converse(std::vector<float> &samples, QList<Turn> &turns, QString *error)
-{
-    const QStringList voices{QStringLiteral("slt"), QStringLiteral("rms")};
-    const std::vector<float> pause(AudioFixtures::sampleRate * 6 / 10, 0.0f);
-    for (int i = 0; i < kSentences.size(); ++i) {
-        const std::vector<float> speech = AudioFixtures::speak(voices[i % 2], kSentences[i], error);
-        if (speech.empty())
-            return false;
-        size_t first = speech.size();
-        size_t last = 0;
-        for (size_t f = 0; f + 160 <= speech.size(); f += 160) {
-            double energy = 0.0;
-            for (size_t k = f; k < f + 160; ++k)
-                energy += double(speech[k]) * speech[k];
-            if (10.0 * std::log10(energy / 160.0 + 1e-12) > -45.0) {
-                first = std::min(first, f);
-                last = f + 160;
-            }
-        }
-        const double offset = double(samples.size()) / AudioFixtures::sampleRate;
-        turns.append({kSentences[i], i % 2, offset + double(first) / AudioFixtures::sampleRate,
-                      offset + double(last) / AudioFixtures::sampleRate});
-        samples.insert(samples.end(), speech.begin(), speech.end());
-        samples.insert(samples.end(), pause.begin(), pause.end());
-    }
-    return true;
-}
 
 // Hands the prepared file over as the microphone's raw recording.
 struct PreparedRecorder final : ::SessionRecorder {
@@ -78,8 +27,7 @@ struct PreparedRecorder final : ::SessionRecorder {
 class TestAfterSessionAnalysis : public QObject {
     Q_OBJECT
 
-    std::vector<float> m_samples;
-    QList<Turn> m_turns;
+    SpokenConversation m_conversation;
 
 private slots:
     void initTestCase()
@@ -88,7 +36,8 @@ private slots:
             || QStandardPaths::findExecutable(QStringLiteral("sox")).isEmpty())
             QSKIP("flite and sox are needed: run scripts/setup");
         QString error;
-        QVERIFY2(converse(m_samples, m_turns, &error), qPrintable(error));
+        m_conversation = SpokenConversation::make({QStringLiteral("slt"), QStringLiteral("rms")}, 10, &error);
+        QVERIFY2(!m_conversation.samples.empty(), qPrintable(error));
     }
 
     void speakersOfASavedConversation_data()
@@ -110,7 +59,8 @@ private slots:
         {
             QFile file(raw);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(reinterpret_cast<const char *>(m_samples.data()), qint64(m_samples.size() * sizeof(float)));
+            const std::vector<float> &samples = m_conversation.samples;
+            file.write(reinterpret_cast<const char *>(samples.data()), qint64(samples.size() * sizeof(float)));
         }
         SessionServices services = rig.services();
         services.makeRecorder = [raw] {
@@ -123,9 +73,10 @@ private slots:
         SessionController &c = *rig.controller;
 
         rig.startListening(AudioSource::microphone);
-        for (const Turn &turn : std::as_const(m_turns))
+        const QList<SpokenConversation::Turn> &turns = m_conversation.truth;
+        for (const SpokenConversation::Turn &turn : turns)
             rig.transcribers.at(0)->onFinal(turn.text, turn.start, turn.end);
-        rig.clock.advance(m_turns.last().end + 1.0);
+        rig.clock.advance(turns.last().end + 1.0);
         const QUuid id = *c.liveRecordID();
 
         QSignalSpy finished(&c, &SessionController::afterSessionAnalysisFinished);
@@ -137,11 +88,11 @@ private slots:
 
         const SessionRecord saved = c.history()->records().first();
         QCOMPARE(saved.id, id);
-        QCOMPARE(saved.segments.size(), m_turns.size());
+        QCOMPARE(saved.segments.size(), turns.size());
         // The first voice is speaker 1, the other speaker 2, line by line.
-        for (int i = 0; i < m_turns.size(); ++i)
+        for (int i = 0; i < turns.size(); ++i)
             QCOMPARE(saved.segments.at(i).speaker,
-                     std::optional<QString>(m_turns.at(i).voice == 0 ? QStringLiteral("说话人 1") : QStringLiteral("说话人 2")));
+                     std::optional<QString>(turns.at(i).speaker == 0 ? QStringLiteral("说话人 1") : QStringLiteral("说话人 2")));
         QCOMPARE(c.statusMessage(), QStringLiteral("已结束 · 说话人已标注"));
 
         const QString archive = id.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral("-我.m4a");
