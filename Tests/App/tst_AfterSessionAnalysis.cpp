@@ -7,6 +7,7 @@
 #include "Audio/AudioArchiver.h"
 #include "Support/SpokenConversation.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
@@ -80,6 +81,7 @@ private slots:
         const QUuid id = *c.liveRecordID();
 
         QSignalSpy finished(&c, &SessionController::afterSessionAnalysisFinished);
+        const QStringList before = logLines();
         auto stop = c.stop();
         QVERIFY(stop.isReady());
         QVERIFY(c.statusMessage().startsWith(QStringLiteral("正在分析")));
@@ -97,6 +99,11 @@ private slots:
 
         const QString archive = id.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral("-我.m4a");
         const QStringList archived = QDir(AudioArchiver::recordingsDir()).entryList(QDir::Files);
+        const QStringList log = logSince(before);
+        // English speech only: the reconciler relabels nothing.
+        QCOMPARE(log.filter(QStringLiteral("中英分析")),
+                 keep ? QStringList{QStringLiteral("中英分析: 我 声道全是 en-US")} : QStringList());
+        QCOMPARE(log.filter(QRegularExpression(QStringLiteral("^说话人分离: 我 声道检测到 2 人 \\(\\d+ 段\\)$"))).size(), 1);
         if (keep) {
             QCOMPARE(saved.audioFiles, (std::optional<QMap<QString, QString>>({{QStringLiteral("我"), archive}})));
             QCOMPARE(archived, QStringList{archive});
