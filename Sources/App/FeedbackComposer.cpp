@@ -2,6 +2,7 @@
 
 #include "App/DiagnosticsLog.h"
 #include "App/PrivateStore.h"
+#include "App/SessionController.h"
 #include "Platform/DesktopLinks.h"
 
 #include <QDir>
@@ -27,6 +28,11 @@ QUrl FeedbackComposer::mailLink()
         + QByteArrayLiteral("?subject=") + QUrl::toPercentEncoding(subject)
         + QByteArrayLiteral("&body=") + QUrl::toPercentEncoding(body);
     return QUrl::fromEncoded(link, QUrl::StrictMode);
+}
+
+void FeedbackComposer::compose(const SessionController &controller, DesktopLinks &desktop)
+{
+    compose([&controller] { return controller.diagnosticsReport(); }, desktop);
 }
 
 void FeedbackComposer::compose(const std::function<QString()> &report, DesktopLinks &desktop)

@@ -6,6 +6,7 @@
 #include <functional>
 
 class DesktopLinks;
+class SessionController;
 
 // The feedback action: writes the diagnostics report to a file of the user's own, shows it in the
 // file manager and opens a mail draft to the support address that asks for it as an attachment.
@@ -21,6 +22,8 @@ public:
     // The build's support address.
     static QString supportAddress();
 
+    // With the controller's diagnostics report.
+    static void compose(const SessionController &controller, DesktopLinks &desktop);
     // `report` gives the diagnostics report text.
     static void compose(const std::function<QString()> &report, DesktopLinks &desktop);
 };

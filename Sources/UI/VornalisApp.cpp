@@ -108,13 +108,7 @@ void VornalisApp::openSettings()
 
 void VornalisApp::composeFeedback()
 {
-    FeedbackComposer::compose([this] { return diagnosticsReport(); }, m_desktop);
-}
-
-QString VornalisApp::diagnosticsReport() const
-{
-    // Until the controller writes its own report, the recent log is what support needs most.
-    return DiagnosticsLog::shared().recentLines(DiagnosticsLog::capacity).join(QLatin1Char('\n')) + QLatin1Char('\n');
+    FeedbackComposer::compose(*m_controller, m_desktop);
 }
 
 void VornalisApp::mainWindowCloseRequested()

@@ -60,7 +60,6 @@ private:
     QCoro::Task<> quitAfterLimit();
     void finishQuit();
     void mainWindowCloseRequested();
-    QString diagnosticsReport() const;
 
     DesktopLinks &m_desktop;
     Settings &m_settingsStore;

@@ -1,3 +1,4 @@
+#include "App/FeedbackComposer.h"
 #include "Platform/Updater.h"
 #include "UI/AppFakes.h"
 #include "UI/AppCommands.h"
@@ -151,8 +152,13 @@ private slots:
 
         // Feedback opens no window.
         item(menu, QStringLiteral("反馈问题…"))->trigger();
-        QCOMPARE(a.desktop.revealed.size(), 1);
+        QCOMPARE(a.desktop.revealed, QStringList{FeedbackComposer::reportPath()});
         QCOMPARE(a.desktop.opened.size(), 1);
+        QFile report(FeedbackComposer::reportPath());
+        QVERIFY(report.open(QIODevice::ReadOnly));
+        // The controller's report (its log tail has moved on since).
+        const QString head = c.diagnosticsReport().section(QLatin1Char('\n'), 0, 5);
+        QVERIFY(QString::fromUtf8(report.readAll()).startsWith(head));
         QVERIFY(!window.isVisible());
 
         // The guide opens the main window first, then its sheet.
