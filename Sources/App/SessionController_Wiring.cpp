@@ -143,8 +143,6 @@ void SessionController::analyzeAfterSession(const SessionRecord &, const Recordi
     m_services.cleanupRecordings(audioFiles);
 }
 
-void SessionController::installAutomationHooks() {}
-
 QCoro::Task<> SessionController::checkLanguagePackAtLaunch()
 {
     co_return;
