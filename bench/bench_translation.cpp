@@ -1,3 +1,4 @@
+#include "QtBenchmarkMain.h"
 #include "../Tests/Support/LoopbackHttpServer.h"
 #include "Platform/DictionaryTranslationEngine.h"
 #include "Platform/GlossDictionary.h"
@@ -100,11 +101,4 @@ static void BM_ServerRoundTrip(benchmark::State &state)
 }
 BENCHMARK(BM_ServerRoundTrip)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VORNALIS_QT_BENCHMARK_MAIN()

@@ -1,3 +1,4 @@
+#include "QtBenchmarkMain.h"
 #include "../Tests/Support/AudioFixtures.h"
 #include "Audio/VoiceActivityDetector.h"
 #include "Platform/SileroVoiceDetector.h"
@@ -54,11 +55,4 @@ static void BM_GateCall(benchmark::State &state)
 }
 BENCHMARK(BM_GateCall)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VORNALIS_QT_BENCHMARK_MAIN()

@@ -1,10 +1,14 @@
 #include "Platform/DesktopLinks.h"
 
+#include "Platform/SystemSettingsLink.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 DesktopLinks &DesktopLinks::system()
 {
@@ -36,4 +40,13 @@ void DesktopLinks::revealInFileManager(const QString &path)
 bool DesktopLinks::openUrl(const QUrl &url)
 {
     return QDesktopServices::openUrl(url);
+}
+
+bool DesktopLinks::openSystemSettings(const QString &pane)
+{
+    const auto command = SystemSettingsLink::commandFor(pane, qEnvironmentVariable("XDG_CURRENT_DESKTOP"), [](const QString &name) {
+        return QStandardPaths::findExecutable(name);
+    });
+    // Detached: the settings window lives on its own and must not hold up ours.
+    return command && QProcess::startDetached(command->program, command->arguments);
 }

@@ -209,6 +209,7 @@ PulseServerInfo PulseSession::serverInfo()
                     q->info.defaultSourceDescription = QString::fromUtf8(description ? description : "");
                     q->info.defaultSourceFormat =
                         AudioFormat::float32(source->sample_spec.rate, source->sample_spec.channels);
+                    q->info.defaultSourceIsMonitor = source->monitor_of_sink != PA_INVALID_INDEX;
                 }
                 if (eol != 0) {
                     q->done = true;

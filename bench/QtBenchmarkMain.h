@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+// A benchmark main with a Qt application object, for code that needs an event loop or threads
+// that post to the main thread.
+#define VORNALIS_QT_BENCHMARK_MAIN()                                                                          \
+    int main(int argc, char **argv)                                                                           \
+    {                                                                                                         \
+        QCoreApplication app(argc, argv);                                                                     \
+        benchmark::Initialize(&argc, argv);                                                                   \
+        benchmark::RunSpecifiedBenchmarks();                                                                  \
+        benchmark::Shutdown();                                                                                \
+        return 0;                                                                                             \
+    }
