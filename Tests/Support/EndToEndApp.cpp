@@ -70,7 +70,7 @@ EndToEndApp::EndToEndApp()
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     m_app.setProcessEnvironment(environment);
     m_app.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    QObject::connect(&m_app, &QProcess::readyReadStandardError, [this] { readLog(); });
+    m_app.setReadChannel(QProcess::StandardError);
     m_app.start(executable(), {});
     if (!m_app.waitForStarted(10000)) {
         m_failure = QStringLiteral("the application did not start");
@@ -114,6 +114,11 @@ QString EndToEndApp::runtimeFolder() const
 
 bool EndToEndApp::post(const QString &command, QMap<QString, QString> values)
 {
+    return postNamed(QStringLiteral("vornalis.dev.") + command, std::move(values));
+}
+
+bool EndToEndApp::postNamed(const QString &name, QMap<QString, QString> values)
+{
     if (!values.contains(QStringLiteral("target")))
         values.insert(QStringLiteral("target"), QString::number(pid()));
     QStringList entries;
@@ -130,7 +135,7 @@ bool EndToEndApp::post(const QString &command, QMap<QString, QString> values)
                 {QStringLiteral("emit"), QStringLiteral("--session"), QStringLiteral("--object-path"),
                  DistributedNotificationCenter::objectPath, QStringLiteral("--signal"),
                  DistributedNotificationCenter::interfaceName + QLatin1Char('.') + DistributedNotificationCenter::signalName,
-                 QStringLiteral("'vornalis.dev.%1'").arg(command), QLatin1Char('{') + entries.join(QStringLiteral(", ")) + QLatin1Char('}')});
+                 QLatin1Char('\'') + name + QLatin1Char('\''), QLatin1Char('{') + entries.join(QStringLiteral(", ")) + QLatin1Char('}')});
     return gdbus.waitForFinished(10000) && gdbus.exitStatus() == QProcess::NormalExit && gdbus.exitCode() == 0;
 }
 

@@ -41,6 +41,8 @@ public:
     // Posts "vornalis.dev." + command with string values, aimed at this application unless
     // `values` names another "target".
     bool post(const QString &command, QMap<QString, QString> values = {});
+    // The same with the whole notification name.
+    bool postNamed(const QString &name, QMap<QString, QString> values = {});
 
     // Waits until a log message matches `pattern`, looking at messages after `from` (an index
     // into messages()); an invalid match when it did not come in time.
