@@ -29,4 +29,9 @@ public:
 
     // When the latest result of any kind arrived, on the session clock's `now()`.
     virtual std::optional<double> lastResultTime() const = 0;
+
+    // For the diagnostics report: the recogniser's audio format and the buffer counters.
+    virtual QString formatDescription() const = 0;
+    virtual qint64 buffersAppended() const = 0;
+    virtual qint64 buffersDropped() const = 0;
 };

@@ -9,10 +9,16 @@
 #include "App/VoiceActivityGate.h"
 #include "Audio/BufferLevel.h"
 #include "Audio/DefaultInputDevice.h"
+#include "Speech/LanguageReconciler.h"
+#include "Speech/ReconcilerTranscription.h"
 #include "Speech/SessionAudioRecorder.h"
 
 SessionServices productionSessionServices(Clock &clock, Settings &settings)
 {
+    // The after-session analysis transcribes whole recordings offline with the local recogniser.
+    LanguageReconciler::shared().setTranscription([](const std::vector<float> &samples, const QString &localeId) {
+        return ReconcilerTranscription().tokens(samples, localeId);
+    });
     SessionServices s;
     s.clock = &clock;
     s.settings = &settings;

@@ -16,7 +16,12 @@
 #include "Platform/TranslationConfiguration.h"
 #include "Translate/LiveTranslator.h"
 
+#include "App/SaveDialog.h"
+#include "Speech/LanguageReconciler.h"
+#include "Speech/SpeakerDiarizer.h"
+
 #include <QCoro/QCoroTask>
+#include <QFuture>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -30,8 +35,10 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Clock;
+class DesktopLinks;
 class Settings;
 
 // The one controller of the application: the session state machine, every piece of state the
@@ -313,7 +320,6 @@ public:
     // build, "vornalis." when "automationEnabled" is set, otherwise nothing (automation off).
     static std::optional<QString> automationPrefix(const QString &bundleIdentifier, bool automationEnabled);
     static std::optional<QString> automationPrefix(const Settings &settings);
-    static inline const QString showOnboardingNotification = QStringLiteral("vornalis.showOnboarding");
 
 private:
     using AutomationHandler = std::function<void(const DistributedNotification &)>;
@@ -323,6 +329,70 @@ private:
     void automationFeed(const DistributedNotification &notification);
     static void automationSnapshot(QPointer<SessionController> self, const DistributedNotification &notification);
     void feedFile(const QString &path, AudioChannel channel, bool realtime);
+
+    // ---- Line wiring, language pack, diagnostics report and the after-session analysis ----
+public:
+    static constexpr int draftMinimumCharacters = 8;
+    static constexpr double draftInterval = 1.2;
+    static constexpr double languagePackRecheckDelay = 6.0;
+    static constexpr double languagePackWatchInterval = 4.0;
+    static constexpr double autosaveInterval = 20.0;
+
+    // The translation pair of the recognition language: its language code ("en" when it has none)
+    // to "zh-Hans", read from the settings at each call.
+    struct LanguagePair {
+        QString source;
+        QString target;
+    };
+    LanguagePair languagePair() const;
+    // Starts watching for the translation engine to become ready, unless a watch runs.
+    void watchLanguagePack();
+    bool watchingLanguagePack() const { return m_packWatcher; }
+
+    // The plain-text report of the diagnostics panel and the feedback mail.
+    QString diagnosticsReport() const;
+    QString engineBadge() const;
+    // Asks where to save the report and writes it there; returns at once.
+    void exportDiagnostics();
+    // The views' save panel; without one, nothing is exported.
+    void setSaveDialogFactory(std::function<std::unique_ptr<SaveDialog>()> factory);
+    // Where exported files are shown; the real desktop unless set.
+    void setDesktopLinks(DesktopLinks *links) { m_desktopLinks = links; }
+
+    // The heavy work of the after-session analysis. Each runs off the main thread; the defaults
+    // are the process-wide reconciler and diariser, the audio archive and the raw-file reader.
+    struct AnalysisEngines {
+        std::function<QFuture<std::optional<QString>>(const QString &pcm, const QUuid &recordID, AudioChannel channel)> archive;
+        std::function<QFuture<std::optional<std::vector<float>>>(const QString &pcm)> loadSamples;
+        std::function<QFuture<LanguageReconciler::Reconciled>(QList<Segment> segments, std::vector<float> samples,
+                                                              AudioChannel channel, bool singleChannel, QString locale)>
+            reconcile;
+        std::function<QFuture<QList<SpeakerDiarizer::SpeakerSpan>>(std::vector<float> samples)> diarize;
+    };
+    static AnalysisEngines defaultAnalysisEngines();
+    void setAnalysisEngines(AnalysisEngines engines) { m_analysis = std::move(engines); }
+
+signals:
+    // The after-session analysis of this conversation is over and its raw recordings are gone.
+    void afterSessionAnalysisFinished(const QUuid &recordID);
+
+private:
+    void maybeTranslateDraft(const QString &text, AudioChannel channel);
+    static QCoro::Task<> runLanguagePackWatch(QPointer<SessionController> self, Clock *clock);
+    static QCoro::Task<> runAfterSessionAnalysis(QPointer<SessionController> self, SessionRecord record,
+                                                 RecordingFiles audioFiles, bool keep, QString locale,
+                                                 AnalysisEngines engines,
+                                                 std::function<void(const RecordingFiles &)> cleanup);
+    QString listenedTimeText() const;
+
+    QMap<QUuid, AudioChannel> m_draftMeta;
+    QMap<AudioChannel, QUuid> m_draftPending;
+    QMap<AudioChannel, double> m_lastDraftAt;
+    bool m_packWatcher = false;
+    std::function<std::unique_ptr<SaveDialog>()> m_saveDialogFactory;
+    DesktopLinks *m_desktopLinks = nullptr;
+    AnalysisEngines m_analysis = defaultAnalysisEngines();
+    // ---- end of the line wiring block ----
 };
 
 Q_DECLARE_METATYPE(std::optional<TranslationConfiguration>)

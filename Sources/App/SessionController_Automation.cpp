@@ -3,6 +3,7 @@
 #include "App/AutomationValues.h"
 #include "App/DiagnosticsLog.h"
 #include "App/MainWindowSnapshot.h"
+#include "App/PermissionCenter.h"
 #include "App/PrivateStore.h"
 #include "App/UpdateController.h"
 #include "Platform/AppIdentity.h"
@@ -122,7 +123,7 @@ void SessionController::installAutomationHooks()
     });
 
     // Always on: the settings form asks for the onboarding again.
-    LocalNotificationCenter::defaultCenter().addObserver(showOnboardingNotification, [self] {
+    LocalNotificationCenter::defaultCenter().addObserver(QString::fromLatin1(vornalisShowOnboarding), [self] {
         MainThread::post([self] {
             if (self)
                 self->setOnboardingPage(0);

@@ -6,8 +6,6 @@
 #include "Platform/MainThread.h"
 #include "Platform/Settings.h"
 
-#include <QRegularExpression>
-
 namespace {
 
 const QString kSpeechSettings =
@@ -22,13 +20,6 @@ constexpr double kDrainTimeout = 8.0;
 void log(const QString &message)
 {
     DiagnosticsLog::shared().log(message);
-}
-
-// The language part of a locale identifier such as "en-US"; "en" when there is none.
-QString languageCode(const QString &localeID)
-{
-    const QString code = localeID.section(QRegularExpression(QStringLiteral("[-_]")), 0, 0).trimmed();
-    return code.isEmpty() ? QStringLiteral("en") : code;
 }
 
 } // namespace
@@ -55,7 +46,8 @@ QString SessionController::listeningStatus() const
 
 void SessionController::applyTranslationConfig()
 {
-    const TranslationConfiguration wanted(languageCode(sourceLocaleID()), QStringLiteral("zh-Hans"));
+    const LanguagePair pair = languagePair();
+    const TranslationConfiguration wanted(pair.source, pair.target);
     if (m_translationConfig && m_translationConfig->source() == wanted.source()
         && m_translationConfig->target() == wanted.target()) {
         // Same pair: invalidate in place so the translation task starts over.

@@ -1,33 +1,11 @@
 #include "App/SessionController.h"
 
 #include "Platform/Clock.h"
+#include "Platform/SystemSettingsLink.h"
+#include "Speech/TextMeasures.h"
 
-// The road of a line from recognition to the transcript and the translator, and what happens to
-// a conversation's record. The glossary, draft translations, the language-pack watch and the
-// after-session analysis are filled in here as their pieces arrive.
-
-namespace {
-
-constexpr int kTitleLength = 30;
-
-QString recordTitle(const QList<Segment> &segments)
-{
-    if (segments.isEmpty())
-        return {};
-    const Segment &first = segments.first();
-    const QString text = first.chinese.value_or(first.english);
-    // Whole characters, never half a surrogate pair.
-    QString title;
-    int count = 0;
-    for (int i = 0; i < text.size() && count < kTitleLength; ++count) {
-        const int width = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        title += text.mid(i, width);
-        i += width;
-    }
-    return title;
-}
-
-} // namespace
+// The road of a line from recognition to the transcript and the translator: partial text and
+// its draft translation, final lines, translations through the glossary, translator errors.
 
 void SessionController::wireTranscriber(ChannelTranscriber &transcriber, AudioChannel channel, bool markChannel)
 {
@@ -63,6 +41,22 @@ void SessionController::handlePartial(AudioChannel channel, const QString &text)
 {
     m_store->setVolatile(channel, text);
     setRecognitionActive(true);
+    maybeTranslateDraft(text, channel);
+}
+
+void SessionController::maybeTranslateDraft(const QString &text, AudioChannel channel)
+{
+    if (TextMeasures::characters(text).size() < draftMinimumCharacters)
+        return;
+    const double t = now();
+    const auto last = m_lastDraftAt.constFind(channel);
+    if (last != m_lastDraftAt.constEnd() && t - *last < draftInterval)
+        return;
+    m_lastDraftAt.insert(channel, t);
+    const QUuid draft = QUuid::createUuid();
+    m_draftMeta.insert(draft, channel);
+    m_draftPending.insert(channel, draft);
+    m_translator->translate(text, draft);
 }
 
 void SessionController::handleFinal(AudioChannel channel, const QString &text, double start, double end,
@@ -87,7 +81,18 @@ void SessionController::handleFinal(AudioChannel channel, const QString &text, d
 
 void SessionController::handleTranslation(const QUuid &id, const QString &chinese)
 {
-    m_store->setChinese(chinese, id);
+    const auto draft = m_draftMeta.constFind(id);
+    if (draft != m_draftMeta.constEnd()) {
+        const AudioChannel channel = *draft;
+        m_draftMeta.erase(draft);
+        // A newer draft of the channel was asked for: this one is stale.
+        if (m_draftPending.value(channel) != id)
+            return;
+        m_store->setVolatileDraft(channel, m_glossary->apply(chinese));
+        return;
+    }
+    // A line no longer in the store (a new conversation cleared it) takes nothing.
+    m_store->setChinese(m_glossary->apply(chinese), id);
     const auto sent = m_finalizeTimes.constFind(id);
     if (sent != m_finalizeTimes.constEnd()) {
         setLastTranslateLatency(now() - *sent);
@@ -97,7 +102,8 @@ void SessionController::handleTranslation(const QUuid &id, const QString &chines
 
 void SessionController::handleTranslatorError(const QString &message)
 {
-    setAlert(AppAlert{message, QStringLiteral("x-apple.systempreferences:com.apple.Localization-Settings.extension")});
+    setAlert(AppAlert{message, QString::fromLatin1(SystemSettingsLink::translationLanguages)});
+    watchLanguagePack();
 }
 
 void SessionController::handleTranslatorStatus(const QString &status)
@@ -106,44 +112,3 @@ void SessionController::handleTranslatorStatus(const QString &status)
         setStatusMessage(status);
 }
 
-void SessionController::autosaveIfDue()
-{
-    // The in-progress autosave comes with the history's crash recovery.
-}
-
-std::optional<SessionRecord> SessionController::archiveIfWorthKeeping(const QString &sourceLabel)
-{
-    const QList<Segment> segments = m_store->segments();
-    if (segments.isEmpty())
-        return std::nullopt;
-    SessionRecord record;
-    record.id = m_liveRecordID.value_or(QUuid::createUuid());
-    record.title = recordTitle(segments);
-    record.date = m_clock.currentDate();
-    record.duration = m_elapsed;
-    record.sourceLabel = sourceLabel;
-    record.segments = segments;
-    record.inProgress = false;
-    bool listed = false;
-    for (const SessionRecord &existing : m_history->records())
-        listed = listed || existing.id == record.id;
-    if (listed)
-        m_history->update(record);
-    else
-        m_history->save(record);
-    m_liveRecordID.reset();
-    return record;
-}
-
-void SessionController::analyzeAfterSession(const SessionRecord &, const RecordingFiles &audioFiles)
-{
-    // Until the recordings are archived and analysed, no raw recording outlives its conversation.
-    if (audioFiles.isEmpty())
-        return;
-    m_services.cleanupRecordings(audioFiles);
-}
-
-QCoro::Task<> SessionController::checkLanguagePackAtLaunch()
-{
-    co_return;
-}

@@ -24,9 +24,10 @@ qint64 truncatedInteger(double value)
     return static_cast<qint64>(std::trunc(std::clamp(value, -limit, limit)));
 }
 
-// The locale's long date without the weekday and with abbreviated month names: the medium style
-// that Qt does not name.
-QString mediumDateFormat(const QLocale &locale)
+} // namespace
+
+// The medium style that Qt does not name.
+QString TranscriptExporter::mediumDateFormat(const QLocale &locale)
 {
     static const QRegularExpression weekday(QStringLiteral("\\s*dddd[,，]?\\s*"));
     QString format = locale.dateFormat(QLocale::LongFormat);
@@ -34,8 +35,6 @@ QString mediumDateFormat(const QLocale &locale)
     format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
     return format.trimmed();
 }
-
-} // namespace
 
 TranscriptExporter::TranscriptExporter(QLocale locale, QTimeZone zone)
     : m_locale(std::move(locale)), m_zone(std::move(zone)), m_dateFormat(mediumDateFormat(m_locale))

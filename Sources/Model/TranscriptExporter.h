@@ -27,6 +27,8 @@ public:
     // "HH:MM:SS,mmm" with the milliseconds truncated.
     static QString timeStamp(double seconds);
     static qint64 wholeMinutes(double seconds);
+    // The locale's long date without the weekday and with abbreviated month names.
+    static QString mediumDateFormat(const QLocale &locale);
 
     static constexpr auto kClipboardSeparator = "\n\n———\n\n";
 

@@ -7,14 +7,21 @@
 #include "App/DiagnosticsLog.h"
 #include "App/DomainError.h"
 #include "App/SessionController.h"
+#include "Platform/DiarizationError.h"
 #include "Platform/AsyncQueue.h"
+#include "Platform/FakeTranslationEngine.h"
 #include "Platform/ManualClock.h"
 #include "Platform/Settings.h"
+#include "Platform/TranslationEngines.h"
+#include "Speech/SessionAudioRecorder.h"
 #include "Support/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QFutureInterface>
+#include <QSet>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -175,6 +182,12 @@ struct Transcriber final : ::ChannelTranscriber {
         stopped = true;
     }
     std::optional<double> lastResultTime() const override { return lastResult; }
+    QString format = QStringLiteral("16000Hz/1ch/Float32");
+    qint64 appended = 0;
+    qint64 dropped = 0;
+    QString formatDescription() const override { return format; }
+    qint64 buffersAppended() const override { return appended; }
+    qint64 buffersDropped() const override { return dropped; }
 };
 
 struct Capture final : ::CaptureSource {
@@ -201,6 +214,66 @@ struct Capture final : ::CaptureSource {
 
 struct HotKey final : ::GlobalHotKey {};
 
+template<typename T>
+inline QFuture<T> readyFuture(T value)
+{
+    return QtFuture::makeReadyFuture(std::move(value));
+}
+
+// The after-session engines over the fake recorder's files, answering at once: archiving names
+// the archive it would write, reconciling changes nothing unless told, and each channel has the
+// speaker turns the test gives it. The samples handed on carry their channel in sample 0.
+struct Analysis {
+    QSet<AudioChannel> archiveFailures;
+    QMap<AudioChannel, QList<SpeakerDiarizer::SpeakerSpan>> spans;
+    QSet<AudioChannel> diarizeFailures;
+    std::function<LanguageReconciler::Reconciled(QList<Segment>, AudioChannel, bool singleChannel)> reconcile;
+    QStringList calls; // "archive 我", "reconcile 我", "diarize 电脑", ...
+
+    static AudioChannel channelOf(const QString &path)
+    {
+        return QFileInfo(path).fileName().contains(rawValue(AudioChannel::mic)) ? AudioChannel::mic : AudioChannel::system;
+    }
+
+    SessionController::AnalysisEngines engines()
+    {
+        SessionController::AnalysisEngines e;
+        e.archive = [this](const QString &pcm, const QUuid &id, AudioChannel channel) {
+            calls << QStringLiteral("archive ") + rawValue(channel);
+            if (archiveFailures.contains(channel) || !QFile::exists(pcm))
+                return readyFuture(std::optional<QString>());
+            return readyFuture(std::optional<QString>(id.toString(QUuid::WithoutBraces).toUpper() + QLatin1Char('-')
+                                                      + rawValue(channel) + QStringLiteral(".m4a")));
+        };
+        e.loadSamples = [](const QString &pcm) {
+            if (!SessionAudioRecorder::loadSamples(pcm))
+                return readyFuture(std::optional<std::vector<float>>());
+            return readyFuture(std::optional<std::vector<float>>(std::vector<float>{float(channelOf(pcm) == AudioChannel::system)}));
+        };
+        e.reconcile = [this](QList<Segment> segments, std::vector<float> samples, AudioChannel channel, bool single,
+                             QString) {
+            Q_ASSERT(!samples.empty() && (samples[0] != 0.0f) == (channel == AudioChannel::system));
+            calls << QStringLiteral("reconcile ") + rawValue(channel);
+            if (reconcile)
+                return readyFuture(reconcile(std::move(segments), channel, single));
+            return readyFuture(LanguageReconciler::Reconciled{std::move(segments), {}});
+        };
+        e.diarize = [this](std::vector<float> samples) {
+            const AudioChannel channel = samples.at(0) != 0.0f ? AudioChannel::system : AudioChannel::mic;
+            calls << QStringLiteral("diarize ") + rawValue(channel);
+            QFutureInterface<QList<SpeakerDiarizer::SpeakerSpan>> promise;
+            promise.reportStarted();
+            if (diarizeFailures.contains(channel))
+                promise.reportException(DiarizationError(QStringLiteral("测试失败")));
+            else
+                promise.reportResult(spans.value(channel));
+            promise.reportFinished();
+            return promise.future();
+        };
+        return e;
+    }
+};
+
 // A controller over fakes. Every object the controller asks for is kept here for inspection.
 struct Rig {
     TestEnvironment environment;
@@ -221,6 +294,16 @@ struct Rig {
     std::function<void(Transcriber &, int)> prepareTranscriber;
     std::function<void(Capture &, bool microphone)> prepareCapture;
     std::unique_ptr<SessionController> controller;
+    // The translation engine the controller's launch check asks: ready unless a test says not.
+    std::shared_ptr<FakeTranslationEngine> engine = std::make_shared<FakeTranslationEngine>(clock);
+    Analysis analysis;
+
+    Rig() { TranslationEngines::setActive(engine); }
+    ~Rig()
+    {
+        controller.reset();
+        TranslationEngines::setActive(nullptr);
+    }
 
     SessionServices services()
     {
@@ -287,6 +370,7 @@ struct Rig {
     SessionController &make()
     {
         controller = std::make_unique<SessionController>(services());
+        controller->setAnalysisEngines(analysis.engines());
         return *controller;
     }
 

@@ -3,6 +3,7 @@
 // the first registration, and registrations are never removed.
 
 #include "App/MainWindowSnapshot.h"
+#include "App/PermissionCenter.h"
 #include "App/SessionFakes.h"
 #include "Platform/DistributedNotificationCenter.h"
 #include "Platform/LocalNotificationCenter.h"
@@ -246,7 +247,7 @@ private slots:
         // Over the bus it is not a command.
         post(QStringLiteral("showOnboarding"));
         QVERIFY(!controller().showOnboarding());
-        LocalNotificationCenter::defaultCenter().post(SessionController::showOnboardingNotification);
+        LocalNotificationCenter::defaultCenter().post(QString::fromLatin1(vornalisShowOnboarding));
         Rig::pump();
         QVERIFY(controller().showOnboarding());
         QCOMPARE(controller().onboardingPage(), 0);

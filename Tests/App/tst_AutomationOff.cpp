@@ -1,6 +1,7 @@
 // With "automationEnabled" unset in a build that is not a development build, no command is
 // observed; the onboarding request inside the application still works.
 
+#include "App/PermissionCenter.h"
 #include "App/SessionFakes.h"
 #include "Platform/DistributedNotificationCenter.h"
 #include "Platform/LocalNotificationCenter.h"
@@ -29,7 +30,7 @@ private slots:
         QCOMPARE(logSince(log), QStringList{});
 
         c.setOnboardingPage(1);
-        LocalNotificationCenter::defaultCenter().post(SessionController::showOnboardingNotification);
+        LocalNotificationCenter::defaultCenter().post(QString::fromLatin1(vornalisShowOnboarding));
         Rig::pump();
         QVERIFY(c.showOnboarding());
         QCOMPARE(c.onboardingPage(), 0);

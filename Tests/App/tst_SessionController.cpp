@@ -401,6 +401,8 @@ private slots:
     void stopSavesAndClearsTheConversation()
     {
         Rig rig;
+        // Without archiving, and with one speaker, the analysis changes nothing.
+        rig.settings.setKeepRecordings(false);
         SessionController &c = rig.make();
         rig.startListening(AudioSource::system);
         const QUuid recordID = *c.liveRecordID();

@@ -2,6 +2,7 @@
 #include "Platform/DiarizationError.h"
 #include "Speech/SpeakerDiarizer.h"
 #include "Support/AudioFixtures.h"
+#include "Support/SpokenConversation.h"
 
 #include <QSet>
 #include <QtTest>
@@ -23,68 +24,8 @@ int countLines(const QString &text)
     return count;
 }
 
-const QStringList sentences = {
-    QStringLiteral("Good morning, I wanted to talk about the schedule for next week."),
-    QStringLiteral("Sure, I have some time on Tuesday afternoon if that works for you."),
-    QStringLiteral("Tuesday is fine, but I need to leave the office before five."),
-    QStringLiteral("Then let us meet at two o'clock in the small conference room."),
-    QStringLiteral("Should we invite the people from the design team as well?"),
-    QStringLiteral("Yes, they know the most about the new product and its problems."),
-    QStringLiteral("I will send everyone an invitation as soon as we finish here."),
-    QStringLiteral("Please attach the latest version of the report to the message."),
-    QStringLiteral("Of course, and I will add the numbers from the last quarter."),
-    QStringLiteral("That would help a lot, the sales figures were quite surprising."),
-    QStringLiteral("Do you think the customers noticed the change in the price?"),
-    QStringLiteral("Some of them did, and a few wrote to us about it last month."),
-    QStringLiteral("We should read those letters together before the meeting starts."),
-    QStringLiteral("Agreed, I will print them out and bring them along on Tuesday."),
-    QStringLiteral("Is there anything else we need to prepare for the discussion?"),
-    QStringLiteral("I think that covers everything, thank you for your help today."),
-};
-
-// A conversation: each sentence in turn by the next voice, with a pause between turns.
-struct Conversation {
-    std::vector<float> samples;
-    struct Turn {
-        int speaker;
-        double start;
-        double end;
-    };
-    QList<Turn> truth;
-};
-
-Conversation converse(const QStringList &voices, int turns, QString *error)
-{
-    Conversation conversation;
-    const std::vector<float> pause(AudioFixtures::sampleRate * 6 / 10, 0.0f);
-    for (int i = 0; i < turns; ++i) {
-        const int speaker = i % voices.size();
-        const std::vector<float> speech = AudioFixtures::speak(voices[speaker], sentences[i % sentences.size()], error);
-        if (speech.empty())
-            return {};
-        // The truth is the loud part of the sentence, by 10 ms frames.
-        size_t first = speech.size();
-        size_t last = 0;
-        for (size_t f = 0; f + 160 <= speech.size(); f += 160) {
-            double energy = 0.0;
-            for (size_t k = f; k < f + 160; ++k)
-                energy += static_cast<double>(speech[k]) * speech[k];
-            if (10.0 * std::log10(energy / 160.0 + 1e-12) > -45.0) {
-                first = std::min(first, f);
-                last = f + 160;
-            }
-        }
-        const double offset = static_cast<double>(conversation.samples.size()) / AudioFixtures::sampleRate;
-        conversation.truth.append({speaker, offset + static_cast<double>(first) / AudioFixtures::sampleRate,
-                                   offset + static_cast<double>(last) / AudioFixtures::sampleRate});
-        conversation.samples.insert(conversation.samples.end(), speech.begin(), speech.end());
-        conversation.samples.insert(conversation.samples.end(), pause.begin(), pause.end());
-    }
-    return conversation;
-}
-
 // Share of the true speech time given to the right speaker, under the best renaming.
-double accuracy(const Conversation &conversation, const QList<SpeakerDiarizer::SpeakerSpan> &spans, int speakers)
+double accuracy(const SpokenConversation &conversation, const QList<SpeakerDiarizer::SpeakerSpan> &spans, int speakers)
 {
     QStringList ids;
     for (const auto &span : spans) {
@@ -196,7 +137,7 @@ private slots:
         QFETCH(QStringList, voices);
         QFETCH(int, turns);
         QString error;
-        const Conversation conversation = converse(voices, turns, &error);
+        const SpokenConversation conversation = SpokenConversation::make(voices, turns, &error);
         QVERIFY2(!conversation.samples.empty(), qPrintable(error));
 
         const QList<SpeakerDiarizer::SpeakerSpan> spans = SpeakerDiarizer::shared().diarize(conversation.samples).result();
@@ -216,7 +157,7 @@ private slots:
     void timesCountFromTheFirstSample()
     {
         QString error;
-        const std::vector<float> speech = AudioFixtures::speak(QStringLiteral("slt"), sentences[0], &error);
+        const std::vector<float> speech = AudioFixtures::speak(QStringLiteral("slt"), SpokenConversation::sentences().at(0), &error);
         QVERIFY2(!speech.empty(), qPrintable(error));
         std::vector<float> later(AudioFixtures::sampleRate * 3, 0.0f);
         later.insert(later.end(), speech.begin(), speech.end());

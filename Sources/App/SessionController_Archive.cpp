@@ -1,0 +1,224 @@
+#include "App/SessionController.h"
+
+#include "App/DiagnosticsLog.h"
+#include "App/EngineErrorInfo.h"
+#include "App/SpeakerTurnMapping.h"
+#include "Audio/AudioArchiver.h"
+#include "Platform/Clock.h"
+#include "Platform/SerialExecutor.h"
+#include "Platform/Settings.h"
+#include "Speech/SessionAudioRecorder.h"
+
+#include <QCoroFuture>
+#include <QSet>
+
+// What happens to a conversation's record: the in-progress autosave, the final save and the
+// after-session analysis of its raw recordings.
+
+namespace {
+
+constexpr int kTitleLength = 30;
+
+void log(const QString &message)
+{
+    DiagnosticsLog::shared().log(message);
+}
+
+QString recordTitle(const QList<Segment> &segments)
+{
+    if (segments.isEmpty())
+        return {};
+    const Segment &first = segments.first();
+    const QString text = first.chinese.value_or(first.english);
+    // Whole characters, never half a surrogate pair.
+    QString title;
+    int count = 0;
+    for (int i = 0; i < text.size() && count < kTitleLength; ++count) {
+        const int width = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        title += text.mid(i, width);
+        i += width;
+    }
+    return title;
+}
+
+// Archiving and reading raw recordings never run on the main thread; one at a time keeps a
+// second whole recording out of memory.
+SerialExecutor &fileWork()
+{
+    static SerialExecutor executor(QStringLiteral("vornalis.analysis"));
+    return executor;
+}
+
+} // namespace
+
+SessionController::AnalysisEngines SessionController::defaultAnalysisEngines()
+{
+    AnalysisEngines engines;
+    engines.archive = [](const QString &pcm, const QUuid &recordID, AudioChannel channel) {
+        return fileWork().run([pcm, recordID, channel] { return AudioArchiver::archive(pcm, recordID, channel); });
+    };
+    engines.loadSamples = [](const QString &pcm) {
+        return fileWork().run([pcm] { return SessionAudioRecorder::loadSamples(pcm); });
+    };
+    engines.reconcile = [](QList<Segment> segments, std::vector<float> samples, AudioChannel channel,
+                           bool singleChannel, QString locale) {
+        return LanguageReconciler::shared().reconcile(std::move(segments), std::move(samples), channel, singleChannel,
+                                                      std::move(locale));
+    };
+    engines.diarize = [](std::vector<float> samples) { return SpeakerDiarizer::shared().diarize(std::move(samples)); };
+    return engines;
+}
+
+void SessionController::autosaveIfDue()
+{
+    if (m_state != SessionState::listening || !m_liveRecordID)
+        return;
+    const QList<Segment> segments = m_store->segments();
+    if (segments.isEmpty())
+        return;
+    const double t = now();
+    if (t - m_lastAutosave < autosaveInterval)
+        return;
+    m_lastAutosave = t;
+    SessionRecord record;
+    record.id = *m_liveRecordID;
+    record.title = recordTitle(segments);
+    record.date = m_clock.currentDate();
+    record.duration = m_elapsed;
+    record.sourceLabel = title(m_source);
+    record.segments = segments;
+    record.inProgress = true;
+    m_history->autosave(record);
+}
+
+std::optional<SessionRecord> SessionController::archiveIfWorthKeeping(const QString &sourceLabel)
+{
+    const QList<Segment> segments = m_store->segments();
+    if (segments.isEmpty())
+        return std::nullopt;
+    SessionRecord record;
+    record.id = m_liveRecordID.value_or(QUuid::createUuid());
+    record.title = recordTitle(segments);
+    record.date = m_clock.currentDate();
+    record.duration = m_elapsed;
+    record.sourceLabel = sourceLabel;
+    record.segments = segments;
+    record.inProgress = false;
+    bool listed = false;
+    for (const SessionRecord &existing : m_history->records())
+        listed = listed || existing.id == record.id;
+    if (listed)
+        m_history->update(record);
+    else
+        m_history->save(record);
+    m_liveRecordID.reset();
+    return record;
+}
+
+void SessionController::analyzeAfterSession(const SessionRecord &record, const RecordingFiles &audioFiles)
+{
+    if (audioFiles.isEmpty())
+        return;
+    const bool keep = m_services.settings->keepRecordings();
+    const QString locale = sourceLocaleID();
+    setStatusMessage(keep ? QStringLiteral("正在分析中英文…") : QStringLiteral("正在分析说话人…"));
+    // Parameters, not captures: the task owns its copies whatever happens to this controller.
+    runAfterSessionAnalysis(QPointer<SessionController>(this), record, audioFiles, keep, locale, m_analysis,
+                            m_services.cleanupRecordings);
+}
+
+QCoro::Task<> SessionController::runAfterSessionAnalysis(QPointer<SessionController> self, SessionRecord record,
+                                                         RecordingFiles audioFiles, bool keep, QString locale,
+                                                         AnalysisEngines engines,
+                                                         std::function<void(const RecordingFiles &)> cleanup)
+{
+    // Every loop takes the channels in the map's order: the microphone first.
+    const QList<AudioChannel> channelOrder = audioFiles.keys();
+    bool changed = false;
+
+    if (keep) {
+        QMap<QString, QString> archived;
+        for (const AudioChannel channel : channelOrder) {
+            auto archiving = engines.archive(audioFiles.value(channel), record.id, channel);
+            const std::optional<QString> name = co_await archiving;
+            if (name)
+                archived.insert(rawValue(channel), *name);
+        }
+        if (!archived.isEmpty()) {
+            record.audioFiles = archived;
+            changed = true;
+        }
+
+        bool singleChannel = true;
+        for (const Segment &line : std::as_const(record.segments))
+            singleChannel = singleChannel && !line.origin;
+        for (const AudioChannel channel : channelOrder) {
+            auto loading = engines.loadSamples(audioFiles.value(channel));
+            std::optional<std::vector<float>> samples = co_await loading;
+            if (!samples)
+                continue;
+            auto reconciling = engines.reconcile(record.segments, std::move(*samples), channel, singleChannel, locale);
+            const LanguageReconciler::Reconciled result = co_await reconciling;
+            record.segments = result.segments;
+            const LanguageReconciler::Outcome outcome = result.outcome;
+            if (outcome.relabelled != 0 || outcome.added != 0) {
+                log(QStringLiteral("中英分析: %1 声道 %2 句判为中文, 另补 %3 句")
+                        .arg(rawValue(channel))
+                        .arg(outcome.relabelled)
+                        .arg(outcome.added));
+                changed = true;
+            } else {
+                log(QStringLiteral("中英分析: %1 声道全是 %2").arg(rawValue(channel), locale));
+            }
+        }
+        if (!record.segments.isEmpty())
+            record.title = recordTitle(record.segments);
+        if (self)
+            self->setStatusMessage(QStringLiteral("正在分析说话人…"));
+    }
+
+    for (const AudioChannel channel : channelOrder) {
+        auto loading = engines.loadSamples(audioFiles.value(channel));
+        std::optional<std::vector<float>> samples = co_await loading;
+        if (!samples)
+            continue;
+        QList<SpeakerDiarizer::SpeakerSpan> spans;
+        try {
+            auto diarizing = engines.diarize(std::move(*samples));
+            spans = co_await diarizing;
+        } catch (...) {
+            log(QStringLiteral("⚠️ 说话人分离失败(%1): %2")
+                    .arg(rawValue(channel), EngineErrorInfo::from(std::current_exception()).description));
+            continue;
+        }
+        QSet<QString> speakers;
+        for (const SpeakerDiarizer::SpeakerSpan &span : std::as_const(spans))
+            speakers.insert(span.speaker);
+        log(QStringLiteral("说话人分离: %1 声道检测到 %2 人 (%3 段)")
+                .arg(rawValue(channel))
+                .arg(speakers.size())
+                .arg(spans.size()));
+        if (speakers.size() < 2)
+            continue;
+        if (SpeakerTurnMapping::apply(record.segments, spans, channel, audioFiles.size() == 1, record.duration))
+            changed = true;
+    }
+
+    if (self) {
+        if (changed) {
+            // A conversation deleted meanwhile stays deleted: the store writes nothing for it.
+            self->m_history->update(record);
+            qsizetype chinese = 0;
+            for (const Segment &line : std::as_const(record.segments))
+                chinese += line.language == QStringLiteral("zh") ? 1 : 0;
+            self->setStatusMessage(chinese > 0 ? QStringLiteral("已结束 · %1 句中文已识别").arg(chinese)
+                                               : QStringLiteral("已结束 · 说话人已标注"));
+        } else if (self->statusMessage().startsWith(QStringLiteral("正在分析"))) {
+            self->setStatusMessage(QStringLiteral("已结束 · %1 句存入历史").arg(record.segments.size()));
+        }
+    }
+
+    cleanup(audioFiles);
+    if (self)
+        emit self->afterSessionAnalysisFinished(record.id);
+}
