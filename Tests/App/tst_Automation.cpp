@@ -114,6 +114,7 @@ private slots:
         rig = std::make_unique<Rig>();
         rig->settings.setAutomationEnabled(true);
         rig->make();
+        Rig::pump(); // the launch checks write their lines
         auto fake = std::make_unique<FakeSnapshot>();
         snapshot = fake.get();
         MainWindowSnapshot::setShared(std::move(fake));

@@ -18,6 +18,7 @@ private slots:
     {
         Rig rig;
         SessionController &c = rig.make();
+        Rig::pump(); // the launch checks write their lines
         QVERIFY(!SessionController::automationPrefix(rig.settings));
         const QStringList log = logLines();
         for (const QString &name : {QStringLiteral("vornalis.start"), QStringLiteral("vornalis.dev.start"),
