@@ -52,10 +52,7 @@ private slots:
         QVERIFY(app.post(QStringLiteral("stop")));
         QVERIFY(app.waitForLog(QStringLiteral("^结束会话$")).hasMatch());
 
-        QJsonObject record;
-        QTRY_VERIFY_WITH_TIMEOUT(!app.savedConversations().isEmpty()
-                                     && !(record = app.savedConversations().last()).value(QStringLiteral("inProgress")).toBool(),
-                                 30000);
+        const QJsonObject record = app.finishedConversation();
         const QJsonArray segments = lines(record);
         for (const QJsonValue &segment : segments)
             qInfo().noquote() << segment.toObject().value(QStringLiteral("english")).toString() << "|"

@@ -10,24 +10,6 @@
 
 using namespace ConversationChecks;
 
-namespace {
-
-// The newest saved conversation once it is no longer in progress.
-QJsonObject savedRecord(EndToEndApp &app)
-{
-    QJsonObject record;
-    QDeadlineTimer deadline(30000);
-    while (!deadline.hasExpired()) {
-        const QList<QJsonObject> records = app.savedConversations();
-        if (!records.isEmpty() && !records.last().value(QStringLiteral("inProgress")).toBool())
-            return records.last();
-        QTest::qWait(200);
-    }
-    return record;
-}
-
-} // namespace
-
 class TestLiveConversation : public QObject {
     Q_OBJECT
 
@@ -56,7 +38,7 @@ private slots:
         QTest::qWait(2000);
         QVERIFY(app.post(QStringLiteral("stop")));
 
-        const QJsonObject record = savedRecord(app);
+        const QJsonObject record = app.finishedConversation();
         const QJsonArray segments = lines(record);
         QVERIFY2(!segments.isEmpty(), "no line was saved");
         const double duration = record.value(QStringLiteral("duration")).toDouble();
@@ -98,7 +80,7 @@ private slots:
         QTest::qWait(2000);
         QVERIFY(app.post(QStringLiteral("stop")));
 
-        const QJsonArray segments = lines(savedRecord(app));
+        const QJsonArray segments = lines(app.finishedConversation());
         QSet<QString> origins;
         for (const QJsonValue &value : segments) {
             const QJsonObject segment = value.toObject();

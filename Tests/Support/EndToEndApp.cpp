@@ -191,3 +191,15 @@ QList<QJsonObject> EndToEndApp::savedConversations() const
     }
     return records;
 }
+
+QJsonObject EndToEndApp::finishedConversation(int timeoutMs) const
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        const QList<QJsonObject> records = savedConversations();
+        if (!records.isEmpty() && !records.last().value(QStringLiteral("inProgress")).toBool())
+            return records.last();
+        QTest::qWait(200);
+    }
+    return {};
+}

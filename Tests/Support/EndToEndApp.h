@@ -51,6 +51,8 @@ public:
 
     // The saved conversations, newest file last.
     QList<QJsonObject> savedConversations() const;
+    // The newest saved conversation once it is no longer in progress; empty when none comes in time.
+    QJsonObject finishedConversation(int timeoutMs = 30000) const;
 
 private:
     void readLog();
