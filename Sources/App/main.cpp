@@ -1,5 +1,11 @@
+#include "App/ProductionSessionServices.h"
+#include "App/SessionController.h"
 #include "Platform/AppIdentity.h"
+#include "Platform/RealClock.h"
+#include "Platform/Settings.h"
+#include "Translate/TranslationTaskBinder.h"
 #include "UI/MainWindow.h"
+#include "UI/WidgetMainWindowSnapshot.h"
 
 #include <QApplication>
 
@@ -10,7 +16,14 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(AppIdentity::displayName());
     QApplication::setApplicationVersion(AppIdentity::version());
     QApplication::setOrganizationName(AppIdentity::settingsOrganization());
+    MainWindowSnapshot::setShared(std::make_unique<WidgetMainWindowSnapshot>());
 
+    Settings settings;
+    SessionController controller(productionSessionServices(RealClock::shared(), settings));
+    TranslationTaskBinder binder(*controller.translator());
+    QObject::connect(&controller, &SessionController::translationConfigChanged, &binder,
+                     [&] { binder.setConfiguration(controller.translationConfig()); });
+    binder.setConfiguration(controller.translationConfig());
     MainWindow window;
     window.show();
     return QApplication::exec();
