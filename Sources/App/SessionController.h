@@ -12,6 +12,7 @@
 #include "Model/SessionRecord.h"
 #include "Model/TranscriptStore.h"
 #include "Model/VocabStore.h"
+#include "Platform/DistributedNotification.h"
 #include "Platform/TranslationConfiguration.h"
 #include "Translate/LiveTranslator.h"
 
@@ -312,6 +313,22 @@ private:
     quint64 m_activeStart = 0;
     // A stop is running: a second one would save the conversation twice.
     bool m_stopping = false;
+
+    // Automation over the session bus.
+public:
+    // The prefix of the observed names, fixed at first use: "vornalis.dev." in a development
+    // build, "vornalis." when "automationEnabled" is set, otherwise nothing (automation off).
+    static std::optional<QString> automationPrefix(const QString &bundleIdentifier, bool automationEnabled);
+    static std::optional<QString> automationPrefix(const Settings &settings);
+
+private:
+    using AutomationHandler = std::function<void(const DistributedNotification &)>;
+    void onAutomation(const QString &baseName, AutomationHandler handler);
+    void automationStart(const DistributedNotification &notification);
+    void automationVadCheck(const DistributedNotification &notification);
+    void automationFeed(const DistributedNotification &notification);
+    static void automationSnapshot(QPointer<SessionController> self, const DistributedNotification &notification);
+    void feedFile(const QString &path, AudioChannel channel, bool realtime);
 
     // ---- Line wiring, language pack, diagnostics report and the after-session analysis ----
 public:

@@ -112,4 +112,3 @@ void SessionController::handleTranslatorStatus(const QString &status)
         setStatusMessage(status);
 }
 
-void SessionController::installAutomationHooks() {}

@@ -19,6 +19,8 @@
 #include "UI/MenuBarIcon.h"
 #include "UI/SettingsView.h"
 #include "UI/UpdateDialogs.h"
+#include "UI/WidgetMainWindowSnapshot.h"
+#include "Translate/TranslationTaskBinder.h"
 
 #include <QApplication>
 #include <QCoroSignal>
@@ -35,6 +37,11 @@ VornalisApp::VornalisApp(SessionServices services, UpdateController &updates, De
     // The main window with its commands.
     m_mainWindow = std::make_unique<MainWindow>(*m_controller);
     connect(m_mainWindow.get(), &MainWindow::closeRequested, this, &VornalisApp::mainWindowCloseRequested);
+    // The main window's translation task: a session for every configuration the controller sets.
+    m_translationTask = std::make_unique<TranslationTaskBinder>(*m_controller->translator());
+    connect(m_controller.get(), &SessionController::translationConfigChanged, this,
+            [this] { m_translationTask->setConfiguration(m_controller->translationConfig()); });
+    m_translationTask->setConfiguration(m_controller->translationConfig());
     m_commands = new AppCommands(m_mainWindow->menuBar(), *m_controller, updates.updater(),
                                  {[this] {
                                       QMessageBox::about(m_mainWindow.get(), QStringLiteral("关于闻澜"),
@@ -77,6 +84,8 @@ int VornalisApp::run(int argc, char *argv[])
 
     // The update dialogs must be in place before the menus first ask for the shared controller.
     UpdateController::setSharedUserInterface(new UpdateDialogs);
+    // Automation's snapshot draws the real window.
+    MainWindowSnapshot::setShared(std::make_unique<WidgetMainWindowSnapshot>());
     Settings settings;
     TerminationSignals termination;
     VornalisApp app(productionSessionServices(RealClock::shared(), settings), UpdateController::shared(),

@@ -14,6 +14,7 @@ class MenuBarContent;
 class MenuBarIcon;
 class SessionController;
 class SettingsView;
+class TranslationTaskBinder;
 class UpdateController;
 
 // The application: owns the one session controller for the life of the process and builds what
@@ -66,6 +67,7 @@ private:
     Clock &m_clock;
     std::unique_ptr<SessionController> m_controller;
     std::unique_ptr<MainWindow> m_mainWindow;
+    std::unique_ptr<TranslationTaskBinder> m_translationTask;
     std::unique_ptr<MenuBarContent> m_menuBarContent;
     MenuBarIcon *m_menuBarIcon = nullptr;
     AppCommands *m_commands = nullptr;

@@ -92,6 +92,7 @@ struct VoiceGate final : ::VoiceGate {
     int resets = 0;
     std::optional<bool> answer;          // what every consultation answers
     std::vector<size_t> consultedSizes;  // sample counts of the consultations
+    std::vector<float> consultedFirst;   // the first sample of each consultation
     Latch *prepareLatch = nullptr;
     QCoro::Task<> prepare() override
     {
@@ -107,6 +108,7 @@ struct VoiceGate final : ::VoiceGate {
     QCoro::Task<std::optional<bool>> containsSpeech(std::vector<float> samples) override
     {
         consultedSizes.push_back(samples.size());
+        consultedFirst.push_back(samples.empty() ? 0.0f : samples.front());
         co_return answer;
     }
 };

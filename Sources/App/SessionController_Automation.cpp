@@ -1,0 +1,214 @@
+#include "App/SessionController.h"
+
+#include "App/AutomationValues.h"
+#include "App/DiagnosticsLog.h"
+#include "App/MainWindowSnapshot.h"
+#include "App/PermissionCenter.h"
+#include "App/PrivateStore.h"
+#include "App/UpdateController.h"
+#include "Platform/AppIdentity.h"
+#include "Platform/Clock.h"
+#include "Platform/DistributedNotificationCenter.h"
+#include "Platform/LocalNotificationCenter.h"
+#include "Platform/MainThread.h"
+#include "Platform/Settings.h"
+#include "Platform/Updater.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+
+#include <algorithm>
+#include <climits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Commands that another process of the user posts on the session bus, and the in-process request
+// to reopen the onboarding.
+
+namespace {
+
+const QString kBasePrefix = QStringLiteral("vornalis.");
+const QString kDefaultSnapshotPath = QStringLiteral("/tmp/vornalis_snapshot.png");
+constexpr double kSnapshotSettle = 0.4;
+
+void log(const QString &message)
+{
+    DiagnosticsLog::shared().log(message);
+}
+
+// True when `path` exists and belongs to another user: the snapshot leaves such a file alone.
+bool ownedByAnotherUser(const QString &path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && info.st_uid != ::geteuid();
+}
+
+} // namespace
+
+std::optional<QString> SessionController::automationPrefix(const QString &bundleIdentifier, bool automationEnabled)
+{
+    if (bundleIdentifier.endsWith(QLatin1String(".dev")))
+        return QStringLiteral("vornalis.dev.");
+    if (automationEnabled)
+        return kBasePrefix;
+    return std::nullopt;
+}
+
+std::optional<QString> SessionController::automationPrefix(const Settings &settings)
+{
+    // Fixed for the life of the process: a changed setting counts from the next launch.
+    static const std::optional<QString> prefix =
+        automationPrefix(AppIdentity::bundleIdentifier(), settings.automationEnabled());
+    return prefix;
+}
+
+void SessionController::onAutomation(const QString &baseName, AutomationHandler handler)
+{
+    const std::optional<QString> prefix = automationPrefix(*m_services.settings);
+    if (!prefix)
+        return;
+    const QString name = *prefix + baseName.mid(kBasePrefix.size());
+    DistributedNotificationCenter::defaultCenter().addObserver(
+        name, [handler = std::move(handler)](const DistributedNotification &notification) {
+            const std::optional<QString> target = notification.string(QStringLiteral("target"));
+            if (target && *target != QString::number(QCoreApplication::applicationPid()))
+                return;
+            MainThread::post([handler, notification] { handler(notification); });
+        });
+}
+
+void SessionController::installAutomationHooks()
+{
+    const QPointer<SessionController> self(this);
+
+    onAutomation(QStringLiteral("vornalis.start"), [self](const DistributedNotification &n) {
+        if (self)
+            self->automationStart(n);
+    });
+    onAutomation(QStringLiteral("vornalis.stop"), [self](const DistributedNotification &) {
+        log(QStringLiteral("自动化: stop"));
+        if (self)
+            self->stopTapped();
+    });
+    onAutomation(QStringLiteral("vornalis.pause"), [self](const DistributedNotification &) {
+        log(QStringLiteral("自动化: pause"));
+        if (self)
+            self->pause();
+    });
+    onAutomation(QStringLiteral("vornalis.resume"), [self](const DistributedNotification &) {
+        log(QStringLiteral("自动化: resume"));
+        if (self)
+            self->resume();
+    });
+    onAutomation(QStringLiteral("vornalis.vadcheck"), [self](const DistributedNotification &n) {
+        if (self)
+            self->automationVadCheck(n);
+    });
+    onAutomation(QStringLiteral("vornalis.review"), [self](const DistributedNotification &) {
+        log(QStringLiteral("自动化: review"));
+        if (self)
+            self->setReviewRequest(self->reviewRequest() + 1);
+    });
+    onAutomation(QStringLiteral("vornalis.feed"), [self](const DistributedNotification &n) {
+        if (self)
+            self->automationFeed(n);
+    });
+    onAutomation(QStringLiteral("vornalis.updatecheck"), [](const DistributedNotification &) {
+        Updater *updater = UpdateController::shared().updater();
+        log(QStringLiteral("自动化: updatecheck (feed 已配置=") + (updater ? QStringLiteral("true") : QStringLiteral("false"))
+            + QStringLiteral(")"));
+        if (updater)
+            updater->checkForUpdates();
+    });
+
+    // Always on: the settings form asks for the onboarding again.
+    LocalNotificationCenter::defaultCenter().addObserver(QString::fromLatin1(vornalisShowOnboarding), [self] {
+        MainThread::post([self] {
+            if (self)
+                self->setOnboardingPage(0);
+            if (self)
+                self->setShowOnboarding(true);
+        });
+    });
+
+    onAutomation(QStringLiteral("vornalis.onboarding"), [self](const DistributedNotification &n) {
+        const qint64 number = AutomationValues::integer(n.string(QStringLiteral("page"))).value_or(0);
+        const int page = static_cast<int>(std::clamp<qint64>(number, INT_MIN, INT_MAX));
+        log(QStringLiteral("自动化: onboarding page=") + QString::number(page));
+        if (self)
+            self->setOnboardingPage(page);
+        if (self)
+            self->setShowOnboarding(true);
+    });
+    onAutomation(QStringLiteral("vornalis.open"), [self](const DistributedNotification &n) {
+        if (!self)
+            return;
+        const QString tab = n.string(QStringLiteral("tab")).value_or(QStringLiteral("readback"));
+        log(QStringLiteral("自动化: open ") + tab);
+        self->setOpenRequest(OpenRequest{tab, self->openRequest().seq + 1});
+    });
+    onAutomation(QStringLiteral("vornalis.snapshot"), [self](const DistributedNotification &n) {
+        automationSnapshot(self, n);
+    });
+}
+
+void SessionController::automationStart(const DistributedNotification &notification)
+{
+    if (m_state != SessionState::idle)
+        return;
+    const std::optional<QString> source = notification.string(QStringLiteral("source"));
+    if (source == QLatin1String("mic"))
+        setSource(AudioSource::microphone);
+    else if (source == QLatin1String("system"))
+        setSource(AudioSource::system);
+    else if (source == QLatin1String("both"))
+        setSource(AudioSource::both);
+    setCaptureDisabled(notification.string(QStringLiteral("capture")) == QLatin1String("0"));
+    log(QStringLiteral("自动化: start source=") + rawValue(m_source)
+        + (m_captureDisabled ? QStringLiteral(" capture=0") : QString()));
+    startTapped();
+}
+
+void SessionController::automationSnapshot(QPointer<SessionController> self, const DistributedNotification &notification)
+{
+    const std::optional<double> width = AutomationValues::number(notification.string(QStringLiteral("width")));
+    const std::optional<double> height = AutomationValues::number(notification.string(QStringLiteral("height")));
+    const QString path = notification.string(QStringLiteral("path")).value_or(kDefaultSnapshotPath);
+
+    MainThread::startTask([self, width, height, path]() -> QCoro::Task<> {
+        MainWindowSnapshot *snapshots = MainWindowSnapshot::shared();
+        std::unique_ptr<SnapshotWindow> window = snapshots ? snapshots->mainWindow() : nullptr;
+        if (!window) {
+            log(QStringLiteral("快照失败: 无主窗口"));
+            co_return;
+        }
+        if (width && height) {
+            window->setContentSize(QSize(qRound(*width), qRound(*height)));
+            // The layout settles before the picture is taken.
+            if (self) {
+                QCoro::Task<> settle = self->m_clock.sleep(kSnapshotSettle);
+                co_await settle;
+            }
+        }
+        const std::optional<QImage> image = window->renderContent();
+        if (!image || image->isNull())
+            co_return;
+        QByteArray png;
+        QBuffer device(&png);
+        if (!device.open(QIODevice::WriteOnly) || !image->save(&device, "PNG"))
+            co_return;
+
+        // Owner-only, never through a link at the target, never over another user's file.
+        if (ownedByAnotherUser(path)) {
+            log(QStringLiteral("快照失败: 目标文件属于其他用户 ") + path);
+            co_return;
+        }
+        if (!PrivateStore::writeAtomically(path, png)) {
+            log(QStringLiteral("快照失败: 无法写入 ") + path);
+            co_return;
+        }
+        const QSize bounds = image->deviceIndependentSize().toSize();
+        log(QStringLiteral("快照已保存 %1×%2 → %3").arg(bounds.width()).arg(bounds.height()).arg(path));
+    });
+}

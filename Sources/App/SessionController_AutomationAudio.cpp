@@ -1,0 +1,168 @@
+#include "App/SessionController.h"
+
+#include "App/AutomationValues.h"
+#include "App/DiagnosticsLog.h"
+#include "Platform/AudioFileReader.h"
+#include "Platform/MainThread.h"
+#include "Speech/SessionAudioRecorder.h"
+
+#include <QCoroFuture>
+#include <QFileInfo>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+// The audio commands of automation: how the gate judges a stretch of a raw recording, and a
+// file played into a channel of the running conversation.
+
+namespace {
+
+constexpr qint64 kVadCheckWindow = 480'000;
+constexpr qint64 kVadCheckPiece = 8'000;
+constexpr int kFeedPiece = 4096;
+
+void log(const QString &message)
+{
+    DiagnosticsLog::shared().log(message);
+}
+
+// The examined stretch of a raw recording: at most the window from the offset (one third of the
+// recording by default, clamped to it), read without the rest. Nothing when the file cannot be
+// read or holds no byte.
+std::optional<std::vector<float>> vadCheckWindow(const QString &path, std::optional<qint64> offset)
+{
+    // Only regular files: opening a pipe could wait for ever.
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    const std::optional<qint64> count = SessionAudioRecorder::sampleCount(path);
+    if (!count)
+        return std::nullopt;
+    const qint64 first = std::clamp<qint64>(offset.value_or(*count / 3), 0, *count);
+    return SessionAudioRecorder::loadSamples(path, first, kVadCheckWindow);
+}
+
+} // namespace
+
+void SessionController::automationVadCheck(const DistributedNotification &notification)
+{
+    const std::optional<QString> path = notification.string(QStringLiteral("path"));
+    if (!path)
+        return;
+    const std::optional<qint64> offset = AutomationValues::integer(notification.string(QStringLiteral("offset")));
+
+    MainThread::startTask([self = QPointer<SessionController>(this), path = *path, offset]() -> QCoro::Task<> {
+        if (!self)
+            co_return;
+        VoiceGate *gate = self->m_vad.get();
+        QCoro::Task<> prepared = gate->prepare();
+        co_await prepared;
+        if (!self)
+            co_return;
+        QCoro::Task<> reset = gate->reset();
+        co_await reset;
+        if (!self)
+            co_return;
+
+        QFuture<std::optional<std::vector<float>>> reading = QtConcurrent::run(vadCheckWindow, path, offset);
+        const std::optional<std::vector<float>> window = co_await reading;
+        if (!self)
+            co_return;
+        if (!window) {
+            log(QStringLiteral("VADCHECK 读取失败"));
+            co_return;
+        }
+
+        int voiced = 0;
+        int answered = 0;
+        const qint64 pieces = static_cast<qint64>(window->size()) / kVadCheckPiece;
+        for (qint64 i = 0; i < pieces; ++i) {
+            std::vector<float> piece(window->begin() + i * kVadCheckPiece, window->begin() + (i + 1) * kVadCheckPiece);
+            QCoro::Task<std::optional<bool>> asking = gate->containsSpeech(std::move(piece));
+            const std::optional<bool> answer = co_await asking;
+            if (!self)
+                co_return;
+            if (!answer)
+                continue;
+            ++answered;
+            if (*answer)
+                ++voiced;
+        }
+        const int share = answered > 0 ? voiced * 100 / answered : 0;
+        log(QStringLiteral("VADCHECK 真人录音30秒: %1/%2 判为人声 (%3%)").arg(voiced).arg(answered).arg(share));
+    });
+}
+
+void SessionController::automationFeed(const DistributedNotification &notification)
+{
+    const std::optional<QString> path = notification.string(QStringLiteral("path"));
+    if (!path)
+        return;
+    const AudioChannel channel = notification.string(QStringLiteral("channel")) == QLatin1String("system")
+                                     ? AudioChannel::system
+                                     : AudioChannel::mic;
+    const bool realtime = notification.string(QStringLiteral("realtime")) != QLatin1String("0");
+    feedFile(*path, channel, realtime);
+}
+
+void SessionController::feedFile(const QString &path, AudioChannel channel, bool realtime)
+{
+    if (m_state != SessionState::listening) {
+        log(QStringLiteral("喂音频失败: 会话未在聆听"));
+        return;
+    }
+    const ChannelHandler handler = m_channelHandlers.value(channel);
+    if (!handler) {
+        log(QStringLiteral("喂音频失败: ") + rawValue(channel) + QStringLiteral(" 声道未启动"));
+        return;
+    }
+    const QString name = QFileInfo(path).fileName();
+    std::shared_ptr<AudioFileReader> reader = AudioFileReader::open(path);
+    if (!reader) {
+        log(QStringLiteral("喂音频失败: 打不开 ") + name);
+        return;
+    }
+
+    // From now on the channel hears only the file.
+    CaptureSource *capture = channel == AudioChannel::system ? m_systemAudio.get() : m_mic.get();
+    if (capture)
+        capture->setOnBuffer(nullptr);
+
+    const AudioFormat format = reader->processingFormat();
+    log(QStringLiteral("自动化: feed %1 → %2 %3Hz %4")
+            .arg(name, rawValue(channel), QString::number(static_cast<int>(format.sampleRate)),
+                 realtime ? QStringLiteral("实时") : QStringLiteral("全速")));
+
+    const QPointer<SessionController> self(this);
+    QThread *thread = QThread::create([reader, handler, realtime, format, channel, self] {
+        using Clock = std::chrono::steady_clock;
+        qint64 delivered = 0;
+        const qint64 length = reader->lengthFrames();
+        Clock::time_point due = Clock::now();
+        // A file that declares no length is read to its end.
+        while (length < 0 || delivered < length) {
+            PcmBuffer buffer(format, kFeedPiece);
+            if (!reader->read(buffer) || buffer.frameLength() == 0)
+                break;
+            delivered += buffer.frameLength();
+            handler(buffer);
+            if (realtime) {
+                due += std::chrono::duration_cast<Clock::duration>(
+                    std::chrono::duration<double>(buffer.frameLength() / format.sampleRate));
+                std::this_thread::sleep_until(due);
+            }
+        }
+        MainThread::post([self, handler, channel, delivered] {
+            if (self) {
+                CaptureSource *live = channel == AudioChannel::system ? self->m_systemAudio.get() : self->m_mic.get();
+                if (live)
+                    live->setOnBuffer(handler);
+            }
+            log(QStringLiteral("自动化: feed 完成 (%1 帧)").arg(delivered));
+        });
+    });
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start(QThread::HighPriority);
+}

@@ -1,0 +1,484 @@
+// The automation commands against a controller over fakes, delivered as the session bus would
+// deliver them. The process has one controller, as the application has: the prefix is fixed at
+// the first registration, and registrations are never removed.
+
+#include "App/MainWindowSnapshot.h"
+#include "App/PermissionCenter.h"
+#include "App/SessionFakes.h"
+#include "Platform/DistributedNotificationCenter.h"
+#include "Platform/LocalNotificationCenter.h"
+
+#include <QImageReader>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace fakes;
+
+namespace {
+
+QString pid()
+{
+    return QString::number(QCoreApplication::applicationPid());
+}
+
+// A 16 kHz mono 16-bit WAV file of `frames` frames at half scale.
+void writeWav(const QString &path, int frames)
+{
+    QByteArray data;
+    QDataStream out(&data, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + frames * 2);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(16000) << quint32(32000) << quint16(2) << quint16(16);
+    out.writeRawData("data", 4);
+    out << quint32(frames * 2);
+    for (int i = 0; i < frames; ++i)
+        out << qint16(i % 2 ? 16000 : -16000);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+// A raw recording whose samples hold their own index, so a test sees where a window began.
+void writeRaw(const QString &path, qint64 samples)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    std::vector<float> chunk;
+    for (qint64 done = 0; done < samples;) {
+        const qint64 n = std::min<qint64>(65536, samples - done);
+        chunk.resize(static_cast<size_t>(n));
+        for (qint64 i = 0; i < n; ++i)
+            chunk[static_cast<size_t>(i)] = float(done + i);
+        file.write(reinterpret_cast<const char *>(chunk.data()), n * qint64(sizeof(float)));
+        done += n;
+    }
+}
+
+struct FakeWindow final : SnapshotWindow {
+    QSize *size;
+    bool *sheetOpen;
+    explicit FakeWindow(QSize *size, bool *sheetOpen) : size(size), sheetOpen(sheetOpen) {}
+    void setContentSize(QSize s) override { *size = s; }
+    std::optional<QImage> renderContent() override
+    {
+        QImage image(*sheetOpen ? QSize(300, 200) : *size, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        return image;
+    }
+};
+
+struct FakeSnapshot final : MainWindowSnapshot {
+    QSize size{400, 300};
+    bool sheetOpen = false;
+    bool windowExists = true;
+    std::unique_ptr<SnapshotWindow> mainWindow() override
+    {
+        if (!windowExists)
+            return nullptr;
+        return std::make_unique<FakeWindow>(&size, &sheetOpen);
+    }
+};
+
+} // namespace
+
+class TestAutomation : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Rig> rig;
+    FakeSnapshot *snapshot = nullptr;
+
+    SessionController &controller() { return *rig->controller; }
+
+    // Posts a command as the bus delivers it and runs what it started.
+    void post(const QString &command, const QVariantMap &values = {})
+    {
+        DistributedNotificationCenter::defaultCenter().dispatch({QStringLiteral("vornalis.") + command, values});
+        Rig::pump();
+    }
+
+    void stopConversation()
+    {
+        auto task = controller().stop();
+        Rig::pump();
+        QCOMPARE(controller().state(), SessionState::idle);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        rig = std::make_unique<Rig>();
+        rig->settings.setAutomationEnabled(true);
+        rig->make();
+        Rig::pump(); // the launch checks write their lines
+        auto fake = std::make_unique<FakeSnapshot>();
+        snapshot = fake.get();
+        MainWindowSnapshot::setShared(std::move(fake));
+    }
+
+    void prefixRule_data()
+    {
+        QTest::addColumn<QString>("bundle");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("prefix"); // empty: automation off
+        QTest::newRow("development build") << "org.vornalis.Vornalis.dev" << false << "vornalis.dev.";
+        QTest::newRow("development build, setting on") << "org.vornalis.Vornalis.dev" << true << "vornalis.dev.";
+        QTest::newRow("setting on") << "org.vornalis.Vornalis" << true << "vornalis.";
+        QTest::newRow("setting off") << "org.vornalis.Vornalis" << false << "";
+        QTest::newRow("no identifier") << "" << false << "";
+    }
+
+    void prefixRule()
+    {
+        QFETCH(QString, bundle);
+        QFETCH(bool, enabled);
+        QFETCH(QString, prefix);
+        QCOMPARE(SessionController::automationPrefix(bundle, enabled).value_or(QString()), prefix);
+    }
+
+    void targetFilterAndNonStringValues_data()
+    {
+        QTest::addColumn<QVariantMap>("values");
+        QTest::addColumn<int>("runs");
+        QTest::newRow("no target") << QVariantMap{} << 1;
+        QTest::newRow("this process") << QVariantMap{{"target", pid()}} << 1;
+        QTest::newRow("another process") << QVariantMap{{"target", QStringLiteral("1")}} << 0;
+        QTest::newRow("padded identifier") << QVariantMap{{"target", QStringLiteral(" ") + pid()}} << 0;
+        QTest::newRow("target that is not a string") << QVariantMap{{"target", 1}} << 1;
+    }
+
+    void targetFilterAndNonStringValues()
+    {
+        QFETCH(QVariantMap, values);
+        QFETCH(int, runs);
+        const int before = controller().reviewRequest();
+        const QStringList log = logLines();
+        post(QStringLiteral("review"), values);
+        QCOMPARE(controller().reviewRequest(), before + runs);
+        QCOMPARE(logSince(log), runs ? QStringList{"自动化: review"} : QStringList{});
+        // The unprefixed-by-setting names are not observed.
+        post(QStringLiteral("dev.review"));
+        QCOMPARE(controller().reviewRequest(), before + runs);
+    }
+
+    void startSetsSourceAndCapture()
+    {
+        controller().setSource(AudioSource::both);
+        const QStringList log = logLines();
+        post(QStringLiteral("start"), {{"source", QStringLiteral("mic")}, {"capture", QStringLiteral("0")}});
+        QCOMPARE(logSince(log).first(), QStringLiteral("自动化: start source=microphone capture=0"));
+        QCOMPARE(controller().state(), SessionState::listening);
+        QCOMPARE(controller().source(), AudioSource::microphone);
+        QVERIFY(controller().captureDisabled());
+        QVERIFY(!controller().hasMicrophoneCapture());
+        QVERIFY(controller().channelHandler(AudioChannel::mic));
+
+        // Not idle: nothing happens and nothing is logged.
+        const QStringList during = logLines();
+        post(QStringLiteral("start"), {{"source", QStringLiteral("system")}});
+        QCOMPARE(logSince(during), QStringList{});
+        QCOMPARE(controller().source(), AudioSource::microphone);
+        stopConversation();
+
+        // Unknown or non-string values leave the source; a missing "capture" turns capture on.
+        const QStringList again = logLines();
+        post(QStringLiteral("start"), {{"source", QStringLiteral("microphone")}, {"capture", 0}});
+        QCOMPARE(logSince(again).first(), QStringLiteral("自动化: start source=microphone"));
+        QVERIFY(!controller().captureDisabled());
+        QVERIFY(controller().hasMicrophoneCapture());
+        stopConversation();
+    }
+
+    void stopPauseResume()
+    {
+        post(QStringLiteral("start"), {{"source", QStringLiteral("system")}, {"capture", QStringLiteral("0")}});
+        QCOMPARE(controller().state(), SessionState::listening);
+        const QStringList log = logLines();
+        post(QStringLiteral("pause"));
+        QCOMPARE(controller().state(), SessionState::paused);
+        post(QStringLiteral("pause")); // ignored by the controller, logged all the same
+        post(QStringLiteral("resume"));
+        QCOMPARE(controller().state(), SessionState::listening);
+        post(QStringLiteral("stop"));
+        QCOMPARE(controller().state(), SessionState::idle);
+        const QStringList messages = logSince(log);
+        QCOMPARE(messages.filter(QStringLiteral("自动化")),
+                 (QStringList{"自动化: pause", "自动化: pause", "自动化: resume", "自动化: stop"}));
+    }
+
+    void openOnboardingAndUpdateCheck()
+    {
+        const int seq = controller().openRequest().seq;
+        QSignalSpy opened(&controller(), &SessionController::openRequestChanged);
+        post(QStringLiteral("open"), {{"tab", QStringLiteral("review")}});
+        post(QStringLiteral("open"), {{"tab", QStringLiteral("review")}});
+        QCOMPARE(opened.count(), 2);
+        QCOMPARE(controller().openRequest(), (SessionController::OpenRequest{QStringLiteral("review"), seq + 2}));
+        const QStringList log = logLines();
+        post(QStringLiteral("open"));
+        QCOMPARE(controller().openRequest().tab, QStringLiteral("readback"));
+        QCOMPARE(logSince(log), QStringList{"自动化: open readback"});
+
+        const QList<std::pair<QVariant, int>> pages{{QStringLiteral("2"), 2}, {QStringLiteral("two"), 0},
+                                                    {QStringLiteral("+3"), 3}, {QStringLiteral("-1"), -1},
+                                                    {QStringLiteral(""), 0},   {2, 0},
+                                                    {QVariant(), 0}};
+        for (const auto &[value, page] : pages) {
+            controller().setShowOnboarding(false);
+            const QStringList before = logLines();
+            post(QStringLiteral("onboarding"), value.isValid() ? QVariantMap{{"page", value}} : QVariantMap{});
+            QCOMPARE(controller().onboardingPage(), page);
+            QVERIFY(controller().showOnboarding());
+            QCOMPARE(logSince(before), QStringList{QStringLiteral("自动化: onboarding page=%1").arg(page)});
+        }
+
+        const QStringList before = logLines();
+        post(QStringLiteral("updatecheck"));
+        QCOMPARE(logSince(before), QStringList{"自动化: updatecheck (feed 已配置=false)"});
+    }
+
+    void showOnboardingIsLocal()
+    {
+        controller().setOnboardingPage(2);
+        controller().setShowOnboarding(false);
+        // Over the bus it is not a command.
+        post(QStringLiteral("showOnboarding"));
+        QVERIFY(!controller().showOnboarding());
+        LocalNotificationCenter::defaultCenter().post(QString::fromLatin1(vornalisShowOnboarding));
+        Rig::pump();
+        QVERIFY(controller().showOnboarding());
+        QCOMPARE(controller().onboardingPage(), 0);
+    }
+
+    void snapshotWritesAnOwnerOnlyImage()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("shot.png"));
+        QStringList log = logLines();
+        post(QStringLiteral("snapshot"), {{"width", QStringLiteral("520")}, {"height", QStringLiteral("640")}, {"path", path}});
+        QVERIFY(!QFile::exists(path)); // the window settles first
+        rig->clock.advance(0.4);
+        Rig::pump();
+        QCOMPARE(logSince(log), QStringList{QStringLiteral("快照已保存 520×640 → ") + path});
+        QCOMPARE(QImageReader(path).size(), QSize(520, 640));
+        QCOMPARE(TestEnvironment::permissions(path), 0600);
+
+        // Only a width: the window keeps its size and nothing waits. A sheet is taken instead.
+        snapshot->sheetOpen = true;
+        log = logLines();
+        post(QStringLiteral("snapshot"), {{"width", QStringLiteral("100")}, {"height", QStringLiteral(" 80")}, {"path", path}});
+        QCOMPARE(snapshot->size, QSize(520, 640));
+        QCOMPARE(logSince(log), QStringList{QStringLiteral("快照已保存 300×200 → ") + path});
+        QCOMPARE(QImageReader(path).size(), QSize(300, 200));
+        snapshot->sheetOpen = false;
+
+        snapshot->windowExists = false;
+        log = logLines();
+        post(QStringLiteral("snapshot"), {{"path", path}});
+        QCOMPARE(logSince(log), QStringList{"快照失败: 无主窗口"});
+        snapshot->windowExists = true;
+    }
+
+    void snapshotNeverWritesThroughALinkOrOverAnotherUsersFile()
+    {
+        QTemporaryDir dir;
+        const QString victim = dir.filePath(QStringLiteral("victim"));
+        const QString link = dir.filePath(QStringLiteral("link.png"));
+        {
+            QFile file(victim);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("keep");
+        }
+        QVERIFY(QFile::link(victim, link));
+        post(QStringLiteral("snapshot"), {{"path", link}});
+        QCOMPARE(QFileInfo(link).isSymLink(), false); // the link itself was replaced
+        QFile kept(victim);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("keep"));
+
+        if (::geteuid() != 0)
+            QSKIP("changing a file's owner needs root");
+        const QString foreign = dir.filePath(QStringLiteral("foreign.png"));
+        {
+            QFile file(foreign);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("theirs");
+        }
+        QCOMPARE(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+        const QStringList log = logLines();
+        post(QStringLiteral("snapshot"), {{"path", foreign}});
+        QCOMPARE(logSince(log), QStringList{QStringLiteral("快照失败: 目标文件属于其他用户 ") + foreign});
+        QFile theirs(foreign);
+        QVERIFY(theirs.open(QIODevice::ReadOnly));
+        QCOMPARE(theirs.readAll(), QByteArray("theirs"));
+    }
+
+    void vadCheckWindows_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QVariant>("offset");
+        QTest::addColumn<int>("pieces");
+        QTest::addColumn<float>("first"); // the first sample examined
+        QTest::newRow("a third in") << qint64(3'000'000 * 4) << QVariant() << 60 << 1'000'000.0f;
+        QTest::newRow("shorter than a piece") << qint64(10'000 * 4) << QVariant() << 0 << 0.0f;
+        QTest::newRow("offset 0") << qint64(500'000 * 4) << QVariant(QStringLiteral("0")) << 60 << 0.0f;
+        QTest::newRow("partial last piece") << qint64(100'000 * 4) << QVariant(QStringLiteral("+3")) << 12 << 3.0f;
+        QTest::newRow("offset below the file") << qint64(20'000 * 4) << QVariant(QStringLiteral("-5")) << 2 << 0.0f;
+        QTest::newRow("offset past the end") << qint64(20'000 * 4) << QVariant(QStringLiteral("90000")) << 0 << 0.0f;
+        QTest::newRow("offset that is not a number") << qint64(30'000 * 4) << QVariant(7) << 2 << 10'000.0f;
+        QTest::newRow("two bytes") << qint64(2) << QVariant() << 0 << 0.0f;
+    }
+
+    void vadCheckWindows()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QVariant, offset);
+        QFETCH(int, pieces);
+        QFETCH(float, first);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("rec.raw"));
+        writeRaw(path, bytes / 4);
+        if (bytes % 4)
+            QVERIFY(QFile::resize(path, bytes));
+        rig->gate->consultedSizes.clear();
+        rig->gate->consultedFirst.clear();
+        rig->gate->answer = true;
+        const int resets = rig->gate->resets;
+        QVariantMap values{{"path", path}};
+        if (offset.isValid())
+            values.insert(QStringLiteral("offset"), offset);
+        const QStringList log = logLines();
+        post(QStringLiteral("vadcheck"), values);
+        const QString expected = QStringLiteral("VADCHECK 真人录音30秒: %1/%1 判为人声 (%2%)").arg(pieces).arg(pieces ? 100 : 0);
+        QTRY_COMPARE(logSince(log), QStringList{expected});
+        QCOMPARE(rig->gate->resets, resets + 1);
+        QCOMPARE(int(rig->gate->consultedSizes.size()), pieces);
+        for (size_t size : rig->gate->consultedSizes)
+            QCOMPARE(size, size_t(8000));
+        if (pieces)
+            QCOMPARE(rig->gate->consultedFirst.front(), first);
+    }
+
+    void vadCheckAnswersAndFailures()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("rec.raw"));
+        writeRaw(path, 24'000);
+        // No model: no piece is answered.
+        rig->gate->answer = std::nullopt;
+        QStringList log = logLines();
+        post(QStringLiteral("vadcheck"), {{"path", path}, {"offset", QStringLiteral("0")}});
+        QTRY_COMPARE(logSince(log), QStringList{"VADCHECK 真人录音30秒: 0/0 判为人声 (0%)"});
+
+        rig->gate->answer = false;
+        log = logLines();
+        post(QStringLiteral("vadcheck"), {{"path", path}, {"offset", QStringLiteral("0")}});
+        QTRY_COMPARE(logSince(log), QStringList{"VADCHECK 真人录音30秒: 0/3 判为人声 (0%)"});
+
+        // Missing, empty, a folder and a pipe are not read (a pipe would block for ever).
+        const QString empty = dir.filePath(QStringLiteral("empty.raw"));
+        QFile(empty).open(QIODevice::WriteOnly);
+        const QString pipe = dir.filePath(QStringLiteral("pipe"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        for (const QString &bad : {dir.filePath(QStringLiteral("missing.raw")), empty, dir.path(), pipe}) {
+            log = logLines();
+            post(QStringLiteral("vadcheck"), {{"path", bad}});
+            QTRY_COMPARE(logSince(log), QStringList{"VADCHECK 读取失败"});
+        }
+
+        // Without a path nothing happens at all.
+        log = logLines();
+        post(QStringLiteral("vadcheck"), {{"path", 3}});
+        QTest::qWait(50);
+        QCOMPARE(logSince(log), QStringList{});
+    }
+
+    void feedRefusals()
+    {
+        QTemporaryDir dir;
+        const QString wav = dir.filePath(QStringLiteral("tone.wav"));
+        writeWav(wav, 1600);
+
+        QStringList log = logLines();
+        post(QStringLiteral("feed"), {{"path", wav}});
+        QCOMPARE(logSince(log), QStringList{"喂音频失败: 会话未在聆听"});
+
+        rig->startListening(AudioSource::microphone);
+        Capture *mic = rig->captures.back();
+        QVERIFY(mic->onBuffer);
+        controller().pause();
+        log = logLines();
+        post(QStringLiteral("feed"), {{"path", wav}});
+        QCOMPARE(logSince(log), QStringList{"喂音频失败: 会话未在聆听"});
+        controller().resume();
+
+        log = logLines();
+        post(QStringLiteral("feed"), {{"path", wav}, {"channel", QStringLiteral("system")}});
+        QCOMPARE(logSince(log), QStringList{"喂音频失败: 电脑 声道未启动"});
+
+        const QString garbage = dir.filePath(QStringLiteral("noise.wav"));
+        {
+            QFile file(garbage);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("not audio");
+        }
+        for (const QString &bad : {garbage, dir.path()}) {
+            log = logLines();
+            post(QStringLiteral("feed"), {{"path", bad}});
+            QCOMPARE(logSince(log), QStringList{QStringLiteral("喂音频失败: 打不开 ") + QFileInfo(bad).fileName()});
+        }
+        QVERIFY(mic->onBuffer); // the microphone still feeds the conversation
+        stopConversation();
+    }
+
+    void feedPlaysTheFileIntoTheChannel()
+    {
+        QTemporaryDir dir;
+        const QString wav = dir.filePath(QStringLiteral("tone.wav"));
+        writeWav(wav, 10'000);
+
+        // Full speed into a conversation without capture.
+        controller().setCaptureDisabled(true);
+        rig->startListening(AudioSource::microphone);
+        Transcriber *transcriber = rig->transcribers.back();
+        QStringList log = logLines();
+        post(QStringLiteral("feed"), {{"path", wav}, {"realtime", QStringLiteral("0")}});
+        QTRY_VERIFY(logSince(log).contains(QStringLiteral("自动化: feed 完成 (10000 帧)")));
+        QCOMPARE(logSince(log).first(), QStringLiteral("自动化: feed tone.wav → 我 16000Hz 全速"));
+        QTRY_COMPARE(transcriber->fed.size(), 3); // 4096 + 4096 + 1808 frames
+        stopConversation();
+
+        // In real time on the computer's channel while it captures: the capture is detached for
+        // the file and gets its handler back afterwards.
+        controller().setCaptureDisabled(false);
+        rig->startListening(AudioSource::system);
+        Capture *system = rig->captures.back();
+        QVERIFY(system->onBuffer);
+        log = logLines();
+        post(QStringLiteral("feed"), {{"path", wav}, {"channel", QStringLiteral("system")}, {"realtime", QStringLiteral("1")}});
+        QCOMPARE(logSince(log).first(), QStringLiteral("自动化: feed tone.wav → 电脑 16000Hz 实时"));
+        QVERIFY(!system->onBuffer);
+        QTRY_VERIFY(logSince(log).contains(QStringLiteral("自动化: feed 完成 (10000 帧)")));
+        QVERIFY(system->onBuffer);
+        stopConversation();
+    }
+
+    // Last: the controller goes away, the registrations stay.
+    void commandsWithoutController()
+    {
+        rig->controller.reset();
+        const QStringList log = logLines();
+        post(QStringLiteral("start"));
+        post(QStringLiteral("open"));
+        post(QStringLiteral("stop"));
+        post(QStringLiteral("review"));
+        QCOMPARE(logSince(log), (QStringList{"自动化: stop", "自动化: review"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAutomation)
+#include "tst_Automation.moc"

@@ -1,0 +1,57 @@
+#pragma once
+
+// Speech files for the end-to-end suites and what they check in a saved conversation.
+
+#include "Support/SpeechFixture.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+
+namespace ConversationChecks {
+
+// The fixture written as a 16 kHz mono WAV file (and, with `rawPath`, as a raw recording of the
+// format a conversation writes); false when sox fails.
+inline bool writeSpeech(const SpeechFixture &fixture, const QString &wavPath, const QString &rawPath = {})
+{
+    const QString raw = rawPath.isEmpty() ? wavPath + QStringLiteral(".raw") : rawPath;
+    QFile file(raw);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(reinterpret_cast<const char *>(fixture.samples.data()), qint64(fixture.samples.size() * sizeof(float)));
+    file.close();
+    const int status = QProcess::execute(QStringLiteral("sox"),
+                                         {QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-r"), QStringLiteral("16000"),
+                                          QStringLiteral("-e"), QStringLiteral("floating-point"), QStringLiteral("-b"),
+                                          QStringLiteral("32"), QStringLiteral("-c"), QStringLiteral("1"), raw,
+                                          QStringLiteral("-e"), QStringLiteral("signed-integer"), QStringLiteral("-b"),
+                                          QStringLiteral("16"), wavPath});
+    if (rawPath.isEmpty())
+        QFile::remove(raw);
+    return status == 0;
+}
+
+inline QJsonArray lines(const QJsonObject &record)
+{
+    return record.value(QStringLiteral("segments")).toArray();
+}
+
+inline bool hasChinese(const QString &text)
+{
+    static const QRegularExpression han(QStringLiteral("\\p{Han}"));
+    return han.match(text).hasMatch();
+}
+
+// Word accuracy (1 - word error rate) of the lines' English against the spoken sentences.
+inline double wordAccuracy(const QJsonArray &segments, const QStringList &sentences)
+{
+    QStringList heard;
+    for (const QJsonValue &segment : segments)
+        heard << segment.toObject().value(QStringLiteral("english")).toString();
+    return 1.0 - SpeechFixture::wordErrorRate(sentences.join(QLatin1Char(' ')), heard.join(QLatin1Char(' ')));
+}
+
+} // namespace ConversationChecks

@@ -1,0 +1,114 @@
+// The application driven over the session bus with audio fed from files: a whole conversation
+// from the fed speech to the saved, translated lines; the snapshot, vadcheck and target commands.
+
+#include "ConversationChecks.h"
+#include "Support/EndToEndApp.h"
+
+#include <QDir>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QtTest>
+
+using namespace ConversationChecks;
+
+namespace {
+
+QStringList threeSentences()
+{
+    return SpeechFixture::meetingSentences().mid(0, 3);
+}
+
+} // namespace
+
+class TestFedConversation : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (!SpeechFixture::toolsAvailable())
+            QSKIP("flite and sox are needed: run scripts/setup");
+    }
+
+    void threeSentencesAtFullSpeed()
+    {
+        EndToEndApp app;
+        if (!app.failure().isEmpty())
+            QFAIL(qPrintable(app.failure()));
+        const auto fixture = SpeechFixture::make(threeSentences(), QStringLiteral("slt"), 1.5, 1.0);
+        QVERIFY(fixture);
+        const QString wav = app.root() + QStringLiteral("/three.wav");
+        QVERIFY(writeSpeech(*fixture, wav));
+
+        QVERIFY(app.post(QStringLiteral("start"), {{"source", "mic"}, {"capture", "0"}}));
+        QVERIFY(app.waitForLog(QStringLiteral("^自动化: start source=microphone capture=0$")).hasMatch());
+        QVERIFY(app.waitForLog(QStringLiteral("^capture=0：")).hasMatch());
+        QVERIFY(app.post(QStringLiteral("feed"), {{"path", wav}, {"realtime", "0"}}));
+        QVERIFY(app.waitForLog(QStringLiteral("^自动化: feed three.wav → 我 16000Hz 全速$")).hasMatch());
+        QVERIFY(app.waitForLog(QStringLiteral("^自动化: feed 完成 \\(\\d+ 帧\\)$")).hasMatch());
+        // While listening the raw recording exists; the stop removes it.
+        QTRY_VERIFY_WITH_TIMEOUT(!QDir(app.runtimeFolder()).entryList({QStringLiteral("vornalis-*.pcm")}).isEmpty(), 10000);
+        QTest::qWait(2000); // the recogniser catches up with the audio fed at full speed
+        QVERIFY(app.post(QStringLiteral("stop")));
+        QVERIFY(app.waitForLog(QStringLiteral("^结束会话$")).hasMatch());
+
+        const QJsonObject record = app.finishedConversation();
+        const QJsonArray segments = lines(record);
+        for (const QJsonValue &segment : segments)
+            qInfo().noquote() << segment.toObject().value(QStringLiteral("english")).toString() << "|"
+                              << segment.toObject().value(QStringLiteral("chinese")).toString();
+        QCOMPARE(segments.size(), 3);
+        const double accuracy = wordAccuracy(segments, threeSentences());
+        QVERIFY2(accuracy >= 0.85, qPrintable(QStringLiteral("word accuracy %1").arg(accuracy)));
+        for (const QJsonValue &segment : segments) {
+            QVERIFY(hasChinese(segment.toObject().value(QStringLiteral("chinese")).toString()));
+            QVERIFY(!segment.toObject().contains(QStringLiteral("origin"))); // one channel
+        }
+
+        // After the analysis: the archived audio exists and no raw recording is left.
+        const QString id = record.value(QStringLiteral("id")).toString();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(app.dataRoot() + QStringLiteral("/recordings/") + id + QStringLiteral("-我.m4a")), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(QDir(app.runtimeFolder()).entryList({QStringLiteral("vornalis-*.pcm")}).isEmpty(), 30000);
+    }
+
+    void snapshotVadCheckAndTargets()
+    {
+        EndToEndApp app;
+        if (!app.failure().isEmpty())
+            QFAIL(qPrintable(app.failure()));
+
+        // A command for another process, and one under the name of a build that is not a
+        // development build, change nothing; the one that follows them runs.
+        int from = app.messages().size();
+        QVERIFY(app.post(QStringLiteral("start"), {{"source", "mic"}, {"capture", "0"}, {"target", "1"}}));
+        QVERIFY(app.postNamed(QStringLiteral("vornalis.start"), {{"source", "mic"}, {"capture", "0"}}));
+        QVERIFY(app.post(QStringLiteral("open"), {{"tab", "review"}}));
+        QVERIFY(app.waitForLog(QStringLiteral("^自动化: open review$"), 30000, from).hasMatch());
+        QVERIFY(!app.waitForLog(QStringLiteral("^(自动化: start|开始会话)"), 1000, from).hasMatch());
+
+        const QString png = app.root() + QStringLiteral("/shot.png");
+        QVERIFY(app.post(QStringLiteral("snapshot"), {{"width", "520"}, {"height", "640"}, {"path", png}}));
+        const auto saved = app.waitForLog(QStringLiteral("^快照(已保存 (\\d+)×(\\d+) → (.*)|失败: .*)$"));
+        QVERIFY(saved.hasMatch());
+        QCOMPARE(saved.captured(0), QStringLiteral("快照已保存 520×640 → ") + png);
+        QImageReader image(png);
+        QCOMPARE(image.format(), QByteArray("png"));
+        QCOMPARE(image.size(), QSize(520, 640));
+        QCOMPARE(QFile::permissions(png) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+
+        // A raw recording as a conversation writes it: 32-bit float samples, no header.
+        const auto fixture = SpeechFixture::make(SpeechFixture::meetingSentences(), QStringLiteral("slt"), 0.5, 0.5);
+        QVERIFY(fixture);
+        const QString raw = app.root() + QStringLiteral("/recording.pcm");
+        QVERIFY(writeSpeech(*fixture, app.root() + QStringLiteral("/recording.wav"), raw));
+        from = app.messages().size();
+        QVERIFY(app.post(QStringLiteral("vadcheck"), {{"path", raw}}));
+        const auto result = app.waitForLog(QStringLiteral("^VADCHECK 真人录音30秒: (\\d+)/(\\d+) 判为人声 \\((\\d+)%\\)$"), 30000, from);
+        QVERIFY(result.hasMatch());
+        QVERIFY(result.captured(2).toInt() > 0);  // the model answered
+        QVERIFY(result.captured(1).toInt() > 0);  // and heard the speech
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFedConversation)
+#include "tst_FedConversation.moc"

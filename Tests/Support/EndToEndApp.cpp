@@ -1,0 +1,205 @@
+#include "Support/EndToEndApp.h"
+
+#include "Platform/DistributedNotificationCenter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTest>
+
+QString EndToEndApp::executable()
+{
+    return qEnvironmentVariable("VORNALIS_BINARY_DIR") + QStringLiteral("/dev/Sources/vornalis");
+}
+
+EndToEndApp::EndToEndApp()
+{
+    if (!QFileInfo(executable()).isExecutable()) {
+        m_failure = QStringLiteral("no development build at ") + executable() + QStringLiteral(" (scripts/dev-build)");
+        return;
+    }
+    const QString home = m_environment.root() + QStringLiteral("/home");
+    QDir().mkpath(home);
+    // A development build keeps its settings under its own organisation.
+    const QString settingsFolder = m_environment.root() + QStringLiteral("/config/Vornalis-Dev");
+    QDir().mkpath(settingsFolder);
+    QFile settings(settingsFolder + QStringLiteral("/Vornalis.conf"));
+    if (!settings.open(QIODevice::WriteOnly) || settings.write("[General]\nautomationEnabled=true\n") < 0) {
+        m_failure = QStringLiteral("settings file not written");
+        return;
+    }
+    settings.close();
+
+    m_bus = std::make_unique<PrivateSessionBus>();
+    if (!m_bus->isRunning()) {
+        m_failure = m_bus->failure();
+        return;
+    }
+    m_pulse = std::make_unique<PulseTestServer>();
+    if (!m_pulse->isRunning()) {
+        m_failure = m_pulse->failure();
+        return;
+    }
+
+    // Xvfb names its display on the descriptor given.
+    m_display.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                             QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                                             QStringLiteral("tcp")});
+    if (!m_display.waitForStarted(10000)) {
+        m_failure = QStringLiteral("Xvfb did not start");
+        return;
+    }
+    for (int i = 0; i < 100 && m_displayName.isEmpty(); ++i) {
+        m_display.waitForReadyRead(100);
+        const QString number = QString::fromLatin1(m_display.readAllStandardOutput()).trimmed();
+        if (!number.isEmpty())
+            m_displayName = QLatin1Char(':') + number;
+    }
+    if (m_displayName.isEmpty()) {
+        m_failure = QStringLiteral("Xvfb named no display");
+        return;
+    }
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("DISPLAY"), m_displayName);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("VORNALIS_LOG_STDERR"), QStringLiteral("1"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    m_app.setProcessEnvironment(environment);
+    m_app.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    m_app.setReadChannel(QProcess::StandardError);
+    m_app.start(executable(), {});
+    if (!m_app.waitForStarted(10000)) {
+        m_failure = QStringLiteral("the application did not start");
+        return;
+    }
+    // Ready once the window is up and the hooks listen: an unknown command is answered by nothing,
+    // so wait for the start-up line of the log instead.
+    if (!waitForLog(QStringLiteral("."), 20000).hasMatch())
+        m_failure = QStringLiteral("the application wrote no log line");
+}
+
+EndToEndApp::~EndToEndApp()
+{
+    if (m_app.state() != QProcess::NotRunning) {
+        m_app.terminate();
+        if (!m_app.waitForFinished(5000)) {
+            m_app.kill();
+            m_app.waitForFinished(3000);
+        }
+    }
+    if (m_display.state() != QProcess::NotRunning) {
+        m_display.terminate();
+        if (!m_display.waitForFinished(5000)) {
+            m_display.kill();
+            m_display.waitForFinished(3000);
+        }
+    }
+    m_pulse.reset();
+    m_bus.reset();
+}
+
+QString EndToEndApp::dataRoot() const
+{
+    return m_environment.root() + QStringLiteral("/data/Vornalis-Dev");
+}
+
+QString EndToEndApp::runtimeFolder() const
+{
+    return m_environment.root() + QStringLiteral("/runtime");
+}
+
+bool EndToEndApp::post(const QString &command, QMap<QString, QString> values)
+{
+    return postNamed(QStringLiteral("vornalis.dev.") + command, std::move(values));
+}
+
+bool EndToEndApp::postNamed(const QString &name, QMap<QString, QString> values)
+{
+    if (!values.contains(QStringLiteral("target")))
+        values.insert(QStringLiteral("target"), QString::number(pid()));
+    QStringList entries;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        QString value = it.value();
+        value.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+        entries << QStringLiteral("'%1': <'%2'>").arg(it.key(), value);
+    }
+    QProcess gdbus;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus->address());
+    gdbus.setProcessEnvironment(environment);
+    gdbus.start(QStringLiteral("gdbus"),
+                {QStringLiteral("emit"), QStringLiteral("--session"), QStringLiteral("--object-path"),
+                 DistributedNotificationCenter::objectPath, QStringLiteral("--signal"),
+                 DistributedNotificationCenter::interfaceName + QLatin1Char('.') + DistributedNotificationCenter::signalName,
+                 QLatin1Char('\'') + name + QLatin1Char('\''), QLatin1Char('{') + entries.join(QStringLiteral(", ")) + QLatin1Char('}')});
+    return gdbus.waitForFinished(10000) && gdbus.exitStatus() == QProcess::NormalExit && gdbus.exitCode() == 0;
+}
+
+void EndToEndApp::readLog()
+{
+    m_pending += m_app.readAllStandardError();
+    int newline;
+    while ((newline = m_pending.indexOf('\n')) >= 0) {
+        const QString line = QString::fromUtf8(m_pending.left(newline));
+        m_pending.remove(0, newline + 1);
+        // "[HH:mm:ss.SSS] message"; Qt's own warnings go through as they are.
+        static const QRegularExpression stamp(QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d\\] "));
+        const QRegularExpressionMatch match = stamp.match(line);
+        if (match.hasMatch())
+            m_messages.append(line.mid(match.capturedLength()));
+        else
+            qInfo().noquote() << "app:" << line;
+    }
+}
+
+QStringList EndToEndApp::messages()
+{
+    readLog();
+    return m_messages;
+}
+
+QRegularExpressionMatch EndToEndApp::waitForLog(const QString &pattern, int timeoutMs, int from)
+{
+    const QRegularExpression expression(pattern);
+    QDeadlineTimer deadline(timeoutMs);
+    int next = from;
+    while (true) {
+        readLog();
+        for (; next < m_messages.size(); ++next) {
+            const QRegularExpressionMatch match = expression.match(m_messages.at(next));
+            if (match.hasMatch())
+                return match;
+        }
+        if (deadline.hasExpired() || m_app.state() == QProcess::NotRunning)
+            return {};
+        m_app.waitForReadyRead(100);
+    }
+}
+
+QList<QJsonObject> EndToEndApp::savedConversations() const
+{
+    QList<QJsonObject> records;
+    const QDir folder(dataRoot() + QStringLiteral("/sessions"));
+    for (const QFileInfo &file : folder.entryInfoList({QStringLiteral("*.json")}, QDir::Files, QDir::Time | QDir::Reversed)) {
+        QFile json(file.filePath());
+        if (json.open(QIODevice::ReadOnly))
+            records.append(QJsonDocument::fromJson(json.readAll()).object());
+    }
+    return records;
+}
+
+QJsonObject EndToEndApp::finishedConversation(int timeoutMs) const
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        const QList<QJsonObject> records = savedConversations();
+        if (!records.isEmpty() && !records.last().value(QStringLiteral("inProgress")).toBool())
+            return records.last();
+        QTest::qWait(200);
+    }
+    return {};
+}

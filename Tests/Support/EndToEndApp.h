@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Support/PrivateSessionBus.h"
+#include "Support/PulseTestServer.h"
+#include "Support/TestEnvironment.h"
+
+#include <QJsonObject>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpressionMatch>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// The real application, a development build, in a world of its own: a temporary home and XDG
+// folders with "automationEnabled" set, a virtual X display, a private D-Bus session and a
+// private PulseAudio server with null sinks. Commands go over the bus as another process posts
+// them; the log is read from the application's standard error. Everything it started is ended
+// by process id when the object goes, also when a test fails half-way.
+class EndToEndApp {
+public:
+    // The development build that the end-to-end fixture made.
+    static QString executable();
+
+    EndToEndApp();
+    ~EndToEndApp();
+
+    EndToEndApp(const EndToEndApp &) = delete;
+    EndToEndApp &operator=(const EndToEndApp &) = delete;
+
+    // Empty when everything runs; otherwise why not, for QSKIP or QFAIL.
+    QString failure() const { return m_failure; }
+    qint64 pid() const { return m_app.processId(); }
+    PulseTestServer &pulse() { return *m_pulse; }
+    QString root() const { return m_environment.root(); }
+    QString dataRoot() const;
+    // The application's private temporary folder, where raw recordings live.
+    QString runtimeFolder() const;
+
+    // Posts "vornalis.dev." + command with string values, aimed at this application unless
+    // `values` names another "target".
+    bool post(const QString &command, QMap<QString, QString> values = {});
+    // The same with the whole notification name.
+    bool postNamed(const QString &name, QMap<QString, QString> values = {});
+
+    // Waits until a log message matches `pattern`, looking at messages after `from` (an index
+    // into messages()); an invalid match when it did not come in time.
+    QRegularExpressionMatch waitForLog(const QString &pattern, int timeoutMs = 30000, int from = 0);
+    QStringList messages();
+
+    // The saved conversations, newest file last.
+    QList<QJsonObject> savedConversations() const;
+    // The newest saved conversation once it is no longer in progress; empty when none comes in time.
+    QJsonObject finishedConversation(int timeoutMs = 30000) const;
+
+private:
+    void readLog();
+
+    TestEnvironment m_environment;
+    std::unique_ptr<PrivateSessionBus> m_bus;
+    std::unique_ptr<PulseTestServer> m_pulse;
+    QProcess m_display;
+    QString m_displayName;
+    QProcess m_app;
+    QByteArray m_pending;
+    QStringList m_messages;
+    QString m_failure;
+};
