@@ -222,6 +222,8 @@ private:
     QCoro::Task<> startCapture(quint64 generation);
     ChannelHandler makeHandler(AudioChannel channel);
     QCoro::Task<> routeBuffer(float db, AudioChannel channel, std::shared_ptr<const PcmBuffer> buffer);
+    void enqueueBuffer(float db, AudioChannel channel, std::shared_ptr<const PcmBuffer> buffer);
+    QCoro::Task<> drainRouteQueue();
     void feed(AudioChannel channel, const PcmBuffer &buffer);
     void publishLevel(float db);
     void updateNoiseFloor(float db, AudioChannel channel);
@@ -301,6 +303,14 @@ private:
     QMap<AudioChannel, double> m_lastVoiceAt;
     std::unique_ptr<VoiceGate> m_vad;
     QMap<AudioChannel, std::deque<std::shared_ptr<const PcmBuffer>>> m_preRoll;
+    // Buffers waiting for the one before them to finish routing (which may wait for the gate).
+    struct QueuedBuffer {
+        float db;
+        AudioChannel channel;
+        std::shared_ptr<const PcmBuffer> buffer;
+    };
+    std::deque<QueuedBuffer> m_routeQueue;
+    bool m_routing = false;
     int m_vadVoicedRun = 0;
     bool m_wakeRequestedByVAD = false;
     std::optional<double> m_standbySince;

@@ -98,9 +98,34 @@ SessionController::ChannelHandler SessionController::makeHandler(AudioChannel ch
         auto owned = std::make_shared<const PcmBuffer>(buffer);
         MainThread::post([self, db, channel, owned] {
             if (self)
-                (void)self->routeBuffer(db, channel, owned);
+                self->enqueueBuffer(db, channel, owned);
         });
     };
+}
+
+void SessionController::enqueueBuffer(float db, AudioChannel channel, std::shared_ptr<const PcmBuffer> buffer)
+{
+    // One buffer at a time, in delivery order: a buffer that waits for the gate must not let
+    // later buffers reach the transcriber before it.
+    m_routeQueue.push_back({db, channel, std::move(buffer)});
+    if (!m_routing) {
+        m_routing = true;
+        (void)drainRouteQueue();
+    }
+}
+
+QCoro::Task<> SessionController::drainRouteQueue()
+{
+    QPointer<SessionController> guard(this);
+    while (!m_routeQueue.empty()) {
+        QueuedBuffer next = std::move(m_routeQueue.front());
+        m_routeQueue.pop_front();
+        QCoro::Task<> routing = routeBuffer(next.db, next.channel, std::move(next.buffer));
+        co_await routing;
+        if (!guard)
+            co_return;
+    }
+    m_routing = false;
 }
 
 QCoro::Task<> SessionController::routeBuffer(float db, AudioChannel channel, std::shared_ptr<const PcmBuffer> buffer)

@@ -94,6 +94,7 @@ struct VoiceGate final : ::VoiceGate {
     std::vector<size_t> consultedSizes;  // sample counts of the consultations
     std::vector<float> consultedFirst;   // the first sample of each consultation
     Latch *prepareLatch = nullptr;
+    Latch *answerLatch = nullptr; // holds the answers back until opened
     QCoro::Task<> prepare() override
     {
         ++prepares;
@@ -109,6 +110,8 @@ struct VoiceGate final : ::VoiceGate {
     {
         consultedSizes.push_back(samples.size());
         consultedFirst.push_back(samples.empty() ? 0.0f : samples.front());
+        if (answerLatch)
+            co_await answerLatch->wait();
         co_return answer;
     }
 };
@@ -212,6 +215,32 @@ struct Capture final : ::CaptureSource {
     }
 };
 
+// What the controller owns: a handle to a fake that the Rig keeps alive, so tests can still read
+// what happened to it after the controller let it go.
+struct TranscriberHandle final : ::ChannelTranscriber {
+    std::shared_ptr<Transcriber> fake;
+    explicit TranscriberHandle(std::shared_ptr<Transcriber> t) : fake(std::move(t)) {}
+    void setOnVolatile(std::function<void(const QString &)> h) override { fake->setOnVolatile(std::move(h)); }
+    void setOnFinal(std::function<void(const QString &, double, double)> h) override { fake->setOnFinal(std::move(h)); }
+    void setOnModelDownloadProgress(std::function<void(double)> h) override { fake->setOnModelDownloadProgress(std::move(h)); }
+    void setAudioSink(std::function<void(const PcmBuffer &)> s) override { fake->setAudioSink(std::move(s)); }
+    QCoro::Task<> start(const QString &locale) override { return fake->start(locale); }
+    void append(const PcmBuffer &buffer) override { fake->append(buffer); }
+    QCoro::Task<> stop() override { return fake->stop(); }
+    std::optional<double> lastResultTime() const override { return fake->lastResultTime(); }
+    QString formatDescription() const override { return fake->formatDescription(); }
+    qint64 buffersAppended() const override { return fake->buffersAppended(); }
+    qint64 buffersDropped() const override { return fake->buffersDropped(); }
+};
+
+struct CaptureHandle final : ::CaptureSource {
+    std::shared_ptr<Capture> fake;
+    explicit CaptureHandle(std::shared_ptr<Capture> c) : fake(std::move(c)) {}
+    void setOnBuffer(BufferHandler handler) override { fake->setOnBuffer(std::move(handler)); }
+    QCoro::Task<> start(bool echo) override { return fake->start(echo); }
+    QCoro::Task<> stop() override { return fake->stop(); }
+};
+
 struct HotKey final : ::GlobalHotKey {};
 
 template<typename T>
@@ -290,6 +319,9 @@ struct Rig {
     std::vector<std::shared_ptr<Recorder>> recorders;
     std::vector<Transcriber *> transcribers;
     std::vector<Capture *> captures;
+    // Keep the fakes readable after the controller has released its handles.
+    std::vector<std::shared_ptr<Transcriber>> keptTranscribers;
+    std::vector<std::shared_ptr<Capture>> keptCaptures;
     // Applied to each new transcriber, by creation index.
     std::function<void(Transcriber &, int)> prepareTranscriber;
     std::function<void(Capture &, bool microphone)> prepareCapture;
@@ -345,11 +377,12 @@ struct Rig {
                 QFile::remove(path);
         };
         s.makeTranscriber = [this] {
-            auto t = std::make_unique<Transcriber>();
+            auto t = std::make_shared<Transcriber>();
             transcribers.push_back(t.get());
+            keptTranscribers.push_back(t);
             if (prepareTranscriber)
                 prepareTranscriber(*t, int(transcribers.size()) - 1);
-            return std::unique_ptr<ChannelTranscriber>(std::move(t));
+            return std::unique_ptr<ChannelTranscriber>(std::make_unique<TranscriberHandle>(t));
         };
         s.makeMicrophone = [this] { return makeCapture(true); };
         s.makeSystemAudio = [this] { return makeCapture(false); };
@@ -360,11 +393,12 @@ struct Rig {
 
     std::unique_ptr<CaptureSource> makeCapture(bool microphone)
     {
-        auto c = std::make_unique<Capture>();
+        auto c = std::make_shared<Capture>();
         captures.push_back(c.get());
+        keptCaptures.push_back(c);
         if (prepareCapture)
             prepareCapture(*c, microphone);
-        return c;
+        return std::make_unique<CaptureHandle>(c);
     }
 
     SessionController &make()

@@ -162,6 +162,25 @@ private slots:
         QCOMPARE(rig.transcribers.at(0)->fed.size(), 5);
     }
 
+    void buffersReachTheTranscriberInDeliveryOrderWhileTheGateThinks()
+    {
+        Rig rig;
+        SessionController &c = rig.make();
+        c.setCaptureDisabled(true);
+        rig.startListening(AudioSource::microphone);
+        rig.feed(AudioChannel::mic, -90, 0);
+        Latch slowGate;
+        rig.gate->answerLatch = &slowGate;
+        rig.feed(AudioChannel::mic, -20, 1); // asks the gate, which takes its time
+        rig.feed(AudioChannel::mic, -20, 2); // too soon to ask again
+        rig.feed(AudioChannel::mic, -90, 3);
+        QCOMPARE(rig.gate->consultedSizes.size(), size_t(1));
+        QCOMPARE(rig.transcribers.at(0)->fed, QList<float>{0});
+        slowGate.open();
+        Rig::pump();
+        QCOMPARE(rig.transcribers.at(0)->fed, (QList<float>{0, 1, 2, 3}));
+    }
+
     void pausedConversationOnlyMovesTheLevel()
     {
         Rig rig;
