@@ -3,7 +3,7 @@
 #include "App/DiagnosticsLog.h"
 #include "Model/UuidText.h"
 #include "Platform/AudioFileReader.h"
-#include "Support/LogMarker.h"
+#include "Support/LogWatch.h"
 #include "Support/TestEnvironment.h"
 
 #include <QDir>
@@ -102,7 +102,7 @@ private slots:
         TestEnvironment env;
         const QString raw = writeRaw(env.root() + QStringLiteral("/raw.pcm"), samples, trailingBytes);
         const QUuid id = QUuid::createUuid();
-        const LogMarker before;
+        const LogWatch before;
 
         const std::optional<QString> name = AudioArchiver::archive(raw, id, AudioChannel::mic);
 
@@ -161,7 +161,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(QByteArray(bytes, '\x01'));
         }
-        const LogMarker before;
+        const LogWatch before;
         QCOMPARE(AudioArchiver::archive(raw, QUuid::createUuid(), AudioChannel::mic), std::nullopt);
         QVERIFY(before.messages().isEmpty());
         QVERIFY(QDir(AudioArchiver::recordingsDir()).entryList(QDir::Files).isEmpty());
@@ -175,7 +175,7 @@ private slots:
         // Something that is not a file sits where the archive would go.
         const QString blocked = AudioArchiver::recordingsDir() + QLatin1Char('/') + UuidText::format(id) + QStringLiteral("-我.m4a");
         QVERIFY(QDir().mkdir(blocked));
-        const LogMarker before;
+        const LogWatch before;
         QCOMPARE(AudioArchiver::archive(raw, id, AudioChannel::mic), std::nullopt);
         const QStringList lines = before.messages();
         QCOMPARE(lines.size(), 1);

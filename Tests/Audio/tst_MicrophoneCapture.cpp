@@ -4,7 +4,7 @@
 #include "Audio/CaptureError.h"
 #include "Audio/DefaultInputDevice.h"
 #include "Support/BufferCollector.h"
-#include "Support/LogMarker.h"
+#include "Support/LogWatch.h"
 #include "Support/PulseTestServer.h"
 #include "Support/TestEnvironment.h"
 
@@ -47,7 +47,7 @@ private slots:
         MicrophoneCapture mic;
         BufferCollector buffers;
         mic.onBuffer.set([&](const PcmBuffer &buffer) { buffers.add(buffer); });
-        const LogMarker mark;
+        const LogWatch mark;
         mic.start(echoCancellation);
         const QStringList echoLines = mark.messages().filter(QStringLiteral("回声消除"));
         QCOMPARE(echoLines, echoCancellation ? QStringList{QStringLiteral("麦克风回声消除已开启")} : QStringList{});
@@ -81,7 +81,7 @@ private slots:
         mic.onBuffer.set([&](const PcmBuffer &buffer) { buffers.add(buffer); });
         mic.start(true);
         QTRY_VERIFY_WITH_TIMEOUT(buffers.size() >= 1, 10000);
-        const LogMarker mark;
+        const LogWatch mark;
         server.stop();
         QTRY_VERIFY_WITH_TIMEOUT(mark.messages().contains(QStringLiteral("⚠️ 麦克风采集中断: Connection terminated")), 10000);
         const std::size_t delivered = buffers.size();

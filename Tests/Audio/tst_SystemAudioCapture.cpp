@@ -7,7 +7,7 @@
 #include "Platform/ManualClock.h"
 #include "Platform/RealClock.h"
 #include "Support/BufferCollector.h"
-#include "Support/LogMarker.h"
+#include "Support/LogWatch.h"
 #include "Support/PulseTestServer.h"
 #include "Support/TestEnvironment.h"
 
@@ -82,7 +82,7 @@ private slots:
                 info.defaultSinkMonitor = QStringLiteral("vornalis_out.monitor");
             return QtFuture::makeReadyFuture(info);
         });
-        const LogMarker mark;
+        const LogWatch mark;
         StartOutcome outcome;
         runStart(capture, outcome);
         // The manual clock moves each wait on; the last step (a stream that cannot start) runs
@@ -120,7 +120,7 @@ private slots:
             info.error = QStringLiteral("Connection refused");
             return QtFuture::makeReadyFuture(info);
         });
-        const LogMarker mark;
+        const LogWatch mark;
         StartOutcome outcome;
         runStart(capture, outcome);
         QVERIFY(outcome.done);
@@ -191,7 +191,7 @@ private slots:
         QCoro::waitFor(capture.start());
         QTRY_VERIFY_WITH_TIMEOUT(buffers.size() >= 1, 10000);
 
-        const LogMarker mark;
+        const LogWatch mark;
         server.stop();
         QTRY_VERIFY_WITH_TIMEOUT(!mark.messages().filter(QStringLiteral("⚠️ 系统声音采集中断: ")).isEmpty(), 10000);
         const std::size_t delivered = buffers.size();

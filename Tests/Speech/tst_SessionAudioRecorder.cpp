@@ -1,7 +1,7 @@
 #include "Speech/SessionAudioRecorder.h"
 
 #include "App/DiagnosticsLog.h"
-#include "Support/LogMarker.h"
+#include "Support/LogWatch.h"
 #include "Support/TestEnvironment.h"
 
 #include <QDir>
@@ -47,7 +47,7 @@ private slots:
     void firstBufferOfEachChannelCreatesOneOwnerOnlyFile()
     {
         TestEnvironment env;
-        const LogMarker before;
+        const LogWatch before;
         SessionAudioRecorder recorder;
         recorder.append(ramp(3, 1.0f), AudioChannel::mic);
         recorder.append(ramp(2, 10.0f), AudioChannel::mic);
@@ -92,7 +92,7 @@ private slots:
     void capIsCheckedBeforeWritingAndWarnedOnce()
     {
         TestEnvironment env;
-        const LogMarker before;
+        const LogWatch before;
         // 400 bytes stand for the real cap: the rule is the same at any size.
         SessionAudioRecorder recorder(400);
         recorder.append(ramp(99), AudioChannel::mic);      // 396 bytes: one below the cap...
@@ -121,7 +121,7 @@ private slots:
         recorder.append(ramp(160'000), AudioChannel::system); // 640,000 bytes
         const QString systemPath = SessionAudioRecorder::temporaryFolder() + QLatin1Char('/')
                                    + rawFiles().filter(QStringLiteral("电脑")).value(0);
-        const LogMarker before;
+        const LogWatch before;
         const QMap<AudioChannel, QString> kept = recorder.finish();
 
         QCOMPARE(kept.keys(), QList<AudioChannel>{AudioChannel::system});
@@ -131,7 +131,7 @@ private slots:
                                                    QStringLiteral("录音器: 电脑 声道共写 625 KB (门槛 625 KB)")}));
 
         // Audio arriving after the finish is dropped silently: no new file, no log line.
-        const LogMarker afterFinish;
+        const LogWatch afterFinish;
         recorder.append(ramp(10), AudioChannel::mic);
         QCOMPARE(rawFiles().size(), 1);
         QVERIFY(afterFinish.messages().isEmpty());

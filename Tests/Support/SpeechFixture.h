@@ -3,6 +3,8 @@
 // Speech made at test time with flite and sox: meeting-style sentences with known text, 16 kHz
 // mono, separated by silence. Header-only so that tests and benchmarks share it.
 
+#include "AudioFixtures.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -47,24 +49,9 @@ struct SpeechFixture {
     // One sentence as 16 kHz mono float samples; nothing when flite or sox fail.
     static std::optional<std::vector<float>> speak(const QString &text, const QString &voice)
     {
-        QTemporaryDir dir;
-        const QString wav = dir.filePath(QStringLiteral("s.wav"));
-        const QString raw = dir.filePath(QStringLiteral("s.raw"));
-        if (QProcess::execute(QStringLiteral("flite"), {QStringLiteral("-voice"), voice, QStringLiteral("-t"), text,
-                                                         QStringLiteral("-o"), wav}) != 0)
+        std::vector<float> samples = AudioFixtures::speak(voice, text);
+        if (samples.empty())
             return std::nullopt;
-        if (QProcess::execute(QStringLiteral("sox"), {wav, QStringLiteral("-r"), QStringLiteral("16000"), QStringLiteral("-c"),
-                                                       QStringLiteral("1"), QStringLiteral("-e"), QStringLiteral("floating-point"),
-                                                       QStringLiteral("-b"), QStringLiteral("32"), QStringLiteral("-t"),
-                                                       QStringLiteral("raw"), raw})
-            != 0)
-            return std::nullopt;
-        QFile file(raw);
-        if (!file.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        const QByteArray bytes = file.readAll();
-        std::vector<float> samples(static_cast<std::size_t>(bytes.size()) / sizeof(float));
-        std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
         return samples;
     }
 
