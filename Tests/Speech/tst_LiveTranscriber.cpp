@@ -292,8 +292,8 @@ private slots:
             transcriber.append(sine(AudioFormat::float32(16000, 1), 160));
         }
         engine.script.reset();
-        QCoreApplication::processEvents();
-        QVERIFY(script.expired()); // the decoder and its reader are gone
+        // The worker thread lets go of the decoder once its last queued buffer is done.
+        QTRY_VERIFY(script.expired());
     }
 };
 
