@@ -87,7 +87,10 @@ QCoro::Task<> LiveTranslator::run(std::shared_ptr<TranslationSession> session)
         bool timedOut = false;
         std::optional<QString> failure;
         try {
-            co_await withDeadline(downloadDeadline, [session] { return session->prepareTranslation(); }, m_clock);
+            // Named outside the co_await: GCC 12 destroys a capturing lambda passed there twice.
+            auto prepare = [session] { return session->prepareTranslation(); };
+            QCoro::Task<> prepared = withDeadline(downloadDeadline, std::move(prepare), m_clock);
+            co_await prepared;
         } catch (const DeadlineExceeded &) {
             timedOut = true;
         } catch (const std::exception &error) {

@@ -52,6 +52,29 @@ private slots:
         QVERIFY(made[2]->isCancelled());
         QVERIFY(!binder.session());
     }
+
+    void aPreparedSessionIsReleasedOnceByTheTranslator()
+    {
+        ManualClock clock;
+        LiveTranslator translator(clock);
+        auto engine = std::make_shared<FakeTranslationEngine>(clock);
+        engine->setReadiness(LanguageAvailability::Status::supported);
+        std::weak_ptr<TranslationSession> made;
+        {
+            TranslationTaskBinder binder(translator, [&](const TranslationConfiguration &configuration) {
+                auto session = std::make_shared<TranslationSession>(configuration, engine);
+                made = session;
+                return session;
+            });
+            binder.setConfiguration(TranslationConfiguration(QStringLiteral("en"), QStringLiteral("zh-Hans")));
+            clock.advance(1);
+            QCoreApplication::processEvents();
+            QCOMPARE(made.use_count(), 2); // the binder and the translator's loop
+            translator.detach();
+            QCOMPARE(made.use_count(), 1);
+        }
+        QVERIFY(made.expired());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTranslationTaskBinder)
