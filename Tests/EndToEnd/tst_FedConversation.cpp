@@ -69,6 +69,7 @@ private slots:
         const QString id = record.value(QStringLiteral("id")).toString();
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(app.dataRoot() + QStringLiteral("/recordings/") + id + QStringLiteral("-我.m4a")), 60000);
         QTRY_VERIFY_WITH_TIMEOUT(QDir(app.runtimeFolder()).entryList({QStringLiteral("vornalis-*.pcm")}).isEmpty(), 30000);
+        QVERIFY(app.quit());
     }
 
     void snapshotVadCheckAndTargets()

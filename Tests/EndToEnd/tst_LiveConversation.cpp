@@ -89,6 +89,8 @@ private slots:
             origins.insert(segment.value(QStringLiteral("origin")).toString());
         }
         QCOMPARE(origins, (QSet<QString>{QStringLiteral("我"), QStringLiteral("电脑")}));
+        // Straight after the save, while the analysis may still run.
+        QVERIFY(app.quit());
     }
 };
 

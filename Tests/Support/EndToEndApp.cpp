@@ -139,6 +139,20 @@ bool EndToEndApp::postNamed(const QString &name, QMap<QString, QString> values)
     return gdbus.waitForFinished(10000) && gdbus.exitStatus() == QProcess::NormalExit && gdbus.exitCode() == 0;
 }
 
+bool EndToEndApp::quit()
+{
+    if (m_app.state() == QProcess::NotRunning)
+        return false;
+    m_app.terminate();
+    const bool ended = m_app.waitForFinished(20000);
+    readLog();
+    if (!ended)
+        qWarning() << "the application did not end within 20 s of SIGTERM";
+    else if (m_app.exitStatus() != QProcess::NormalExit || m_app.exitCode() != 0)
+        qWarning() << "the application ended with" << (m_app.exitStatus() == QProcess::CrashExit ? "a crash" : "status") << m_app.exitCode();
+    return ended && m_app.exitStatus() == QProcess::NormalExit && m_app.exitCode() == 0;
+}
+
 void EndToEndApp::readLog()
 {
     m_pending += m_app.readAllStandardError();

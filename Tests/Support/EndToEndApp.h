@@ -49,6 +49,10 @@ public:
     QRegularExpressionMatch waitForLog(const QString &pattern, int timeoutMs = 30000, int from = 0);
     QStringList messages();
 
+    // Ends the application as the desktop does, with SIGTERM; true when it then exits on its own
+    // with status 0 (a crash while quitting fails).
+    bool quit();
+
     // The saved conversations, newest file last.
     QList<QJsonObject> savedConversations() const;
     // The newest saved conversation once it is no longer in progress; empty when none comes in time.
