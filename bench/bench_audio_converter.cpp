@@ -1,4 +1,4 @@
-#include "Platform/AudioConverter.h"
+#include "Platform/Audio/AudioConverter.h"
 
 #include <benchmark/benchmark.h>
 

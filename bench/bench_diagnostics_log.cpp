@@ -1,4 +1,4 @@
-#include "App/DiagnosticsLog.h"
+#include "Platform/Core/DiagnosticsLog.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "App/PrivateStore.h"
+#include "Platform/Core/PrivateStore.h"
 #include "Model/HistoryStore.h"
 
 #include <QTemporaryDir>

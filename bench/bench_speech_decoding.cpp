@@ -2,8 +2,8 @@
 // factor, delay from the end of each utterance to its final result, and memory per decoder.
 
 #include "../Tests/Support/SpeechFixture.h"
-#include "Platform/PocketsphinxDecoder.h"
-#include "Platform/SpeechModelLocator.h"
+#include "Platform/Speech/PocketsphinxDecoder.h"
+#include "Platform/Speech/SpeechModelLocator.h"
 
 #include <benchmark/benchmark.h>
 

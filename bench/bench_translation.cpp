@@ -1,8 +1,8 @@
 #include "QtBenchmarkMain.h"
 #include "../Tests/Support/LoopbackHttpServer.h"
-#include "Platform/DictionaryTranslationEngine.h"
-#include "Platform/GlossDictionary.h"
-#include "Platform/TranslationServerEngine.h"
+#include "Platform/Translation/DictionaryTranslationEngine.h"
+#include "Platform/Translation/GlossDictionary.h"
+#include "Platform/Translation/TranslationServerEngine.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "QtBenchmarkMain.h"
 #include "../Tests/Support/AudioFixtures.h"
 #include "Audio/VoiceActivityDetector.h"
-#include "Platform/SileroVoiceDetector.h"
+#include "Platform/Voice/SileroVoiceDetector.h"
 
 #include <QCoreApplication>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Desktop/SettingsPane.h"
+
 #include <QMetaType>
 #include <QString>
 
@@ -8,7 +10,7 @@
 // A problem shown to the user in the main window's banner.
 struct AppAlert {
     QString message;                    // Simplified Chinese
-    std::optional<QString> settingsURL; // the settings page the banner's button opens, if any
+    std::optional<SettingsPane> settingsPane; // the settings the banner's button opens, if any
 
     bool operator==(const AppAlert &) const = default;
 };

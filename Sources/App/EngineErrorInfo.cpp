@@ -2,23 +2,23 @@
 
 #include "App/DomainError.h"
 #include "Audio/CaptureError.h"
-#include "Speech/SpeechError.h"
+#include "Platform/Speech/SpeechError.h"
 
 EngineErrorInfo EngineErrorInfo::from(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
     } catch (const DomainError &e) {
-        return {QStringLiteral("%1: %2").arg(e.domain(), e.description()), e.description(), e.domain()};
+        return {QStringLiteral("%1: %2").arg(e.domain(), e.description()), e.description()};
     } catch (const CaptureError &e) {
-        return {QStringLiteral("%1 %2: %3").arg(e.domain()).arg(e.code()).arg(e.localizedDescription()),
-                e.localizedDescription(), e.domain()};
+        return {QStringLiteral("Vornalis %1: %2").arg(e.code()).arg(e.localizedDescription()), e.localizedDescription(),
+                e.kind() == CaptureError::Kind::accessRefused};
     } catch (const SpeechError &e) {
-        return {e.message(), e.message(), {}};
+        return {e.message(), e.message()};
     } catch (const std::exception &e) {
         const QString what = QString::fromUtf8(e.what());
-        return {what, what, {}};
+        return {what, what};
     } catch (...) {
-        return {QStringLiteral("unknown error"), QStringLiteral("未知错误"), {}};
+        return {QStringLiteral("unknown error"), QStringLiteral("未知错误")};
     }
 }

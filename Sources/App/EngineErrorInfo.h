@@ -5,11 +5,11 @@
 #include <exception>
 
 // What the controller reads of an engine's error: its text form for the log, its description for
-// the user and the domain it came from (empty when the error names none).
+// the user and whether the system refused access to a device.
 struct EngineErrorInfo {
     QString text;
     QString description;
-    QString domain;
+    bool accessRefused = false;
 
     static EngineErrorInfo from(std::exception_ptr error);
 };

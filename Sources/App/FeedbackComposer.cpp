@@ -1,9 +1,9 @@
 #include "App/FeedbackComposer.h"
 
-#include "App/DiagnosticsLog.h"
-#include "App/PrivateStore.h"
+#include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Core/PrivateStore.h"
 #include "App/SessionController.h"
-#include "Platform/DesktopLinks.h"
+#include "Platform/Desktop/DesktopLinks.h"
 
 #include <QDir>
 #include <QFileInfo>

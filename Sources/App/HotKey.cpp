@@ -1,9 +1,9 @@
 #include "App/HotKey.h"
 
-#include "App/DiagnosticsLog.h"
-#include "Platform/X11Display.h"
-#include "Platform/X11KeyGrab.h"
-#include "Platform/X11KeyPressFilter.h"
+#include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Desktop/X11Display.h"
+#include "Platform/Desktop/X11KeyGrab.h"
+#include "Platform/Desktop/X11KeyPressFilter.h"
 
 #include <xcb/xcb.h>
 

@@ -1,6 +1,6 @@
 #include "App/OverlayWindowController.h"
 
-#include "App/DiagnosticsLog.h"
+#include "Platform/Core/DiagnosticsLog.h"
 
 void OverlayWindowController::show(SessionController *controller)
 {

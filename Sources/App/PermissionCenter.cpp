@@ -1,18 +1,18 @@
 #include "App/PermissionCenter.h"
 
-#include "App/DiagnosticsLog.h"
-#include "Platform/DesktopLinks.h"
-#include "Platform/LanguageAvailability.h"
-#include "Platform/PermissionProbe.h"
-#include "Platform/RealClock.h"
-#include "Platform/SpeechEngine.h"
-#include "Platform/SpeechLocale.h"
-#include "Platform/SpeechTranscriber.h"
-#include "Platform/SystemSettingsLink.h"
-#include "Platform/TranslationEngines.h"
-#include "Platform/TranslationLanguage.h"
+#include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Desktop/DesktopLinks.h"
+#include "Platform/Translation/LanguageAvailability.h"
+#include "Platform/Desktop/PermissionProbe.h"
+#include "Platform/Core/RealClock.h"
+#include "Platform/Speech/SpeechEngine.h"
+#include "Platform/Speech/SpeechLocale.h"
+#include "Platform/Speech/SpeechTranscriber.h"
+#include "Platform/Desktop/SettingsPane.h"
+#include "Platform/Translation/TranslationEngines.h"
+#include "Platform/Translation/TranslationLanguage.h"
 #include "Speech/SpeechAssets.h"
-#include "Speech/SpeechError.h"
+#include "Platform/Speech/SpeechError.h"
 
 #include <QCoroFuture>
 
@@ -129,7 +129,7 @@ QCoro::Task<> PermissionCenter::watchScreen()
     if (!self)
         co_return;
     if (!answer.hasOutputMonitor())
-        openSettings(QString::fromLatin1(SystemSettingsLink::privacyScreenCapture));
+        openSettings(SettingsPane::computerAudio);
 
     // 2. The watch. A centre that is gone ends it: nothing would show its answer.
     for (int attempt = 0; attempt < kScreenWatchAttempts; ++attempt) {
@@ -214,10 +214,10 @@ QCoro::Task<> PermissionCenter::followProgress(QPointer<PermissionCenter> centre
     }
 }
 
-void PermissionCenter::openSettings(const QString &pane)
+void PermissionCenter::openSettings(SettingsPane pane)
 {
     if (!m_desktop->openSystemSettings(pane))
-        DiagnosticsLog::shared().log(QStringLiteral("⚠️ 没有找到系统的声音设置，未能打开: ") + pane);
+        DiagnosticsLog::shared().log(QStringLiteral("⚠️ 没有找到系统的声音设置，未能打开: ") + settingsPaneName(pane));
 }
 
 void PermissionCenter::setMicrophone(Status status)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Desktop/SettingsPane.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -87,7 +89,7 @@ private:
     QCoro::Task<> watchScreen();
     static QCoro::Task<> followProgress(QPointer<PermissionCenter> centre, std::shared_ptr<SpeechInstallationRequest> request,
                                         std::shared_ptr<bool> cancelled, Clock *clock);
-    void openSettings(const QString &pane);
+    void openSettings(SettingsPane pane);
 
     void setMicrophone(Status status);
     void setSpeech(Status status);

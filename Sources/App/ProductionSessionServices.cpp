@@ -7,7 +7,7 @@
 #include "App/RegisteredHotKey.h"
 #include "App/SystemAudioCaptureSource.h"
 #include "App/VoiceActivityGate.h"
-#include "Audio/BufferLevel.h"
+#include "Platform/Audio/BufferLevel.h"
 #include "Audio/DefaultInputDevice.h"
 #include "Speech/LanguageReconciler.h"
 #include "Speech/ReconcilerTranscription.h"

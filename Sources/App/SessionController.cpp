@@ -1,8 +1,8 @@
 #include "App/SessionController.h"
 
-#include "App/DiagnosticsLog.h"
-#include "Platform/Clock.h"
-#include "Platform/MainThread.h"
+#include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Core/Clock.h"
+#include "Platform/Core/MainThread.h"
 
 SessionController::SessionController(SessionServices services, QObject *parent)
     : QObject(parent), m_services(std::move(services)), m_clock(*m_services.clock)

@@ -12,8 +12,8 @@
 #include "Model/SessionRecord.h"
 #include "Model/TranscriptStore.h"
 #include "Model/VocabStore.h"
-#include "Platform/DistributedNotification.h"
-#include "Platform/TranslationConfiguration.h"
+#include "Platform/Desktop/DistributedNotification.h"
+#include "Platform/Translation/TranslationConfiguration.h"
 #include "Translate/LiveTranslator.h"
 
 #include "App/SaveDialog.h"
@@ -209,7 +209,7 @@ private:
     bool isCurrent(quint64 generation) const;
     QString sourceLocaleID() const;
     void applyTranslationConfig();
-    void fail(const QString &message, const std::optional<QString> &settings);
+    void fail(const QString &message, std::optional<SettingsPane> settings);
     QCoro::Task<> failStart(quint64 generation, std::exception_ptr error, std::shared_ptr<SessionRecorder> recorder);
     QCoro::Task<> teardown(quint64 generation);
     QCoro::Task<bool> requestSpeechAuth();

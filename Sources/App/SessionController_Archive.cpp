@@ -1,13 +1,13 @@
 #include "App/SessionController.h"
 
-#include "App/DiagnosticsLog.h"
+#include "Platform/Core/DiagnosticsLog.h"
 #include "App/EngineErrorInfo.h"
 #include "App/SpeakerTurnMapping.h"
 #include "Audio/AudioArchiver.h"
-#include "Platform/Clock.h"
-#include "Platform/SerialExecutor.h"
-#include "Platform/Settings.h"
-#include "Speech/SessionAudioRecorder.h"
+#include "Platform/Core/Clock.h"
+#include "Platform/Core/SerialExecutor.h"
+#include "Platform/Core/Settings.h"
+#include "Platform/Audio/RawRecordingFile.h"
 
 #include <QCoroFuture>
 #include <QSet>
@@ -58,7 +58,7 @@ SessionController::AnalysisEngines SessionController::defaultAnalysisEngines()
         return fileWork().run([pcm, recordID, channel] { return AudioArchiver::archive(pcm, recordID, channel); });
     };
     engines.loadSamples = [](const QString &pcm) {
-        return fileWork().run([pcm] { return SessionAudioRecorder::loadSamples(pcm); });
+        return fileWork().run([pcm] { return RawRecordingFile::loadSamples(pcm); });
     };
     engines.reconcile = [](QList<Segment> segments, std::vector<float> samples, AudioChannel channel,
                            bool singleChannel, QString locale) {

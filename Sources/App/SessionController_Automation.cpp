@@ -1,18 +1,18 @@
 #include "App/SessionController.h"
 
 #include "App/AutomationValues.h"
-#include "App/DiagnosticsLog.h"
+#include "Platform/Core/DiagnosticsLog.h"
 #include "App/MainWindowSnapshot.h"
 #include "App/PermissionCenter.h"
-#include "App/PrivateStore.h"
+#include "Platform/Core/PrivateStore.h"
 #include "App/UpdateController.h"
-#include "Platform/AppIdentity.h"
-#include "Platform/Clock.h"
-#include "Platform/DistributedNotificationCenter.h"
-#include "Platform/LocalNotificationCenter.h"
-#include "Platform/MainThread.h"
-#include "Platform/Settings.h"
-#include "Platform/Updater.h"
+#include "Platform/Core/AppIdentity.h"
+#include "Platform/Core/Clock.h"
+#include "Platform/Desktop/DistributedNotificationCenter.h"
+#include "Platform/Desktop/LocalNotificationCenter.h"
+#include "Platform/Core/MainThread.h"
+#include "Platform/Core/Settings.h"
+#include "Platform/Update/Updater.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 #include "App/SessionController.h"
 
 #include "App/AutomationValues.h"
-#include "App/DiagnosticsLog.h"
-#include "Platform/AudioFileReader.h"
-#include "Platform/MainThread.h"
-#include "Speech/SessionAudioRecorder.h"
+#include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Audio/AudioFileReader.h"
+#include "Platform/Core/MainThread.h"
+#include "Platform/Audio/RawRecordingFile.h"
 
 #include <QCoroFuture>
 #include <QFileInfo>
@@ -37,11 +37,11 @@ std::optional<std::vector<float>> vadCheckWindow(const QString &path, std::optio
     // Only regular files: opening a pipe could wait for ever.
     if (!QFileInfo(path).isFile())
         return std::nullopt;
-    const std::optional<qint64> count = SessionAudioRecorder::sampleCount(path);
+    const std::optional<qint64> count = RawRecordingFile::sampleCount(path);
     if (!count)
         return std::nullopt;
     const qint64 first = std::clamp<qint64>(offset.value_or(*count / 3), 0, *count);
-    return SessionAudioRecorder::loadSamples(path, first, kVadCheckWindow);
+    return RawRecordingFile::loadSamples(path, first, kVadCheckWindow);
 }
 
 } // namespace

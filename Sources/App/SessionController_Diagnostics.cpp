@@ -1,13 +1,13 @@
 #include "App/SessionController.h"
 
-#include "App/DiagnosticsLog.h"
-#include "App/PrivateStore.h"
+#include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Core/PrivateStore.h"
 #include "Model/TranscriptExporter.h"
-#include "Platform/AppIdentity.h"
-#include "Platform/Clock.h"
-#include "Platform/DesktopLinks.h"
-#include "Platform/SpeechLocale.h"
-#include "Platform/SystemVersion.h"
+#include "Platform/Core/AppIdentity.h"
+#include "Platform/Core/Clock.h"
+#include "Platform/Desktop/DesktopLinks.h"
+#include "Platform/Speech/SpeechLocale.h"
+#include "Platform/Desktop/SystemVersion.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -1,12 +1,12 @@
 #include "App/SessionController.h"
 
-#include "App/DiagnosticsLog.h"
-#include "Platform/Clock.h"
-#include "Platform/LanguageAvailability.h"
-#include "Platform/MainThread.h"
-#include "Platform/SpeechLocale.h"
-#include "Platform/SystemSettingsLink.h"
-#include "Platform/TranslationLanguage.h"
+#include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Core/Clock.h"
+#include "Platform/Translation/LanguageAvailability.h"
+#include "Platform/Core/MainThread.h"
+#include "Platform/Speech/SpeechLocale.h"
+#include "Platform/Desktop/SettingsPane.h"
+#include "Platform/Translation/TranslationLanguage.h"
 
 #include <QLocale>
 
@@ -72,7 +72,7 @@ QCoro::Task<> SessionController::checkLanguagePackAtLaunch()
     log(QStringLiteral("启动复查 语言包: ") + LanguageAvailability::text(again));
     if (!self || again != LanguageAvailability::Status::supported)
         co_return;
-    setAlert(AppAlert{kPackAlert, QString::fromLatin1(SystemSettingsLink::translationLanguages)});
+    setAlert(AppAlert{kPackAlert, SettingsPane::translationLanguages});
     watchLanguagePack();
 }
 

@@ -1,20 +1,13 @@
 #include "App/SessionController.h"
 
-#include "App/DiagnosticsLog.h"
+#include "Platform/Core/DiagnosticsLog.h"
 #include "App/EngineErrorInfo.h"
-#include "Platform/Clock.h"
-#include "Platform/MainThread.h"
-#include "Platform/Settings.h"
+#include "Platform/Core/Clock.h"
+#include "Platform/Core/MainThread.h"
+#include "Platform/Core/Settings.h"
 
 namespace {
 
-const QString kSpeechSettings =
-    QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_SpeechRecognition");
-const QString kMicrophoneSettings =
-    QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Microphone");
-const QString kScreenSettings =
-    QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture");
-const QString kScreenCaptureDomain = QStringLiteral("com.apple.ScreenCaptureKit.SCStreamErrorDomain");
 constexpr double kDrainTimeout = 8.0;
 
 void log(const QString &message)
@@ -111,7 +104,7 @@ QCoro::Task<> SessionController::start()
         if (!guard || !isCurrent(generation))
             co_return;
         if (!granted) {
-            fail(QStringLiteral("需要「语音识别」权限才能转文字。"), kSpeechSettings);
+            fail(QStringLiteral("需要「语音识别」权限才能转文字。"), SettingsPane::speechRecognition);
             co_return;
         }
     }
@@ -121,7 +114,7 @@ QCoro::Task<> SessionController::start()
         if (!guard || !isCurrent(generation))
             co_return;
         if (!granted) {
-            fail(QStringLiteral("需要「麦克风」权限才能听到你说话。"), kMicrophoneSettings);
+            fail(QStringLiteral("需要「麦克风」权限才能听到你说话。"), SettingsPane::microphone);
             co_return;
         }
     }
@@ -205,15 +198,15 @@ QCoro::Task<> SessionController::failStart(quint64 generation, std::exception_pt
     log(QStringLiteral("❌ 启动失败: ") + info.text);
     const QString description = info.description;
     const bool screenRefused = description.contains(QStringLiteral("declined"))
-        || description.contains(QStringLiteral("TCC")) || info.domain == kScreenCaptureDomain;
+        || description.contains(QStringLiteral("TCC")) || info.accessRefused;
     if (m_source == AudioSource::system && screenRefused) {
         if (m_permissions->screenCapturePreflight())
             fail(QStringLiteral("系统显示已授权，但这个 App 拿不到「屏幕录制与系统录音」权限——通常是重装或更新后系统里留了旧记录。"
                                 "打开设置，在列表里选中「闻澜」，点「−」移除，再重新打开 App 授权一次。"),
-                 kScreenSettings);
+                 SettingsPane::computerAudio);
         else
             fail(QStringLiteral("需要「屏幕录制与系统录音」权限才能听到电脑里的声音。授权后请退出 App 重开一次。"),
-                 kScreenSettings);
+                 SettingsPane::computerAudio);
     } else {
         fail(QStringLiteral("启动失败：") + description, std::nullopt);
     }
@@ -228,7 +221,7 @@ QCoro::Task<> SessionController::failStart(quint64 generation, std::exception_pt
         setStatusMessage(QStringLiteral("未能开始"));
 }
 
-void SessionController::fail(const QString &message, const std::optional<QString> &settings)
+void SessionController::fail(const QString &message, std::optional<SettingsPane> settings)
 {
     setAlert(AppAlert{message, settings});
     setStatusMessage(QStringLiteral("未能开始"));

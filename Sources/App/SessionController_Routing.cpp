@@ -1,9 +1,9 @@
 #include "App/SessionController.h"
 
-#include "App/DiagnosticsLog.h"
-#include "Platform/AudioConverter.h"
-#include "Platform/Clock.h"
-#include "Platform/MainThread.h"
+#include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Audio/AudioConverter.h"
+#include "Platform/Core/Clock.h"
+#include "Platform/Core/MainThread.h"
 
 #include <cmath>
 
@@ -85,7 +85,7 @@ QCoro::Task<> SessionController::startCapture(quint64 generation)
             co_return;
         }
         m_systemAudio = std::move(systemAudio);
-        log(QStringLiteral("系统声音采集启动 (ScreenCaptureKit)"));
+        log(QStringLiteral("系统声音采集启动 (PulseAudio 默认输出的监听源)"));
     }
 }
 

@@ -1,6 +1,6 @@
 #include "App/SessionController.h"
 
-#include "Platform/Clock.h"
+#include "Platform/Core/Clock.h"
 
 #include <cmath>
 

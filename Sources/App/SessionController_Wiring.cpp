@@ -1,7 +1,7 @@
 #include "App/SessionController.h"
 
-#include "Platform/Clock.h"
-#include "Platform/SystemSettingsLink.h"
+#include "Platform/Core/Clock.h"
+#include "Platform/Desktop/SettingsPane.h"
 #include "Speech/TextMeasures.h"
 
 // The road of a line from recognition to the transcript and the translator: partial text and
@@ -102,7 +102,7 @@ void SessionController::handleTranslation(const QUuid &id, const QString &chines
 
 void SessionController::handleTranslatorError(const QString &message)
 {
-    setAlert(AppAlert{message, QString::fromLatin1(SystemSettingsLink::translationLanguages)});
+    setAlert(AppAlert{message, SettingsPane::translationLanguages});
     watchLanguagePack();
 }
 

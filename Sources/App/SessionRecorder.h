@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Model/AudioChannel.h"
-#include "Platform/PcmBuffer.h"
+#include "Platform/Audio/PcmBuffer.h"
 
 #include <QMap>
 #include <QString>

@@ -7,7 +7,7 @@
 #include "App/PermissionAccess.h"
 #include "App/SessionRecorder.h"
 #include "App/VoiceGate.h"
-#include "Platform/PcmBuffer.h"
+#include "Platform/Audio/PcmBuffer.h"
 
 #include <QObject>
 #include <QString>

@@ -1,12 +1,12 @@
 #include "App/UpdateController.h"
 
-#include "App/DiagnosticsLog.h"
-#include "Platform/AppIdentity.h"
-#include "Platform/DesktopLinks.h"
-#include "Platform/Ed25519.h"
-#include "Platform/MainThread.h"
-#include "Platform/UpdateUserInterface.h"
-#include "Platform/Updater.h"
+#include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Core/AppIdentity.h"
+#include "Platform/Desktop/DesktopLinks.h"
+#include "Platform/Update/Ed25519.h"
+#include "Platform/Core/MainThread.h"
+#include "Platform/Update/UpdateUserInterface.h"
+#include "Platform/Update/Updater.h"
 
 #include <QPointer>
 

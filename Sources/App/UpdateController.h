@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/UpdaterDelegate.h"
+#include "Platform/Update/UpdaterDelegate.h"
 
 #include <QList>
 #include <QObject>

@@ -3,12 +3,11 @@
 #include "Model/AudioChannel.h"
 
 #include <QString>
-#include <QStringList>
 #include <QUuid>
 
 #include <optional>
 
-// Archived conversation audio in the data root's "recordings" folder: AAC-LC, 16 kHz, mono,
+// Archives conversation audio into the recordings folder: AAC-LC, 16 kHz, mono,
 // 32 kbit/s in an .m4a file per conversation and channel. Stateless; callable from any thread.
 class AudioArchiver {
 public:
@@ -17,12 +16,8 @@ public:
     // Samples handed to the encoder at once (30 s).
     static constexpr qint64 pieceFrames = 480000;
 
-    // The recordings folder; every call creates it owner-only if needed.
-    static QString recordingsDir();
     // Encodes a raw recording (32-bit float, 16 kHz mono) as "<record id>-<channel>.m4a" and
     // returns that file name; nothing when the input is unreadable or empty or encoding failed.
     // The raw file is read in pieces, never whole.
     static std::optional<QString> archive(const QString &pcm, const QUuid &recordID, AudioChannel channel);
-    // Removes each named file from the recordings folder; a missing file is no error.
-    static void deleteFiles(const QStringList &names);
 };

@@ -1,6 +1,6 @@
 #include "Audio/DefaultInputDevice.h"
 
-#include "Platform/PulseServerInfo.h"
+#include "Platform/Audio/PulseServerInfo.h"
 
 QString defaultInputDeviceName()
 {

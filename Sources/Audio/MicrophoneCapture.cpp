@@ -1,14 +1,10 @@
 #include "Audio/MicrophoneCapture.h"
 
-#include "App/DiagnosticsLog.h"
+#include "Platform/Core/DiagnosticsLog.h"
 #include "Audio/CaptureError.h"
-#include "Platform/EchoCanceller.h"
-#include "Platform/FrameAssembler.h"
-#include "Platform/PulseSession.h"
-
-namespace {
-const QString errorDomain = QStringLiteral("Vornalis");
-}
+#include "Platform/Audio/EchoCanceller.h"
+#include "Platform/Audio/FrameAssembler.h"
+#include "Platform/Audio/PulseSession.h"
 
 MicrophoneCapture::MicrophoneCapture() = default;
 
@@ -23,12 +19,12 @@ void MicrophoneCapture::start(bool echoCancellation)
     QString error;
     m_engine = PulseSession::connect(QStringLiteral("vornalis.mic"), &error);
     if (!m_engine)
-        throw CaptureError(errorDomain, 2, QStringLiteral("无法连接系统声音服务（%1）").arg(error));
+        throw CaptureError(CaptureError::Kind::soundServer, QStringLiteral("无法连接系统声音服务（%1）").arg(error));
     const PulseServerInfo server = m_engine->serverInfo();
     if (!server.ok())
-        throw CaptureError(errorDomain, 2, QStringLiteral("无法连接系统声音服务（%1）").arg(server.error));
+        throw CaptureError(CaptureError::Kind::soundServer, QStringLiteral("无法连接系统声音服务（%1）").arg(server.error));
     if (server.defaultSourceName.isEmpty())
-        throw CaptureError(errorDomain, 3, QStringLiteral("找不到麦克风"));
+        throw CaptureError(CaptureError::Kind::noDevice, QStringLiteral("找不到麦克风"));
     m_engine->setFailureHandler([](const QString &reason) {
         DiagnosticsLog::shared().log(QStringLiteral("⚠️ 麦克风采集中断: ") + reason);
     });
@@ -68,7 +64,7 @@ void MicrophoneCapture::start(bool echoCancellation)
     const int fragment = m_echoCanceller ? rate / 50 : framesPerBuffer;
     if (!m_engine->record(server.defaultSourceName, rate, m_format.channelCount, fragment,
                           [this](const float *interleaved, int frames) { deliver(interleaved, frames); }, &error))
-        throw CaptureError(errorDomain, 4, QStringLiteral("麦克风无法开始录音（%1）").arg(error));
+        throw CaptureError(CaptureError::Kind::startFailed, QStringLiteral("麦克风无法开始录音（%1）").arg(error));
 }
 
 void MicrophoneCapture::deliver(const float *interleaved, int frames)

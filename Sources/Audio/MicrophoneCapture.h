@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Platform/AudioFormat.h"
-#include "Platform/GuardedCallback.h"
-#include "Platform/PcmBuffer.h"
+#include "Platform/Audio/AudioFormat.h"
+#include "Platform/Core/GuardedCallback.h"
+#include "Platform/Audio/PcmBuffer.h"
 
 #include <memory>
 #include <vector>

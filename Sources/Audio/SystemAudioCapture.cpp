@@ -1,16 +1,14 @@
 #include "Audio/SystemAudioCapture.h"
 
-#include "App/DiagnosticsLog.h"
+#include "Platform/Core/DiagnosticsLog.h"
 #include "Audio/CaptureError.h"
-#include "Platform/FrameAssembler.h"
-#include "Platform/PulseSession.h"
+#include "Platform/Audio/FrameAssembler.h"
+#include "Platform/Audio/PulseSession.h"
 
 #include <QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
-
-const QString errorDomain = QStringLiteral("Vornalis");
 
 struct StreamStart {
     std::shared_ptr<PulseSession> session;
@@ -59,7 +57,7 @@ QCoro::Task<> SystemAudioCapture::start()
         QFuture<PulseServerInfo> query = m_query();
         const PulseServerInfo server = co_await query;
         if (!server.ok())
-            throw CaptureError(errorDomain, 2, QStringLiteral("无法连接系统声音服务（%1）").arg(server.error));
+            throw CaptureError(CaptureError::Kind::soundServer, QStringLiteral("无法连接系统声音服务（%1）").arg(server.error));
         if (!server.defaultSinkMonitor.isEmpty()) {
             monitor = server.defaultSinkMonitor;
             if (attempt >= 2)
@@ -69,7 +67,7 @@ QCoro::Task<> SystemAudioCapture::start()
         log.log(QStringLiteral("⚠️ 系统声音: 未发现显示器, 重试 %1/4…").arg(attempt));
         co_await m_clock.sleep(retryDelay);
         if (attempt == maxAttempts)
-            throw CaptureError(errorDomain, 1, QStringLiteral("找不到电脑声音的输出，无法抓取电脑声音——请重试一次"));
+            throw CaptureError(CaptureError::Kind::noOutputMonitor, QStringLiteral("找不到电脑声音的输出，无法抓取电脑声音——请重试一次"));
     }
 
     // Connecting and starting the stream wait on the server, so they run off the calling thread.
@@ -78,7 +76,7 @@ QCoro::Task<> SystemAudioCapture::start()
     QFuture<StreamStart> starting = QtConcurrent::run(&startStream, monitor, makeTap());
     const StreamStart started = co_await starting;
     if (!started.session)
-        throw CaptureError(errorDomain, 3, QStringLiteral("电脑声音无法开始录制（%1）").arg(started.error));
+        throw CaptureError(CaptureError::Kind::startFailed, QStringLiteral("电脑声音无法开始录制（%1）").arg(started.error));
     m_stream = started.session;
 }
 

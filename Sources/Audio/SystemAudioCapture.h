@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Platform/Clock.h"
-#include "Platform/GuardedCallback.h"
-#include "Platform/PcmBuffer.h"
-#include "Platform/PulseServerInfo.h"
+#include "Platform/Core/Clock.h"
+#include "Platform/Core/GuardedCallback.h"
+#include "Platform/Audio/PcmBuffer.h"
+#include "Platform/Audio/PulseServerInfo.h"
 
 #include <QCoro/QCoroTask>
 #include <QFuture>

@@ -1,8 +1,8 @@
 #include "Audio/VoiceActivityDetector.h"
 
-#include "App/DiagnosticsLog.h"
-#include "Platform/SileroVoiceDetector.h"
-#include "Platform/VoiceDetectorError.h"
+#include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Voice/SileroVoiceDetector.h"
+#include "Platform/Voice/VoiceDetectorError.h"
 
 namespace {
 

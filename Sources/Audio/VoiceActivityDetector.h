@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/SerialExecutor.h"
-#include "Platform/StreamingVoiceDetector.h"
+#include "Platform/Core/SerialExecutor.h"
+#include "Platform/Voice/StreamingVoiceDetector.h"
 
 #include <QFuture>
 

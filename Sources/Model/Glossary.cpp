@@ -1,8 +1,8 @@
 #include "Model/Glossary.h"
 
-#include "App/DataRoot.h"
+#include "Platform/Core/DataRoot.h"
 #include "Model/JsonFile.h"
-#include "Platform/RealClock.h"
+#include "Platform/Core/RealClock.h"
 
 #include <QFileInfo>
 

@@ -1,9 +1,9 @@
 #include "Model/HistoryStore.h"
 
-#include "App/DataRoot.h"
-#include "App/DiagnosticsLog.h"
-#include "App/PrivateStore.h"
-#include "Audio/AudioArchiver.h"
+#include "Platform/Core/DataRoot.h"
+#include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Core/PrivateStore.h"
+#include "Model/RecordingsFolder.h"
 #include "Model/JsonFile.h"
 #include "Model/UuidText.h"
 
@@ -121,7 +121,7 @@ void HistoryStore::update(const SessionRecord &record)
         // Deleted while its after-session analysis ran: writing it would bring it back, and the
         // audio archived for it meanwhile would be left behind.
         if (record.audioFiles)
-            AudioArchiver::deleteFiles(record.audioFiles->values());
+            RecordingsFolder::deleteFiles(record.audioFiles->values());
         DiagnosticsLog::shared().log(QStringLiteral("会话已删除，不再更新: ") + UuidText::shortForm(record.id));
         return;
     }
@@ -138,7 +138,7 @@ void HistoryStore::remove(const SessionRecord &record)
 {
     QFile::remove(m_dir + QLatin1Char('/') + fileName(record));
     if (record.audioFiles)
-        AudioArchiver::deleteFiles(record.audioFiles->values());
+        RecordingsFolder::deleteFiles(record.audioFiles->values());
     const auto removed = m_records.removeIf([&](const SessionRecord &r) { return r.id == record.id; });
     if (removed > 0)
         emit recordsChanged();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/PrivateStore.h"
+#include "Platform/Core/PrivateStore.h"
 #include "Model/UnreadableFile.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #include "Model/Pronouncer.h"
 
-#include "App/DiagnosticsLog.h"
-#include "Platform/FliteSpeechSynthesizer.h"
+#include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Desktop/FliteSpeechSynthesizer.h"
 
 Pronouncer::Pronouncer(Factory factory) : m_factory(std::move(factory)) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/SpeechSynthesizer.h"
+#include "Platform/Desktop/SpeechSynthesizer.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "Model/UnreadableFile.h"
 
-#include "App/DiagnosticsLog.h"
+#include "Platform/Core/DiagnosticsLog.h"
 
 #include <QFile>
 #include <QFileInfo>

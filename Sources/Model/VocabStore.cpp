@@ -1,9 +1,9 @@
 #include "Model/VocabStore.h"
 
-#include "App/DataRoot.h"
-#include "App/PrivateStore.h"
+#include "Platform/Core/DataRoot.h"
+#include "Platform/Core/PrivateStore.h"
 #include "Model/JsonFile.h"
-#include "Platform/RealClock.h"
+#include "Platform/Core/RealClock.h"
 
 #include <QFileInfo>
 #include <QStringView>

@@ -1,6 +1,6 @@
 #include "Speech/LanguageReconciler.h"
 
-#include "Speech/SpeechError.h"
+#include "Platform/Speech/SpeechError.h"
 #include "Speech/TextMeasures.h"
 
 #include <QMutexLocker>

@@ -2,7 +2,7 @@
 
 #include "Model/AudioChannel.h"
 #include "Model/Segment.h"
-#include "Platform/SerialExecutor.h"
+#include "Platform/Core/SerialExecutor.h"
 #include "Speech/ReconcilerToken.h"
 
 #include <QFuture>

@@ -1,11 +1,11 @@
 #include "Speech/LiveTranscriber.h"
 
-#include "Audio/BufferLevel.h"
+#include "Platform/Audio/BufferLevel.h"
 
-#include "App/DiagnosticsLog.h"
-#include "Platform/RealClock.h"
+#include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Core/RealClock.h"
 #include "Speech/SpeechAssets.h"
-#include "Speech/SpeechError.h"
+#include "Platform/Speech/SpeechError.h"
 
 #include <QCoroFuture>
 #include <QStringList>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Platform/AnalyzerInputStream.h"
-#include "Platform/AudioConverter.h"
-#include "Platform/AudioFormat.h"
-#include "Platform/Clock.h"
-#include "Platform/PcmBuffer.h"
-#include "Platform/SpeechAnalyzer.h"
-#include "Platform/SpeechEngine.h"
-#include "Platform/SpeechTranscriber.h"
+#include "Platform/Speech/AnalyzerInputStream.h"
+#include "Platform/Audio/AudioConverter.h"
+#include "Platform/Audio/AudioFormat.h"
+#include "Platform/Core/Clock.h"
+#include "Platform/Audio/PcmBuffer.h"
+#include "Platform/Speech/SpeechAnalyzer.h"
+#include "Platform/Speech/SpeechEngine.h"
+#include "Platform/Speech/SpeechTranscriber.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

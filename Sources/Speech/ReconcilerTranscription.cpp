@@ -1,9 +1,9 @@
 #include "Speech/ReconcilerTranscription.h"
 
-#include "App/DiagnosticsLog.h"
-#include "Platform/SpeechLocale.h"
+#include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Speech/SpeechLocale.h"
 #include "Speech/SpeechAssets.h"
-#include "Speech/SpeechError.h"
+#include "Platform/Speech/SpeechError.h"
 
 #include <QElapsedTimer>
 

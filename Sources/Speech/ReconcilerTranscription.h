@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Platform/AudioConverter.h"
-#include "Platform/PcmBuffer.h"
-#include "Platform/SpeechEngine.h"
+#include "Platform/Audio/AudioConverter.h"
+#include "Platform/Audio/PcmBuffer.h"
+#include "Platform/Speech/SpeechEngine.h"
 #include "Speech/ReconcilerToken.h"
 
 #include <QString>

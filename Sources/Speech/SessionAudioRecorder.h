@@ -1,13 +1,11 @@
 #pragma once
 
 #include "Model/AudioChannel.h"
-#include "Platform/PcmBuffer.h"
+#include "Platform/Audio/PcmBuffer.h"
 
 #include <QMap>
 #include <QString>
 
-#include <optional>
-#include <vector>
 
 // The audio of one conversation, one raw file per channel in the user's private temporary
 // folder: headerless 32-bit little-endian float samples of the buffers' first channel, taken as
@@ -34,14 +32,6 @@ public:
     // For a conversation that never started: closes and deletes every file, without log lines.
     void discard();
 
-    // The whole recording; nothing when the file cannot be read or is empty. Bytes after the
-    // last whole sample are ignored.
-    static std::optional<std::vector<float>> loadSamples(const QString &path);
-    // At most `maxCount` samples from sample `first` on, read without loading the rest; nothing
-    // when the file cannot be read or is empty. `first` is clamped to the recording.
-    static std::optional<std::vector<float>> loadSamples(const QString &path, qint64 first, qint64 maxCount);
-    // The number of whole samples; nothing when the file cannot be read.
-    static std::optional<qint64> sampleCount(const QString &path);
     // Deletes the recordings; errors (a file already gone) are ignored.
     static void cleanup(const QMap<AudioChannel, QString> &recordings);
 

@@ -1,7 +1,7 @@
 #include "Speech/SpeakerDiarizer.h"
 
-#include "App/DiagnosticsLog.h"
-#include "Platform/DiarizationError.h"
+#include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Voice/DiarizationError.h"
 
 SpeakerDiarizer &SpeakerDiarizer::shared()
 {

@@ -1,8 +1,8 @@
 #include "Speech/SpeechAssets.h"
 
-#include "App/DiagnosticsLog.h"
-#include "Platform/SpeechLocale.h"
-#include "Speech/SpeechError.h"
+#include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Speech/SpeechLocale.h"
+#include "Platform/Speech/SpeechError.h"
 
 #include <QSet>
 

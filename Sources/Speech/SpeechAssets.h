@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/SpeechEngine.h"
+#include "Platform/Speech/SpeechEngine.h"
 
 #include <QString>
 #include <QStringList>

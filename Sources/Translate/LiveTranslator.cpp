@@ -1,12 +1,12 @@
 #include "Translate/LiveTranslator.h"
 
-#include "App/DiagnosticsLog.h"
-#include "Platform/ApplicationActivation.h"
-#include "Platform/ChineseScriptTransform.h"
-#include "Platform/LanguageAvailability.h"
-#include "Platform/TranslationError.h"
-#include "Platform/TranslationLanguage.h"
-#include "Platform/TranslationSession.h"
+#include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Desktop/ApplicationActivation.h"
+#include "Platform/Translation/ChineseScriptTransform.h"
+#include "Platform/Translation/LanguageAvailability.h"
+#include "Platform/Translation/TranslationError.h"
+#include "Platform/Translation/TranslationLanguage.h"
+#include "Platform/Translation/TranslationSession.h"
 #include "Translate/WithDeadline.h"
 
 #include <QPointer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Platform/AsyncQueue.h"
-#include "Platform/Clock.h"
-#include "Platform/RealClock.h"
+#include "Platform/Core/AsyncQueue.h"
+#include "Platform/Core/Clock.h"
+#include "Platform/Core/RealClock.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -1,9 +1,9 @@
 #include "Translate/TranslationTaskBinder.h"
 
-#include "App/DiagnosticsLog.h"
-#include "Platform/TranslationEngine.h"
-#include "Platform/TranslationEngines.h"
-#include "Platform/TranslationSession.h"
+#include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Translation/TranslationEngine.h"
+#include "Platform/Translation/TranslationEngines.h"
+#include "Platform/Translation/TranslationSession.h"
 #include "Translate/LiveTranslator.h"
 
 namespace {

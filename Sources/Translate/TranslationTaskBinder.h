@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/TranslationConfiguration.h"
+#include "Platform/Translation/TranslationConfiguration.h"
 
 #include <QObject>
 #include <QPointer>

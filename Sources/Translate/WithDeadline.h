@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/Clock.h"
-#include "Platform/RealClock.h"
+#include "Platform/Core/Clock.h"
+#include "Platform/Core/RealClock.h"
 #include "Translate/DeadlineExceeded.h"
 
 #include <QCoro/QCoroTask>

@@ -1,7 +1,7 @@
 #include "UI/AppCommands.h"
 
 #include "App/SessionController.h"
-#include "Platform/Updater.h"
+#include "Platform/Update/Updater.h"
 
 #include <QMenu>
 #include <QMenuBar>

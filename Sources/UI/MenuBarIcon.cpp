@@ -1,6 +1,6 @@
 #include "UI/MenuBarIcon.h"
 
-#include "App/DiagnosticsLog.h"
+#include "Platform/Core/DiagnosticsLog.h"
 #include "App/MenuBarStatus.h"
 #include "App/SessionController.h"
 #include "UI/SymbolIcon.h"

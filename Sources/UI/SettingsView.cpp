@@ -1,6 +1,6 @@
 #include "UI/SettingsView.h"
 
-#include "Platform/Settings.h"
+#include "Platform/Core/Settings.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>

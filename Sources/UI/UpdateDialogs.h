@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/UpdateUserInterface.h"
+#include "Platform/Update/UpdateUserInterface.h"
 
 // The update checker's questions and messages as modal message boxes.
 class UpdateDialogs : public UpdateUserInterface {

@@ -1,6 +1,6 @@
 #include "UI/WidgetMainWindowSnapshot.h"
 
-#include "Platform/AppIdentity.h"
+#include "Platform/Core/AppIdentity.h"
 
 #include <QApplication>
 #include <QDialog>

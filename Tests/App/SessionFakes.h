@@ -4,16 +4,16 @@
 // them with a manual clock. Buffers carry their level in sample 0 and a marker in sample 1, so
 // the fake level meter reads sample 0 and tests can follow a buffer by its marker.
 
-#include "App/DiagnosticsLog.h"
+#include "Platform/Core/DiagnosticsLog.h"
 #include "App/DomainError.h"
 #include "App/SessionController.h"
-#include "Platform/DiarizationError.h"
-#include "Platform/AsyncQueue.h"
-#include "Platform/FakeTranslationEngine.h"
-#include "Platform/ManualClock.h"
-#include "Platform/Settings.h"
-#include "Platform/TranslationEngines.h"
-#include "Speech/SessionAudioRecorder.h"
+#include "Platform/Voice/DiarizationError.h"
+#include "Platform/Core/AsyncQueue.h"
+#include "Platform/Translation/FakeTranslationEngine.h"
+#include "Platform/Core/ManualClock.h"
+#include "Platform/Core/Settings.h"
+#include "Platform/Translation/TranslationEngines.h"
+#include "Platform/Audio/RawRecordingFile.h"
 #include "Support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -195,7 +195,7 @@ struct Transcriber final : ::ChannelTranscriber {
 
 struct Capture final : ::CaptureSource {
     BufferHandler onBuffer;
-    std::optional<DomainError> startError;
+    std::exception_ptr startError;
     bool started = false;
     bool stopped = false;
     std::optional<bool> echoCancellation;
@@ -204,7 +204,7 @@ struct Capture final : ::CaptureSource {
     {
         echoCancellation = echo;
         if (startError)
-            throw *startError;
+            std::rethrow_exception(startError);
         started = true;
         co_return;
     }
@@ -275,7 +275,7 @@ struct Analysis {
                                                       + rawValue(channel) + QStringLiteral(".m4a")));
         };
         e.loadSamples = [](const QString &pcm) {
-            if (!SessionAudioRecorder::loadSamples(pcm))
+            if (!RawRecordingFile::loadSamples(pcm))
                 return readyFuture(std::optional<std::vector<float>>());
             return readyFuture(std::optional<std::vector<float>>(std::vector<float>{float(channelOf(pcm) == AudioChannel::system)}));
         };

@@ -4,7 +4,8 @@
 
 #include "App/ProductionSessionServices.h"
 #include "App/SessionFakes.h"
-#include "Audio/AudioArchiver.h"
+#include "Model/RecordingsFolder.h"
+#include "Speech/SessionAudioRecorder.h"
 #include "Support/SpokenConversation.h"
 
 #include <QRegularExpression>
@@ -98,7 +99,7 @@ private slots:
         QCOMPARE(c.statusMessage(), QStringLiteral("已结束 · 说话人已标注"));
 
         const QString archive = id.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral("-我.m4a");
-        const QStringList archived = QDir(AudioArchiver::recordingsDir()).entryList(QDir::Files);
+        const QStringList archived = QDir(RecordingsFolder::path()).entryList(QDir::Files);
         const QStringList log = logSince(before);
         // English speech only: the reconciler relabels nothing.
         QCOMPARE(log.filter(QStringLiteral("中英分析")),
@@ -107,7 +108,7 @@ private slots:
         if (keep) {
             QCOMPARE(saved.audioFiles, (std::optional<QMap<QString, QString>>({{QStringLiteral("我"), archive}})));
             QCOMPARE(archived, QStringList{archive});
-            QVERIFY(QFileInfo(AudioArchiver::recordingsDir() + QLatin1Char('/') + archive).size() > 1000);
+            QVERIFY(QFileInfo(RecordingsFolder::path() + QLatin1Char('/') + archive).size() > 1000);
         } else {
             QVERIFY(!saved.audioFiles);
             QCOMPARE(archived, QStringList());

@@ -5,8 +5,8 @@
 #include "App/MainWindowSnapshot.h"
 #include "App/PermissionCenter.h"
 #include "App/SessionFakes.h"
-#include "Platform/DistributedNotificationCenter.h"
-#include "Platform/LocalNotificationCenter.h"
+#include "Platform/Desktop/DistributedNotificationCenter.h"
+#include "Platform/Desktop/LocalNotificationCenter.h"
 
 #include <QImageReader>
 #include <QSignalSpy>

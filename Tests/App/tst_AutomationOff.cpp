@@ -3,8 +3,8 @@
 
 #include "App/PermissionCenter.h"
 #include "App/SessionFakes.h"
-#include "Platform/DistributedNotificationCenter.h"
-#include "Platform/LocalNotificationCenter.h"
+#include "Platform/Desktop/DistributedNotificationCenter.h"
+#include "Platform/Desktop/LocalNotificationCenter.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "App/DiagnosticsLog.h"
+#include "Platform/Core/DiagnosticsLog.h"
 #include "App/FeedbackComposer.h"
 #include "Support/TestEnvironment.h"
 #include "Support/UpdateFakes.h"

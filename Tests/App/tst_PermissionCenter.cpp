@@ -1,9 +1,9 @@
 #include "App/PermissionCenter.h"
-#include "Platform/DesktopLinks.h"
-#include "Platform/FakeTranslationEngine.h"
-#include "Platform/ManualClock.h"
-#include "Platform/PermissionProbe.h"
-#include "Platform/SystemSettingsLink.h"
+#include "Platform/Desktop/DesktopLinks.h"
+#include "Platform/Translation/FakeTranslationEngine.h"
+#include "Platform/Core/ManualClock.h"
+#include "Platform/Desktop/PermissionProbe.h"
+#include "Platform/Desktop/SettingsPane.h"
 #include "Support/FakeSpeechEngine.h"
 #include "Support/LogWatch.h"
 #include "Support/PulseTestServer.h"
@@ -53,9 +53,9 @@ class FakeDesktop final : public DesktopLinks {
 public:
     bool hasSoundSettings = true;
     QStringList opened;
-    bool openSystemSettings(const QString &pane) override
+    bool openSystemSettings(SettingsPane pane) override
     {
-        opened << pane;
+        opened << settingsPaneName(pane);
         return hasSoundSettings;
     }
 };
@@ -244,9 +244,9 @@ private slots:
         LogWatch log;
 
         f.centre.requestScreen();
-        QCOMPARE(f.desktop.opened, QStringList{QString::fromLatin1(SystemSettingsLink::privacyScreenCapture)});
+        QCOMPARE(f.desktop.opened, QStringList{settingsPaneName(SettingsPane::computerAudio)});
         QCOMPARE(log.messages(), QStringList{QStringLiteral("⚠️ 没有找到系统的声音设置，未能打开: ")
-                                             + QString::fromLatin1(SystemSettingsLink::privacyScreenCapture)});
+                                             + settingsPaneName(SettingsPane::computerAudio)});
 
         f.clock.advance(4.0);
         QCOMPARE(f.centre.screen(), Status::unknown);

@@ -1,7 +1,7 @@
 #include "App/PermissionCenterAccess.h"
-#include "Platform/ManualClock.h"
-#include "Platform/PermissionProbe.h"
-#include "Platform/DesktopLinks.h"
+#include "Platform/Core/ManualClock.h"
+#include "Platform/Desktop/PermissionProbe.h"
+#include "Platform/Desktop/DesktopLinks.h"
 
 #include <QCoroTask>
 #include <QtTest>
@@ -21,9 +21,9 @@ public:
 class Desktop final : public DesktopLinks {
 public:
     QStringList panes;
-    bool openSystemSettings(const QString &pane) override
+    bool openSystemSettings(SettingsPane pane) override
     {
-        panes << pane;
+        panes << settingsPaneName(pane);
         return true;
     }
 };

@@ -1,3 +1,4 @@
+#include "Audio/CaptureError.h"
 #include "App/SessionFakes.h"
 
 #include <QSignalSpy>
@@ -169,7 +170,7 @@ private slots:
         rig.startListening(AudioSource::both);
         QCOMPARE(c.state(), SessionState::idle);
         QCOMPARE(c.alert(), (AppAlert{QStringLiteral("需要「语音识别」权限才能转文字。"),
-                                      QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_SpeechRecognition")}));
+                                      SettingsPane::speechRecognition}));
         QCOMPARE(c.statusMessage(), QStringLiteral("未能开始"));
         QVERIFY(c.store()->segments().isEmpty());
         QCOMPARE(c.elapsed(), 0.0);
@@ -231,7 +232,7 @@ private slots:
                                                 "打开设置，在列表里选中「闻澜」，点「\u2212」移除，再重新打开 App 授权一次。");
         QTest::newRow("declined, system") << AudioSource::system << "x" << "The user declined TCCs" << false << refused << true;
         QTest::newRow("TCC, preflight yes") << AudioSource::system << "x" << "TCC says no" << true << stale << true;
-        QTest::newRow("domain") << AudioSource::system << "com.apple.ScreenCaptureKit.SCStreamErrorDomain" << "无法开始" << false << refused << true;
+        QTest::newRow("access refused") << AudioSource::system << "refused" << "无法开始" << false << refused << true;
         QTest::newRow("declined, both") << AudioSource::both << "x" << "declined" << false << "启动失败：declined" << false;
         QTest::newRow("other") << AudioSource::system << "x" << "Declined" << false << "启动失败：Declined" << false;
     }
@@ -249,12 +250,14 @@ private slots:
         rig.permissions->preflight = preflight;
         rig.prepareCapture = [&](Capture &capture, bool microphone) {
             if (!microphone)
-                capture.startError = DomainError(domain, description);
+                capture.startError = domain == QLatin1String("refused")
+                    ? std::make_exception_ptr(CaptureError(CaptureError::Kind::accessRefused, description))
+                    : std::make_exception_ptr(DomainError(domain, description));
         };
         rig.startListening(source);
         QCOMPARE(c.state(), SessionState::idle);
         QCOMPARE(c.alert()->message, message);
-        QCOMPARE(c.alert()->settingsURL.has_value(), link);
+        QCOMPARE(c.alert()->settingsPane.has_value(), link);
         QCOMPARE(c.statusMessage(), QStringLiteral("未能开始"));
         // Whatever had started is stopped by the teardown.
         for (Transcriber *t : rig.transcribers)
@@ -296,7 +299,7 @@ private slots:
         rig.prepareCapture = [&](Capture &capture, bool) {
             rig.transcribers.at(0)->append(buffer(-20, 1));
             QCOMPARE(rig.rawFiles().size(), 1);
-            capture.startError = DomainError(QStringLiteral("x"), QStringLiteral("设备忙"));
+            capture.startError = std::make_exception_ptr(DomainError(QStringLiteral("x"), QStringLiteral("设备忙")));
         };
         c.setSource(AudioSource::microphone);
         auto task = c.start();
@@ -354,7 +357,7 @@ private slots:
         bool failCapture = true;
         rig.prepareCapture = [&](Capture &capture, bool) {
             if (std::exchange(failCapture, false))
-                capture.startError = DomainError(QStringLiteral("x"), QStringLiteral("设备忙"));
+                capture.startError = std::make_exception_ptr(DomainError(QStringLiteral("x"), QStringLiteral("设备忙")));
         };
         c.setSource(AudioSource::microphone);
         auto failed = c.start();

@@ -3,9 +3,9 @@
 
 #include "App/ProductionSessionServices.h"
 #include "App/SessionController.h"
-#include "Platform/AudioFileReader.h"
-#include "Platform/RealClock.h"
-#include "Platform/Settings.h"
+#include "Platform/Audio/AudioFileReader.h"
+#include "Platform/Core/RealClock.h"
+#include "Platform/Core/Settings.h"
 #include "Support/TestEnvironment.h"
 
 #include <QCoro/QCoroTask>

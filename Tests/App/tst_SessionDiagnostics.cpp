@@ -1,9 +1,9 @@
 // The diagnostics report of a fixed controller state, and its export through a save panel.
 
 #include "App/SessionFakes.h"
-#include "Platform/AppIdentity.h"
-#include "Platform/DesktopLinks.h"
-#include "Platform/SystemVersion.h"
+#include "Platform/Core/AppIdentity.h"
+#include "Platform/Desktop/DesktopLinks.h"
+#include "Platform/Desktop/SystemVersion.h"
 
 #include <QRegularExpression>
 #include <QtTest>

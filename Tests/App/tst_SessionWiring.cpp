@@ -10,7 +10,7 @@ using namespace fakes;
 
 namespace {
 
-const QString kTranslationPane = QStringLiteral("x-apple.systempreferences:com.apple.Localization-Settings.extension");
+constexpr SettingsPane kTranslationPane = SettingsPane::translationLanguages;
 
 GlossaryRule rule(const QString &find, const QString &replace)
 {
@@ -254,7 +254,7 @@ private slots:
         QCOMPARE(bool(c.alert()), alerted);
         QCOMPARE(c.watchingLanguagePack(), alerted);
         if (alerted) {
-            QCOMPARE(c.alert()->settingsURL, std::optional<QString>(kTranslationPane));
+            QCOMPARE(c.alert()->settingsPane, std::optional<SettingsPane>(kTranslationPane));
             QVERIFY(c.alert()->message.startsWith(QStringLiteral("还差一步")));
         }
     }

@@ -1,6 +1,6 @@
-#include "App/DiagnosticsLog.h"
+#include "Platform/Core/DiagnosticsLog.h"
 #include "App/UpdateController.h"
-#include "Platform/Updater.h"
+#include "Platform/Update/Updater.h"
 #include "Support/UpdateFakes.h"
 
 #include <QSignalSpy>

@@ -1,8 +1,9 @@
 #include "Audio/AudioArchiver.h"
+#include "Model/RecordingsFolder.h"
 
-#include "App/DiagnosticsLog.h"
+#include "Platform/Core/DiagnosticsLog.h"
 #include "Model/UuidText.h"
-#include "Platform/AudioFileReader.h"
+#include "Platform/Audio/AudioFileReader.h"
 #include "Support/LogWatch.h"
 #include "Support/TestEnvironment.h"
 
@@ -110,9 +111,9 @@ private slots:
         QCOMPARE(*name, UuidText::format(id) + QStringLiteral("-我.m4a"));
         QVERIFY(name->startsWith(id.toString(QUuid::WithoutBraces).toUpper()));
         QCOMPARE(before.messages(), QStringList{QStringLiteral("录音已存档: %1 (%2s)").arg(*name).arg(loggedSeconds)});
-        const QString path = AudioArchiver::recordingsDir() + QLatin1Char('/') + *name;
+        const QString path = RecordingsFolder::path() + QLatin1Char('/') + *name;
         QCOMPARE(TestEnvironment::permissions(path), 0600);
-        QCOMPARE(TestEnvironment::permissions(AudioArchiver::recordingsDir()), 0700);
+        QCOMPARE(TestEnvironment::permissions(RecordingsFolder::path()), 0700);
 
         const Probe found = probe(path);
         QVERIFY2(found.container.contains(QStringLiteral("m4a")), qPrintable(found.container));
@@ -136,11 +137,11 @@ private slots:
         const QUuid id = QUuid::createUuid();
         const QString name = AudioArchiver::archive(raw, id, AudioChannel::system).value_or(QString());
         QCOMPARE(name, UuidText::format(id) + QStringLiteral("-电脑.m4a"));
-        const QString path = AudioArchiver::recordingsDir() + QLatin1Char('/') + name;
+        const QString path = RecordingsFolder::path() + QLatin1Char('/') + name;
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::ReadGroup);
         QCOMPARE(AudioArchiver::archive(raw, id, AudioChannel::system), std::optional<QString>(name));
         QCOMPARE(TestEnvironment::permissions(path), 0600);
-        QCOMPARE(QDir(AudioArchiver::recordingsDir()).entryList(QDir::Files), QStringList{name});
+        QCOMPARE(QDir(RecordingsFolder::path()).entryList(QDir::Files), QStringList{name});
     }
 
     void nothingToArchive_data()
@@ -164,7 +165,7 @@ private slots:
         const LogWatch before;
         QCOMPARE(AudioArchiver::archive(raw, QUuid::createUuid(), AudioChannel::mic), std::nullopt);
         QVERIFY(before.messages().isEmpty());
-        QVERIFY(QDir(AudioArchiver::recordingsDir()).entryList(QDir::Files).isEmpty());
+        QVERIFY(QDir(RecordingsFolder::path()).entryList(QDir::Files).isEmpty());
     }
 
     void failureIsLoggedAndLeavesNoFile()
@@ -173,25 +174,25 @@ private slots:
         const QString raw = writeRaw(env.root() + QStringLiteral("/raw.pcm"), 16'000);
         const QUuid id = QUuid::createUuid();
         // Something that is not a file sits where the archive would go.
-        const QString blocked = AudioArchiver::recordingsDir() + QLatin1Char('/') + UuidText::format(id) + QStringLiteral("-我.m4a");
+        const QString blocked = RecordingsFolder::path() + QLatin1Char('/') + UuidText::format(id) + QStringLiteral("-我.m4a");
         QVERIFY(QDir().mkdir(blocked));
         const LogWatch before;
         QCOMPARE(AudioArchiver::archive(raw, id, AudioChannel::mic), std::nullopt);
         const QStringList lines = before.messages();
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.first().startsWith(QStringLiteral("⚠️ 录音存档失败: ")), qPrintable(lines.first()));
-        QVERIFY(QDir(AudioArchiver::recordingsDir()).entryList(QDir::Files).isEmpty());
+        QVERIFY(QDir(RecordingsFolder::path()).entryList(QDir::Files).isEmpty());
     }
 
     void deleteFiles()
     {
         TestEnvironment env;
-        AudioArchiver::deleteFiles({});
-        QVERIFY(QDir(AudioArchiver::recordingsDir()).exists());
+        RecordingsFolder::deleteFiles({});
+        QVERIFY(QDir(RecordingsFolder::path()).exists());
         const QString raw = writeRaw(env.root() + QStringLiteral("/raw.pcm"), 16'000);
         const QString name = *AudioArchiver::archive(raw, QUuid::createUuid(), AudioChannel::mic);
-        AudioArchiver::deleteFiles({QStringLiteral("missing.m4a"), name});
-        QVERIFY(QDir(AudioArchiver::recordingsDir()).entryList(QDir::Files).isEmpty());
+        RecordingsFolder::deleteFiles({QStringLiteral("missing.m4a"), name});
+        QVERIFY(QDir(RecordingsFolder::path()).entryList(QDir::Files).isEmpty());
     }
 };
 

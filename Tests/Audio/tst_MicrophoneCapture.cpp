@@ -1,6 +1,6 @@
 #include "Audio/MicrophoneCapture.h"
 
-#include "Audio/BufferLevel.h"
+#include "Platform/Audio/BufferLevel.h"
 #include "Audio/CaptureError.h"
 #include "Audio/DefaultInputDevice.h"
 #include "Support/BufferCollector.h"

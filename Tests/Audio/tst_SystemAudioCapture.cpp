@@ -1,11 +1,11 @@
 #include "Audio/SystemAudioCapture.h"
 
-#include "Audio/BufferLevel.h"
+#include "Platform/Audio/BufferLevel.h"
 #include "Audio/CaptureError.h"
-#include "Platform/AudioConverter.h"
-#include "Platform/AudioFileReader.h"
-#include "Platform/ManualClock.h"
-#include "Platform/RealClock.h"
+#include "Platform/Audio/AudioConverter.h"
+#include "Platform/Audio/AudioFileReader.h"
+#include "Platform/Core/ManualClock.h"
+#include "Platform/Core/RealClock.h"
 #include "Support/BufferCollector.h"
 #include "Support/LogWatch.h"
 #include "Support/PulseTestServer.h"
@@ -103,7 +103,7 @@ private slots:
         QVERIFY(!capture.isRunning());
         if (foundOnQuery == 0) {
             QCOMPARE(clock.now(), 4 * 0.6); // the error comes after the fourth wait
-            QCOMPARE(outcome.error->domain(), QStringLiteral("Vornalis"));
+            QCOMPARE(outcome.error->kind(), CaptureError::Kind::noOutputMonitor);
             QCOMPARE(outcome.error->code(), 1);
             QVERIFY(outcome.error->localizedDescription().endsWith(QStringLiteral("无法抓取电脑声音——请重试一次")));
         } else {

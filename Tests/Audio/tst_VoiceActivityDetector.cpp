@@ -1,7 +1,7 @@
-#include "App/DiagnosticsLog.h"
+#include "Platform/Core/DiagnosticsLog.h"
 #include "Audio/VoiceActivityDetector.h"
-#include "Platform/SileroVoiceDetector.h"
-#include "Platform/VoiceDetectorError.h"
+#include "Platform/Voice/SileroVoiceDetector.h"
+#include "Platform/Voice/VoiceDetectorError.h"
 #include "Support/AudioFixtures.h"
 #include "Support/TestEnvironment.h"
 

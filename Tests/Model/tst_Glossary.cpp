@@ -1,9 +1,9 @@
 #include "Model/Glossary.h"
 
-#include "App/DataRoot.h"
-#include "App/DiagnosticsLog.h"
-#include "App/PrivateStore.h"
-#include "Platform/ManualClock.h"
+#include "Platform/Core/DataRoot.h"
+#include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Core/PrivateStore.h"
+#include "Platform/Core/ManualClock.h"
 #include "Support/TestEnvironment.h"
 
 #include <QDir>

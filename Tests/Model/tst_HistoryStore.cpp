@@ -1,9 +1,9 @@
 #include "Model/HistoryStore.h"
 
-#include "App/DataRoot.h"
-#include "App/DiagnosticsLog.h"
-#include "App/PrivateStore.h"
-#include "Audio/AudioArchiver.h"
+#include "Platform/Core/DataRoot.h"
+#include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Core/PrivateStore.h"
+#include "Model/RecordingsFolder.h"
 #include "Model/UuidText.h"
 #include "Support/TestEnvironment.h"
 
@@ -243,9 +243,9 @@ private slots:
         const QString mic = UuidText::format(r.id) + QStringLiteral("-我.m4a");
         const QString system = UuidText::format(r.id) + QStringLiteral("-电脑.m4a");
         r.audioFiles = QMap<QString, QString>{{QStringLiteral("我"), mic}, {QStringLiteral("电脑"), system}};
-        const QString keep = AudioArchiver::recordingsDir() + QStringLiteral("/other-我.m4a");
+        const QString keep = RecordingsFolder::path() + QStringLiteral("/other-我.m4a");
         for (const QString &name : {mic, system})
-            writeFile(AudioArchiver::recordingsDir() + QLatin1Char('/') + name, "aac");
+            writeFile(RecordingsFolder::path() + QLatin1Char('/') + name, "aac");
         writeFile(keep, "aac");
 
         store.save(r);
@@ -254,8 +254,8 @@ private slots:
         store.remove(r);
         QCOMPARE(store.records().size(), 1);
         QVERIFY(!QFile::exists(pathOf(r)));
-        QVERIFY(!QFile::exists(AudioArchiver::recordingsDir() + QLatin1Char('/') + mic));
-        QVERIFY(!QFile::exists(AudioArchiver::recordingsDir() + QLatin1Char('/') + system));
+        QVERIFY(!QFile::exists(RecordingsFolder::path() + QLatin1Char('/') + mic));
+        QVERIFY(!QFile::exists(RecordingsFolder::path() + QLatin1Char('/') + system));
         QVERIFY(QFile::exists(keep));
         store.remove(r); // a missing file is no error
     }
@@ -270,7 +270,7 @@ private slots:
 
         // The after-session analysis finishes afterwards, with the audio it archived meanwhile.
         const QString archived = UuidText::format(r.id) + QStringLiteral("-我.m4a");
-        writeFile(AudioArchiver::recordingsDir() + QLatin1Char('/') + archived, "aac");
+        writeFile(RecordingsFolder::path() + QLatin1Char('/') + archived, "aac");
         r.audioFiles = QMap<QString, QString>{{QStringLiteral("我"), archived}};
         QSignalSpy changed(&store, &HistoryStore::recordsChanged);
         store.update(r);
@@ -278,7 +278,7 @@ private slots:
         QVERIFY(store.records().isEmpty());
         QCOMPARE(changed.count(), 0);
         QVERIFY(!QFile::exists(pathOf(r)));
-        QVERIFY(!QFile::exists(AudioArchiver::recordingsDir() + QLatin1Char('/') + archived));
+        QVERIFY(!QFile::exists(RecordingsFolder::path() + QLatin1Char('/') + archived));
         QVERIFY(HistoryStore().records().isEmpty());
     }
 };

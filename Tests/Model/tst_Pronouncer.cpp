@@ -1,6 +1,6 @@
 #include "Model/Pronouncer.h"
 
-#include "App/DiagnosticsLog.h"
+#include "Platform/Core/DiagnosticsLog.h"
 
 #include <QtTest>
 

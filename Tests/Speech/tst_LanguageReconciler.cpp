@@ -1,5 +1,5 @@
 #include "Speech/LanguageReconciler.h"
-#include "Speech/SpeechError.h"
+#include "Platform/Speech/SpeechError.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
-#include "App/DiagnosticsLog.h"
-#include "Platform/ManualClock.h"
+#include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Core/ManualClock.h"
 #include "Speech/LiveTranscriber.h"
-#include "Speech/SpeechError.h"
+#include "Platform/Speech/SpeechError.h"
 #include "Support/FakeSpeechEngine.h"
 
 #include <QCoroTask>

@@ -1,6 +1,6 @@
-#include "App/DiagnosticsLog.h"
+#include "Platform/Core/DiagnosticsLog.h"
 #include "Speech/ReconcilerTranscription.h"
-#include "Speech/SpeechError.h"
+#include "Platform/Speech/SpeechError.h"
 #include "Support/FakeSpeechEngine.h"
 #include "Support/SpeechFixture.h"
 #include "Support/TestEnvironment.h"

@@ -1,6 +1,7 @@
 #include "Speech/SessionAudioRecorder.h"
+#include "Platform/Audio/RawRecordingFile.h"
 
-#include "App/DiagnosticsLog.h"
+#include "Platform/Core/DiagnosticsLog.h"
 #include "Support/LogWatch.h"
 #include "Support/TestEnvironment.h"
 
@@ -28,7 +29,7 @@ QStringList rawFiles()
 
 std::vector<float> fileSamples(const QString &path)
 {
-    return SessionAudioRecorder::loadSamples(path).value_or(std::vector<float>{});
+    return RawRecordingFile::loadSamples(path).value_or(std::vector<float>{});
 }
 
 void writeBytes(const QString &path, const QByteArray &bytes)
@@ -174,7 +175,7 @@ private slots:
         TestEnvironment env;
         const QString path = env.root() + QStringLiteral("/raw.pcm");
         writeBytes(path, content);
-        const auto samples = SessionAudioRecorder::loadSamples(path);
+        const auto samples = RawRecordingFile::loadSamples(path);
         QCOMPARE(samples.has_value(), readable);
         if (samples)
             QCOMPARE(static_cast<int>(samples->size()), count);
@@ -183,8 +184,8 @@ private slots:
     void loadSamplesOfWhatIsNotARecording()
     {
         TestEnvironment env;
-        QVERIFY(!SessionAudioRecorder::loadSamples(env.root() + QStringLiteral("/missing.pcm")));
-        QVERIFY(!SessionAudioRecorder::loadSamples(env.root()));
+        QVERIFY(!RawRecordingFile::loadSamples(env.root() + QStringLiteral("/missing.pcm")));
+        QVERIFY(!RawRecordingFile::loadSamples(env.root()));
     }
 
     void loadSamplesRange()
@@ -195,10 +196,10 @@ private slots:
         std::iota(values.begin(), values.end(), 0.0f);
         writeBytes(path, QByteArray(reinterpret_cast<const char *>(values.data()), 40) + QByteArray(2, '\x7f'));
 
-        QCOMPARE(SessionAudioRecorder::sampleCount(path), std::optional<qint64>(10));
-        QCOMPARE(*SessionAudioRecorder::loadSamples(path, 8, 5), (std::vector<float>{8, 9}));
-        QCOMPARE(*SessionAudioRecorder::loadSamples(path, -3, 2), (std::vector<float>{0, 1}));
-        QVERIFY(SessionAudioRecorder::loadSamples(path, 50, 2)->empty());
+        QCOMPARE(RawRecordingFile::sampleCount(path), std::optional<qint64>(10));
+        QCOMPARE(*RawRecordingFile::loadSamples(path, 8, 5), (std::vector<float>{8, 9}));
+        QCOMPARE(*RawRecordingFile::loadSamples(path, -3, 2), (std::vector<float>{0, 1}));
+        QVERIFY(RawRecordingFile::loadSamples(path, 50, 2)->empty());
     }
 };
 

@@ -1,5 +1,5 @@
-#include "App/DiagnosticsLog.h"
-#include "Platform/DiarizationError.h"
+#include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Voice/DiarizationError.h"
 #include "Speech/SpeakerDiarizer.h"
 #include "Support/AudioFixtures.h"
 #include "Support/SpokenConversation.h"

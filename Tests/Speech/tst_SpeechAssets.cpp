@@ -1,4 +1,4 @@
-#include "App/DiagnosticsLog.h"
+#include "Platform/Core/DiagnosticsLog.h"
 #include "Speech/SpeechAssets.h"
 #include "Support/FakeSpeechEngine.h"
 

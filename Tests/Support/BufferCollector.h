@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/PcmBuffer.h"
+#include "Platform/Audio/PcmBuffer.h"
 
 #include <mutex>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "Support/EndToEndApp.h"
 
-#include "Platform/DistributedNotificationCenter.h"
+#include "Platform/Desktop/DistributedNotificationCenter.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,13 +11,13 @@
 
 QString EndToEndApp::executable()
 {
-    return qEnvironmentVariable("VORNALIS_BINARY_DIR") + QStringLiteral("/dev/Sources/vornalis");
+    return qEnvironmentVariable("VORNALIS_BINARY_DIR") + QStringLiteral("/Sources/vornalis-dev");
 }
 
 EndToEndApp::EndToEndApp()
 {
     if (!QFileInfo(executable()).isExecutable()) {
-        m_failure = QStringLiteral("no development build at ") + executable() + QStringLiteral(" (scripts/dev-build)");
+        m_failure = QStringLiteral("no development build at ") + executable() + QStringLiteral(" (scripts/build)");
         return;
     }
     const QString home = m_environment.root() + QStringLiteral("/home");

@@ -3,8 +3,8 @@
 // A scripted speech engine for tests: an inventory held in fields and decoders that record what
 // they are fed and return prepared results. Decoders run on the analyzer's worker thread.
 
-#include "Platform/SpeechEngine.h"
-#include "Speech/SpeechError.h"
+#include "Platform/Speech/SpeechEngine.h"
+#include "Platform/Speech/SpeechError.h"
 
 #include <QCoroTask>
 #include <QFutureInterface>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/DiagnosticsLog.h"
+#include "Platform/Core/DiagnosticsLog.h"
 
 #include <QStringList>
 #include <QUuid>

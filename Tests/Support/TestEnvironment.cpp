@@ -1,6 +1,6 @@
 #include "Support/TestEnvironment.h"
 
-#include "App/DataRoot.h"
+#include "Platform/Core/DataRoot.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Platform/DesktopLinks.h"
-#include "Platform/UpdateUserInterface.h"
-#include "Platform/UpdaterDelegate.h"
+#include "Platform/Desktop/DesktopLinks.h"
+#include "Platform/Update/UpdateUserInterface.h"
+#include "Platform/Update/UpdaterDelegate.h"
 #include "Support/TestEnvironment.h"
 #include "Support/UpdateFeedServer.h"
 

@@ -1,6 +1,6 @@
-#include "Platform/FakeTranslationEngine.h"
-#include "Platform/ManualClock.h"
-#include "Platform/TranslationSession.h"
+#include "Platform/Translation/FakeTranslationEngine.h"
+#include "Platform/Core/ManualClock.h"
+#include "Platform/Translation/TranslationSession.h"
 #include "Translate/LiveTranslator.h"
 #include "Translate/TranslationTaskBinder.h"
 

@@ -1,4 +1,4 @@
-#include "Platform/ManualClock.h"
+#include "Platform/Core/ManualClock.h"
 #include "Translate/WithDeadline.h"
 
 #include <QtTest>

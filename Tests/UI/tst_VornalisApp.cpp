@@ -1,5 +1,5 @@
 #include "App/FeedbackComposer.h"
-#include "Platform/Updater.h"
+#include "Platform/Update/Updater.h"
 #include "UI/AppFakes.h"
 #include "UI/AppCommands.h"
 #include "UI/MainWindow.h"

@@ -1,7 +1,7 @@
-#include "App/DiagnosticsLog.h"
+#include "Platform/Core/DiagnosticsLog.h"
 #include "App/HotKey.h"
-#include "Platform/X11Display.h"
-#include "Platform/X11KeyGrab.h"
+#include "Platform/Desktop/X11Display.h"
+#include "Platform/Desktop/X11KeyGrab.h"
 
 #include <QProcess>
 #include <QThread>

@@ -1,6 +1,0 @@
-#include "UI/VornalisApp.h"
-
-int main(int argc, char *argv[])
-{
-    return VornalisApp::run(argc, argv);
-}

@@ -1,0 +1,188 @@
+#include "Platform/Audio/AudioFileReader.h"
+
+#include "Platform/Audio/FfmpegError.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
+}
+
+#include <QFile>
+
+#include <algorithm>
+#include <sys/stat.h>
+
+std::unique_ptr<AudioFileReader> AudioFileReader::open(const QString &path, QString *error)
+{
+    QString ignored;
+    QString &why = error ? *error : ignored;
+    const QByteArray local = QFile::encodeName(path);
+    // Only regular files: a pipe or device could block the reader for ever.
+    struct stat info {};
+    if (::stat(local.constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        why = QStringLiteral("not a regular file");
+        return nullptr;
+    }
+
+    std::unique_ptr<AudioFileReader> reader(new AudioFileReader);
+    int rc = avformat_open_input(&reader->m_container, local.constData(), nullptr, nullptr);
+    if (rc < 0) {
+        why = ffmpegErrorText(rc);
+        return nullptr;
+    }
+    rc = avformat_find_stream_info(reader->m_container, nullptr);
+    if (rc < 0) {
+        why = ffmpegErrorText(rc);
+        return nullptr;
+    }
+    const AVCodec *decoder = nullptr;
+    rc = av_find_best_stream(reader->m_container, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    if (rc < 0 || !decoder) {
+        why = rc < 0 ? ffmpegErrorText(rc) : QStringLiteral("no decoder");
+        return nullptr;
+    }
+    reader->m_streamIndex = rc;
+    AVStream *stream = reader->m_container->streams[rc];
+
+    reader->m_codec = avcodec_alloc_context3(decoder);
+    if (!reader->m_codec || avcodec_parameters_to_context(reader->m_codec, stream->codecpar) < 0) {
+        why = QStringLiteral("decoder could not be set up");
+        return nullptr;
+    }
+    rc = avcodec_open2(reader->m_codec, decoder, nullptr);
+    if (rc < 0) {
+        why = ffmpegErrorText(rc);
+        return nullptr;
+    }
+    const int rate = reader->m_codec->sample_rate;
+    const int channels = reader->m_codec->ch_layout.nb_channels;
+    if (rate <= 0 || channels <= 0) {
+        why = QStringLiteral("no sample rate or channels");
+        return nullptr;
+    }
+    reader->m_format = AudioFormat::float32(rate, channels);
+
+    AVChannelLayout layout;
+    if (reader->m_codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(&layout, channels);
+    else
+        av_channel_layout_copy(&layout, &reader->m_codec->ch_layout);
+    rc = swr_alloc_set_opts2(&reader->m_resampler, &layout, AV_SAMPLE_FMT_FLTP, rate, &layout,
+                             reader->m_codec->sample_fmt, rate, 0, nullptr);
+    av_channel_layout_uninit(&layout);
+    if (rc < 0 || swr_init(reader->m_resampler) < 0) {
+        why = QStringLiteral("sample format conversion could not be set up");
+        return nullptr;
+    }
+
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+        reader->m_length = av_rescale_q(stream->duration, stream->time_base, AVRational{1, rate});
+    else if (reader->m_container->duration != AV_NOPTS_VALUE && reader->m_container->duration > 0)
+        reader->m_length = av_rescale_q(reader->m_container->duration, AVRational{1, AV_TIME_BASE}, AVRational{1, rate});
+
+    reader->m_packet = av_packet_alloc();
+    reader->m_frame = av_frame_alloc();
+    if (!reader->m_packet || !reader->m_frame) {
+        why = QStringLiteral("out of memory");
+        return nullptr;
+    }
+    reader->m_pending.assign(static_cast<std::size_t>(channels), {});
+    return reader;
+}
+
+AudioFileReader::~AudioFileReader()
+{
+    av_frame_free(&m_frame);
+    av_packet_free(&m_packet);
+    swr_free(&m_resampler);
+    avcodec_free_context(&m_codec);
+    avformat_close_input(&m_container);
+}
+
+bool AudioFileReader::decodeMore()
+{
+    while (!m_failed && !m_decoderDone) {
+        int rc = avcodec_receive_frame(m_codec, m_frame);
+        if (rc == 0) {
+            const int room = swr_get_out_samples(m_resampler, m_frame->nb_samples);
+            std::vector<uint8_t *> planes(m_pending.size());
+            const std::size_t start = m_pending.front().size();
+            for (std::size_t c = 0; c < m_pending.size(); ++c) {
+                m_pending[c].resize(start + static_cast<std::size_t>(room));
+                planes[c] = reinterpret_cast<uint8_t *>(m_pending[c].data() + start);
+            }
+            const int produced = swr_convert(m_resampler, planes.data(), room,
+                                             const_cast<const uint8_t **>(m_frame->extended_data), m_frame->nb_samples);
+            av_frame_unref(m_frame);
+            for (auto &plane : m_pending)
+                plane.resize(start + static_cast<std::size_t>(std::max(0, produced)));
+            if (produced < 0) {
+                m_failed = true;
+                return false;
+            }
+            if (produced > 0)
+                return true;
+            continue;
+        }
+        if (rc == AVERROR_EOF) {
+            m_decoderDone = true;
+            return false;
+        }
+        if (rc != AVERROR(EAGAIN)) {
+            m_failed = true;
+            return false;
+        }
+        if (m_inputDone) { // the decoder wants input that will not come
+            m_decoderDone = true;
+            return false;
+        }
+        rc = av_read_frame(m_container, m_packet);
+        if (rc == AVERROR_EOF) {
+            m_inputDone = true;
+            avcodec_send_packet(m_codec, nullptr);
+            continue;
+        }
+        if (rc < 0) {
+            m_failed = true;
+            return false;
+        }
+        if (m_packet->stream_index == m_streamIndex) {
+            // A damaged packet is skipped; decoding goes on with the next one.
+            avcodec_send_packet(m_codec, m_packet);
+        }
+        av_packet_unref(m_packet);
+    }
+    return false;
+}
+
+bool AudioFileReader::read(PcmBuffer &buffer)
+{
+    buffer.setFrameLength(0);
+    if (!(buffer.format() == m_format))
+        return false;
+    const int capacity = buffer.frameCapacity();
+    int filled = 0;
+    while (filled < capacity) {
+        const std::size_t available = m_pending.front().size() - m_pendingOffset;
+        if (available == 0) {
+            m_pendingOffset = 0;
+            for (auto &plane : m_pending)
+                plane.clear();
+            if (!decodeMore())
+                break;
+            continue;
+        }
+        const int take = static_cast<int>(std::min<std::size_t>(available, static_cast<std::size_t>(capacity - filled)));
+        for (std::size_t c = 0; c < m_pending.size(); ++c) {
+            const float *from = m_pending[c].data() + m_pendingOffset;
+            std::copy(from, from + take, buffer.floatChannelData(static_cast<int>(c)) + filled);
+        }
+        m_pendingOffset += static_cast<std::size_t>(take);
+        filled += take;
+    }
+    buffer.setFrameLength(filled);
+    // Frames decoded before a failure are handed out; the failure shows on the next read.
+    return filled > 0 || !m_failed;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Platform/Audio/PcmBuffer.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+struct AVFormatContext;
+struct AVCodecContext;
+struct AVPacket;
+struct AVFrame;
+struct SwrContext;
+
+// Decodes an audio file of any format FFmpeg knows into 32-bit float buffers with the file's own
+// rate and channel count (its processing format). Reads the first audio stream.
+class AudioFileReader {
+public:
+    // Null with `error` set when the file is not a regular file or holds no decodable audio.
+    static std::unique_ptr<AudioFileReader> open(const QString &path, QString *error = nullptr);
+    ~AudioFileReader();
+
+    AudioFileReader(const AudioFileReader &) = delete;
+    AudioFileReader &operator=(const AudioFileReader &) = delete;
+
+    AudioFormat processingFormat() const { return m_format; }
+    // The length the file declares, in frames; -1 when it declares none. Compressed formats may
+    // declare an estimate.
+    qint64 lengthFrames() const { return m_length; }
+
+    // Fills `buffer` (in the processing format) with up to its capacity of frames and sets its
+    // frame length; 0 frames at the end of the file. False on a read or decode failure or a
+    // buffer of another format.
+    bool read(PcmBuffer &buffer);
+
+private:
+    AudioFileReader() = default;
+    // Decodes one more frame into the pending samples; false at the end or on a failure.
+    bool decodeMore();
+
+    AVFormatContext *m_container = nullptr;
+    AVCodecContext *m_codec = nullptr;
+    SwrContext *m_resampler = nullptr;
+    AVPacket *m_packet = nullptr;
+    AVFrame *m_frame = nullptr;
+    int m_streamIndex = -1;
+    AudioFormat m_format;
+    qint64 m_length = -1;
+    std::vector<std::vector<float>> m_pending; // decoded samples per channel not yet handed out
+    std::size_t m_pendingOffset = 0;
+    bool m_inputDone = false;
+    bool m_decoderDone = false;
+    bool m_failed = false;
+};

@@ -1,0 +1,77 @@
+#include "Platform/Audio/EchoCanceller.h"
+
+#include <webrtc/modules/audio_processing/include/audio_processing.h>
+
+bool EchoCanceller::supportsRate(int sampleRate)
+{
+    return sampleRate == 8000 || sampleRate == 16000 || sampleRate == 32000 || sampleRate == 48000;
+}
+
+std::unique_ptr<EchoCanceller> EchoCanceller::create(int sampleRate, QString *error)
+{
+    if (!supportsRate(sampleRate)) {
+        *error = QStringLiteral("不支持的采样率 %1 Hz").arg(sampleRate);
+        return nullptr;
+    }
+    // The delay between what is played and what the microphone hears is unknown here, so the
+    // processor estimates it itself.
+    webrtc::Config config;
+    config.Set<webrtc::ExtendedFilter>(new webrtc::ExtendedFilter(true));
+    config.Set<webrtc::DelayAgnostic>(new webrtc::DelayAgnostic(true));
+    webrtc::AudioProcessing *processor = webrtc::AudioProcessing::Create(config);
+    if (!processor) {
+        *error = QStringLiteral("回声消除模块无法创建");
+        return nullptr;
+    }
+    if (processor->high_pass_filter()->Enable(true) != webrtc::AudioProcessing::kNoError
+        || processor->echo_cancellation()->enable_drift_compensation(false) != webrtc::AudioProcessing::kNoError
+        || processor->echo_cancellation()->Enable(true) != webrtc::AudioProcessing::kNoError) {
+        delete processor;
+        *error = QStringLiteral("回声消除模块无法启用");
+        return nullptr;
+    }
+    return std::unique_ptr<EchoCanceller>(new EchoCanceller(sampleRate, processor));
+}
+
+EchoCanceller::EchoCanceller(int sampleRate, webrtc::AudioProcessing *processor)
+    : m_chunk(sampleRate / 100), m_rate(sampleRate), m_processor(processor),
+      m_piece(static_cast<std::size_t>(sampleRate / 100))
+{
+}
+
+EchoCanceller::~EchoCanceller()
+{
+    delete m_processor;
+}
+
+void EchoCanceller::addFarEnd(const float *samples, int count)
+{
+    m_farPending.insert(m_farPending.end(), samples, samples + count);
+    const webrtc::StreamConfig config(m_rate, 1);
+    std::size_t used = 0;
+    while (m_farPending.size() - used >= static_cast<std::size_t>(m_chunk)) {
+        const float *source = m_farPending.data() + used;
+        float *destination = m_piece.data();
+        m_processor->ProcessReverseStream(&source, config, config, &destination);
+        used += static_cast<std::size_t>(m_chunk);
+    }
+    m_farPending.erase(m_farPending.begin(), m_farPending.begin() + static_cast<std::ptrdiff_t>(used));
+}
+
+void EchoCanceller::processNearEnd(const float *samples, int count, std::vector<float> &output)
+{
+    m_nearPending.insert(m_nearPending.end(), samples, samples + count);
+    const webrtc::StreamConfig config(m_rate, 1);
+    std::size_t used = 0;
+    while (m_nearPending.size() - used >= static_cast<std::size_t>(m_chunk)) {
+        const float *source = m_nearPending.data() + used;
+        float *destination = m_piece.data();
+        m_processor->set_stream_delay_ms(0);
+        if (m_processor->ProcessStream(&source, config, config, &destination) == webrtc::AudioProcessing::kNoError)
+            output.insert(output.end(), m_piece.begin(), m_piece.end());
+        else
+            output.insert(output.end(), source, source + m_chunk); // a piece that fails passes unprocessed
+        used += static_cast<std::size_t>(m_chunk);
+    }
+    m_nearPending.erase(m_nearPending.begin(), m_nearPending.begin() + static_cast<std::ptrdiff_t>(used));
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Platform/Audio/PcmBuffer.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+
+// The audio input of a SpeechAnalyzer: an unbounded queue that the main thread fills and the
+// analyzer's worker drains. Yielding never waits.
+class AnalyzerInputStream {
+public:
+    // Dropped after finish().
+    void yield(PcmBuffer buffer);
+    // The end of the input: the worker drains what is queued, then sees the end.
+    void finish();
+    // Stops the worker at once; what is queued is dropped.
+    void cancel();
+
+    bool isCancelled();
+
+    // Blocks until a buffer or the end (nothing) is there.
+    std::optional<PcmBuffer> next();
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::deque<PcmBuffer> m_buffers;
+    bool m_finished = false;
+    bool m_cancelled = false;
+};

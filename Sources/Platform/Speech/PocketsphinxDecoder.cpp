@@ -1,0 +1,209 @@
+#include "Platform/Speech/PocketsphinxDecoder.h"
+
+#include "Platform/Speech/SpeechError.h"
+
+#include <pocketsphinx.h>
+#include <sphinxbase/err.h>
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+namespace {
+
+constexpr double kSampleRate = 16000.0;
+// pocketsphinx's voice-activity state is read after each piece: small pieces place the end of
+// an utterance precisely.
+constexpr int kPieceSamples = 512;
+// Partial hypotheses are asked for every 0.25 s of speech; each costs a back-trace.
+constexpr qint64 kPartialIntervalSamples = 4000;
+
+void silencePocketsphinxLog()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { err_set_logfp(nullptr); });
+}
+
+} // namespace
+
+PocketsphinxDecoder::PocketsphinxDecoder(const SpeechModel &model, bool partialResults)
+    : m_partialResults(partialResults)
+{
+    silencePocketsphinxLog();
+    const QByteArray hmm = model.acousticModel.toLocal8Bit();
+    const QByteArray lm = model.languageModel.toLocal8Bit();
+    const QByteArray dict = model.dictionary.toLocal8Bit();
+    // The defaults of the en-us model (language weight 6.5, forward-flat pass, best-path lattice
+    // search) scored best on meeting-style speech; -bestpath also gives word posteriors.
+    cmd_ln_t *config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(), "-dict",
+                                   dict.constData(), "-samprate", "16000", "-bestpath", "yes", nullptr);
+    if (config)
+        m_decoder = ps_init(config);
+    if (config)
+        cmd_ln_free_r(config); // the decoder keeps its own reference
+    if (!m_decoder || ps_start_stream(m_decoder) < 0 || ps_start_utt(m_decoder) < 0) {
+        if (m_decoder)
+            ps_free(m_decoder);
+        m_decoder = nullptr;
+        throw SpeechError(SpeechError::Kind::failed, QStringLiteral("无法加载识别模型 (%1)").arg(model.locale));
+    }
+    m_frameRate = cmd_ln_int32_r(ps_get_config(m_decoder), "-frate");
+    if (m_frameRate <= 0)
+        m_frameRate = 100.0;
+}
+
+PocketsphinxDecoder::~PocketsphinxDecoder()
+{
+    if (m_decoder)
+        ps_free(m_decoder);
+}
+
+AudioFormat PocketsphinxDecoder::audioFormat() const
+{
+    return AudioFormat::float32(kSampleRate, 1);
+}
+
+std::vector<SpeechResult> PocketsphinxDecoder::process(const PcmBuffer &buffer)
+{
+    std::vector<SpeechResult> results;
+    if (m_finished || buffer.frameLength() == 0)
+        return results;
+    if (!(buffer.format() == audioFormat()))
+        throw SpeechError(SpeechError::Kind::failed, QStringLiteral("识别器收到的音频格式不对"));
+
+    const float *samples = buffer.floatChannelData(0);
+    std::vector<int16_t> pcm(static_cast<std::size_t>(buffer.frameLength()));
+    for (std::size_t i = 0; i < pcm.size(); ++i)
+        pcm[i] = static_cast<int16_t>(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
+    for (int offset = 0; offset < static_cast<int>(pcm.size()); offset += kPieceSamples)
+        feed(pcm.data() + offset, std::min(kPieceSamples, static_cast<int>(pcm.size()) - offset), results);
+    return results;
+}
+
+std::vector<SpeechResult> PocketsphinxDecoder::finish()
+{
+    std::vector<SpeechResult> results;
+    if (m_finished)
+        return results;
+    m_finished = true;
+    if (m_inUtterance)
+        endUtterance(results);
+    else
+        ps_end_utt(m_decoder);
+    return results;
+}
+
+void PocketsphinxDecoder::feed(const int16_t *samples, int count, std::vector<SpeechResult> &results)
+{
+    if (ps_process_raw(m_decoder, samples, static_cast<size_t>(count), FALSE, FALSE) < 0)
+        throw SpeechError(SpeechError::Kind::failed, QStringLiteral("识别器解码出错"));
+    m_samplesFed += count;
+    const bool inSpeech = ps_get_in_speech(m_decoder) != 0;
+    if (inSpeech && !m_inUtterance) {
+        m_inUtterance = true;
+        m_utteranceStartSample = m_samplesFed - count;
+        m_samplesSincePartial = 0;
+        m_lastPartial.clear();
+        m_partialReported = false;
+    } else if (!inSpeech && m_inUtterance) {
+        endUtterance(results);
+        return;
+    }
+    if (m_inUtterance && m_partialResults) {
+        m_samplesSincePartial += count;
+        if (m_samplesSincePartial >= kPartialIntervalSamples) {
+            m_samplesSincePartial = 0;
+            reportPartial(results);
+        }
+    }
+}
+
+void PocketsphinxDecoder::reportPartial(std::vector<SpeechResult> &results)
+{
+    int32 score = 0;
+    const char *hypothesis = ps_get_hyp(m_decoder, &score);
+    std::vector<QString> words;
+    for (const QString &raw : QString::fromUtf8(hypothesis ? hypothesis : "").split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString word = cleanWord(raw.toUtf8().constData());
+        if (!word.isEmpty())
+            words.push_back(word);
+    }
+    const QString text = sentenceText(words);
+    if (text.isEmpty() || text == m_lastPartial)
+        return;
+    m_lastPartial = text;
+    m_partialReported = true;
+    results.push_back(SpeechResult{text, false, 0.0, 0.0, {}});
+}
+
+void PocketsphinxDecoder::endUtterance(std::vector<SpeechResult> &results)
+{
+    m_inUtterance = false;
+    if (ps_end_utt(m_decoder) < 0)
+        throw SpeechError(SpeechError::Kind::failed, QStringLiteral("识别器解码出错"));
+
+    logmath_t *logmath = ps_get_logmath(m_decoder);
+    SpeechResult result;
+    result.isFinal = true;
+    std::vector<QString> texts;
+    for (ps_seg_t *seg = ps_seg_iter(m_decoder); seg; seg = ps_seg_next(seg)) {
+        const QString word = cleanWord(ps_seg_word(seg));
+        if (word.isEmpty())
+            continue;
+        int startFrame = 0;
+        int endFrame = 0;
+        ps_seg_frames(seg, &startFrame, &endFrame);
+        int32 acoustic = 0;
+        int32 language = 0;
+        int32 backoff = 0;
+        const double posterior = logmath_exp(logmath, ps_seg_prob(seg, &acoustic, &language, &backoff));
+        // End frames are inclusive.
+        result.words.push_back(SpeechWord{word, std::pair(startFrame / m_frameRate, (endFrame + 1) / m_frameRate),
+                                          std::clamp(posterior, 0.0, 1.0)});
+        texts.push_back(word);
+    }
+    result.text = sentenceText(texts);
+    if (!result.words.empty()) {
+        result.start = result.words.front().timeRange->first;
+        result.end = result.words.back().timeRange->second;
+    } else {
+        result.start = m_utteranceStartSample / kSampleRate;
+        result.end = m_samplesFed / kSampleRate;
+    }
+    // A burst of noise with nothing recognised and nothing shown is no line.
+    if (!result.words.empty() || m_partialReported)
+        results.push_back(std::move(result));
+    m_partialReported = false;
+    m_lastPartial.clear();
+
+    if (!m_finished && ps_start_utt(m_decoder) < 0)
+        throw SpeechError(SpeechError::Kind::failed, QStringLiteral("识别器解码出错"));
+}
+
+QString PocketsphinxDecoder::cleanWord(const char *word)
+{
+    if (!word)
+        return {};
+    QString text = QString::fromUtf8(word).trimmed();
+    if (text.startsWith(QLatin1Char('<')) || text.startsWith(QLatin1Char('[')) || text.startsWith(QStringLiteral("++")))
+        return {};
+    static const QRegularExpression variant(QStringLiteral("\\(\\d+\\)$"));
+    text.remove(variant);
+    return text;
+}
+
+QString PocketsphinxDecoder::sentenceText(const std::vector<QString> &words)
+{
+    QStringList out;
+    for (QString word : words) {
+        if (word == QLatin1String("i") || word.startsWith(QLatin1String("i'")))
+            word[0] = QLatin1Char('I');
+        out.append(word);
+    }
+    QString text = out.join(QLatin1Char(' '));
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}

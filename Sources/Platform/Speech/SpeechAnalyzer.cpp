@@ -1,0 +1,101 @@
+#include "Platform/Speech/SpeechAnalyzer.h"
+
+#include "Platform/Core/MainThread.h"
+#include "Platform/Speech/SpeechError.h"
+
+#include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+struct Loaded {
+    std::shared_ptr<SpeechDecoder> decoder;
+    SpeechError::Kind errorKind = SpeechError::Kind::failed;
+    QString error;
+};
+
+} // namespace
+
+SpeechAnalyzer::SpeechAnalyzer(std::shared_ptr<SpeechTranscriber> module, SpeechEngine &engine)
+    : m_module(std::move(module)), m_engine(engine)
+{
+}
+
+SpeechAnalyzer::~SpeechAnalyzer()
+{
+    if (m_input)
+        m_input->cancel();
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+std::optional<AudioFormat> SpeechAnalyzer::bestAvailableAudioFormat(SpeechEngine &engine, const SpeechTranscriber &module)
+{
+    return engine.bestAvailableAudioFormat(module.locale());
+}
+
+QCoro::Task<> SpeechAnalyzer::start(std::shared_ptr<AnalyzerInputStream> input)
+{
+    SpeechEngine *engine = &m_engine;
+    const QString locale = m_module->locale();
+    const bool partial = m_module->reportsVolatileResults();
+    // Loading a model takes a while: keep it off the main thread.
+    const Loaded loaded = co_await QtConcurrent::run([engine, locale, partial] {
+        Loaded result;
+        try {
+            result.decoder = engine->createDecoder(locale, partial);
+        } catch (const SpeechError &error) {
+            result.errorKind = error.kind();
+            result.error = error.message();
+        }
+        return result;
+    });
+    if (!loaded.decoder)
+        throw SpeechError(loaded.errorKind, loaded.error);
+
+    m_input = std::move(input);
+    m_done = std::make_shared<Done>();
+    m_worker = std::thread(&SpeechAnalyzer::decode, loaded.decoder, m_input, m_module, m_done);
+}
+
+QCoro::Task<> SpeechAnalyzer::finalizeAndFinishThroughEndOfInput()
+{
+    if (!m_done)
+        co_return;
+    const std::shared_ptr<Done> done = m_done;
+    while (co_await done->signal.next()) {
+    }
+}
+
+void SpeechAnalyzer::decode(std::shared_ptr<SpeechDecoder> decoder, std::shared_ptr<AnalyzerInputStream> input,
+                            std::shared_ptr<SpeechTranscriber> module, std::shared_ptr<Done> done)
+{
+    const auto deliver = [&module](std::vector<SpeechResult> results) {
+        if (results.empty())
+            return;
+        MainThread::post([module, results = std::move(results)]() mutable {
+            for (SpeechResult &result : results)
+                module->deliver(std::move(result));
+        });
+    };
+
+    QString failure;
+    try {
+        while (std::optional<PcmBuffer> buffer = input->next())
+            deliver(decoder->process(*buffer));
+        if (!input->isCancelled())
+            deliver(decoder->finish());
+    } catch (const SpeechError &error) {
+        failure = error.message();
+        input->cancel(); // nothing reads it any more: later buffers are dropped, not piled up
+    }
+    // The decoder goes with the worker, not with the last posted result.
+    decoder.reset();
+    MainThread::post([module, done, failure] {
+        if (failure.isEmpty())
+            module->finishResults();
+        else
+            module->fail(failure);
+        done->signal.close();
+    });
+}

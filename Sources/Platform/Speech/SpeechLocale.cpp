@@ -1,0 +1,31 @@
+#include "Platform/Speech/SpeechLocale.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace SpeechLocale {
+
+QString bcp47(const QString &identifier)
+{
+    static const QRegularExpression separators(QStringLiteral("[-_]"));
+    QStringList parts = identifier.trimmed().split(separators, Qt::SkipEmptyParts);
+    for (int i = 0; i < parts.size(); ++i) {
+        QString &part = parts[i];
+        if (i == 0)
+            part = part.toLower();
+        else if (part.size() == 4)
+            part = part.left(1).toUpper() + part.mid(1).toLower();
+        else if (part.size() == 2 || (part.size() == 3 && part[0].isDigit()))
+            part = part.toUpper();
+        else
+            part = part.toLower();
+    }
+    return parts.join(QLatin1Char('-'));
+}
+
+QString languageCode(const QString &identifier)
+{
+    return bcp47(identifier).section(QLatin1Char('-'), 0, 0);
+}
+
+} // namespace SpeechLocale

@@ -1,9 +1,0 @@
-#include "Platform/SystemVersion.h"
-
-#include <QSysInfo>
-
-QString SystemVersion::text()
-{
-    return QStringLiteral("Linux ") + QSysInfo::kernelVersion() + QStringLiteral(" (") + QSysInfo::prettyProductName()
-           + QLatin1Char(')');
-}

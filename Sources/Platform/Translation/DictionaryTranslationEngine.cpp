@@ -1,0 +1,54 @@
+#include "Platform/Translation/DictionaryTranslationEngine.h"
+
+#include "Platform/Translation/TranslationError.h"
+
+#include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
+DictionaryTranslationEngine::DictionaryTranslationEngine(QString path)
+    : m_path(std::move(path))
+{
+}
+
+QString DictionaryTranslationEngine::name() const
+{
+    return QStringLiteral("内置词典 (%1)").arg(m_path.isEmpty() ? QStringLiteral("未找到") : m_path);
+}
+
+QCoro::Task<LanguageAvailability::Status> DictionaryTranslationEngine::readiness()
+{
+    co_return m_dictionary ? LanguageAvailability::Status::installed : LanguageAvailability::Status::supported;
+}
+
+QCoro::Task<> DictionaryTranslationEngine::prepare()
+{
+    if (m_dictionary)
+        co_return;
+    // Callers that come while a load runs share it.
+    if (!m_loading.isValid()) {
+        m_loading = QtConcurrent::run([path = m_path]() -> Loaded {
+            try {
+                return {GlossDictionary::load(path), {}};
+            } catch (const TranslationError &error) {
+                return {nullptr, error.message()};
+            }
+        });
+    }
+    QFuture<Loaded> loading = m_loading;
+    const Loaded loaded = co_await loading;
+    if (loaded.dictionary) {
+        if (!m_dictionary)
+            m_dictionary = loaded.dictionary;
+        co_return;
+    }
+    // A failed load may succeed later, once the setup script has built the file.
+    m_loading = {};
+    throw TranslationError(loaded.error);
+}
+
+QCoro::Task<QString> DictionaryTranslationEngine::translate(QString text)
+{
+    if (!m_dictionary)
+        co_await prepare();
+    co_return m_dictionary->gloss(text);
+}

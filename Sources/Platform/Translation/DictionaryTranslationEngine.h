@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Platform/Translation/GlossDictionary.h"
+#include "Platform/Translation/TranslationEngine.h"
+
+#include <QFuture>
+
+#include <memory>
+
+// The built-in engine: glosses English with the dictionary the setup script builds. The
+// dictionary is loaded once, on a worker thread, by the first `prepare` (or translation).
+class DictionaryTranslationEngine final : public TranslationEngine {
+public:
+    explicit DictionaryTranslationEngine(QString path);
+
+    QString name() const override;
+    // Installed once loaded; before that supported (a missing file shows up in `prepare`).
+    QCoro::Task<LanguageAvailability::Status> readiness() override;
+    QCoro::Task<> prepare() override;
+    QCoro::Task<QString> translate(QString text) override;
+
+    const QString &path() const { return m_path; }
+    std::shared_ptr<const GlossDictionary> dictionary() const { return m_dictionary; }
+
+private:
+    struct Loaded {
+        std::shared_ptr<const GlossDictionary> dictionary;
+        QString error;
+    };
+
+    QString m_path;
+    std::shared_ptr<const GlossDictionary> m_dictionary;
+    QFuture<Loaded> m_loading;
+};

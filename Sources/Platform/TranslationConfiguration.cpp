@@ -1,8 +1,0 @@
-#include "Platform/TranslationConfiguration.h"
-
-#include <utility>
-
-TranslationConfiguration::TranslationConfiguration(QString source, QString target)
-    : m_source(std::move(source)), m_target(std::move(target))
-{
-}

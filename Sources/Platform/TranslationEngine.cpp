@@ -1,8 +1,0 @@
-#include "Platform/TranslationEngine.h"
-
-#include "Platform/TranslationLanguage.h"
-
-bool TranslationEngine::offers(const QString &source, const QString &target) const
-{
-    return TranslationLanguage::isEnglish(source) && TranslationLanguage::isSimplifiedChinese(target);
-}

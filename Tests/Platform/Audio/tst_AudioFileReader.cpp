@@ -1,0 +1,127 @@
+#include "Platform/Audio/AacFileWriter.h"
+#include "Platform/Audio/AudioFileReader.h"
+
+#include "Support/TestEnvironment.h"
+
+#include <QDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// A 16-bit PCM WAV file whose left channel counts up from 0 and right channel down from -1.
+QString writeWav(const QString &path, int rate, int frames)
+{
+    QByteArray data;
+    for (int i = 0; i < frames; ++i) {
+        const qint16 left = qToLittleEndian(static_cast<qint16>(i));
+        const qint16 right = qToLittleEndian(static_cast<qint16>(-1 - i));
+        data.append(reinterpret_cast<const char *>(&left), 2).append(reinterpret_cast<const char *>(&right), 2);
+    }
+    auto u32 = [](quint32 v) { v = qToLittleEndian(v); return QByteArray(reinterpret_cast<const char *>(&v), 4); };
+    auto u16 = [](quint16 v) { v = qToLittleEndian(v); return QByteArray(reinterpret_cast<const char *>(&v), 2); };
+    const QByteArray header = "RIFF" + u32(36 + data.size()) + "WAVEfmt " + u32(16) + u16(1) + u16(2) + u32(rate)
+                              + u32(rate * 4) + u16(4) + u16(16) + "data" + u32(data.size());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(header + data);
+    return path;
+}
+
+} // namespace
+
+class TestAudioFileReader : public QObject {
+    Q_OBJECT
+
+private slots:
+    void wavInBuffersOfAtMost4096Frames()
+    {
+        TestEnvironment env;
+        const QString path = writeWav(env.root() + QStringLiteral("/count.wav"), 22050, 10'000);
+        auto reader = AudioFileReader::open(path);
+        QVERIFY(reader);
+        QCOMPARE(reader->processingFormat(), AudioFormat::float32(22050, 2));
+        QCOMPARE(reader->lengthFrames(), qint64(10'000));
+
+        PcmBuffer buffer(reader->processingFormat(), 4096);
+        QList<int> sizes;
+        int frame = 0;
+        while (reader->read(buffer) && buffer.frameLength() > 0) {
+            sizes << buffer.frameLength();
+            for (int i = 0; i < buffer.frameLength(); ++i, ++frame) {
+                QCOMPARE(buffer.floatChannelData(0)[i], static_cast<float>(frame) / 32768.0f);
+                QCOMPARE(buffer.floatChannelData(1)[i], static_cast<float>(-1 - frame) / 32768.0f);
+            }
+        }
+        QCOMPARE(sizes, (QList<int>{4096, 4096, 1808}));
+        QVERIFY(reader->read(buffer)); // the end stays the end
+        QCOMPARE(buffer.frameLength(), 0);
+
+        PcmBuffer wrong(AudioFormat::float32(16000, 1), 16);
+        QVERIFY(!reader->read(wrong));
+    }
+
+    void aacWrittenThenRead()
+    {
+        TestEnvironment env;
+        const QString path = env.root() + QStringLiteral("/tone.m4a");
+        QString error;
+        auto writer = AacFileWriter::create(path, 44100, 2, 96000, &error);
+        QVERIFY2(writer, qPrintable(error));
+        QCOMPARE(TestEnvironment::permissions(path), 0600);
+        PcmBuffer second(writer->format(), 44100);
+        for (int i = 0; i < 44100; ++i) {
+            const auto value = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 440 * i / 44100.0));
+            second.floatChannelData(0)[i] = value;
+            second.floatChannelData(1)[i] = -value;
+        }
+        second.setFrameLength(44100);
+        QVERIFY2(writer->write(second, &error), qPrintable(error));
+        QVERIFY2(writer->finish(&error), qPrintable(error));
+        writer.reset();
+
+        auto reader = AudioFileReader::open(path);
+        QVERIFY(reader);
+        QCOMPARE(reader->processingFormat(), AudioFormat::float32(44100, 2));
+        PcmBuffer buffer(reader->processingFormat(), 4096);
+        qint64 frames = 0;
+        double energy = 0;
+        while (reader->read(buffer) && buffer.frameLength() > 0) {
+            frames += buffer.frameLength();
+            for (int i = 0; i < buffer.frameLength(); ++i)
+                energy += buffer.floatChannelData(0)[i] * buffer.floatChannelData(0)[i];
+        }
+        QVERIFY2(std::abs(frames - 44100) < 2048, qPrintable(QString::number(frames)));
+        const double rms = std::sqrt(energy / static_cast<double>(frames));
+        QVERIFY2(std::abs(rms - 0.5 / std::sqrt(2.0)) < 0.05, qPrintable(QString::number(rms)));
+    }
+
+    void whatCannotBeRead_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing") << QStringLiteral("missing.wav");
+        QTest::newRow("folder") << QStringLiteral("folder");
+        QTest::newRow("text") << QStringLiteral("notes.txt");
+    }
+
+    void whatCannotBeRead()
+    {
+        QFETCH(QString, name);
+        TestEnvironment env;
+        QDir(env.root()).mkdir(QStringLiteral("folder"));
+        QFile text(env.root() + QStringLiteral("/notes.txt"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("just some words, no audio at all\n");
+        text.close();
+        QString error;
+        QVERIFY(!AudioFileReader::open(env.root() + QLatin1Char('/') + name, &error));
+        QVERIFY(!error.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAudioFileReader)
+#include "tst_AudioFileReader.moc"
