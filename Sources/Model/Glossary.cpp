@@ -49,8 +49,16 @@ QString Glossary::apply(const QList<GlossaryRule> &rules, const QString &text)
     return result;
 }
 
-void Glossary::persist()
+bool Glossary::persist()
 {
-    // A failed write is ignored; the list in memory stays as assigned.
-    JsonFile::saveArray(m_url, m_rules);
+    // The whole list each time, so the next save also retries one that failed.
+    m_unsaved = !JsonFile::saveArray(m_url, m_rules, QStringLiteral("术语表"));
+    if (m_unsaved)
+        emit saveFailed();
+    return !m_unsaved;
+}
+
+bool Glossary::retryUnsaved()
+{
+    return !m_unsaved || persist();
 }

@@ -30,12 +30,19 @@ public:
 
     QString url() const { return m_url; }
 
+    // Writes the file again when its last save failed; true when nothing is left unsaved.
+    bool retryUnsaved();
+    bool hasUnsaved() const { return m_unsaved; }
+
 signals:
     void rulesChanged();
+    // The file could not be written; the list in memory keeps the change and stays unsaved.
+    void saveFailed();
 
 private:
-    void persist();
+    bool persist();
 
     QList<GlossaryRule> m_rules;
     QString m_url;
+    bool m_unsaved = false;
 };

@@ -1,5 +1,6 @@
 #include "Model/HistoryStore.h"
 
+#include "Platform/Core/BoundedFile.h"
 #include "Platform/Core/DataRoot.h"
 #include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Core/PrivateStore.h"
@@ -16,12 +17,15 @@
 
 namespace {
 const QString kInterruptedPrefix = QStringLiteral("（未正常结束）");
+// Far beyond the longest conversation (a day of talk is a few megabytes).
+constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 }
 
 HistoryStore::HistoryStore(QObject *parent)
     : QObject(parent), m_dir(DataRoot::path() + QStringLiteral("/sessions"))
 {
-    PrivateStore::makeDirectory(m_dir);
+    if (!PrivateStore::makeDirectory(m_dir))
+        DiagnosticsLog::shared().log(QStringLiteral("❌ 会话文件夹无法使用: ") + m_dir);
     load();
     recoverInterrupted();
 }
@@ -41,32 +45,58 @@ QString HistoryStore::fileName(const SessionRecord &record)
 
 void HistoryStore::load()
 {
-    // Hidden entries count too; the listing order is kept for records of equal date. Only regular
-    // files: opening a pipe that happens to end in ".json" would block the launch.
+    // Hidden entries count too; the listing order is kept for records of equal date. Whatever the
+    // listing says, each file proves itself a regular one of sane size when opened.
     const QFileInfoList entries = QDir(m_dir).entryInfoList(
-        QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
+        QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
 
     QList<SessionRecord> loaded;
+    QHash<QUuid, QFileInfo> files;
     for (const QFileInfo &entry : entries) {
         if (entry.suffix() != QLatin1String("json"))
             continue;
-        QFile file(entry.filePath());
-        if (!file.open(QIODevice::ReadOnly))
+        const BoundedFile::Result file = BoundedFile::read(entry.filePath(), kMaxFileBytes);
+        if (file.status == BoundedFile::Status::tooLarge)
+            DiagnosticsLog::shared().log(QStringLiteral("⚠️ 会话文件过大，已跳过并保留: ") + entry.fileName());
+        else if (file.status == BoundedFile::Status::notRegular)
+            DiagnosticsLog::shared().log(QStringLiteral("⚠️ 会话文件不是普通文件，已跳过: ") + entry.fileName());
+        if (file.status != BoundedFile::Status::read)
             continue;
         QJsonParseError error{};
-        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+        const QJsonDocument document = QJsonDocument::fromJson(file.data, &error);
         if (error.error != QJsonParseError::NoError)
             continue;
         if (!document.isObject())
             continue;
         // An unreadable record is skipped and its file left as it is.
-        if (auto record = SessionRecord::fromJson(document.object()))
+        auto record = SessionRecord::fromJson(document.object());
+        if (!record)
+            continue;
+        const int index = indexIn(loaded, record->id);
+        if (index < 0) {
+            files.insert(record->id, entry);
             loaded.append(std::move(*record));
+            continue;
+        }
+        // Two files hold one conversation (a copy the user made): both stay as they are, the
+        // complete or else newer one is listed, and only its own file is ever written.
+        const QFileInfo other = files.value(record->id);
+        if (preferred(*record, entry, loaded.at(index), other)) {
+            files.insert(record->id, entry);
+            loaded[index] = std::move(*record);
+        }
+        const QFileInfo listed = files.value(loaded.at(index).id);
+        const QFileInfo kept = listed == entry ? other : entry;
+        DiagnosticsLog::shared().log(QStringLiteral("⚠️ 两个文件是同一会话，都已保留: 列出 %1，另有 %2")
+                                         .arg(listed.fileName(), kept.fileName()));
     }
     std::stable_sort(loaded.begin(), loaded.end(),
                      [](const SessionRecord &a, const SessionRecord &b) { return a.date > b.date; });
 
     m_records = std::move(loaded);
+    m_files.clear();
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        m_files.insert(it.key(), it.value().filePath());
     emit recordsChanged();
     DiagnosticsLog::shared().log(QStringLiteral("历史加载: %1 个会话").arg(m_records.size()));
 }
@@ -83,7 +113,9 @@ void HistoryStore::recoverInterrupted()
         if (!record.title.startsWith(kInterruptedPrefix))
             record.title.prepend(kInterruptedPrefix);
         m_records[i] = record;
-        persist(record);
+        // Into the file it came from: a copy under another name never replaces "<id>.json".
+        if (const auto data = encode(record))
+            write(record, *data, m_files.value(record.id));
         ++count;
     }
     if (count >= 1) {
@@ -92,29 +124,34 @@ void HistoryStore::recoverInterrupted()
     }
 }
 
-void HistoryStore::autosave(const SessionRecord &record)
+bool HistoryStore::autosave(const SessionRecord &record)
 {
-    persist(record);
+    retryUnsaved();
     const int index = indexOf(record.id);
     if (index >= 0)
         m_records[index] = record;
     else
         m_records.prepend(record);
+    const bool saved = persist(record);
     emit recordsChanged();
+    return saved;
 }
 
-void HistoryStore::save(const SessionRecord &record)
+bool HistoryStore::save(const SessionRecord &record)
 {
     const auto data = encode(record);
     if (!data)
-        return;
-    write(record, *data);
+        return false;
+    retryUnsaved();
     m_records.prepend(record);
+    const bool saved = write(record, *data);
     emit recordsChanged();
-    DiagnosticsLog::shared().log(QStringLiteral("会话已存档: ") + describe(record));
+    if (saved)
+        DiagnosticsLog::shared().log(QStringLiteral("会话已存档: ") + describe(record));
+    return saved;
 }
 
-void HistoryStore::update(const SessionRecord &record)
+bool HistoryStore::update(const SessionRecord &record)
 {
     const int index = indexOf(record.id);
     if (index < 0) {
@@ -123,15 +160,35 @@ void HistoryStore::update(const SessionRecord &record)
         if (record.audioFiles)
             RecordingsFolder::deleteFiles(record.audioFiles->values());
         DiagnosticsLog::shared().log(QStringLiteral("会话已删除，不再更新: ") + UuidText::shortForm(record.id));
-        return;
+        m_unsaved.remove(record.id);
+        return true;
     }
     const auto data = encode(record);
     if (!data)
-        return;
-    write(record, *data);
+        return false;
+    retryUnsaved();
     m_records[index] = record;
+    const bool saved = write(record, *data);
     emit recordsChanged();
-    DiagnosticsLog::shared().log(QStringLiteral("会话已更新: ") + describe(record));
+    if (saved)
+        DiagnosticsLog::shared().log(QStringLiteral("会话已更新: ") + describe(record));
+    return saved;
+}
+
+bool HistoryStore::retryUnsaved()
+{
+    const QSet<QUuid> pending = m_unsaved;
+    for (const QUuid &id : pending) {
+        const int index = indexOf(id);
+        if (index < 0) {
+            m_unsaved.remove(id);
+            continue;
+        }
+        const SessionRecord record = m_records.at(index);
+        if (persist(record))
+            DiagnosticsLog::shared().log(QStringLiteral("会话已补存: ") + describe(record));
+    }
+    return m_unsaved.isEmpty();
 }
 
 void HistoryStore::remove(const SessionRecord &record)
@@ -139,31 +196,57 @@ void HistoryStore::remove(const SessionRecord &record)
     QFile::remove(m_dir + QLatin1Char('/') + fileName(record));
     if (record.audioFiles)
         RecordingsFolder::deleteFiles(record.audioFiles->values());
+    m_unsaved.remove(record.id);
     const auto removed = m_records.removeIf([&](const SessionRecord &r) { return r.id == record.id; });
     if (removed > 0)
         emit recordsChanged();
 }
 
-void HistoryStore::persist(const SessionRecord &record)
+bool HistoryStore::persist(const SessionRecord &record)
 {
-    if (const auto data = encode(record))
-        write(record, *data);
+    const auto data = encode(record);
+    return data && write(record, *data);
 }
 
-void HistoryStore::write(const SessionRecord &record, const QByteArray &data)
+bool HistoryStore::write(const SessionRecord &record, const QByteArray &data, const QString &path)
 {
-    // Owner-only from the start and all or nothing; a failed write is ignored.
-    PrivateStore::writeAtomically(m_dir + QLatin1Char('/') + fileName(record), data);
+    // Owner-only from the start and all or nothing, so a failure leaves the old file whole.
+    const QString target = path.isEmpty() ? m_dir + QLatin1Char('/') + fileName(record) : path;
+    if (PrivateStore::writeAtomically(target, data)) {
+        m_unsaved.remove(record.id);
+        return true;
+    }
+    m_unsaved.insert(record.id);
+    DiagnosticsLog::shared().log(QStringLiteral("❌ 会话保存失败，内容仍在内存中: ") + describe(record));
+    emit saveFailed();
+    return false;
 }
 
 int HistoryStore::indexOf(const QUuid &id) const
 {
-    for (qsizetype i = 0; i < m_records.size(); ++i) {
-        if (m_records.at(i).id == id)
+    return indexIn(m_records, id);
+}
+
+int HistoryStore::indexIn(const QList<SessionRecord> &records, const QUuid &id)
+{
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (records.at(i).id == id)
             return static_cast<int>(i);
     }
     return -1;
 }
+
+bool HistoryStore::preferred(const SessionRecord &record, const QFileInfo &file, const SessionRecord &other,
+                             const QFileInfo &otherFile)
+{
+    const bool complete = !record.inProgress.value_or(false);
+    if (complete != !other.inProgress.value_or(false))
+        return complete;
+    if (record.date != other.date)
+        return record.date > other.date;
+    return file.lastModified() > otherFile.lastModified();
+}
+
 
 QString HistoryStore::describe(const SessionRecord &record)
 {

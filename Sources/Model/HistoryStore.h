@@ -4,8 +4,11 @@
 #include "Model/TranscriptExporter.h"
 
 #include <QByteArray>
+#include <QFileInfo>
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -23,14 +26,24 @@ public:
     const QList<SessionRecord> &records() const { return m_records; }
     QString dir() const { return m_dir; }
 
+    // Each write below first retries the records whose last write failed. A record whose write
+    // fails is still listed (it stays in memory), logged with ❌, reported by `saveFailed`, and
+    // written again at the next write or `retryUnsaved`. Each returns false when the record's
+    // file could not be written.
+
     // Writes the record's file and puts it into `records` (replacing the first entry with its
-    // identifier, else at the front). Silent.
-    void autosave(const SessionRecord &record);
+    // identifier, else at the front). Silent when it works.
+    bool autosave(const SessionRecord &record);
     // Writes a new conversation's file and puts it at the front.
-    void save(const SessionRecord &record);
+    bool save(const SessionRecord &record);
     // Rewrites a listed conversation. A conversation no longer listed was deleted meanwhile: it
     // stays deleted, nothing is written and the audio archived for it is removed.
-    void update(const SessionRecord &record);
+    bool update(const SessionRecord &record);
+    // Writes again every listed record whose last write failed; true when none is left unsaved.
+    bool retryUnsaved();
+    bool hasUnsaved() const { return !m_unsaved.isEmpty(); }
+    // The listed position of the record with this identifier, or -1.
+    int indexOf(const QUuid &id) const;
     // Removes the conversation's file, its archived audio and its entries.
     void remove(const SessionRecord &record);
 
@@ -47,15 +60,25 @@ public:
 
 signals:
     void recordsChanged();
+    // A record could not be written; it stays listed and unsaved.
+    void saveFailed();
 
 private:
     void load();
     void recoverInterrupted();
-    void persist(const SessionRecord &record);
-    void write(const SessionRecord &record, const QByteArray &data);
-    int indexOf(const QUuid &id) const;
+    bool persist(const SessionRecord &record);
+    // To `path`, or to "<id>.json" without one.
+    bool write(const SessionRecord &record, const QByteArray &data, const QString &path = {});
+    static int indexIn(const QList<SessionRecord> &records, const QUuid &id);
+    // Which of two files with one identifier is listed.
+    static bool preferred(const SessionRecord &record, const QFileInfo &file, const SessionRecord &other,
+                          const QFileInfo &otherFile);
     static QString describe(const SessionRecord &record);
 
     QList<SessionRecord> m_records;
     QString m_dir;
+    // The file each listed record was loaded from.
+    QHash<QUuid, QString> m_files;
+    // Listed records whose file does not hold what is listed.
+    QSet<QUuid> m_unsaved;
 };

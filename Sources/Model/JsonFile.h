@@ -21,7 +21,8 @@ public:
     // backslash before one, and the byte 0x2F never occurs within a multi-byte UTF-8 character.
     static QByteArray encode(const QJsonDocument &document, QJsonDocument::JsonFormat format);
 
-    // The top-level array of a JSON file; nothing when it cannot be read or is no array.
+    // The top-level array of a JSON file; nothing when it cannot be read, is no regular file, is
+    // too large or is no array.
     static std::optional<QJsonArray> readArray(const QString &path);
 
     // A file holding a JSON array of T. Nothing when the file does not exist, and nothing when it
@@ -29,6 +30,7 @@ public:
     template <typename T>
     static std::optional<QList<T>> loadArray(const QString &path, const QString &label, const QDateTime &now)
     {
+        // A link that leads nowhere is no file; a pipe or device with the name is one to set aside.
         if (!QFileInfo::exists(path))
             return std::nullopt;
         if (const auto array = readArray(path)) {
@@ -48,13 +50,17 @@ public:
     }
 
     // Writes the items as one compact JSON array, owner-only and all or nothing. False when the
-    // write failed; the old file then stays.
+    // write failed, which is logged naming the file by `label`; the old file then stays.
     template <typename T>
-    static bool saveArray(const QString &path, const QList<T> &items)
+    static bool saveArray(const QString &path, const QList<T> &items, const QString &label)
     {
         QJsonArray array;
         for (const T &item : items)
             array.append(item.toJson());
-        return PrivateStore::writeAtomically(path, encode(QJsonDocument(array), QJsonDocument::Compact));
+        if (PrivateStore::writeAtomically(path, encode(QJsonDocument(array), QJsonDocument::Compact)))
+            return true;
+        reportUnsaved(path, label);
+        return false;
     }
+    static void reportUnsaved(const QString &path, const QString &label);
 };

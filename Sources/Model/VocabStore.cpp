@@ -108,8 +108,16 @@ void VocabStore::remove(const QUuid &id)
     persist();
 }
 
-void VocabStore::persist()
+bool VocabStore::persist()
 {
-    // A failed write is ignored; the book in memory keeps the change.
-    JsonFile::saveArray(m_url, m_items);
+    // The whole book each time, so the next save also retries one that failed.
+    m_unsaved = !JsonFile::saveArray(m_url, m_items, QStringLiteral("词汇本"));
+    if (m_unsaved)
+        emit saveFailed();
+    return !m_unsaved;
+}
+
+bool VocabStore::retryUnsaved()
+{
+    return !m_unsaved || persist();
 }

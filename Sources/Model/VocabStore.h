@@ -42,13 +42,20 @@ public:
 
     QString url() const { return m_url; }
 
+    // Writes the file again when its last save failed; true when nothing is left unsaved.
+    bool retryUnsaved();
+    bool hasUnsaved() const { return m_unsaved; }
+
 signals:
     void itemsChanged();
+    // The file could not be written; the book in memory keeps the change and stays unsaved.
+    void saveFailed();
 
 private:
-    void persist();
+    bool persist();
 
     Clock &m_clock;
     QList<VocabItem> m_items;
     QString m_url;
+    bool m_unsaved = false;
 };

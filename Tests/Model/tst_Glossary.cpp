@@ -4,6 +4,7 @@
 #include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Core/PrivateStore.h"
 #include "Platform/Core/ManualClock.h"
+#include "Support/FileSizeLimit.h"
 #include "Support/TestEnvironment.h"
 
 #include <QDir>
@@ -150,6 +151,24 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, expected);
         QCOMPARE(Glossary::apply(rules, text), expected);
+    }
+    void failedSaveKeepsTheChangeAndIsRetried()
+    {
+        TestEnvironment env;
+        Glossary store;
+        QSignalSpy failed(&store, &Glossary::saveFailed);
+        auto full = std::make_unique<FileSizeLimit>(4);
+        store.setRules({rule(QStringLiteral("a"), QStringLiteral("b"))});
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(store.hasUnsaved());
+        QVERIFY(!store.retryUnsaved());
+        QVERIFY(DiagnosticsLog::shared().recentLines(1).first().contains(QStringLiteral("] ❌ 术语表保存失败")));
+        QVERIFY(!QFile::exists(store.url()));
+
+        full.reset();
+        QVERIFY(store.retryUnsaved());
+        QVERIFY(!store.hasUnsaved());
+        QCOMPARE(Glossary().rules(), store.rules());
     }
 };
 

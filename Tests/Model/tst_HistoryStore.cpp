@@ -5,6 +5,7 @@
 #include "Platform/Core/PrivateStore.h"
 #include "Model/RecordingsFolder.h"
 #include "Model/UuidText.h"
+#include "Support/FileSizeLimit.h"
 #include "Support/TestEnvironment.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <sys/stat.h>
 
 namespace {
 
@@ -160,6 +162,27 @@ private slots:
         QCOMPARE(contents(sessionsDir() + QLatin1Char('/') + fixture), contents(source + fixture));
     }
 
+    void hostileFilesAreSkippedAndKept()
+    {
+        TestEnvironment env;
+        PrivateStore::makeDirectory(sessionsDir());
+        const QString source = QStringLiteral(VORNALIS_TEST_DATA_DIR "/sessions/");
+        QVERIFY(QFile::copy(source + QStringLiteral("good.json"), sessionsDir() + QStringLiteral("/good.json")));
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), sessionsDir() + QStringLiteral("/zero.json")));
+        QCOMPARE(::mkfifo(QFile::encodeName(sessionsDir() + QStringLiteral("/pipe.json")).constData(), 0600), 0);
+        // Larger than any conversation, sparse so the test writes nothing.
+        QFile huge(sessionsDir() + QStringLiteral("/huge.json"));
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(64 * 1024 * 1024 + 1));
+        huge.close();
+
+        HistoryStore store;
+        QCOMPARE(store.records().size(), 1);
+        QCOMPARE(store.records().first().title, QStringLiteral("Good"));
+        QCOMPARE(QDir(sessionsDir()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(), 4);
+        QCOMPARE(QFileInfo(huge.fileName()).size(), 64 * 1024 * 1024 + 1);
+        QVERIFY(logged(QStringLiteral("⚠️ 会话文件过大，已跳过并保留: huge.json")));
+    }
+
     void interruptedConversationsAreMarked()
     {
         TestEnvironment env;
@@ -191,6 +214,40 @@ private slots:
         QVERIFY(!DiagnosticsLog::shared().recentLines(1).first().contains(QStringLiteral("崩溃恢复")));
     }
 
+    void strayCopyNeverOverwritesTheConversation()
+    {
+        TestEnvironment env;
+        SessionRecord complete = record(QStringLiteral("周会"), at(10));
+        complete.segments.append(complete.segments.first());
+        complete.inProgress = false;
+        SessionRecord copy = record(QStringLiteral("周会"), at(9));
+        copy.id = complete.id;
+        copy.inProgress = true;
+        PrivateStore::makeDirectory(sessionsDir());
+        const QString copyPath = sessionsDir() + QStringLiteral("/backup-copy.json");
+        writeFile(copyPath, *HistoryStore::encode(copy));
+        writeFile(pathOf(complete), *HistoryStore::encode(complete));
+        const QByteArray completeBytes = contents(pathOf(complete));
+        const QByteArray copyBytes = contents(copyPath);
+
+        for (int launch = 0; launch < 2; ++launch) {
+            HistoryStore store;
+            QCOMPARE(store.records(), QList<SessionRecord>{complete});
+            QCOMPARE(contents(pathOf(complete)), completeBytes);
+            QCOMPARE(contents(copyPath), copyBytes);
+            QVERIFY(logged(QStringLiteral("⚠️ 两个文件是同一会话，都已保留: 列出 %1，另有 backup-copy.json")
+                               .arg(HistoryStore::fileName(complete))));
+        }
+
+        // Alone, the copy is recovered into itself; the identifier's usual file is not made.
+        QFile::remove(pathOf(complete));
+        HistoryStore store;
+        QCOMPARE(store.records().size(), 1);
+        QCOMPARE(store.records().first().inProgress, std::optional(false));
+        QVERIFY(!QFile::exists(pathOf(complete)));
+        QVERIFY(contents(copyPath).contains("（未正常结束）"));
+    }
+
     void autosaveSaveAndUpdateKeepTheList()
     {
         TestEnvironment env;
@@ -218,6 +275,53 @@ private slots:
         // `save` does not look for an existing entry.
         store.save(second);
         QCOMPARE(store.records().size(), 3);
+    }
+
+    void failedSavesStayListedUnsavedAndAreRetried_data()
+    {
+        QTest::addColumn<bool>("sessionsIsAFile");
+        QTest::newRow("disk full") << false;
+        QTest::newRow("sessions is a file") << true;
+    }
+
+    void failedSavesStayListedUnsavedAndAreRetried()
+    {
+        QFETCH(bool, sessionsIsAFile);
+        TestEnvironment env;
+        PrivateStore::makeDirectory(DataRoot::path());
+        if (sessionsIsAFile)
+            writeFile(sessionsDir(), "not a folder");
+        auto full = std::make_unique<FileSizeLimit>(sessionsIsAFile ? RLIM_INFINITY : 8);
+
+        HistoryStore store;
+        QSignalSpy failed(&store, &HistoryStore::saveFailed);
+        SessionRecord first = record(QStringLiteral("first"), at(9));
+        first.inProgress = true;
+        QVERIFY(!store.autosave(first));
+        SessionRecord final = first;
+        final.inProgress = false;
+        final.segments.append(final.segments.first());
+        QVERIFY(!store.update(final));
+        QVERIFY(!store.save(record(QStringLiteral("second"), at(10))));
+        QVERIFY(failed.size() >= 3);
+        QCOMPARE(store.records().size(), 2);
+        QCOMPARE(store.records().last(), final);
+        QVERIFY(store.hasUnsaved());
+        const QStringList lines = DiagnosticsLog::shared().recentLines(3);
+        for (const QString &line : lines)
+            QVERIFY2(line.contains(QStringLiteral("] ❌ 会话保存失败")), qPrintable(line));
+        if (sessionsIsAFile)
+            QCOMPARE(TestEnvironment::permissions(sessionsDir()), 0644);
+
+        // Room again: the next write (or an explicit retry) writes what is listed.
+        full.reset();
+        if (sessionsIsAFile) {
+            QFile::remove(sessionsDir());
+            PrivateStore::makeDirectory(sessionsDir());
+        }
+        QVERIFY(store.retryUnsaved());
+        QVERIFY(!store.hasUnsaved());
+        QCOMPARE(HistoryStore().records(), store.records());
     }
 
     void recordThatCannotBeEncodedWritesNothing()

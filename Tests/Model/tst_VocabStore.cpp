@@ -4,6 +4,7 @@
 #include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Core/PrivateStore.h"
 #include "Platform/Core/ManualClock.h"
+#include "Support/FileSizeLimit.h"
 #include "Support/TestEnvironment.h"
 
 #include <QFile>
@@ -11,6 +12,8 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -137,6 +140,51 @@ private slots:
             QStringLiteral("] ⚠️ 词汇本文件无法读取，已另存为: vocab.json.unreadable-20260301T120005Z")));
         store.toggle(QStringLiteral("new"), QStringLiteral("new"), std::nullopt, QStringLiteral("t"));
         QCOMPARE(contents(DataRoot::path() + QStringLiteral("/vocab.json.unreadable-20260301T120005Z")), contents(fixture));
+    }
+    void oddFileIsSetAsideWithoutHanging_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("link to an endless device") << "zero";
+    }
+
+    void oddFileIsSetAsideWithoutHanging()
+    {
+        QFETCH(QString, kind);
+        TestEnvironment env;
+        PrivateStore::makeDirectory(DataRoot::path());
+        const QString path = DataRoot::path() + QStringLiteral("/vocab.json");
+        if (kind == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        ManualClock clock(0, QDateTime(QDate(2026, 3, 1), QTime(12, 0, 5), Qt::UTC));
+
+        VocabStore store(clock);
+        QVERIFY(store.items().isEmpty());
+        QVERIFY(!QFileInfo(path).exists() && !QFileInfo(path).isSymLink());
+        QVERIFY(QFileInfo(path + QStringLiteral(".unreadable-20260301T120005Z")).exists()
+                || QFileInfo(path + QStringLiteral(".unreadable-20260301T120005Z")).isSymLink());
+        QVERIFY(DiagnosticsLog::shared().recentLines(1).first().contains(QStringLiteral("⚠️ 词汇本文件无法读取，已另存为")));
+    }
+
+    void failedSaveKeepsTheChangeAndIsRetried()
+    {
+        TestEnvironment env;
+        VocabStore store;
+        QSignalSpy failed(&store, &VocabStore::saveFailed);
+        auto full = std::make_unique<FileSizeLimit>(4);
+        store.toggle(QStringLiteral("word"), QStringLiteral("a word"), std::nullopt, QStringLiteral("t"));
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(store.hasUnsaved());
+        QVERIFY(!store.retryUnsaved());
+        QVERIFY(DiagnosticsLog::shared().recentLines(1).first().contains(QStringLiteral("] ❌ 词汇本保存失败")));
+        QVERIFY(!QFile::exists(store.url()));
+
+        full.reset();
+        QVERIFY(store.retryUnsaved());
+        QVERIFY(!store.hasUnsaved());
+        QCOMPARE(VocabStore().items().size(), 1);
     }
 };
 

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-void PrivateStore::makeDirectory(const QString &path)
+bool PrivateStore::makeDirectory(const QString &path)
 {
     const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     const QStringList parts = clean.split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -18,9 +18,15 @@ void PrivateStore::makeDirectory(const QString &path)
         const QByteArray local = QFile::encodeName(current);
         // mkdir applies the mode from the start, so a new folder is never open to others.
         if (::mkdir(local.constData(), 0700) != 0 && errno != EEXIST)
-            return;
+            return false;
     }
-    ::chmod(QFile::encodeName(clean).constData(), 0700);
+    // Through a descriptor that can only be a folder: a file that holds the name keeps its mode.
+    const int fd = ::open(QFile::encodeName(clean).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool restricted = ::fchmod(fd, 0700) == 0;
+    ::close(fd);
+    return restricted;
 }
 
 void PrivateStore::protect(const QString &path)

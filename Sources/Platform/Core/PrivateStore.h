@@ -7,8 +7,9 @@
 class PrivateStore {
 public:
     // Creates the folder and any missing parents, each 0700, then restricts the folder itself to
-    // 0700 again (it may have existed). Errors are ignored.
-    static void makeDirectory(const QString &path);
+    // 0700 again (it may have existed). False when the path is not a folder afterwards (something
+    // else has the name); nothing that is not a folder is ever touched.
+    static bool makeDirectory(const QString &path);
     // Sets the file's permissions to 0600. Errors are ignored.
     static void protect(const QString &path);
     // Writes the whole file through an owner-only temporary file in the same folder that is then

@@ -1,5 +1,6 @@
 #include "Platform/Core/DataRoot.h"
 #include "Platform/Core/PrivateStore.h"
+#include "Support/FileSizeLimit.h"
 #include "Support/TestEnvironment.h"
 
 #include <QDir>
@@ -27,6 +28,20 @@ private slots:
             QCOMPARE(TestEnvironment::permissions(path), 0700);
     }
 
+    void makeDirectoryLeavesAFileWithTheNameAlone()
+    {
+        TestEnvironment env;
+        ::umask(022);
+        const QString path = env.root() + QStringLiteral("/sessions");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(!PrivateStore::makeDirectory(path));
+        QCOMPARE(TestEnvironment::permissions(path), 0644);
+        QVERIFY(!PrivateStore::makeDirectory(path + QStringLiteral("/below")));
+        QVERIFY(PrivateStore::makeDirectory(env.root() + QStringLiteral("/real")));
+    }
+
     void writeAtomicallyIsOwnerOnlyAndReplaces()
     {
         TestEnvironment env;
@@ -45,6 +60,18 @@ private slots:
     {
         TestEnvironment env;
         QVERIFY(!PrivateStore::writeAtomically(env.root() + QStringLiteral("/missing/x.json"), "x"));
+
+        // A full disk: the old content stays and no temporary is left.
+        const QString path = env.root() + QStringLiteral("/x.json");
+        QVERIFY(PrivateStore::writeAtomically(path, "old"));
+        {
+            FileSizeLimit full(16);
+            QVERIFY(!PrivateStore::writeAtomically(path, QByteArray(64, 'n')));
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("old"));
+        QCOMPARE(QDir(env.root()).entryList(QDir::Files | QDir::Hidden), QStringList{"x.json"});
     }
 
     void protectRestrictsAFile()
