@@ -32,7 +32,7 @@ SessionServices productionSessionServices(Clock &clock, Settings &settings)
             return nullptr;
         return std::make_unique<RegisteredHotKey>(std::move(key));
     };
-    s.makeRecorder = [] { return std::make_shared<RawSessionRecorder>(); };
+    s.makeRecorder = [](const QUuid &recordID) { return std::make_shared<RawSessionRecorder>(recordID); };
     s.cleanupRecordings = [](const RecordingFiles &files) { SessionAudioRecorder::cleanup(files); };
     s.makeTranscriber = [&clock] { return std::make_unique<LiveChannelTranscriber>(clock); };
     s.makeMicrophone = [] { return std::make_unique<MicrophoneCaptureSource>(); };

@@ -14,6 +14,7 @@ SessionController::SessionController(SessionServices services, QObject *parent)
     m_history = std::make_unique<HistoryStore>();
     m_glossary = std::make_unique<Glossary>(m_clock);
     m_vocab = std::make_unique<VocabStore>(m_clock);
+    watchSaveFailures();
     // The sheet flags and the request counters have their initial values already.
     m_permissions = m_services.makePermissions();
     // The initial value of overlayVisible neither shows nor hides the strip.
@@ -24,6 +25,7 @@ SessionController::SessionController(SessionServices services, QObject *parent)
             self->hotKeyPressed();
     });
     installAutomationHooks();
+    recoverRawRecordingsAtLaunch();
     MainThread::startTask([self = QPointer<SessionController>(this)]() -> QCoro::Task<> {
         if (self)
             co_await self->checkLanguagePackAtLaunch();

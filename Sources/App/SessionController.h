@@ -161,6 +161,10 @@ public:
     int channelHandlerCount() const { return m_channelHandlers.size(); }
     std::optional<QUuid> liveRecordID() const { return m_liveRecordID; }
 
+    // Writes again whatever the stores could not save (conversations, vocabulary book, glossary);
+    // true when everything is on disk. Called at every autosave and stop, and before quitting.
+    bool retryUnsavedSaves();
+
     static QList<AudioChannel> channels(AudioSource source);
 
 signals:
@@ -246,6 +250,8 @@ private:
     void handleTranslatorError(const QString &message);
     void handleTranslatorStatus(const QString &status);
     void autosaveIfDue();
+    void watchSaveFailures();
+    void reportSaveFailure(const QString &message);
     std::optional<SessionRecord> archiveIfWorthKeeping(const QString &sourceLabel);
     void analyzeAfterSession(const SessionRecord &record, const RecordingFiles &audioFiles);
     void installAutomationHooks();
@@ -382,9 +388,15 @@ public:
     static AnalysisEngines defaultAnalysisEngines();
     void setAnalysisEngines(AnalysisEngines engines) { m_analysis = std::move(engines); }
 
+    // Quitting: a running or coming after-session analysis archives the audio and skips the rest.
+    void prepareToQuit();
+    bool analysisRunning() const { return m_analysesRunning > 0; }
+
 signals:
     // The after-session analysis of this conversation is over and its raw recordings are gone.
     void afterSessionAnalysisFinished(const QUuid &recordID);
+    // The raw recordings found at launch are archived or removed.
+    void rawRecordingsRecovered();
 
 private:
     void maybeTranslateDraft(const QString &text, AudioChannel channel);
@@ -394,6 +406,9 @@ private:
                                                  AnalysisEngines engines,
                                                  std::function<void(const RecordingFiles &)> cleanup);
     QString listenedTimeText() const;
+    void recoverRawRecordingsAtLaunch();
+    static QCoro::Task<> runRawRecovery(QPointer<SessionController> self, QMap<QUuid, RecordingFiles> found,
+                                        AnalysisEngines engines);
 
     QMap<QUuid, AudioChannel> m_draftMeta;
     QMap<AudioChannel, QUuid> m_draftPending;
@@ -402,6 +417,8 @@ private:
     std::function<std::unique_ptr<SaveDialog>()> m_saveDialogFactory;
     DesktopLinks *m_desktopLinks = nullptr;
     AnalysisEngines m_analysis = defaultAnalysisEngines();
+    int m_analysesRunning = 0;
+    bool m_quitting = false;
     // ---- end of the line wiring block ----
 };
 

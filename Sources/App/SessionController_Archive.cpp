@@ -19,6 +19,13 @@ namespace {
 
 constexpr int kTitleLength = 30;
 
+const QString kHistoryUnsaved = QStringLiteral("会话未能保存到磁盘（磁盘可能已满，或数据文件夹无法写入）。"
+                                               "内容仍在内存中，稍后会自动重试；退出前请先腾出空间。");
+const QString kVocabUnsaved = QStringLiteral("词汇本未能保存到磁盘（磁盘可能已满，或数据文件夹无法写入）。"
+                                             "改动仍在内存中，稍后会自动重试。");
+const QString kGlossaryUnsaved = QStringLiteral("术语表未能保存到磁盘（磁盘可能已满，或数据文件夹无法写入）。"
+                                                "改动仍在内存中，稍后会自动重试。");
+
 void log(const QString &message)
 {
     DiagnosticsLog::shared().log(message);
@@ -69,6 +76,37 @@ SessionController::AnalysisEngines SessionController::defaultAnalysisEngines()
     return engines;
 }
 
+void SessionController::watchSaveFailures()
+{
+    connect(m_history.get(), &HistoryStore::saveFailed, this, [this] { reportSaveFailure(kHistoryUnsaved); });
+    connect(m_vocab.get(), &VocabStore::saveFailed, this, [this] { reportSaveFailure(kVocabUnsaved); });
+    connect(m_glossary.get(), &Glossary::saveFailed, this, [this] { reportSaveFailure(kGlossaryUnsaved); });
+    // The stores may have failed while loading (recovery, the glossary's write-back).
+    if (m_history->hasUnsaved())
+        reportSaveFailure(kHistoryUnsaved);
+    if (m_glossary->hasUnsaved())
+        reportSaveFailure(kGlossaryUnsaved);
+}
+
+void SessionController::reportSaveFailure(const QString &message)
+{
+    setAlert(AppAlert{message, std::nullopt});
+}
+
+bool SessionController::retryUnsavedSaves()
+{
+    const bool history = m_history->retryUnsaved();
+    const bool vocab = m_vocab->retryUnsaved();
+    const bool glossary = m_glossary->retryUnsaved();
+    const bool saved = history && vocab && glossary;
+    // Once everything is written, a save alert no longer holds.
+    if (saved && m_alert
+        && (m_alert->message == kHistoryUnsaved || m_alert->message == kVocabUnsaved
+            || m_alert->message == kGlossaryUnsaved))
+        setAlert(std::nullopt);
+    return saved;
+}
+
 void SessionController::autosaveIfDue()
 {
     if (m_state != SessionState::listening || !m_liveRecordID)
@@ -88,7 +126,8 @@ void SessionController::autosaveIfDue()
     record.sourceLabel = title(m_source);
     record.segments = segments;
     record.inProgress = true;
-    m_history->autosave(record);
+    if (m_history->autosave(record))
+        retryUnsavedSaves();
 }
 
 std::optional<SessionRecord> SessionController::archiveIfWorthKeeping(const QString &sourceLabel)
@@ -107,10 +146,8 @@ std::optional<SessionRecord> SessionController::archiveIfWorthKeeping(const QStr
     bool listed = false;
     for (const SessionRecord &existing : m_history->records())
         listed = listed || existing.id == record.id;
-    if (listed)
-        m_history->update(record);
-    else
-        m_history->save(record);
+    if (listed ? m_history->update(record) : m_history->save(record))
+        retryUnsavedSaves();
     m_liveRecordID.reset();
     return record;
 }
@@ -122,6 +159,7 @@ void SessionController::analyzeAfterSession(const SessionRecord &record, const R
     const bool keep = m_services.settings->keepRecordings();
     const QString locale = sourceLocaleID();
     setStatusMessage(keep ? QStringLiteral("正在分析中英文…") : QStringLiteral("正在分析说话人…"));
+    ++m_analysesRunning;
     // Parameters, not captures: the task owns its copies whatever happens to this controller.
     runAfterSessionAnalysis(QPointer<SessionController>(this), record, audioFiles, keep, locale, m_analysis,
                             m_services.cleanupRecordings);
@@ -148,6 +186,19 @@ QCoro::Task<> SessionController::runAfterSessionAnalysis(QPointer<SessionControl
             record.audioFiles = archived;
             changed = true;
         }
+    }
+    // Quitting: the audio is archived, the rest would outlast the application.
+    if (self && self->m_quitting) {
+        log(QStringLiteral("退出: 跳过中英与说话人分析"));
+        if (changed)
+            self->m_history->update(record);
+        cleanup(audioFiles);
+        --self->m_analysesRunning;
+        emit self->afterSessionAnalysisFinished(record.id);
+        co_return;
+    }
+
+    if (keep) {
 
         bool singleChannel = true;
         for (const Segment &line : std::as_const(record.segments))
@@ -207,18 +258,28 @@ QCoro::Task<> SessionController::runAfterSessionAnalysis(QPointer<SessionControl
     if (self) {
         if (changed) {
             // A conversation deleted meanwhile stays deleted: the store writes nothing for it.
-            self->m_history->update(record);
+            const bool saved = self->m_history->update(record);
             qsizetype chinese = 0;
             for (const Segment &line : std::as_const(record.segments))
                 chinese += line.language == QStringLiteral("zh") ? 1 : 0;
-            self->setStatusMessage(chinese > 0 ? QStringLiteral("已结束 · %1 句中文已识别").arg(chinese)
-                                               : QStringLiteral("已结束 · 说话人已标注"));
+            if (!saved)
+                self->setStatusMessage(QStringLiteral("已结束 · 分析结果未能保存"));
+            else
+                self->setStatusMessage(chinese > 0 ? QStringLiteral("已结束 · %1 句中文已识别").arg(chinese)
+                                                   : QStringLiteral("已结束 · 说话人已标注"));
         } else if (self->statusMessage().startsWith(QStringLiteral("正在分析"))) {
             self->setStatusMessage(QStringLiteral("已结束 · %1 句存入历史").arg(record.segments.size()));
         }
     }
 
     cleanup(audioFiles);
-    if (self)
+    if (self) {
+        --self->m_analysesRunning;
         emit self->afterSessionAnalysisFinished(record.id);
+    }
+}
+
+void SessionController::prepareToQuit()
+{
+    m_quitting = true;
 }

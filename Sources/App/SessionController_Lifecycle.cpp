@@ -127,8 +127,16 @@ QCoro::Task<> SessionController::start()
     if (!guard || !isCurrent(generation))
         co_return;
 
-    std::shared_ptr<SessionRecorder> recorder = m_services.makeRecorder();
+    std::shared_ptr<SessionRecorder> recorder = m_services.makeRecorder(*m_liveRecordID);
     m_audioRecorder = recorder;
+    recorder->setFailureHandler([self = QPointer<SessionController>(this)](AudioChannel channel) {
+        MainThread::post([self, channel] {
+            if (self)
+                self->setAlert(AppAlert{QStringLiteral("录音写入失败（磁盘可能已满），「%1」声道之后只记文字，不再保存声音。")
+                                            .arg(rawValue(channel)),
+                                        std::nullopt});
+        });
+    });
 
     const bool markChannel = m_source == AudioSource::both;
     const QString locale = sourceLocaleID();
@@ -273,8 +281,11 @@ QCoro::Task<> SessionController::stop()
     m_stopping = false;
 
     setState(SessionState::idle);
-    setStatusMessage(QStringLiteral("已结束 · %1 句存入历史").arg(m_store->segments().size()));
+    const qsizetype lines = m_store->segments().size();
     const std::optional<SessionRecord> record = archiveIfWorthKeeping(sourceLabel);
+    // A conversation that is not on disk is never reported as saved.
+    setStatusMessage(m_history->hasUnsaved() ? QStringLiteral("已结束 · %1 句未能保存，稍后重试").arg(lines)
+                                             : QStringLiteral("已结束 · %1 句存入历史").arg(lines));
     if (!record) {
         m_services.cleanupRecordings(recordings);
         co_return;

@@ -6,6 +6,8 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
+
 // Raw per-channel recordings of one conversation, keyed by channel.
 using RecordingFiles = QMap<AudioChannel, QString>;
 
@@ -18,4 +20,6 @@ public:
     virtual void append(const PcmBuffer &converted, AudioChannel channel) = 0;
     // Closes the files; returns the recordings worth keeping (the others are deleted).
     virtual RecordingFiles finish() = 0;
+    // Told once, on the calling thread, when a channel's file could not be written.
+    virtual void setFailureHandler(std::function<void(AudioChannel)> handler) { (void)handler; }
 };

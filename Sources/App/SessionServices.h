@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QUuid>
 
 #include <functional>
 #include <memory>
@@ -32,8 +33,8 @@ struct SessionServices {
     // Nothing when the key cannot be registered.
     std::function<std::unique_ptr<GlobalHotKey>(int keyCode, int modifiers, std::function<void()> action)> registerHotKey;
 
-    // One conversation's objects.
-    std::function<std::shared_ptr<SessionRecorder>()> makeRecorder;
+    // One conversation's objects. The recorder's files carry the conversation's identifier.
+    std::function<std::shared_ptr<SessionRecorder>(const QUuid &recordID)> makeRecorder;
     // Deletes raw recordings, ignoring errors.
     std::function<void(const RecordingFiles &)> cleanupRecordings;
     std::function<std::unique_ptr<ChannelTranscriber>()> makeTranscriber;

@@ -23,7 +23,9 @@ void MicrophoneCapture::start(bool echoCancellation)
     const PulseServerInfo server = m_engine->serverInfo();
     if (!server.ok())
         throw CaptureError(CaptureError::Kind::soundServer, QStringLiteral("无法连接系统声音服务（%1）").arg(server.error));
-    if (server.defaultSourceName.isEmpty())
+    // Without a microphone the server falls back to an output's monitor: recording that would put
+    // the computer's sound into the "我" channel.
+    if (!server.hasInputSource())
         throw CaptureError(CaptureError::Kind::noDevice, QStringLiteral("找不到麦克风"));
     m_engine->setFailureHandler([](const QString &reason) {
         DiagnosticsLog::shared().log(QStringLiteral("⚠️ 麦克风采集中断: ") + reason);

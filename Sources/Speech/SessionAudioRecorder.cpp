@@ -2,6 +2,9 @@
 
 #include "Platform/Core/DiagnosticsLog.h"
 #include "Model/UuidText.h"
+#include "Platform/Core/AppIdentity.h"
+#include "Platform/Core/DataRoot.h"
+#include "Platform/Core/PrivateStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +13,7 @@
 
 #include <bit>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,22 +27,28 @@ QString boolText(bool value)
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-void writeAll(int fd, const char *data, std::size_t size)
+// The number of bytes written; fewer than `size` when the disk is full or the write failed
+// (`error` then says why).
+std::size_t writeAll(int fd, const char *data, std::size_t size, int &error)
 {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size - done);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            return; // a write error is ignored
-        data += n;
-        size -= static_cast<std::size_t>(n);
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
     }
+    return done;
 }
 
 } // namespace
 
-SessionAudioRecorder::SessionAudioRecorder(qint64 maxBytes) : maxBytes(maxBytes)
+SessionAudioRecorder::SessionAudioRecorder(const QUuid &recordID, qint64 maxBytes)
+    : recordID(recordID), maxBytes(maxBytes)
 {
 }
 
@@ -49,8 +59,42 @@ SessionAudioRecorder::~SessionAudioRecorder()
 
 QString SessionAudioRecorder::temporaryFolder()
 {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return runtime.isEmpty() ? QDir::tempPath() : runtime;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QLatin1Char('/')
+                           + DataRoot::folderName(AppIdentity::bundleIdentifier()) + QStringLiteral("/raw-recordings");
+    PrivateStore::makeDirectory(folder);
+    return folder;
+}
+
+QString SessionAudioRecorder::fileName(const QUuid &recordID, AudioChannel channel)
+{
+    return QStringLiteral("vornalis-") + UuidText::format(recordID) + QLatin1Char('-') + rawValue(channel)
+           + QStringLiteral(".pcm");
+}
+
+std::optional<SessionAudioRecorder::Owner> SessionAudioRecorder::ownerOf(const QString &name)
+{
+    for (const AudioChannel channel : allAudioChannels) {
+        const QString suffix = QLatin1Char('-') + rawValue(channel) + QStringLiteral(".pcm");
+        if (!name.startsWith(QStringLiteral("vornalis-")) || !name.endsWith(suffix))
+            continue;
+        const auto id = UuidText::parse(name.mid(9, name.size() - 9 - suffix.size()));
+        if (id && fileName(*id, channel) == name)
+            return Owner{*id, channel};
+    }
+    return std::nullopt;
+}
+
+void SessionAudioRecorder::fail(AudioChannel channel, const QString &reason)
+{
+    // The channel records no more: its file keeps what was written, the lines go on.
+    if (handles.contains(channel))
+        ::close(handles.take(channel));
+    failed.insert(channel);
+    DiagnosticsLog::shared().log(QStringLiteral("❌ 录音写入失败（%1 声道）: %2，之后只记文字").arg(rawValue(channel), reason));
+    if (!reportedFailure && onFailure) {
+        reportedFailure = true;
+        onFailure(channel);
+    }
 }
 
 void SessionAudioRecorder::append(const PcmBuffer &buffer, AudioChannel channel)
@@ -70,19 +114,27 @@ void SessionAudioRecorder::append(const PcmBuffer &buffer, AudioChannel channel)
         samples = converted.data();
     }
 
-    if (!handles.contains(channel)) {
-        const QString name = QStringLiteral("vornalis-") + rawValue(channel) + QLatin1Char('-')
-                             + UuidText::shortForm(QUuid::createUuid()) + QStringLiteral(".pcm");
+    if (failed.count(channel) > 0)
+        return;
+    if (!urls.contains(channel)) {
+        const QString name = fileName(recordID, channel);
         const QString path = temporaryFolder() + QLatin1Char('/') + name;
         // Owner-only from creation; a name that already exists is never reused.
         const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                               0600);
+        const int createError = errno;
         const bool created = fd >= 0;
-        if (created)
+        // Only a file this recorder made is ever removed by it.
+        if (created) {
             handles.insert(channel, fd);
-        urls.insert(channel, path);
+            urls.insert(channel, path);
+        }
         DiagnosticsLog::shared().log(QStringLiteral("录音器: %1 声道文件 created=%2 handle=%3 @%4")
                                          .arg(rawValue(channel), boolText(created), boolText(handles.contains(channel)), name));
+        if (!created) {
+            fail(channel, QString::fromLocal8Bit(::strerror(createError)));
+            return;
+        }
     }
     if (!handles.contains(channel))
         return;
@@ -96,8 +148,12 @@ void SessionAudioRecorder::append(const PcmBuffer &buffer, AudioChannel channel)
     }
 
     const auto bytes = static_cast<std::size_t>(frames) * sizeof(float);
-    writeAll(handles.value(channel), reinterpret_cast<const char *>(samples), bytes);
-    bytesWritten[channel] = bytesWritten.value(channel, 0) + static_cast<qint64>(bytes);
+    int error = 0;
+    const std::size_t written = writeAll(handles.value(channel), reinterpret_cast<const char *>(samples), bytes, error);
+    // Only what reached the file counts.
+    bytesWritten[channel] = bytesWritten.value(channel, 0) + static_cast<qint64>(written);
+    if (written < bytes)
+        fail(channel, QString::fromLocal8Bit(::strerror(error)));
 }
 
 void SessionAudioRecorder::closeHandles()

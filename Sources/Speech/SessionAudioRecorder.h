@@ -5,19 +5,24 @@
 
 #include <QMap>
 #include <QString>
+#include <QUuid>
 
+#include <functional>
+#include <optional>
+#include <set>
 
-// The audio of one conversation, one raw file per channel in the user's private temporary
-// folder: headerless 32-bit little-endian float samples of the buffers' first channel, taken as
-// 16 kHz mono by every reader. Used on the main thread; the static readers run on any thread.
+// The audio of one conversation, one raw file per channel in a private folder on disk, named after
+// the conversation so a launch after a crash can find its owner: headerless 32-bit little-endian
+// float samples of the buffers' first channel, taken as 16 kHz mono by every reader. Used on the
+// main thread; the static helpers run on any thread.
 class SessionAudioRecorder {
 public:
     static constexpr qint64 defaultMaxBytes = 1'843'200'000;
     // Recordings under this size (10 s at 16 kHz) are not kept.
     static constexpr qint64 minimumBytes = 640'000;
 
-    // `maxBytes` is the per-channel cap; tests lower it.
-    explicit SessionAudioRecorder(qint64 maxBytes = defaultMaxBytes);
+    // `recordID` is the conversation's; `maxBytes` the per-channel cap, which tests lower.
+    explicit SessionAudioRecorder(const QUuid &recordID, qint64 maxBytes = defaultMaxBytes);
     // Closes what is still open; files stay where they are.
     ~SessionAudioRecorder();
 
@@ -25,8 +30,10 @@ public:
     SessionAudioRecorder &operator=(const SessionAudioRecorder &) = delete;
 
     // Appends the buffer's first channel to the channel's file. Dropped once the recorder is
-    // finished or discarded.
+    // finished or discarded. A file that cannot be created or written ends that channel's
+    // recording (what was written stays); the failure handler hears of the first such channel.
     void append(const PcmBuffer &buffer, AudioChannel channel);
+    void setFailureHandler(std::function<void(AudioChannel)> handler) { onFailure = std::move(handler); }
     // Closes every file and returns the recordings worth keeping; shorter ones are deleted.
     QMap<AudioChannel, QString> finish();
     // For a conversation that never started: closes and deletes every file, without log lines.
@@ -35,16 +42,29 @@ public:
     // Deletes the recordings; errors (a file already gone) are ignored.
     static void cleanup(const QMap<AudioChannel, QString> &recordings);
 
-    // Where raw recordings are written: the user's private runtime folder.
+    // Where raw recordings are written: a 0700 folder under the user's cache folder, on disk (the
+    // runtime folder is RAM-backed and small), created when missing.
     static QString temporaryFolder();
+    // The file name of a conversation's channel, and back; nothing for a name of another form.
+    static QString fileName(const QUuid &recordID, AudioChannel channel);
+    struct Owner {
+        QUuid recordID;
+        AudioChannel channel;
+    };
+    static std::optional<Owner> ownerOf(const QString &fileName);
 
 private:
     void closeHandles();
+    void fail(AudioChannel channel, const QString &reason);
 
     QMap<AudioChannel, int> handles; // open file descriptors
     QMap<AudioChannel, QString> urls;
     QMap<AudioChannel, qint64> bytesWritten;
+    std::set<AudioChannel> failed; // channels whose file could not be created or written
+    const QUuid recordID;
     const qint64 maxBytes;
+    std::function<void(AudioChannel)> onFailure;
+    bool reportedFailure = false;
     bool warnedCap = false;
     bool finished = false;
 };

@@ -135,11 +135,13 @@ void VornalisApp::requestQuit()
     if (m_quitRequested)
         return;
     m_quitRequested = true;
-    if (m_controller->state() == SessionState::idle) {
+    m_controller->prepareToQuit();
+    if (m_controller->state() == SessionState::idle && !m_controller->analysisRunning()) {
         finishQuit();
         return;
     }
-    DiagnosticsLog::shared().log(QStringLiteral("退出前结束正在进行的会话"));
+    if (m_controller->state() != SessionState::idle)
+        DiagnosticsLog::shared().log(QStringLiteral("退出前结束正在进行的会话"));
     MainThread::startTask([self = QPointer<VornalisApp>(this)]() -> QCoro::Task<> {
         if (self)
             co_await self->stopBeforeQuit();
@@ -160,6 +162,12 @@ QCoro::Task<> VornalisApp::stopBeforeQuit()
     while (self && controller && controller->state() != SessionState::idle) {
         auto changed = qCoro(controller.data(), &SessionController::stateChanged);
         co_await changed;
+    }
+    // Then its audio is archived (the rest of the analysis is skipped); past the limit the raw
+    // files stay for the next launch to recover.
+    while (self && controller && controller->analysisRunning()) {
+        auto finished = qCoro(controller.data(), &SessionController::afterSessionAnalysisFinished);
+        co_await finished;
     }
     if (self)
         self->finishQuit();
@@ -182,5 +190,12 @@ void VornalisApp::finishQuit()
         return;
     m_quitFinished = true;
     // From the event loop: the stop that just went idle saves the conversation right after.
-    QMetaObject::invokeMethod(this, &VornalisApp::quitReady, Qt::QueuedConnection);
+    // Then the last chance for what could not be saved before (a full disk that has room again).
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_controller->retryUnsavedSaves();
+            emit quitReady();
+        },
+        Qt::QueuedConnection);
 }

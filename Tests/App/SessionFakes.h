@@ -142,6 +142,8 @@ struct Recorder final : ::SessionRecorder {
         finished = true;
         return files;
     }
+    std::function<void(AudioChannel)> failureHandler;
+    void setFailureHandler(std::function<void(AudioChannel)> handler) override { failureHandler = std::move(handler); }
 };
 
 struct Transcriber final : ::ChannelTranscriber {
@@ -367,7 +369,7 @@ struct Rig {
             hotKeyAction = std::move(action);
             return std::make_unique<HotKey>();
         };
-        s.makeRecorder = [this] {
+        s.makeRecorder = [this](const QUuid &) {
             auto r = std::make_shared<Recorder>(rawFolder.path());
             recorders.push_back(r);
             return std::shared_ptr<SessionRecorder>(r);

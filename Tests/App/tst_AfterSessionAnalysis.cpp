@@ -65,7 +65,7 @@ private slots:
             file.write(reinterpret_cast<const char *>(samples.data()), qint64(samples.size() * sizeof(float)));
         }
         SessionServices services = rig.services();
-        services.makeRecorder = [raw] {
+        services.makeRecorder = [raw](const QUuid &) {
             auto recorder = std::make_shared<PreparedRecorder>();
             recorder->path = raw;
             return std::shared_ptr<SessionRecorder>(recorder);

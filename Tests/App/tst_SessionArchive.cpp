@@ -3,6 +3,8 @@
 
 #include "App/SessionFakes.h"
 #include "App/SpeakerTurnMapping.h"
+#include "Speech/SessionAudioRecorder.h"
+#include "Support/FileSizeLimit.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -220,6 +222,114 @@ private slots:
         QTRY_COMPARE(finished.size(), 1);
         QVERIFY(c.history()->records().isEmpty());
         QVERIFY(QDir(c.history()->dir()).entryList(QDir::Files).isEmpty());
+        QCOMPARE(rig.rawFiles(), QStringList());
+    }
+
+    void failedSavesAreNeverReportedAsSaved()
+    {
+        Rig rig;
+        SessionController &c = rig.make();
+        rig.startListening(AudioSource::microphone);
+        rig.transcribers.at(0)->onFinal(QStringLiteral("One"), 0.0, 1.0);
+        rig.transcribers.at(0)->onFinal(QStringLiteral("Two"), 1.0, 2.0);
+        const QStringList before = logLines();
+        auto full = std::make_unique<FileSizeLimit>(8);
+
+        auto stop = c.stop();
+        QCOMPARE(c.state(), SessionState::idle);
+        QCOMPARE(c.statusMessage(), QStringLiteral("已结束 · 2 句未能保存，稍后重试"));
+        QVERIFY(c.alert() && c.alert()->message.startsWith(QStringLiteral("会话未能保存到磁盘")));
+        const QStringList written = logSince(before);
+        QVERIFY(written.filter(QStringLiteral("❌ 会话保存失败")).size() >= 1);
+        QVERIFY(written.filter(QStringLiteral("会话已")).filter(QRegularExpression(QStringLiteral("^会话已"))).isEmpty());
+        QCOMPARE(c.history()->records().first().segments.size(), 2);
+
+        c.vocab()->toggle(QStringLiteral("word"), QStringLiteral("a word"), std::nullopt, QStringLiteral("t"));
+        QVERIFY(c.alert()->message.startsWith(QStringLiteral("词汇本未能保存到磁盘")));
+        QVERIFY(!c.retryUnsavedSaves());
+
+        // Room again: the retry (at the next autosave, stop or quit) writes both.
+        full.reset();
+        QVERIFY(c.retryUnsavedSaves());
+        QCOMPARE(c.alert(), std::nullopt);
+        QCOMPARE(HistoryStore().records().first().segments.size(), 2);
+        QCOMPARE(VocabStore().items().size(), 1);
+    }
+
+    void rawRecordingsLeftBehindAreRecoveredAtLaunch()
+    {
+        Rig rig;
+        rig.settings.setKeepRecordings(true);
+        SessionRecord interrupted;
+        interrupted.title = QStringLiteral("周会");
+        interrupted.date = rig.clock.currentDate();
+        interrupted.sourceLabel = QStringLiteral("同时听");
+        interrupted.segments = {line(0, 1)};
+        interrupted.inProgress = true;
+        SessionRecord quitEarly = interrupted; // saved, but the process ended before archiving
+        quitEarly.id = QUuid::createUuid();
+        quitEarly.inProgress = false;
+        {
+            HistoryStore store;
+            store.autosave(interrupted);
+            store.autosave(quitEarly);
+        }
+        const QString folder = SessionAudioRecorder::temporaryFolder();
+        const auto rawFile = [&](const QUuid &id, AudioChannel channel, qint64 size) {
+            QFile file(folder + QLatin1Char('/') + SessionAudioRecorder::fileName(id, channel));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(size));
+        };
+        rawFile(interrupted.id, AudioChannel::mic, SessionAudioRecorder::minimumBytes);
+        rawFile(interrupted.id, AudioChannel::system, 16); // too short to keep
+        rawFile(quitEarly.id, AudioChannel::system, SessionAudioRecorder::minimumBytes);
+        rawFile(QUuid::createUuid(), AudioChannel::mic, SessionAudioRecorder::minimumBytes); // its conversation is gone
+        QFile other(folder + QStringLiteral("/notes.txt"));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.close();
+
+        SessionController &c = rig.make();
+        QSignalSpy recovered(&c, &SessionController::rawRecordingsRecovered);
+        QVERIFY(recovered.wait(5000));
+        const auto archiveName = [](const QUuid &id, AudioChannel channel) {
+            return id.toString(QUuid::WithoutBraces).toUpper() + QLatin1Char('-') + rawValue(channel) + QStringLiteral(".m4a");
+        };
+        const HistoryStore reloaded;
+        const QList<SessionRecord> records = reloaded.records();
+        QCOMPARE(records.size(), 2);
+        for (const SessionRecord &r : records) {
+            const AudioChannel channel = r.id == interrupted.id ? AudioChannel::mic : AudioChannel::system;
+            QCOMPARE(r.audioFiles, (std::optional<QMap<QString, QString>>({{rawValue(channel), archiveName(r.id, channel)}})));
+        }
+        QCOMPARE(reloaded.records().at(reloaded.indexOf(interrupted.id)).title, QStringLiteral("（未正常结束）周会"));
+        QCOMPARE(rig.analysis.calls.size(), 2);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("notes.txt")});
+    }
+
+    void quittingArchivesTheAudioAndSkipsTheAnalysis()
+    {
+        Rig rig;
+        rig.settings.setKeepRecordings(true);
+        SessionController &c = rig.make();
+        rig.startListening(AudioSource::both);
+        rig.feed(AudioChannel::mic, -20, 1);
+        rig.feed(AudioChannel::system, -20, 2);
+        rig.transcribers.at(0)->onFinal(QStringLiteral("Mic line"), 0.5, 1.5);
+
+        // A write failure on the way is told once, and the conversation goes on.
+        rig.recorders.at(0)->failureHandler(AudioChannel::system);
+        Rig::pump();
+        QVERIFY(c.alert() && c.alert()->message.startsWith(QStringLiteral("录音写入失败（磁盘可能已满），「电脑」声道")));
+        QCOMPARE(c.state(), SessionState::listening);
+
+        QSignalSpy finished(&c, &SessionController::afterSessionAnalysisFinished);
+        const QStringList before = logLines();
+        c.prepareToQuit();
+        auto stop = c.stop();
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(!c.analysisRunning());
+        QCOMPARE(rig.analysis.calls, (QStringList{"archive 我", "archive 电脑"}));
+        QCOMPARE(c.history()->records().first().audioFiles->size(), 2);
+        QVERIFY(logSince(before).contains(QStringLiteral("退出: 跳过中英与说话人分析")));
         QCOMPARE(rig.rawFiles(), QStringList());
     }
 

@@ -8,6 +8,7 @@
 #include "Support/PulseTestServer.h"
 #include "Support/TestEnvironment.h"
 
+#include <QProcess>
 #include <QtTest>
 
 class TestMicrophoneCapture : public QObject {
@@ -69,6 +70,28 @@ private slots:
         QVERIFY2(loudest > -40.0f, qPrintable(QString::number(loudest)));
         QTest::qWait(200);
         QCOMPARE(buffers.size(), std::size_t(0)); // nothing after stop
+    }
+
+    void aMonitorIsNeverTheMicrophone()
+    {
+        PulseTestServer server;
+        if (!server.isRunning())
+            QSKIP(qPrintable(server.failure()));
+        // What the server picks when no microphone exists: the output's monitor.
+        QCOMPARE(QProcess::execute(QStringLiteral("pactl"),
+                                   {QStringLiteral("set-default-source"), PulseTestServer::outputSink + QStringLiteral(".monitor")}),
+                 0);
+        for (const bool echoCancellation : {false, true}) {
+            MicrophoneCapture mic;
+            try {
+                mic.start(echoCancellation);
+                QFAIL("the output's monitor was recorded as the microphone");
+            } catch (const CaptureError &error) {
+                QCOMPARE(error.kind(), CaptureError::Kind::noDevice);
+                QCOMPARE(error.localizedDescription(), QStringLiteral("找不到麦克风"));
+            }
+            mic.stop();
+        }
     }
 
     void serverGoingAway()

@@ -2,11 +2,13 @@
 #include "Platform/Audio/RawRecordingFile.h"
 
 #include "Platform/Core/DiagnosticsLog.h"
+#include "Support/FileSizeLimit.h"
 #include "Support/LogWatch.h"
 #include "Support/TestEnvironment.h"
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <numeric>
@@ -49,19 +51,27 @@ private slots:
     {
         TestEnvironment env;
         const LogWatch before;
-        SessionAudioRecorder recorder;
+        const QUuid id = QUuid::createUuid();
+        SessionAudioRecorder recorder(id);
         recorder.append(ramp(3, 1.0f), AudioChannel::mic);
         recorder.append(ramp(2, 10.0f), AudioChannel::mic);
         recorder.append(ramp(4), AudioChannel::system);
 
+        // On disk under the cache folder, private, never in the RAM-backed runtime folder.
+        const QString folder = SessionAudioRecorder::temporaryFolder();
+        QVERIFY(folder.startsWith(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QLatin1Char('/')));
+        QVERIFY(!folder.startsWith(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)));
+        QCOMPARE(TestEnvironment::permissions(folder), 0700);
         const QStringList files = rawFiles();
-        QCOMPARE(files.size(), 2);
-        const QRegularExpression micName(QStringLiteral("^vornalis-我-[0-9A-F]{8}\\.pcm$"));
-        const QRegularExpression systemName(QStringLiteral("^vornalis-电脑-[0-9A-F]{8}\\.pcm$"));
-        const QString micFile = files.filter(micName).value(0);
-        const QString systemFile = files.filter(systemName).value(0);
-        QVERIFY(!micFile.isEmpty());
-        QVERIFY(!systemFile.isEmpty());
+        const QString micFile = QStringLiteral("vornalis-%1-我.pcm").arg(id.toString(QUuid::WithoutBraces).toUpper());
+        const QString systemFile = QStringLiteral("vornalis-%1-电脑.pcm").arg(id.toString(QUuid::WithoutBraces).toUpper());
+        QCOMPARE(files, (QStringList{micFile, systemFile}));
+        for (const QString &name : files) {
+            const auto owner = SessionAudioRecorder::ownerOf(name);
+            QVERIFY(owner && owner->recordID == id);
+            QCOMPARE(owner->channel, name == micFile ? AudioChannel::mic : AudioChannel::system);
+        }
+        QVERIFY(!SessionAudioRecorder::ownerOf(QStringLiteral("vornalis-我-0A1B2C3D.pcm")));
         const QString micPath = SessionAudioRecorder::temporaryFolder() + QLatin1Char('/') + micFile;
         QCOMPARE(TestEnvironment::permissions(micPath), 0600);
         QCOMPARE(fileSamples(micPath), (std::vector<float>{1, 2, 3, 10, 11}));
@@ -72,10 +82,36 @@ private slots:
         recorder.discard();
     }
 
+    void writeFailureEndsTheChannelAndIsToldOnce()
+    {
+        TestEnvironment env;
+        SessionAudioRecorder recorder(QUuid::createUuid());
+        QList<AudioChannel> told;
+        recorder.setFailureHandler([&](AudioChannel channel) { told << channel; });
+        recorder.append(ramp(4), AudioChannel::mic);
+        const LogWatch mark;
+        {
+            // The disk fills in the middle of a buffer: 6 samples fit, then nothing.
+            FileSizeLimit full(6 * sizeof(float));
+            recorder.append(ramp(4, 4.0f), AudioChannel::mic);
+            recorder.append(ramp(4, 8.0f), AudioChannel::mic);
+            recorder.append(ramp(4), AudioChannel::system);
+        }
+        recorder.append(ramp(4, 12.0f), AudioChannel::mic); // room again: the channel stays ended
+        QCOMPARE(told, QList<AudioChannel>{AudioChannel::mic});
+        const QStringList failures = mark.messages().filter(QStringLiteral("❌ 录音写入失败"));
+        QCOMPARE(failures.size(), 1);
+        QVERIFY(failures.first().startsWith(QStringLiteral("❌ 录音写入失败（我 声道）")));
+        const QString micPath = SessionAudioRecorder::temporaryFolder() + QLatin1Char('/') + rawFiles().filter(QStringLiteral("我")).first();
+        QCOMPARE(fileSamples(micPath), (std::vector<float>{0, 1, 2, 3, 4, 5}));
+        SessionAudioRecorder::cleanup(recorder.finish());
+        QVERIFY(rawFiles().isEmpty());
+    }
+
     void emptyAndInt16Buffers()
     {
         TestEnvironment env;
-        SessionAudioRecorder recorder;
+        SessionAudioRecorder recorder(QUuid::createUuid());
         recorder.append(ramp(0), AudioChannel::mic);
         QVERIFY(rawFiles().isEmpty());
 
@@ -95,7 +131,7 @@ private slots:
         TestEnvironment env;
         const LogWatch before;
         // 400 bytes stand for the real cap: the rule is the same at any size.
-        SessionAudioRecorder recorder(400);
+        SessionAudioRecorder recorder(QUuid::createUuid(), 400);
         recorder.append(ramp(99), AudioChannel::mic);      // 396 bytes: one below the cap...
         recorder.append(ramp(1000), AudioChannel::mic);    // ...so any buffer still goes in
         recorder.append(ramp(5), AudioChannel::mic);       // past the cap: dropped
@@ -117,7 +153,7 @@ private slots:
     void finishKeepsOnlyRecordingsOfTenSecondsOrMore()
     {
         TestEnvironment env;
-        SessionAudioRecorder recorder;
+        SessionAudioRecorder recorder(QUuid::createUuid());
         recorder.append(ramp(159'999), AudioChannel::mic);    // 639,996 bytes
         recorder.append(ramp(160'000), AudioChannel::system); // 640,000 bytes
         const QString systemPath = SessionAudioRecorder::temporaryFolder() + QLatin1Char('/')
@@ -145,7 +181,7 @@ private slots:
     void discardRemovesEveryRecording()
     {
         TestEnvironment env;
-        SessionAudioRecorder recorder;
+        SessionAudioRecorder recorder(QUuid::createUuid());
         recorder.append(ramp(200'000), AudioChannel::mic);
         recorder.append(ramp(10), AudioChannel::system);
         QCOMPARE(rawFiles().size(), 2);
