@@ -47,7 +47,7 @@ private slots:
         QVERIFY(app.waitForLog(QStringLiteral("^自动化: feed three.wav → 我 16000Hz 全速$")).hasMatch());
         QVERIFY(app.waitForLog(QStringLiteral("^自动化: feed 完成 \\(\\d+ 帧\\)$")).hasMatch());
         // While listening the raw recording exists; the stop removes it.
-        QTRY_VERIFY_WITH_TIMEOUT(!QDir(app.runtimeFolder()).entryList({QStringLiteral("vornalis-*.pcm")}).isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QDir(app.rawRecordingsFolder()).entryList({QStringLiteral("vornalis-*.pcm")}).isEmpty(), 10000);
         QTest::qWait(2000); // the recogniser catches up with the audio fed at full speed
         QVERIFY(app.post(QStringLiteral("stop")));
         QVERIFY(app.waitForLog(QStringLiteral("^结束会话$")).hasMatch());
@@ -68,7 +68,7 @@ private slots:
         // After the analysis: the archived audio exists and no raw recording is left.
         const QString id = record.value(QStringLiteral("id")).toString();
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(app.dataRoot() + QStringLiteral("/recordings/") + id + QStringLiteral("-我.m4a")), 60000);
-        QTRY_VERIFY_WITH_TIMEOUT(QDir(app.runtimeFolder()).entryList({QStringLiteral("vornalis-*.pcm")}).isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(QDir(app.rawRecordingsFolder()).entryList({QStringLiteral("vornalis-*.pcm")}).isEmpty(), 30000);
         QVERIFY(app.quit());
     }
 

@@ -112,6 +112,11 @@ QString EndToEndApp::runtimeFolder() const
     return m_environment.root() + QStringLiteral("/runtime");
 }
 
+QString EndToEndApp::rawRecordingsFolder() const
+{
+    return m_environment.root() + QStringLiteral("/cache/Vornalis-Dev/raw-recordings");
+}
+
 bool EndToEndApp::post(const QString &command, QMap<QString, QString> values)
 {
     return postNamed(QStringLiteral("vornalis.dev.") + command, std::move(values));

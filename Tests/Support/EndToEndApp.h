@@ -35,8 +35,10 @@ public:
     PulseTestServer &pulse() { return *m_pulse; }
     QString root() const { return m_environment.root(); }
     QString dataRoot() const;
-    // The application's private temporary folder, where raw recordings live.
+    // The application's private runtime folder (the feedback report).
     QString runtimeFolder() const;
+    // Where the application keeps raw recordings while a conversation runs.
+    QString rawRecordingsFolder() const;
 
     // Posts "vornalis.dev." + command with string values, aimed at this application unless
     // `values` names another "target".
