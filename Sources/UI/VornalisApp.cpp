@@ -35,7 +35,7 @@ VornalisApp::VornalisApp(SessionServices services, UpdateController &updates, De
     m_controller = std::make_unique<SessionController>(std::move(services));
 
     // The main window with its commands.
-    m_mainWindow = std::make_unique<MainWindow>(*m_controller);
+    m_mainWindow = std::make_unique<MainWindow>(*m_controller, m_settingsStore, m_desktop);
     connect(m_mainWindow.get(), &MainWindow::closeRequested, this, &VornalisApp::mainWindowCloseRequested);
     // The main window's translation task: a session for every configuration the controller sets.
     m_translationTask = std::make_unique<TranslationTaskBinder>(*m_controller->translator());
