@@ -4,6 +4,7 @@
 #include "UI/Theme/Palette.h"
 #include "UI/Theme/Typography.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -24,6 +25,7 @@ LivePlaceholder::LivePlaceholder(SessionController &controller, QWidget *parent)
     TranscriptStore *store = controller.store();
     connect(store, &TranscriptStore::segmentsChanged, this, &LivePlaceholder::refresh);
     connect(store, &TranscriptStore::volatilesChanged, this, &LivePlaceholder::refresh);
+    applyColours();
     refresh();
 }
 
@@ -32,11 +34,22 @@ QString LivePlaceholder::text() const
     return m_lines->text();
 }
 
-void LivePlaceholder::refresh()
+void LivePlaceholder::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        applyColours();
+}
+
+void LivePlaceholder::applyColours()
 {
     QPalette palette = m_lines->palette();
     palette.setColor(QPalette::WindowText, Palette::color(Palette::Role::ink));
     m_lines->setPalette(palette);
+}
+
+void LivePlaceholder::refresh()
+{
     const QList<Segment> segments = m_controller.store()->segments();
     QStringList blocks;
     for (qsizetype i = std::max<qsizetype>(0, segments.size() - 8); i < segments.size(); ++i) {

@@ -15,8 +15,12 @@ public:
 
     QString text() const;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void refresh();
+    void applyColours();
 
     SessionController &m_controller;
     QLabel *m_lines;

@@ -76,6 +76,7 @@ MainToolbar::MainToolbar(SessionController &controller, QWidget *parent) : QWidg
     // Source pills.
     auto *group = new PillGroup(this);
     group->setObjectName(QStringLiteral("sourcePills"));
+    group->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_pillGroup = group;
     auto *pills = new QHBoxLayout(group);
     pills->setContentsMargins(3, 3, 3, 3);
@@ -118,6 +119,8 @@ MainToolbar::MainToolbar(SessionController &controller, QWidget *parent) : QWidg
     m_progress->setObjectName(QStringLiteral("progressBar"));
     m_status = new ElidedLabel(Typography::font(Typography::Style::caption), Palette::Role::muted, this);
     m_status->setObjectName(QStringLiteral("statusItem"));
+    // It takes the free room before the flexible space does.
+    m_status->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     layout->addWidget(m_progress);
     layout->addWidget(m_status, 1);
     // The flexible space; it takes the room the status text leaves while that is hidden.

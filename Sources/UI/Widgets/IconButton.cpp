@@ -43,7 +43,7 @@ void IconButton::setMenu(QMenu *menu)
 
 QSize IconButton::sizeHint() const
 {
-    return {m_iconSize + 6, m_iconSize + 6};
+    return {m_iconSize + 2, m_iconSize + 2};
 }
 
 void IconButton::paintEvent(QPaintEvent *)

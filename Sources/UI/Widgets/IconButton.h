@@ -13,7 +13,7 @@ class IconButton : public QAbstractButton {
     Q_OBJECT
 
 public:
-    IconButton(const QString &symbol, const QString &help, QWidget *parent = nullptr, int iconSize = 16);
+    IconButton(const QString &symbol, const QString &help, QWidget *parent = nullptr, int iconSize = 15);
 
     QString symbol() const { return m_symbol; }
     void setSymbol(const QString &symbol);
