@@ -95,7 +95,8 @@ void SheetHost::showNext()
         const Sheet sheet = Sheet(i);
         if (!flag(sheet))
             continue;
-        QDialog *dialog = m_factories[size_t(sheet)](m_window);
+        // A child of the top-level window: the snapshot and window modality look there.
+        QDialog *dialog = m_factories[size_t(sheet)](m_window->window());
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         m_current = dialog;
         m_currentSheet = sheet;
