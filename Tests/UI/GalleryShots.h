@@ -3,7 +3,7 @@
 // Renders widgets to PNG files in the build folder, light and dark, for people to look at:
 // wrong fonts, missing glyphs, clipped text and empty icons only show there.
 
-#include "UI/Theme/Palette.h"
+#include "UI/Theme/Appearance.h"
 #include "UI/Widgets/FrameTicker.h"
 
 #include <QApplication>
@@ -22,32 +22,11 @@ inline QString folder()
     return root + QStringLiteral("/gallery");
 }
 
-// The application palette of an appearance: the rule reads dark from its window colour, and the
-// plain widgets (buttons, sheets) follow it.
-inline QPalette applicationPalette(bool dark)
-{
-    QPalette palette = QApplication::style()->standardPalette();
-    if (!dark)
-        return palette;
-    const QColor window = Palette::color(Palette::Role::canvas, true);
-    const QColor surface = Palette::color(Palette::Role::surface, true);
-    const QColor ink = Palette::color(Palette::Role::ink, true);
-    palette.setColor(QPalette::Window, window);
-    palette.setColor(QPalette::Base, surface);
-    palette.setColor(QPalette::AlternateBase, window);
-    palette.setColor(QPalette::Button, surface);
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText})
-        palette.setColor(role, ink);
-    palette.setColor(QPalette::ToolTipBase, surface);
-    palette.setColor(QPalette::Highlight, Palette::color(Palette::Role::accent, true));
-    return palette;
-}
-
 inline void setAppearance(bool dark)
 {
     if (QApplication::style()->name() != QLatin1String("fusion"))
         QApplication::setStyle(QStringLiteral("Fusion"));
-    QApplication::setPalette(applicationPalette(dark));
+    QApplication::setPalette(Appearance::applicationPalette(dark, QApplication::style()->standardPalette()));
     QCoreApplication::processEvents();
 }
 

@@ -86,8 +86,22 @@ private slots:
         const QSize size(520, 640);
         {
             WindowRig a;
-            for (const QString &path : shootBoth(a.window(), QStringLiteral("main-idle")))
+            const QStringList written = shootBoth(a.window(), QStringLiteral("main-idle"));
+            for (const QString &path : written)
                 verifyPicture(path, size);
+            // The hairlines under the toolbar and over the status bar are drawn, in both looks.
+            for (int i = 0; i < 2; ++i) {
+                const QImage image(written[i]);
+                const bool dark = i == 1;
+                const QWidget *toolbar = a.window().findChild<QWidget *>(QStringLiteral("toolbar"));
+                const QWidget *status = a.window().findChild<QWidget *>(QStringLiteral("statusBar"));
+                const QPoint under = toolbar->mapTo(&a.window(), QPoint(toolbar->width() / 2, toolbar->height() - 1));
+                const QPoint over = status->mapTo(&a.window(), QPoint(status->width() / 2, 0));
+                const QColor hairline = Palette::color(Palette::Role::hairline, dark);
+                QCOMPARE(image.pixelColor(under), hairline);
+                QCOMPARE(image.pixelColor(over), hairline);
+                QCOMPARE(image.pixelColor(under + QPoint(0, 20)), Palette::color(Palette::Role::canvas, dark));
+            }
         }
         {
             // Preparing while the speech model downloads.

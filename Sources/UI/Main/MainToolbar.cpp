@@ -132,9 +132,16 @@ MainToolbar::MainToolbar(SessionController &controller, QWidget *parent) : QWidg
     m_sceneMenu = new QMenu(m_sceneButton);
     for (ScenePreset preset : allScenePresets) {
         QAction *action = m_sceneMenu->addAction(title(preset));
-        action->setIcon(QIcon(Icons::pixmap(icon(preset), Palette::color(Palette::Role::ink), 16, 2.0)));
         connect(action, &QAction::triggered, this, [this, preset] { m_controller.apply(preset); });
     }
+    // The symbols in the menu's text colour of the moment.
+    auto tint = [this] {
+        const QColor ink = m_sceneMenu->palette().color(QPalette::WindowText);
+        for (int i = 0; i < int(allScenePresets.size()); ++i)
+            m_sceneMenu->actions().at(i)->setIcon(QIcon(Icons::pixmap(icon(allScenePresets[i]), ink, 16, 2.0)));
+    };
+    tint();
+    connect(m_sceneMenu, &QMenu::aboutToShow, this, tint);
     m_sceneButton->setMenu(m_sceneMenu);
     layout->addWidget(m_sceneButton);
 

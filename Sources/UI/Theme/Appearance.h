@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 #include <QString>
 
 #include <optional>
@@ -14,6 +15,11 @@ namespace Appearance {
 bool isDark(const QString &override, const QColor &windowColor);
 // In this process now.
 bool isDark();
+// `base` (the style's palette) in the palette's colours when dark, so plain widgets (menus,
+// buttons, sheets) match; `base` itself when light.
+QPalette applicationPalette(bool dark, const QPalette &base);
+// With VORNALIS_APPEARANCE set, gives the application that appearance's palette.
+void applyOverride();
 // For the gallery and tests: fixes the appearance in this process; nothing restores the rule.
 void force(std::optional<bool> dark);
 

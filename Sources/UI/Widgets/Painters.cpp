@@ -4,6 +4,9 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPaintDevice>
+
+#include <algorithm>
 
 void Painters::card(QPainter &painter, const QRectF &rect, qreal radius)
 {
@@ -20,14 +23,29 @@ void Painters::card(QPainter &painter, const QRectF &rect, qreal radius)
     painter.restore();
 }
 
+namespace {
+
+// 0.5 high, but never thinner than one device pixel (on a plain screen it would vanish).
+qreal hairlineHeight(const QPainter &painter)
+{
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    return std::max(0.5, 1.0 / ratio);
+}
+
+} // namespace
+
 void Painters::hairlineTop(QPainter &painter, const QRectF &rect)
 {
-    painter.fillRect(QRectF(rect.left(), rect.top(), rect.width(), 0.5), Palette::color(Palette::Role::hairline));
+    painter.fillRect(QRectF(rect.left(), rect.top(), rect.width(), hairlineHeight(painter)),
+                     Palette::color(Palette::Role::hairline));
 }
 
 void Painters::hairlineBottom(QPainter &painter, const QRectF &rect)
 {
-    painter.fillRect(QRectF(rect.left(), rect.bottom() - 0.5, rect.width(), 0.5), Palette::color(Palette::Role::hairline));
+    const qreal height = hairlineHeight(painter);
+    // A widget's rect() ends one pixel before its height.
+    const qreal bottom = rect.top() + rect.height();
+    painter.fillRect(QRectF(rect.left(), bottom - height, rect.width(), height), Palette::color(Palette::Role::hairline));
 }
 
 void Painters::capsule(QPainter &painter, const QRectF &rect, const QColor &color)

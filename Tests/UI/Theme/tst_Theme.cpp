@@ -76,6 +76,15 @@ private slots:
         QCOMPARE(Appearance::isDark(variable, window), dark);
     }
 
+    void darkApplicationPaletteReadsAsDark()
+    {
+        const QPalette base(QColor(0xEF, 0xEF, 0xEF));
+        QCOMPARE(Appearance::applicationPalette(false, base), base);
+        const QPalette dark = Appearance::applicationPalette(true, base);
+        QVERIFY(Appearance::isDark(QString(), dark.color(QPalette::Window)));
+        QCOMPARE(dark.color(QPalette::WindowText), Palette::color(Role::ink, true));
+    }
+
     void colourFollowsTheAppearanceAtResolveTime()
     {
         qputenv("VORNALIS_APPEARANCE", "dark");
