@@ -6,6 +6,7 @@
 #include "UI/Theme/Typography.h"
 #include "UI/Widgets/IconButton.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -43,6 +44,7 @@ AlertBanner::AlertBanner(SessionController &controller, DesktopLinks &desktop, Q
     layout->addWidget(m_message, 1);
     layout->addWidget(m_settings, 0, Qt::AlignVCenter);
     layout->addWidget(m_close, 0, Qt::AlignVCenter);
+    applyColours();
 }
 
 void AlertBanner::setAlert(const AppAlert &alert)
@@ -65,13 +67,22 @@ void AlertBanner::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), Palette::color(Palette::Role::canvas));
     background.setAlphaF(0.6);
     painter.fillRect(rect(), background);
-    // The message in `ink`, the settings button tinted `accent`, resolved now.
+}
+
+void AlertBanner::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        applyColours();
+}
+
+void AlertBanner::applyColours()
+{
+    // The message in `ink`, the settings button's text in `accent`.
     QPalette text = m_message->palette();
     text.setColor(QPalette::WindowText, Palette::color(Palette::Role::ink));
-    if (text != m_message->palette())
-        m_message->setPalette(text);
+    m_message->setPalette(text);
     QPalette button = m_settings->palette();
     button.setColor(QPalette::ButtonText, Palette::color(Palette::Role::accent));
-    if (button != m_settings->palette())
-        m_settings->setPalette(button);
+    m_settings->setPalette(button);
 }

@@ -25,8 +25,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void applyColours();
+
     SessionController &m_controller;
     DesktopLinks &m_desktop;
     AppAlert m_alert;
