@@ -1,16 +1,16 @@
 #include "UI/PlaceholderSheet.h"
 
-#include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-PlaceholderSheet::PlaceholderSheet(const QString &title, const QString &text, QWidget *parent) : QDialog(parent)
+PlaceholderSheet::PlaceholderSheet(const QString &title, const QString &text, QWidget *parent)
+    : SheetDialog(title, QSize(420, 240), parent)
 {
-    setWindowTitle(title);
-    setWindowModality(Qt::WindowModal);
     auto *layout = new QVBoxLayout(this);
     auto *heading = new QLabel(title, this);
+    heading->setTextFormat(Qt::PlainText);
     QFont font = heading->font();
     font.setBold(true);
     heading->setFont(font);
@@ -19,10 +19,8 @@ PlaceholderSheet::PlaceholderSheet(const QString &title, const QString &text, QW
     body->setTextFormat(Qt::PlainText);
     body->setWordWrap(true);
     layout->addWidget(body, 1);
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *close = buttons->addButton(QStringLiteral("关闭"), QDialogButtonBox::AcceptRole);
-    close->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    layout->addWidget(buttons);
-    resize(420, 240);
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(makeCloseButton(QStringLiteral("关闭"), this));
+    layout->addLayout(row);
 }

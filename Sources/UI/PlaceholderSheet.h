@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QDialog>
+#include "UI/Widgets/SheetDialog.h"
 
-// A window-modal sheet with a title, a short text and "关闭"; stands in for a view that is still
-// to come.
-class PlaceholderSheet : public QDialog {
+// A sheet with a title, a short text and "关闭"; stands in for a view that is still to come.
+class PlaceholderSheet : public SheetDialog {
     Q_OBJECT
 
 public:

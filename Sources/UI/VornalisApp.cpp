@@ -14,6 +14,7 @@
 #include "Platform/Core/Settings.h"
 #include "Platform/Desktop/TerminationSignals.h"
 #include "UI/AppCommands.h"
+#include "UI/Theme/Appearance.h"
 #include "UI/MainWindow.h"
 #include "UI/MenuBarContent.h"
 #include "UI/MenuBarIcon.h"
@@ -35,7 +36,7 @@ VornalisApp::VornalisApp(SessionServices services, UpdateController &updates, De
     m_controller = std::make_unique<SessionController>(std::move(services));
 
     // The main window with its commands.
-    m_mainWindow = std::make_unique<MainWindow>(*m_controller);
+    m_mainWindow = std::make_unique<MainWindow>(*m_controller, m_settingsStore, m_desktop);
     connect(m_mainWindow.get(), &MainWindow::closeRequested, this, &VornalisApp::mainWindowCloseRequested);
     // The main window's translation task: a session for every configuration the controller sets.
     m_translationTask = std::make_unique<TranslationTaskBinder>(*m_controller->translator());
@@ -81,6 +82,8 @@ int VornalisApp::run(int argc, char *argv[])
     // Closing the last window is not quitting: the menu-bar item stays, and a quit must first
     // end a running conversation.
     QApplication::setQuitOnLastWindowClosed(false);
+    // VORNALIS_APPEARANCE=dark|light: the plain widgets take that look too.
+    Appearance::applyOverride();
 
     // The update dialogs must be in place before the menus first ask for the shared controller.
     UpdateController::setSharedUserInterface(new UpdateDialogs);

@@ -26,7 +26,9 @@ EndToEndApp::EndToEndApp()
     const QString settingsFolder = m_environment.root() + QStringLiteral("/config/Vornalis-Dev");
     QDir().mkpath(settingsFolder);
     QFile settings(settingsFolder + QStringLiteral("/Vornalis.conf"));
-    if (!settings.open(QIODevice::WriteOnly) || settings.write("[General]\nautomationEnabled=true\n") < 0) {
+    // The onboarding counts as closed once, so the window is not covered by it at launch.
+    if (!settings.open(QIODevice::WriteOnly)
+        || settings.write("[General]\nautomationEnabled=true\nonboardingVersion=2\n") < 0) {
         m_failure = QStringLiteral("settings file not written");
         return;
     }

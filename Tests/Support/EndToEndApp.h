@@ -33,6 +33,8 @@ public:
     QString failure() const { return m_failure; }
     qint64 pid() const { return m_app.processId(); }
     PulseTestServer &pulse() { return *m_pulse; }
+    // The virtual X display the application shows on (":N").
+    QString display() const { return m_displayName; }
     QString root() const { return m_environment.root(); }
     QString dataRoot() const;
     // The application's private runtime folder (the feedback report).

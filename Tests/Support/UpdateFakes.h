@@ -42,11 +42,17 @@ class FakeDesktopLinks : public DesktopLinks {
 public:
     QStringList revealed;
     QList<QUrl> opened;
+    QList<SettingsPane> settingsOpened;
 
     void revealInFileManager(const QString &path) override { revealed.append(path); }
     bool openUrl(const QUrl &url) override
     {
         opened.append(url);
+        return true;
+    }
+    bool openSystemSettings(SettingsPane pane) override
+    {
+        settingsOpened.append(pane);
         return true;
     }
 };

@@ -130,6 +130,8 @@ private slots:
         const MenuBarContent &menu = a.app->menuBarContent();
         MainWindow &window = a.app->mainWindow();
         QVERIFY(!window.isVisible());
+        // The onboarding was closed once already: it does not come first.
+        a.rig.settings.setOnboardingVersion(2);
 
         // Scenes, only while idle.
         QMenu *scenes = item(menu, QStringLiteral("场景"))->menu();

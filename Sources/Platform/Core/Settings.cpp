@@ -80,11 +80,13 @@ QVariant Settings::value(const QString &key, const QVariant &defaultValue) const
 void Settings::setValue(const QString &key, const QVariant &value)
 {
     m_settings->setValue(key, value);
+    emit changed(key);
 }
 
 void Settings::remove(const QString &key)
 {
     m_settings->remove(key);
+    emit changed(key);
 }
 
 void Settings::sync()

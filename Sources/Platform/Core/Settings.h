@@ -1,13 +1,18 @@
 #pragma once
 
+#include <QObject>
 #include <QSettings>
 #include <QString>
 #include <QVariant>
 
 #include <memory>
 
-// The user defaults of the application, over QSettings, with their keys and defaults.
-class Settings {
+// The user defaults of the application, over QSettings, with their keys and defaults. Every
+// write through this object announces its key, so views follow a change made elsewhere (the
+// settings window).
+class Settings : public QObject {
+    Q_OBJECT
+
 public:
     static constexpr auto kSourceLocaleID = "sourceLocaleID";
     static constexpr auto kKeepRecordings = "keepRecordings";
@@ -38,6 +43,10 @@ public:
     void setValue(const QString &key, const QVariant &value);
     void remove(const QString &key);
     void sync();
+
+signals:
+    // `key` was written or removed through this object.
+    void changed(const QString &key);
 
 private:
     std::unique_ptr<QSettings> m_settings;

@@ -1,0 +1,133 @@
+#include "UI/Main/ContentView.h"
+
+#include "App/SessionController.h"
+#include "Platform/Core/Settings.h"
+#include "UI/Main/AlertBanner.h"
+#include "UI/Main/LivePlaceholder.h"
+#include "UI/Main/MainToolbar.h"
+#include "UI/Main/MascotView.h"
+#include "UI/Main/SheetHost.h"
+#include "UI/Main/SilenceBanner.h"
+#include "UI/Main/StatusBarView.h"
+#include "UI/Main/TextFieldKeyGuard.h"
+#include "UI/Theme/Palette.h"
+#include "UI/Widgets/EmptyState.h"
+
+#include <QPainter>
+#include <QShowEvent>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+ContentView::ContentView(SessionController &controller, Settings &settings, DesktopLinks &desktop, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_settings(settings)
+{
+    setObjectName(QStringLiteral("contentView"));
+    setMinimumSize(500, 380);
+    TextFieldKeyGuard::install();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_toolbar = new MainToolbar(controller, this);
+    m_alertBanner = new AlertBanner(controller, desktop, this);
+    m_silenceBanner = new SilenceBanner(this);
+    m_middle = new QStackedWidget(this);
+    m_middle->setObjectName(QStringLiteral("middle"));
+
+    auto *home = new EmptyState(QStringLiteral("还没有对话"), QStringLiteral("点「新对话」开始聆听，结束后会存在这里。"), m_middle);
+    home->setObjectName(QStringLiteral("homePlaceholder"));
+    home->setFigure(new MascotView(SessionState::idle, -90.0f, false, 88));
+    m_homeView = home;
+    m_transcriptList = new LivePlaceholder(controller, m_middle);
+    m_middle->addWidget(m_homeView);
+    m_middle->addWidget(m_transcriptList);
+    m_statusBar = new StatusBarView(controller, this);
+
+    layout->addWidget(m_toolbar);
+    layout->addWidget(m_alertBanner);
+    layout->addWidget(m_silenceBanner);
+    layout->addWidget(m_middle, 1);
+    layout->addWidget(m_statusBar);
+
+    m_sheets = new SheetHost(controller, this);
+    connect(m_sheets, &SheetHost::sheetClosed, this, [this](SheetHost::Sheet sheet) {
+        // Whatever closed it, the onboarding is not offered again.
+        if (sheet == SheetHost::Sheet::onboarding)
+            m_settings.setOnboardingVersion(onboardingDone);
+    });
+
+    connect(&settings, &Settings::changed, this, [this](const QString &key) {
+        if (key == QLatin1String(Settings::kMainFontScale))
+            emit mainFontScaleChanged(mainFontScale());
+    });
+    connect(&controller, &SessionController::stateChanged, this, &ContentView::updateMiddle);
+    connect(&controller, &SessionController::alertChanged, this, &ContentView::updateAlert);
+    connect(&controller, &SessionController::silentHintChanged, this, &ContentView::updateSilence);
+    updateMiddle();
+    updateAlert();
+    updateSilence();
+}
+
+double ContentView::mainFontScale() const
+{
+    return m_settings.mainFontScale();
+}
+
+QWidget *ContentView::middle() const
+{
+    return m_middle->currentWidget();
+}
+
+void ContentView::setHomeView(QWidget *view)
+{
+    replace(m_homeView, view);
+}
+
+void ContentView::setTranscriptList(QWidget *view)
+{
+    replace(m_transcriptList, view);
+}
+
+void ContentView::replace(QWidget *&slot, QWidget *view)
+{
+    const int index = m_middle->indexOf(slot);
+    m_middle->insertWidget(index, view);
+    m_middle->removeWidget(slot);
+    delete slot;
+    slot = view;
+    updateMiddle();
+}
+
+void ContentView::updateMiddle()
+{
+    m_middle->setCurrentWidget(m_controller.state() == SessionState::idle ? m_homeView : m_transcriptList);
+}
+
+void ContentView::updateAlert()
+{
+    const std::optional<AppAlert> alert = m_controller.alert();
+    if (alert)
+        m_alertBanner->setAlert(*alert);
+    m_alertBanner->setVisible(alert.has_value());
+}
+
+void ContentView::updateSilence()
+{
+    const std::optional<QString> hint = m_controller.silentHint();
+    if (hint)
+        m_silenceBanner->setHint(*hint);
+    m_silenceBanner->setVisible(hint.has_value());
+}
+
+void ContentView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous() && m_settings.onboardingVersion() < onboardingDone)
+        m_controller.setShowOnboarding(true);
+}
+
+void ContentView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Palette::color(Palette::Role::canvas));
+}

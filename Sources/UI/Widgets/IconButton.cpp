@@ -1,0 +1,55 @@
+#include "UI/Widgets/IconButton.h"
+
+#include "UI/Theme/Icons.h"
+
+#include <QMenu>
+#include <QPainter>
+
+IconButton::IconButton(const QString &symbol, const QString &help, QWidget *parent, int iconSize)
+    : QAbstractButton(parent), m_symbol(symbol), m_iconSize(iconSize)
+{
+    setHelp(help);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_menu)
+            m_menu->popup(mapToGlobal(QPoint(0, height())));
+    });
+}
+
+void IconButton::setSymbol(const QString &symbol)
+{
+    m_symbol = symbol;
+    update();
+}
+
+void IconButton::setHelp(const QString &help)
+{
+    setToolTip(help);
+    setAccessibleName(help);
+}
+
+void IconButton::setRole(Palette::Role role)
+{
+    m_role = role;
+    update();
+}
+
+void IconButton::setMenu(QMenu *menu)
+{
+    m_menu = menu;
+}
+
+QSize IconButton::sizeHint() const
+{
+    return {m_iconSize + 2, m_iconSize + 2};
+}
+
+void IconButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setOpacity((isEnabled() ? 1.0 : 0.4) * (isDown() ? 0.6 : 1.0));
+    const QPixmap icon = Icons::pixmap(m_symbol, Palette::color(m_role), m_iconSize, devicePixelRatioF());
+    painter.drawPixmap(QPointF((width() - m_iconSize) / 2.0, (height() - m_iconSize) / 2.0), icon);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+// Renders widgets to PNG files in the build folder, light and dark, for people to look at:
+// wrong fonts, missing glyphs, clipped text and empty icons only show there.
+
+#include "UI/Theme/Appearance.h"
+#include "UI/Widgets/FrameTicker.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPalette>
+#include <QStyle>
+#include <QWidget>
+
+namespace gallery {
+
+// The folder of the pictures: <build>/gallery.
+inline QString folder()
+{
+    const QString root = qEnvironmentVariable("VORNALIS_BINARY_DIR", QDir::currentPath());
+    QDir(root).mkpath(QStringLiteral("gallery"));
+    return root + QStringLiteral("/gallery");
+}
+
+inline void setAppearance(bool dark)
+{
+    if (QApplication::style()->name() != QLatin1String("fusion"))
+        QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setPalette(Appearance::applicationPalette(dark, QApplication::style()->standardPalette()));
+    QCoreApplication::processEvents();
+}
+
+// Fixed, blink-free time for every decoration.
+inline void fixTime()
+{
+    FrameTicker::shared().setTimeSource([] { return 1000.3; });
+}
+
+// Writes `widget` as <name>-light.png / <name>-dark.png (the current appearance); returns the path.
+inline QString shoot(QWidget &widget, const QString &name, bool dark)
+{
+    QCoreApplication::processEvents();
+    const QString path = folder() + QLatin1Char('/') + name + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"));
+    widget.grab().save(path);
+    return path;
+}
+
+} // namespace gallery

@@ -1,0 +1,369 @@
+// The main window's content on the controller over fake engines, offscreen.
+
+#include "UI/AppFakes.h"
+#include "UI/Main/AlertBanner.h"
+#include "UI/Main/ContentView.h"
+#include "UI/Main/MainToolbar.h"
+#include "UI/Main/MascotView.h"
+#include "UI/Main/SheetHost.h"
+#include "UI/Main/SilenceBanner.h"
+#include "UI/Main/StatusBarView.h"
+#include "UI/MainWindow.h"
+#include "UI/Widgets/CapsuleButton.h"
+#include "UI/Widgets/ElidedLabel.h"
+#include "UI/Widgets/FrameTicker.h"
+#include "UI/Widgets/IconButton.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace fakes;
+
+namespace {
+
+struct WindowRig : AppRig {
+    explicit WindowRig(int onboardingVersion = 2)
+    {
+        rig.settings.setOnboardingVersion(onboardingVersion);
+        app->openMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window()));
+    }
+    MainWindow &window() { return app->mainWindow(); }
+    ContentView &content() { return window().content(); }
+    MainToolbar &toolbar() { return *content().toolbar(); }
+    template <typename T = QWidget>
+    T *child(const char *name) { return window().findChild<T *>(QLatin1String(name)); }
+
+    // What the toolbar offers: the main button's title (or "spinner"), "+结束" when the end button
+    // shows, "pills" when the source pills can be used.
+    QString offers()
+    {
+        QStringList parts;
+        parts << (toolbar().spinner()->isVisible() ? QStringLiteral("spinner") : toolbar().mainButton()->text());
+        if (toolbar().endButton()->isVisible())
+            parts << QStringLiteral("结束");
+        if (toolbar().sourcePill(AudioSource::microphone)->isEnabled())
+            parts << QStringLiteral("pills");
+        if (child<IconButton>("sceneMenu")->isEnabled())
+            parts << QStringLiteral("scenes");
+        return parts.join(QLatin1Char('+'));
+    }
+    // Through the window system, as a person's key press comes. A button's shortcut clicks it
+    // after its short pressed look (0.1 s).
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        // Offscreen, nothing gives the window back its focus after a sheet closed.
+        if (QApplication::activeWindow() != &window()) {
+            window().activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window()));
+        }
+        QTest::keyClick(window().windowHandle(), Qt::Key(key), modifiers);
+        QTest::qWait(150);
+        Rig::pump();
+    }
+};
+
+} // namespace
+
+class TestContentView : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { FrameTicker::shared().setTimeSource([] { return 1000.3; }); }
+
+    void toolbarFollowsTheState()
+    {
+        WindowRig a;
+        SessionController &c = a.controller();
+        QCOMPARE(a.offers(), QStringLiteral("新对话+pills+scenes"));
+        QCOMPARE(a.toolbar().mainButton()->shortcut(), QKeySequence(Qt::Key_Return));
+        QCOMPARE(a.child<ElidedLabel>("statusItem")->text(), QStringLiteral("准备就绪"));
+        QVERIFY(a.content().middle() == a.content().homeView());
+
+        Latch latch;
+        a.rig.prepareTranscriber = [&latch](Transcriber &t, int) { t.startLatch = &latch; };
+        c.startTapped();
+        Rig::pump();
+        QCOMPARE(c.state(), SessionState::preparing);
+        QCOMPARE(a.offers(), QStringLiteral("spinner"));
+        QVERIFY(a.content().middle() == a.content().transcriptList());
+        // Ctrl+. has nothing to act on while preparing.
+        a.key(Qt::Key_Period, Qt::ControlModifier);
+        QCOMPARE(c.state(), SessionState::preparing);
+
+        // A model download shows its progress whatever the state, then the status text returns.
+        a.rig.transcribers.at(0)->onProgress(0.427);
+        Rig::pump();
+        QVERIFY(a.child("progressBar")->isVisible());
+        QCOMPARE(a.child<ElidedLabel>("statusItem")->text(), QStringLiteral("准备中 42%"));
+        latch.open();
+        Rig::pump();
+        QCOMPARE(c.state(), SessionState::listening);
+        QVERIFY(!a.child("progressBar")->isVisible());
+        QVERIFY(!a.child("statusItem")->isVisible());
+        QCOMPARE(a.offers(), QStringLiteral("暂停+结束"));
+        QCOMPARE(a.toolbar().mainButton()->symbol(), QStringLiteral("pause.fill"));
+        QCOMPARE(a.toolbar().endButton()->toolTip(), QStringLiteral("结束并存进历史 (Ctrl+.)"));
+
+        c.pause();
+        Rig::pump();
+        QCOMPARE(a.offers(), QStringLiteral("继续+结束"));
+        QCOMPARE(a.toolbar().mainButton()->shortcut(), QKeySequence(Qt::Key_Space));
+        auto stop = c.stop();
+        Rig::pump();
+        QCOMPARE(a.offers(), QStringLiteral("新对话+pills+scenes"));
+    }
+
+    void keysDriveTheConversationButNotWhileTyping()
+    {
+        WindowRig a;
+        SessionController &c = a.controller();
+        a.key(Qt::Key_Return);
+        QCOMPARE(c.state(), SessionState::listening);
+        a.key(Qt::Key_Space);
+        QCOMPARE(c.state(), SessionState::paused);
+        a.key(Qt::Key_Space);
+        QCOMPARE(c.state(), SessionState::listening);
+
+        // While a text field has focus, Space and Return are typing.
+        auto *field = new QLineEdit(&a.content());
+        field->show();
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        a.key(Qt::Key_Space);
+        a.key(Qt::Key_Return);
+        QCOMPARE(c.state(), SessionState::listening);
+        QCOMPARE(field->text(), QStringLiteral(" "));
+        // Ctrl+. still ends.
+        a.key(Qt::Key_Period, Qt::ControlModifier);
+        QTRY_COMPARE(c.state(), SessionState::idle);
+        a.key(Qt::Key_Return);
+        QCOMPARE(c.state(), SessionState::idle);
+        delete field;
+    }
+
+    void pillsScenesAndTools()
+    {
+        WindowRig a;
+        SessionController &c = a.controller();
+        QCOMPARE(a.toolbar().sourcePill(AudioSource::both)->look().foreground, Palette::Role::accent);
+        QTest::mouseClick(a.toolbar().sourcePill(AudioSource::microphone), Qt::LeftButton);
+        QCOMPARE(c.source(), AudioSource::microphone);
+        QCOMPARE(a.toolbar().sourcePill(AudioSource::microphone)->look().background, std::optional(Palette::Role::accentSoft));
+        QVERIFY(!a.toolbar().sourcePill(AudioSource::both)->look().background);
+
+        // Scenes in their order; a scene applies.
+        QStringList scenes;
+        for (QAction *action : a.toolbar().sceneMenu()->actions())
+            scenes << action->text();
+        QCOMPARE(scenes, QStringList({"看视频 / 直播", "线上会议", "面对面 / 讲座", "口语练习"}));
+        a.toolbar().sceneMenu()->actions().at(1)->trigger();
+        QCOMPARE(c.source(), AudioSource::both);
+        QCOMPARE(c.statusMessage(), QStringLiteral("场景：线上会议"));
+
+        // The strip's icon and help follow overlayVisible.
+        auto *overlay = a.child<IconButton>("overlayButton");
+        QCOMPARE(overlay->toolTip(), QStringLiteral("悬浮字幕条（看视频用）"));
+        QTest::mouseClick(overlay, Qt::LeftButton);
+        QVERIFY(c.overlayVisible());
+        QCOMPARE(overlay->symbol(), QStringLiteral("rectangle.bottomthird.inset.filled"));
+        QCOMPARE(overlay->toolTip(), QStringLiteral("收起悬浮字幕条"));
+        c.setOverlayVisible(false);
+        QCOMPARE(overlay->toolTip(), QStringLiteral("悬浮字幕条（看视频用）"));
+
+        // Tool icons and their shortcuts raise their flags.
+        a.key(Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(c.showHistory());
+        c.setShowHistory(false);
+        a.key(Qt::Key_J, Qt::ControlModifier);
+        QVERIFY(c.showVocab());
+        c.setShowVocab(false);
+        Rig::pump();
+        // (Offscreen, keys after a mouse click that opened a sheet get lost: keys come first.)
+        QTest::mouseClick(a.child<IconButton>("glossaryButton"), Qt::LeftButton);
+        QVERIFY(c.showGlossary());
+        c.setShowGlossary(false);
+
+        // Pills and scenes cannot be used while a conversation runs.
+        a.listen(AudioSource::system);
+        QTest::mouseClick(a.toolbar().sourcePill(AudioSource::microphone), Qt::LeftButton);
+        QCOMPARE(c.source(), AudioSource::system);
+        auto stop = c.stop();
+        Rig::pump();
+    }
+
+    void bannersAppearAndClose()
+    {
+        WindowRig a;
+        SessionController &c = a.controller();
+        AlertBanner *alert = a.content().alertBanner();
+        SilenceBanner *silence = a.content().silenceBanner();
+        QVERIFY(!alert->isVisible());
+        QVERIFY(!silence->isVisible());
+
+        c.setAlert(AppAlert{QStringLiteral("没有麦克风权限"), std::nullopt});
+        QVERIFY(alert->isVisible());
+        QCOMPARE(alert->message(), QStringLiteral("没有麦克风权限"));
+        QVERIFY(!a.child("alertSettingsButton")->isVisible());
+
+        c.setAlert(AppAlert{QStringLiteral("换一个"), SettingsPane::computerAudio});
+        QCOMPARE(alert->message(), QStringLiteral("换一个"));
+        QTest::mouseClick(a.child<QPushButton>("alertSettingsButton"), Qt::LeftButton);
+        QCOMPARE(a.desktop.settingsOpened, QList<SettingsPane>{SettingsPane::computerAudio});
+        QVERIFY(c.alert()); // the alert stays
+
+        // The silence hint shows under the alert while listening without audio.
+        a.listen(AudioSource::microphone);
+        c.setAlert(AppAlert{QStringLiteral("仍在"), std::nullopt});
+        for (int i = 0; i < 10; ++i) {
+            a.rig.clock.advance(0.5);
+            Rig::pump();
+        }
+        QVERIFY(c.silentHint());
+        QVERIFY(silence->isVisible());
+        QCOMPARE(silence->hint(), *c.silentHint());
+        QVERIFY(alert->y() < silence->y());
+
+        QTest::mouseClick(a.child<IconButton>("alertCloseButton"), Qt::LeftButton);
+        QVERIFY(!c.alert());
+        QVERIFY(!alert->isVisible());
+        auto stop = c.stop();
+        Rig::pump();
+        QVERIFY(!silence->isVisible());
+    }
+
+    void sheetsFollowTheirFlags()
+    {
+        WindowRig a;
+        SessionController &c = a.controller();
+        SheetHost &sheets = *a.content().sheetHost();
+        const QList<std::pair<void (SessionController::*)(bool), bool (SessionController::*)() const>> flags = {
+            {&SessionController::setShowDiagnostics, &SessionController::showDiagnostics},
+            {&SessionController::setShowHistory, &SessionController::showHistory},
+            {&SessionController::setShowGlossary, &SessionController::showGlossary},
+            {&SessionController::setShowOnboarding, &SessionController::showOnboarding},
+            {&SessionController::setShowVocab, &SessionController::showVocab},
+            {&SessionController::setShowHelp, &SessionController::showHelp},
+            {&SessionController::setShowPrivacy, &SessionController::showPrivacy},
+        };
+        for (int i = 0; i < flags.size(); ++i) {
+            const auto [set, get] = flags[i];
+            (c.*set)(true);
+            QVERIFY(sheets.current());
+            QCOMPARE(int(*sheets.currentSheet()), i);
+            QCOMPARE(sheets.current()->windowModality(), Qt::WindowModal);
+            QVERIFY(!sheets.current()->isSizeGripEnabled());
+            // Escape closes it and clears the flag.
+            QTest::keyClick(sheets.current(), Qt::Key_Escape);
+            QTRY_VERIFY(!(c.*get)());
+            QTRY_VERIFY(!sheets.current());
+        }
+        // The flag going false closes the sheet; Return takes its default button.
+        c.setShowHelp(true);
+        QPointer<QDialog> help = sheets.current();
+        c.setShowHelp(false);
+        QTRY_VERIFY(!help);
+        c.setShowPrivacy(true);
+        QTest::keyClick(sheets.current(), Qt::Key_Return);
+        QTRY_VERIFY(!c.showPrivacy());
+
+        // Two at once: one after the other, in the table's order.
+        c.setShowVocab(true);
+        c.setShowDiagnostics(true);
+        QCOMPARE(*sheets.currentSheet(), SheetHost::Sheet::vocab);
+        sheets.current()->reject();
+        QTRY_VERIFY(sheets.current());
+        QCOMPARE(*sheets.currentSheet(), SheetHost::Sheet::diagnostics);
+        QVERIFY(!c.showVocab());
+        sheets.current()->reject();
+        QTRY_VERIFY(!c.showDiagnostics());
+    }
+
+    void onboardingOfferedUntilClosedOnce()
+    {
+        WindowRig a(0);
+        SessionController &c = a.controller();
+        QVERIFY(c.showOnboarding());
+        QTRY_VERIFY(a.window().sheet());
+        a.window().sheet()->reject();
+        QTRY_VERIFY(!c.showOnboarding());
+        QCOMPARE(a.rig.settings.onboardingVersion(), 2);
+        a.window().hide();
+        a.app->openMainWindow();
+        Rig::pump();
+        QVERIFY(!c.showOnboarding());
+
+        // The page is clamped when the sheet is built.
+        c.setOnboardingPage(5);
+        c.setShowOnboarding(true);
+        QTRY_VERIFY(a.window().sheet());
+        QVERIFY(a.window().sheet()->findChildren<QLabel *>().last()->text().contains(QStringLiteral("第 3 页")));
+        a.window().sheet()->reject();
+    }
+
+    void statusBarOpensDiagnosticsAndCounts()
+    {
+        WindowRig a;
+        SessionController &c = a.controller();
+        StatusBarView &bar = *a.content().statusBar();
+        QCOMPARE(bar.phrase(), QStringLiteral("准备就绪"));
+        QVERIFY(bar.timeText().isEmpty());
+        auto *mascot = a.child<MascotView>("mascot");
+        QCOMPARE(mascot->mascotSize(), 30);
+
+        a.key(Qt::Key_D, Qt::ControlModifier);
+        QVERIFY(c.showDiagnostics());
+        c.setShowDiagnostics(false);
+        QTest::mouseClick(mascot, Qt::LeftButton);
+        QVERIFY(c.showDiagnostics());
+        c.setShowDiagnostics(false);
+        QTest::mouseClick(a.child<IconButton>("diagnosticsButton"), Qt::LeftButton);
+        QVERIFY(c.showDiagnostics());
+        c.setShowDiagnostics(false);
+        Rig::pump();
+
+        a.listen(AudioSource::both);
+        QCOMPARE(bar.phrase(), QStringLiteral("聆听中 · 你 + 电脑 · 等待声音"));
+        QCOMPARE(bar.timeText(), QStringLiteral("0:00 · 记下 0 句"));
+        a.feed(AudioChannel::mic, -20);
+        QCOMPARE(mascot->levelDB(), -20.0f);
+        QVERIFY(FrameTicker::shared().isSubscribed(mascot));
+        a.finalLine(QStringLiteral("hello there"));
+        QCOMPARE(bar.timeText(), QStringLiteral("0:00 · 记下 1 句"));
+        c.pause();
+        Rig::pump();
+        QCOMPARE(bar.phrase(), QStringLiteral("已暂停 · 空格继续"));
+        QCOMPARE(bar.timeText(), QStringLiteral("0:00 · 记下 1 句"));
+        QVERIFY(!FrameTicker::shared().isSubscribed(mascot));
+        auto stop = c.stop();
+        Rig::pump();
+        QVERIFY(bar.timeText().isEmpty());
+    }
+
+    void middleSlotsTakeTheirViews()
+    {
+        WindowRig a;
+        auto *home = new QWidget;
+        a.content().setHomeView(home);
+        QVERIFY(a.content().middle() == home);
+        auto *live = new QWidget;
+        a.content().setTranscriptList(live);
+        a.listen(AudioSource::microphone);
+        QVERIFY(a.content().middle() == live);
+        auto stop = a.controller().stop();
+        Rig::pump();
+        QVERIFY(a.content().middle() == home);
+
+        QSignalSpy scale(&a.content(), &ContentView::mainFontScaleChanged);
+        a.rig.settings.setMainFontScale(1.4);
+        QCOMPARE(scale.size(), 1);
+        QCOMPARE(scale.at(0).at(0).toDouble(), 1.4);
+    }
+};
+
+QTEST_MAIN(TestContentView)
+#include "tst_ContentView.moc"

@@ -1,0 +1,189 @@
+// The gallery: the main window in its main states and the shared pieces, light and dark, as PNG
+// files in <build>/gallery. Run alone: build/Tests/test_UI_Gallery.
+
+#include "GalleryShots.h"
+#include "UI/AppFakes.h"
+#include "UI/Main/ContentView.h"
+#include "UI/Main/LevelMeter.h"
+#include "UI/Main/MascotView.h"
+#include "UI/MainWindow.h"
+#include "UI/Theme/Appearance.h"
+#include "UI/Widgets/CapsuleButton.h"
+#include "UI/Widgets/Chip.h"
+#include "UI/Widgets/EmptyState.h"
+#include "UI/Widgets/Spinner.h"
+#include "UI/Widgets/ThinBar.h"
+
+#include <QHBoxLayout>
+#include <QImage>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace fakes;
+
+namespace {
+
+// A rig whose window is shown at its default size, the onboarding already closed.
+struct WindowRig : AppRig {
+    WindowRig()
+    {
+        rig.settings.setOnboardingVersion(2);
+        app->openMainWindow();
+        QCoreApplication::processEvents();
+    }
+    MainWindow &window() { return app->mainWindow(); }
+
+    void recognised(const QString &english)
+    {
+        Transcriber *t = rig.transcribers.at(0);
+        t->lastResult = rig.clock.now();
+        t->onFinal(english, 0.0, 1.0);
+        Rig::pump();
+    }
+    void tick(double seconds)
+    {
+        for (double done = 0; done < seconds; done += 0.5) {
+            rig.clock.advance(0.5);
+            Rig::pump();
+        }
+    }
+};
+
+// Every state shot in both appearances; returns the files written.
+QStringList shootBoth(QWidget &widget, const QString &name)
+{
+    QStringList written;
+    for (bool dark : {false, true}) {
+        gallery::setAppearance(dark);
+        written << gallery::shoot(widget, name, dark);
+    }
+    gallery::setAppearance(false);
+    return written;
+}
+
+void verifyPicture(const QString &path, QSize size)
+{
+    QImage image(path);
+    QVERIFY2(!image.isNull(), qPrintable(path));
+    QCOMPARE(image.size(), size);
+}
+
+} // namespace
+
+class TestGallery : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("VORNALIS_APPEARANCE", "");
+        gallery::fixTime();
+    }
+
+    void mainWindowStates()
+    {
+        const QSize size(520, 640);
+        {
+            WindowRig a;
+            const QStringList written = shootBoth(a.window(), QStringLiteral("main-idle"));
+            for (const QString &path : written)
+                verifyPicture(path, size);
+            // The hairlines under the toolbar and over the status bar are drawn, in both looks.
+            for (int i = 0; i < 2; ++i) {
+                const QImage image(written[i]);
+                const bool dark = i == 1;
+                const QWidget *toolbar = a.window().findChild<QWidget *>(QStringLiteral("toolbar"));
+                const QWidget *status = a.window().findChild<QWidget *>(QStringLiteral("statusBar"));
+                const QPoint under = toolbar->mapTo(&a.window(), QPoint(toolbar->width() / 2, toolbar->height() - 1));
+                const QPoint over = status->mapTo(&a.window(), QPoint(status->width() / 2, 0));
+                const QColor hairline = Palette::color(Palette::Role::hairline, dark);
+                QCOMPARE(image.pixelColor(under), hairline);
+                QCOMPARE(image.pixelColor(over), hairline);
+                QCOMPARE(image.pixelColor(under + QPoint(0, 20)), Palette::color(Palette::Role::canvas, dark));
+            }
+        }
+        {
+            // Preparing while the speech model downloads.
+            WindowRig a;
+            Latch latch;
+            a.rig.prepareTranscriber = [&latch](Transcriber &t, int) { t.startLatch = &latch; };
+            a.controller().startTapped();
+            Rig::pump();
+            a.rig.transcribers.at(0)->onProgress(0.427);
+            Rig::pump();
+            shootBoth(a.window(), QStringLiteral("main-preparing"));
+            // Wider, the status item has room for its text.
+            a.window().resize(720, 480);
+            shootBoth(a.window(), QStringLiteral("main-preparing-wide"));
+            latch.open();
+            Rig::pump();
+        }
+        {
+            WindowRig a;
+            a.listen(AudioSource::both);
+            a.feed(AudioChannel::mic, -18);
+            a.recognised(QStringLiteral("Welcome back to the lecture on neural networks."));
+            a.recognised(QStringLiteral("Today we look at attention."));
+            a.tick(64);
+            a.feed(AudioChannel::mic, -18);
+            a.rig.transcribers.at(0)->lastResult = a.rig.clock.now();
+            a.tick(0.5);
+            shootBoth(a.window(), QStringLiteral("main-listening"));
+
+            // No audio for a while: the silence hint, then an alert above it.
+            a.tick(6);
+            a.controller().setAlert(AppAlert{QStringLiteral("没有拿到麦克风权限，请在系统的声音设置里允许闻澜使用麦克风。"),
+                                             SettingsPane::microphone});
+            Rig::pump();
+            shootBoth(a.window(), QStringLiteral("main-banners"));
+
+            a.controller().setAlert(std::nullopt);
+            a.controller().pause();
+            Rig::pump();
+            shootBoth(a.window(), QStringLiteral("main-paused"));
+            auto stop = a.controller().stop();
+            Rig::pump();
+        }
+    }
+
+    void pieces()
+    {
+        QWidget sheet;
+        sheet.setAutoFillBackground(true);
+        auto *column = new QVBoxLayout(&sheet);
+        auto *mascots = new QHBoxLayout;
+        mascots->addWidget(new MascotView(SessionState::idle, -90, false, 120));
+        mascots->addWidget(new MascotView(SessionState::listening, -90, false, 120));
+        mascots->addWidget(new MascotView(SessionState::listening, -8, false, 120));
+        mascots->addWidget(new MascotView(SessionState::paused, -20, false, 120));
+        mascots->addWidget(new MascotView(SessionState::listening, -30, true, 30));
+        column->addLayout(mascots);
+        auto *row = new QHBoxLayout;
+        row->addWidget(new CapsuleButton(QStringLiteral("新对话"), QStringLiteral("mic.fill"), CapsuleButton::capsuleLook(true)));
+        row->addWidget(new CapsuleButton(QStringLiteral("暂停"), QStringLiteral("pause.fill"), CapsuleButton::capsuleLook(false)));
+        row->addWidget(new Chip(QStringLiteral("电脑")));
+        row->addWidget(new Chip(QStringLiteral("说话人 1")));
+        row->addWidget(new Spinner);
+        auto *bar = new ThinBar;
+        bar->setValue(0.427);
+        row->addWidget(bar);
+        row->addStretch(1);
+        column->addLayout(row);
+        auto *meters = new QHBoxLayout;
+        for (float db : {-90.0f, -30.0f, -7.5f, 0.0f})
+            meters->addWidget(new LevelMeter(db, 16));
+        meters->addStretch(1);
+        column->addLayout(meters);
+        auto *empty = new EmptyState(QStringLiteral("还没有对话"), QStringLiteral("点「新对话」开始聆听。"));
+        empty->setMinimumHeight(120);
+        column->addWidget(empty);
+        sheet.resize(680, 360);
+        sheet.show();
+        for (const QString &path : shootBoth(sheet, QStringLiteral("pieces")))
+            verifyPicture(path, QSize(680, 360));
+    }
+};
+
+QTEST_MAIN(TestGallery)
+#include "tst_Gallery.moc"
