@@ -7,6 +7,7 @@
 class MicrophoneCaptureSource final : public CaptureSource {
 public:
     void setOnBuffer(BufferHandler handler) override { m_capture.onBuffer.set(std::move(handler)); }
+    void setOnInterrupted(InterruptionHandler handler) override { m_capture.onInterrupted.set(std::move(handler)); }
     QCoro::Task<> start(bool echoCancellation) override;
     QCoro::Task<> stop() override;
 

@@ -38,6 +38,7 @@ SessionServices productionSessionServices(Clock &clock, Settings &settings)
     s.makeMicrophone = [] { return std::make_unique<MicrophoneCaptureSource>(); };
     s.makeSystemAudio = [&clock] { return std::make_unique<SystemAudioCaptureSource>(clock); };
     s.defaultInputDeviceName = [] { return defaultInputDeviceName(); };
+    s.querySoundServer = &PulseServerInfo::queryAsync;
     s.bufferLevel = [](const PcmBuffer &buffer) { return bufferLevelDB(buffer); };
     return s;
 }

@@ -26,6 +26,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -224,6 +225,8 @@ private:
 
     // Routing and standby.
     QCoro::Task<> startCapture(quint64 generation);
+    // A capture of the channel, fed to its handler, that reports its interruption to this controller.
+    std::unique_ptr<CaptureSource> makeCapture(AudioChannel channel, quint64 generation);
     ChannelHandler makeHandler(AudioChannel channel);
     QCoro::Task<> routeBuffer(float db, AudioChannel channel, std::shared_ptr<const PcmBuffer> buffer);
     void enqueueBuffer(float db, AudioChannel channel, std::shared_ptr<const PcmBuffer> buffer);
@@ -322,6 +325,24 @@ private:
     std::optional<double> m_standbySince;
     QMap<AudioChannel, float> m_noiseFloor;
     QMap<AudioChannel, double> m_lastVADAt;
+
+    // The sound server going away while listening: the lost channel's capture is dropped, the
+    // lines stay, and a new capture takes its place once the server answers again.
+public:
+    static constexpr double reconnectFirstDelay = 0.5;
+    static constexpr double reconnectMaxDelay = 8.0;
+    // The alert shown while a channel waits for the sound server.
+    static const QString soundServiceLostMessage;
+    // The alert of a start without a sound server.
+    static const QString noSoundServerMessage;
+
+private:
+    bool conversationRunning(quint64 generation) const;
+    void captureInterrupted(AudioChannel channel, quint64 generation, const QString &reason);
+    void captureRestored(AudioChannel channel, std::unique_ptr<CaptureSource> capture);
+    static QCoro::Task<> runReconnection(QPointer<SessionController> self, Clock *clock, AudioChannel channel,
+                                         quint64 generation, std::unique_ptr<CaptureSource> lost);
+    QSet<AudioChannel> m_lostChannels;
 
     // Each start takes a new generation; late steps of an older one touch nothing of a newer one.
     quint64 m_generation = 0;

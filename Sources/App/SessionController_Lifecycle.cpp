@@ -6,6 +6,8 @@
 #include "Platform/Core/MainThread.h"
 #include "Platform/Core/Settings.h"
 
+#include <QCoroFuture>
+
 namespace {
 
 constexpr double kDrainTimeout = 8.0;
@@ -88,6 +90,7 @@ QCoro::Task<> SessionController::start()
     QPointer<SessionController> guard(this);
 
     setAlert(std::nullopt);
+    m_lostChannels.clear();
     m_store->clear();
     m_liveRecordID = QUuid::createUuid();
     m_lastAutosave = -std::numeric_limits<double>::infinity();
@@ -105,6 +108,18 @@ QCoro::Task<> SessionController::start()
             co_return;
         if (!granted) {
             fail(QStringLiteral("需要「语音识别」权限才能转文字。"), SettingsPane::speechRecognition);
+            co_return;
+        }
+    }
+    // Without a sound server nothing can be heard, whatever the permissions say.
+    if (!m_captureDisabled) {
+        QFuture<PulseServerInfo> query = m_services.querySoundServer();
+        const PulseServerInfo server = co_await query;
+        if (!guard || !isCurrent(generation))
+            co_return;
+        if (!server.ok()) {
+            log(QStringLiteral("⚠️ 声音服务无法连接: ") + server.error);
+            fail(noSoundServerMessage, std::nullopt);
             co_return;
         }
     }

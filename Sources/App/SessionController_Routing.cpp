@@ -61,8 +61,7 @@ QCoro::Task<> SessionController::startCapture(quint64 generation)
     }
 
     if (m_source != AudioSource::system) {
-        std::unique_ptr<CaptureSource> mic = m_services.makeMicrophone();
-        mic->setOnBuffer(m_channelHandlers.value(AudioChannel::mic));
+        std::unique_ptr<CaptureSource> mic = makeCapture(AudioChannel::mic, generation);
         co_await mic->start(m_source == AudioSource::both);
         if (!guard)
             co_return;
@@ -75,8 +74,7 @@ QCoro::Task<> SessionController::startCapture(quint64 generation)
     }
 
     if (m_source != AudioSource::microphone) {
-        std::unique_ptr<CaptureSource> systemAudio = m_services.makeSystemAudio();
-        systemAudio->setOnBuffer(m_channelHandlers.value(AudioChannel::system));
+        std::unique_ptr<CaptureSource> systemAudio = makeCapture(AudioChannel::system, generation);
         co_await systemAudio->start(false);
         if (!guard)
             co_return;

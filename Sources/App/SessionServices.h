@@ -8,7 +8,9 @@
 #include "App/SessionRecorder.h"
 #include "App/VoiceGate.h"
 #include "Platform/Audio/PcmBuffer.h"
+#include "Platform/Audio/PulseServerInfo.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QString>
 #include <QUuid>
@@ -41,6 +43,9 @@ struct SessionServices {
     std::function<std::unique_ptr<CaptureSource>()> makeMicrophone;
     std::function<std::unique_ptr<CaptureSource>()> makeSystemAudio;
     std::function<QString()> defaultInputDeviceName;
+    // Asks the sound server for its devices off the main thread; an answer with an error means no
+    // server is reachable. Asked before a start and while a lost capture waits to reconnect.
+    std::function<QFuture<PulseServerInfo>()> querySoundServer;
     // Level of channel 0 in dBFS, never below -90. Called on capture threads.
     std::function<float(const PcmBuffer &)> bufferLevel;
 };

@@ -10,6 +10,7 @@ class SystemAudioCaptureSource final : public CaptureSource {
 public:
     explicit SystemAudioCaptureSource(Clock &clock) : m_capture(clock) {}
     void setOnBuffer(BufferHandler handler) override { m_capture.onBuffer.set(std::move(handler)); }
+    void setOnInterrupted(InterruptionHandler handler) override { m_capture.onInterrupted.set(std::move(handler)); }
     QCoro::Task<> start(bool echoCancellation) override;
     QCoro::Task<> stop() override;
 

@@ -27,8 +27,9 @@ void MicrophoneCapture::start(bool echoCancellation)
     // the computer's sound into the "我" channel.
     if (!server.hasInputSource())
         throw CaptureError(CaptureError::Kind::noDevice, QStringLiteral("找不到麦克风"));
-    m_engine->setFailureHandler([](const QString &reason) {
+    m_engine->setFailureHandler([this](const QString &reason) {
         DiagnosticsLog::shared().log(QStringLiteral("⚠️ 麦克风采集中断: ") + reason);
+        onInterrupted(reason);
     });
 
     // Voice processing: echo cancellation against the default output's monitor, in mono.

@@ -4,6 +4,8 @@
 #include "Platform/Core/GuardedCallback.h"
 #include "Platform/Audio/PcmBuffer.h"
 
+#include <QString>
+
 #include <memory>
 #include <vector>
 
@@ -29,6 +31,9 @@ public:
 
     // Set by the owner, from any thread, also while buffers flow.
     GuardedCallback<void(const PcmBuffer &)> onBuffer;
+    // Called once, on the capture's thread, when the sound server or the stream goes away after
+    // the start; no buffer follows. Not called after `stop`.
+    GuardedCallback<void(const QString &reason)> onInterrupted;
 
     // Throws CaptureError when capture cannot start. Started once; not restarted after stop.
     void start(bool echoCancellation);

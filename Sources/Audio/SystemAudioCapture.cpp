@@ -15,14 +15,16 @@ struct StreamStart {
     QString error;
 };
 
-StreamStart startStream(const QString &monitor, const std::shared_ptr<FrameAssembler> &tap)
+StreamStart startStream(const QString &monitor, const std::shared_ptr<FrameAssembler> &tap,
+                        const std::function<void(const QString &)> &interrupted)
 {
     StreamStart result;
     std::shared_ptr<PulseSession> session = PulseSession::connect(QStringLiteral("vornalis.sysaudio"), &result.error);
     if (!session)
         return result;
-    session->setFailureHandler([](const QString &reason) {
+    session->setFailureHandler([interrupted](const QString &reason) {
         DiagnosticsLog::shared().log(QStringLiteral("⚠️ 系统声音采集中断: ") + reason);
+        interrupted(reason);
     });
     if (session->record(monitor, SystemAudioCapture::sampleRate, SystemAudioCapture::channelCount,
                         SystemAudioCapture::framesPerBuffer,
@@ -73,7 +75,8 @@ QCoro::Task<> SystemAudioCapture::start()
     // Connecting and starting the stream wait on the server, so they run off the calling thread.
     // The stream's own thread delivers the buffers. (The future is made outside the co_await:
     // GCC 12 destroys temporaries of a co_await expression twice.)
-    QFuture<StreamStart> starting = QtConcurrent::run(&startStream, monitor, makeTap());
+    const std::function<void(const QString &)> interrupted = [this](const QString &reason) { onInterrupted(reason); };
+    QFuture<StreamStart> starting = QtConcurrent::run(&startStream, monitor, makeTap(), interrupted);
     const StreamStart started = co_await starting;
     if (!started.session)
         throw CaptureError(CaptureError::Kind::startFailed, QStringLiteral("电脑声音无法开始录制（%1）").arg(started.error));

@@ -37,6 +37,9 @@ public:
 
     // Set by the owner, from any thread, also while buffers flow.
     GuardedCallback<void(const PcmBuffer &)> onBuffer;
+    // Called once, on the capture's thread, when the sound server or the stream goes away after
+    // the start; no buffer follows. Not called after `stop`.
+    GuardedCallback<void(const QString &reason)> onInterrupted;
 
     // Finds the output's monitor (up to four tries) and starts recording it. Throws CaptureError;
     // the object must outlive the wait.

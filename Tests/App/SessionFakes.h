@@ -197,11 +197,13 @@ struct Transcriber final : ::ChannelTranscriber {
 
 struct Capture final : ::CaptureSource {
     BufferHandler onBuffer;
+    InterruptionHandler onInterrupted;
     std::exception_ptr startError;
     bool started = false;
     bool stopped = false;
     std::optional<bool> echoCancellation;
     void setOnBuffer(BufferHandler handler) override { onBuffer = std::move(handler); }
+    void setOnInterrupted(InterruptionHandler handler) override { onInterrupted = std::move(handler); }
     QCoro::Task<> start(bool echo) override
     {
         echoCancellation = echo;
@@ -239,6 +241,7 @@ struct CaptureHandle final : ::CaptureSource {
     std::shared_ptr<Capture> fake;
     explicit CaptureHandle(std::shared_ptr<Capture> c) : fake(std::move(c)) {}
     void setOnBuffer(BufferHandler handler) override { fake->setOnBuffer(std::move(handler)); }
+    void setOnInterrupted(InterruptionHandler handler) override { fake->setOnInterrupted(std::move(handler)); }
     QCoro::Task<> start(bool echo) override { return fake->start(echo); }
     QCoro::Task<> stop() override { return fake->stop(); }
 };
@@ -314,6 +317,9 @@ struct Rig {
     QStringList built; // what the constructor made, in order
     Permissions *permissions = nullptr;
     VoiceGate *gate = nullptr;
+    // What the sound server answers: reachable unless a test takes it away.
+    bool soundServerUp = true;
+    int soundServerQueries = 0;
     bool hotKeyRegisters = true;
     std::function<void()> hotKeyAction;
     int hotKeyCode = 0;
@@ -389,6 +395,13 @@ struct Rig {
         s.makeMicrophone = [this] { return makeCapture(true); };
         s.makeSystemAudio = [this] { return makeCapture(false); };
         s.defaultInputDeviceName = [] { return QStringLiteral("测试麦克风"); };
+        s.querySoundServer = [this] {
+            ++soundServerQueries;
+            PulseServerInfo info;
+            if (!soundServerUp)
+                info.error = QStringLiteral("Connection refused");
+            return readyFuture(info);
+        };
         s.bufferLevel = [](const PcmBuffer &b) { return b.frameLength() > 0 ? b.floatChannelData(0)[0] : -90.0f; };
         return s;
     }

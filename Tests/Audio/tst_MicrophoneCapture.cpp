@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <atomic>
+
 class TestMicrophoneCapture : public QObject {
     Q_OBJECT
 
@@ -102,15 +104,19 @@ private slots:
         MicrophoneCapture mic;
         BufferCollector buffers;
         mic.onBuffer.set([&](const PcmBuffer &buffer) { buffers.add(buffer); });
+        std::atomic<int> interruptions = 0;
+        mic.onInterrupted.set([&](const QString &) { ++interruptions; });
         mic.start(true);
         QTRY_VERIFY_WITH_TIMEOUT(buffers.size() >= 1, 10000);
         const LogWatch mark;
         server.stop();
         QTRY_VERIFY_WITH_TIMEOUT(mark.messages().contains(QStringLiteral("⚠️ 麦克风采集中断: Connection terminated")), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(interruptions.load(), 1, 10000);
         const std::size_t delivered = buffers.size();
         QTest::qWait(200);
         QCOMPARE(buffers.size(), delivered);
         mic.stop();
+        QCOMPARE(interruptions.load(), 1);
     }
 };
 

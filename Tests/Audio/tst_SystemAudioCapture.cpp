@@ -188,17 +188,21 @@ private slots:
         SystemAudioCapture capture(RealClock::shared());
         BufferCollector buffers;
         capture.onBuffer.set([&](const PcmBuffer &buffer) { buffers.add(buffer); });
+        std::atomic<int> interruptions = 0;
+        capture.onInterrupted.set([&](const QString &) { ++interruptions; });
         QCoro::waitFor(capture.start());
         QTRY_VERIFY_WITH_TIMEOUT(buffers.size() >= 1, 10000);
 
         const LogWatch mark;
         server.stop();
         QTRY_VERIFY_WITH_TIMEOUT(!mark.messages().filter(QStringLiteral("⚠️ 系统声音采集中断: ")).isEmpty(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(interruptions.load(), 1, 10000);
         const std::size_t delivered = buffers.size();
         QTest::qWait(300);
         QCOMPARE(buffers.size(), delivered);
         QCoro::waitFor(capture.stop());
         QVERIFY(!capture.isRunning());
+        QCOMPARE(interruptions.load(), 1);
     }
 
     void handlerChangesWhileBuffersFlow()

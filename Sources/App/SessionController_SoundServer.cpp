@@ -1,0 +1,120 @@
+#include "App/SessionController.h"
+
+#include "App/EngineErrorInfo.h"
+#include "Platform/Core/Clock.h"
+#include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Core/MainThread.h"
+
+#include <QCoroFuture>
+
+#include <algorithm>
+
+namespace {
+
+void log(const QString &message)
+{
+    DiagnosticsLog::shared().log(message);
+}
+
+} // namespace
+
+const QString SessionController::soundServiceLostMessage =
+    QStringLiteral("系统声音服务断开了，现在听不到声音。已有的句子都还在；声音服务恢复后会自动重新连接。");
+
+const QString SessionController::noSoundServerMessage =
+    QStringLiteral("连不上系统声音服务，听不到任何声音。请确认声音服务（PulseAudio 或 PipeWire）在运行，再重新开始。");
+
+std::unique_ptr<CaptureSource> SessionController::makeCapture(AudioChannel channel, quint64 generation)
+{
+    std::unique_ptr<CaptureSource> capture =
+        channel == AudioChannel::mic ? m_services.makeMicrophone() : m_services.makeSystemAudio();
+    capture->setOnBuffer(m_channelHandlers.value(channel));
+    capture->setOnInterrupted([self = QPointer<SessionController>(this), channel, generation](const QString &reason) {
+        MainThread::post([self, channel, generation, reason] {
+            if (self)
+                self->captureInterrupted(channel, generation, reason);
+        });
+    });
+    return capture;
+}
+
+bool SessionController::conversationRunning(quint64 generation) const
+{
+    return generation == m_generation && !m_stopping
+        && (m_state == SessionState::listening || m_state == SessionState::paused);
+}
+
+void SessionController::captureInterrupted(AudioChannel channel, quint64 generation, const QString &reason)
+{
+    if (!conversationRunning(generation) || m_lostChannels.contains(channel))
+        return;
+    std::unique_ptr<CaptureSource> &slot = channel == AudioChannel::mic ? m_mic : m_systemAudio;
+    std::unique_ptr<CaptureSource> lost = std::move(slot);
+    m_lostChannels.insert(channel);
+    log(QStringLiteral("⚠️ 声音服务断开, 「%1」声道等待重连: %2").arg(rawValue(channel), reason));
+    setAlert(AppAlert{soundServiceLostMessage, std::nullopt});
+    if (m_state == SessionState::listening)
+        setStatusMessage(QStringLiteral("声音服务已断开，正在等待重新连接…"));
+    runReconnection(QPointer<SessionController>(this), &m_clock, channel, generation, std::move(lost));
+}
+
+QCoro::Task<> SessionController::runReconnection(QPointer<SessionController> self, Clock *clock, AudioChannel channel,
+                                                 quint64 generation, std::unique_ptr<CaptureSource> lost)
+{
+    if (lost)
+        co_await lost->stop();
+    lost.reset();
+    // The server is asked off the main thread before a capture is opened, so a missing server
+    // never blocks the window; the wait doubles up to its bound for as long as the conversation runs.
+    double delay = reconnectFirstDelay;
+    QString lastFailure;
+    while (true) {
+        co_await clock->sleep(delay);
+        delay = std::min(delay * 2.0, reconnectMaxDelay);
+        if (!self || !self->conversationRunning(generation))
+            co_return;
+        QFuture<PulseServerInfo> query = self->m_services.querySoundServer();
+        const PulseServerInfo server = co_await query;
+        if (!self || !self->conversationRunning(generation))
+            co_return;
+        if (!server.ok())
+            continue;
+
+        std::unique_ptr<CaptureSource> capture = self->makeCapture(channel, generation);
+        const bool echoCancellation = self->m_source == AudioSource::both;
+        std::exception_ptr error;
+        try {
+            QCoro::Task<> starting = capture->start(echoCancellation);
+            co_await starting;
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (!self || !self->conversationRunning(generation)) {
+            if (!error)
+                co_await capture->stop();
+            co_return;
+        }
+        if (!error) {
+            self->captureRestored(channel, std::move(capture));
+            co_return;
+        }
+        // Logged when the reason changes, not at every try.
+        const QString failure = EngineErrorInfo::from(error).text;
+        if (failure != lastFailure)
+            log(QStringLiteral("⚠️ 「%1」声道重连失败, 稍后再试: %2").arg(rawValue(channel), failure));
+        lastFailure = failure;
+    }
+}
+
+void SessionController::captureRestored(AudioChannel channel, std::unique_ptr<CaptureSource> capture)
+{
+    (channel == AudioChannel::mic ? m_mic : m_systemAudio) = std::move(capture);
+    m_lostChannels.remove(channel);
+    log(QStringLiteral("声音服务已恢复, 「%1」声道重新连接").arg(rawValue(channel)));
+    if (!m_lostChannels.isEmpty())
+        return;
+    if (m_alert && m_alert->message == soundServiceLostMessage)
+        setAlert(std::nullopt);
+    if (m_state == SessionState::listening)
+        setStatusMessage(listeningStatus());
+}
