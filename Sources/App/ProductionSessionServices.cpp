@@ -7,37 +7,49 @@
 #include "App/RegisteredHotKey.h"
 #include "App/SystemAudioCaptureSource.h"
 #include "App/VoiceActivityGate.h"
-#include "Platform/Audio/BufferLevel.h"
 #include "Audio/DefaultInputDevice.h"
+#include "Platform/Audio/BufferLevel.h"
 #include "Speech/LanguageReconciler.h"
 #include "Speech/ReconcilerTranscription.h"
 #include "Speech/SessionAudioRecorder.h"
 
-SessionServices productionSessionServices(Clock &clock, Settings &settings)
-{
-    // The after-session analysis transcribes whole recordings offline with the local recogniser.
-    LanguageReconciler::shared().setTranscription([](const std::vector<float> &samples, const QString &localeId) {
+SessionServices productionSessionServices(Clock &clock, Settings &settings) {
+  // The after-session analysis transcribes whole recordings offline with the
+  // local recogniser.
+  LanguageReconciler::shared().setTranscription(
+      [](const std::vector<float> &samples, const QString &localeId) {
         return ReconcilerTranscription().tokens(samples, localeId);
-    });
-    SessionServices s;
-    s.clock = &clock;
-    s.settings = &settings;
-    s.makePermissions = [] { return std::make_unique<PermissionCenterAccess>(); };
-    // The widget subclass with the subtitle panel comes with the overlay window.
-    s.makeOverlay = [] { return std::make_unique<OverlayWindowController>(); };
-    s.makeVoiceGate = [] { return std::make_unique<VoiceActivityGate>(); };
-    s.registerHotKey = [](int keyCode, int modifiers, std::function<void()> action) -> std::unique_ptr<GlobalHotKey> {
-        auto key = HotKey::create(quint32(keyCode), quint32(modifiers), std::move(action));
-        if (!key)
-            return nullptr;
-        return std::make_unique<RegisteredHotKey>(std::move(key));
-    };
-    s.makeRecorder = [](const QUuid &recordID) { return std::make_shared<RawSessionRecorder>(recordID); };
-    s.cleanupRecordings = [](const RecordingFiles &files) { SessionAudioRecorder::cleanup(files); };
-    s.makeTranscriber = [&clock] { return std::make_unique<LiveChannelTranscriber>(clock); };
-    s.makeMicrophone = [] { return std::make_unique<MicrophoneCaptureSource>(); };
-    s.makeSystemAudio = [&clock] { return std::make_unique<SystemAudioCaptureSource>(clock); };
-    s.defaultInputDeviceName = [] { return defaultInputDeviceName(); };
-    s.bufferLevel = [](const PcmBuffer &buffer) { return bufferLevelDB(buffer); };
-    return s;
+      });
+  SessionServices s;
+  s.clock = &clock;
+  s.settings = &settings;
+  s.makePermissions = [] { return std::make_unique<PermissionCenterAccess>(); };
+  // The application replaces it with the strip's window (the views' layer).
+  s.makeOverlay = [] { return std::make_unique<OverlayWindowController>(); };
+  s.makeVoiceGate = [] { return std::make_unique<VoiceActivityGate>(); };
+  s.registerHotKey =
+      [](int keyCode, int modifiers,
+         std::function<void()> action) -> std::unique_ptr<GlobalHotKey> {
+    auto key =
+        HotKey::create(quint32(keyCode), quint32(modifiers), std::move(action));
+    if (!key)
+      return nullptr;
+    return std::make_unique<RegisteredHotKey>(std::move(key));
+  };
+  s.makeRecorder = [](const QUuid &recordID) {
+    return std::make_shared<RawSessionRecorder>(recordID);
+  };
+  s.cleanupRecordings = [](const RecordingFiles &files) {
+    SessionAudioRecorder::cleanup(files);
+  };
+  s.makeTranscriber = [&clock] {
+    return std::make_unique<LiveChannelTranscriber>(clock);
+  };
+  s.makeMicrophone = [] { return std::make_unique<MicrophoneCaptureSource>(); };
+  s.makeSystemAudio = [&clock] {
+    return std::make_unique<SystemAudioCaptureSource>(clock);
+  };
+  s.defaultInputDeviceName = [] { return defaultInputDeviceName(); };
+  s.bufferLevel = [](const PcmBuffer &buffer) { return bufferLevelDB(buffer); };
+  return s;
 }
