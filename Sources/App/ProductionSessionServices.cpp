@@ -23,7 +23,7 @@ SessionServices productionSessionServices(Clock &clock, Settings &settings)
     s.clock = &clock;
     s.settings = &settings;
     s.makePermissions = [] { return std::make_unique<PermissionCenterAccess>(); };
-    // The widget subclass with the subtitle panel comes with the overlay window.
+    // The application replaces it with the strip's window (the views' layer).
     s.makeOverlay = [] { return std::make_unique<OverlayWindowController>(); };
     s.makeVoiceGate = [] { return std::make_unique<VoiceActivityGate>(); };
     s.registerHotKey = [](int keyCode, int modifiers, std::function<void()> action) -> std::unique_ptr<GlobalHotKey> {

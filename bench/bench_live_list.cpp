@@ -1,0 +1,95 @@
+// The live list with 3,000 final lines and their translations, in the real main
+// window over the controller's test fakes (offscreen, so painting goes to
+// memory): main-thread time to append one line and then its translation until
+// the window has laid out and painted again, and the memory the 3,000 rows
+// take.
+
+#include "QtBenchmarkMain.h"
+#include "UI/AppFakes.h"
+#include "UI/Live/TranscriptList.h"
+#include "UI/Main/ContentView.h"
+#include "UI/MainWindow.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+using namespace fakes;
+
+namespace {
+
+double residentMiB() {
+  QFile statm(QStringLiteral("/proc/self/statm"));
+  if (!statm.open(QIODevice::ReadOnly))
+    return 0;
+  const QList<QByteArray> fields = statm.readAll().split(' ');
+  return fields.size() > 1
+             ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) /
+                   (1024.0 * 1024.0)
+             : 0;
+}
+
+// Lets layout and painting run, as the event loop does after a change.
+void settle(QWidget &window) {
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  window.repaint();
+}
+
+Segment line(int i) {
+  Segment s;
+  s.english = QStringLiteral("Line %1: and this is where the model starts to "
+                             "pay attention to the context.")
+                  .arg(i);
+  s.origin = i % 3 == 0 ? AudioChannel::mic : AudioChannel::system;
+  return s;
+}
+
+void BM_LiveListAppendAt3000(benchmark::State &state) {
+  AppRig a;
+  a.rig.settings.setOnboardingVersion(2);
+  a.app->openMainWindow();
+  a.listen(AudioSource::both);
+  MainWindow &window = a.app->mainWindow();
+  TranscriptStore *store = a.controller().store();
+  settle(window);
+  const double before = residentMiB();
+  int count = 0;
+  for (; count < int(state.range(0)); ++count) {
+    Segment s = line(count);
+    s.chinese =
+        QStringLiteral("第 %1 句：这就是模型开始关注上下文的地方。").arg(count);
+    store->appendSegment(s);
+    if (count % 100 == 0)
+      QCoreApplication::processEvents();
+  }
+  settle(window);
+  const double after = residentMiB();
+
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    Segment s = line(count++);
+    store->appendSegment(s);
+    settle(window);
+    store->setChinese(QStringLiteral("新的一句，刚刚翻译好。"), s.id);
+    settle(window);
+    state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+  }
+  state.counters["rows"] = double(count);
+  state.counters["rss_mib_for_rows"] = after - before;
+}
+BENCHMARK(BM_LiveListAppendAt3000)
+    ->Arg(3000)
+    ->Arg(300)
+    ->UseManualTime()
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+VORNALIS_QT_WIDGETS_BENCHMARK_MAIN()
