@@ -9,6 +9,7 @@ public:
     void setOnBuffer(BufferHandler handler) override { m_capture.onBuffer.set(std::move(handler)); }
     QCoro::Task<> start(bool echoCancellation) override;
     QCoro::Task<> stop() override;
+    void setStandby(bool standby) override { m_capture.setStandby(standby); }
 
 private:
     MicrophoneCapture m_capture;

@@ -4,6 +4,7 @@
 #include "Platform/Core/GuardedCallback.h"
 #include "Platform/Audio/PcmBuffer.h"
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,10 @@ public:
     // Never fails. No buffer is delivered once it has returned.
     void stop();
 
+    // In standby only the wake check listens: echo cancellation is bypassed, and brought back in
+    // step with what the computer plays when standby ends. From any thread.
+    void setStandby(bool standby) { m_standby.store(standby, std::memory_order_relaxed); }
+
     // The format of the delivered buffers, known once started.
     AudioFormat format() const { return m_format; }
 
@@ -47,4 +52,5 @@ private:
     std::unique_ptr<FrameAssembler> m_tap;
     std::vector<float> m_cleaned;
     AudioFormat m_format;
+    std::atomic<bool> m_standby{false};
 };
