@@ -5,6 +5,8 @@
 #include "Platform/Speech/PocketsphinxDecoder.h"
 #include "Platform/Speech/SpeechModelLocator.h"
 
+#include "ProcessStatus.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -14,19 +16,6 @@
 #include <numeric>
 
 namespace {
-
-// Resident and peak resident memory of this process, in MB.
-double statusMB(const char *field)
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(static_cast<int>(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
 
 // Three voices reading the meeting sentences: a little over 60 s.
 const SpeechFixture &minuteOfSpeech()
@@ -60,12 +49,12 @@ void BM_LiveDecoding(benchmark::State &state)
     }
     constexpr int kBuffer = 1024;
     for (auto _ : state) {
-        const double rssBefore = statusMB("VmRSS:");
+        const double rssBefore = processStatusMB("VmRSS:");
         QElapsedTimer load;
         load.start();
         PocketsphinxDecoder decoder(*model, true);
         const double loadSeconds = load.nsecsElapsed() / 1e9;
-        const double rssLoaded = statusMB("VmRSS:");
+        const double rssLoaded = processStatusMB("VmRSS:");
 
         std::vector<double> delays;     // audio seconds fed past a sentence's end until its final
         std::vector<double> wallDelays; // the same plus the time to decode the buffer that gave it
@@ -109,7 +98,7 @@ void BM_LiveDecoding(benchmark::State &state)
         state.counters["delay_max_s"] = delays.empty() ? 0.0 : *std::max_element(delays.begin(), delays.end());
         state.counters["delay_wall_mean_s"] = mean(wallDelays);
         state.counters["model_rss_MB"] = rssLoaded - rssBefore;
-        state.counters["peak_rss_MB"] = statusMB("VmHWM:");
+        state.counters["peak_rss_MB"] = processStatusMB("VmHWM:");
     }
 }
 
