@@ -26,4 +26,6 @@ public:
     virtual QCoro::Task<> start(bool echoCancellation) = 0;
     // Never fails.
     virtual QCoro::Task<> stop() = 0;
+    // While the conversation stands by, only what the wake check needs runs. From the main thread.
+    virtual void setStandby(bool standby) { (void)standby; }
 };

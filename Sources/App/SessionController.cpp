@@ -229,5 +229,7 @@ void SessionController::setTranslationConfig(const std::optional<TranslationConf
 void SessionController::setStandby(bool value)
 {
     m_standby = value;
+    if (m_mic)
+        m_mic->setStandby(value);
     emit standbyChanged();
 }

@@ -5,12 +5,14 @@
 #include "App/SpeakerTurnMapping.h"
 #include "Audio/AudioArchiver.h"
 #include "Platform/Core/Clock.h"
+#include "Platform/Core/FreedMemory.h"
 #include "Platform/Core/SerialExecutor.h"
 #include "Platform/Core/Settings.h"
 #include "Platform/Audio/RawRecordingFile.h"
 
 #include <QCoroFuture>
 #include <QSet>
+#include <QThreadPool>
 
 // What happens to a conversation's record: the in-progress autosave, the final save and the
 // after-session analysis of its raw recordings.
@@ -48,12 +50,23 @@ QString recordTitle(const QList<Segment> &segments)
     return title;
 }
 
-// Archiving and reading raw recordings never run on the main thread; one at a time keeps a
-// second whole recording out of memory.
+// Reading raw recordings never runs on the main thread; one at a time keeps a second whole
+// recording out of memory.
 SerialExecutor &fileWork()
 {
     static SerialExecutor executor(QStringLiteral("vornalis.analysis"));
     return executor;
+}
+
+// Archiving holds 30 s of a recording at a time, so the channels are encoded side by side.
+QThreadPool &archiveWork()
+{
+    static QThreadPool *pool = [] {
+        auto *threads = new QThreadPool;
+        threads->setMaxThreadCount(static_cast<int>(allAudioChannels.size()));
+        return threads;
+    }();
+    return *pool;
 }
 
 } // namespace
@@ -62,7 +75,8 @@ SessionController::AnalysisEngines SessionController::defaultAnalysisEngines()
 {
     AnalysisEngines engines;
     engines.archive = [](const QString &pcm, const QUuid &recordID, AudioChannel channel) {
-        return fileWork().run([pcm, recordID, channel] { return AudioArchiver::archive(pcm, recordID, channel); });
+        return QtConcurrent::run(&archiveWork(),
+                                 [pcm, recordID, channel] { return AudioArchiver::archive(pcm, recordID, channel); });
     };
     engines.loadSamples = [](const QString &pcm) {
         return fileWork().run([pcm] { return RawRecordingFile::loadSamples(pcm); });
@@ -175,12 +189,16 @@ QCoro::Task<> SessionController::runAfterSessionAnalysis(QPointer<SessionControl
     bool changed = false;
 
     if (keep) {
+        // Every channel is asked for before the first is awaited.
+        QList<QFuture<std::optional<QString>>> archiving;
+        for (const AudioChannel channel : channelOrder)
+            archiving.append(engines.archive(audioFiles.value(channel), record.id, channel));
         QMap<QString, QString> archived;
-        for (const AudioChannel channel : channelOrder) {
-            auto archiving = engines.archive(audioFiles.value(channel), record.id, channel);
-            const std::optional<QString> name = co_await archiving;
+        for (qsizetype i = 0; i < channelOrder.size(); ++i) {
+            QFuture<std::optional<QString>> pending = archiving.at(i);
+            const std::optional<QString> name = co_await pending;
             if (name)
-                archived.insert(rawValue(channel), *name);
+                archived.insert(rawValue(channelOrder.at(i)), *name);
         }
         if (!archived.isEmpty()) {
             record.audioFiles = archived;
@@ -273,6 +291,8 @@ QCoro::Task<> SessionController::runAfterSessionAnalysis(QPointer<SessionControl
     }
 
     cleanup(audioFiles);
+    // The whole recordings and the analysis engines' work are gone.
+    FreedMemory::releaseInBackground();
     if (self) {
         --self->m_analysesRunning;
         emit self->afterSessionAnalysisFinished(record.id);

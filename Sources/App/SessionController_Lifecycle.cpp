@@ -1,6 +1,7 @@
 #include "App/SessionController.h"
 
 #include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Core/FreedMemory.h"
 #include "App/EngineErrorInfo.h"
 #include "Platform/Core/Clock.h"
 #include "Platform/Core/MainThread.h"
@@ -332,6 +333,8 @@ QCoro::Task<> SessionController::teardown(quint64 generation)
     for (auto &[channel, transcriber] : transcribers)
         co_await transcriber->stop();
     transcribers.clear();
+    // The decoders are gone; glibc would keep their pages.
+    FreedMemory::releaseInBackground();
     if (!guard || generation != m_generation)
         co_return;
 

@@ -7,6 +7,7 @@
 #include "Speech/SessionAudioRecorder.h"
 
 #include <QCoroFuture>
+#include <QCoroSignal>
 #include <QDir>
 #include <QFileInfo>
 
@@ -25,10 +26,17 @@ void SessionController::recoverRawRecordingsAtLaunch()
     }
     if (found.isEmpty())
         return;
-    // From the event loop, with the engines in place by then.
+    // From the event loop, with the engines in place by then and the history read: a recording
+    // belongs to a conversation only the history can name.
     MainThread::startTask([self = QPointer<SessionController>(this), found]() -> QCoro::Task<> {
         if (!self)
             co_return;
+        if (!self->m_history->isLoaded()) {
+            auto arrival = qCoro(self->m_history.get(), &HistoryStore::loaded);
+            co_await arrival;
+            if (!self)
+                co_return;
+        }
         const AnalysisEngines engines = self->m_analysis;
         co_await runRawRecovery(self, found, engines);
     });
@@ -54,17 +62,24 @@ QCoro::Task<> SessionController::runRawRecovery(QPointer<SessionController> self
         }
         const bool keep = self->m_services.settings->keepRecordings();
         QMap<QString, QString> audio = self->m_history->records().at(index).audioFiles.value_or(QMap<QString, QString>{});
-        int archived = 0;
+        // The channels are archived side by side.
+        QList<AudioChannel> channels;
+        QList<QFuture<std::optional<QString>>> archiving;
         for (auto file = files.cbegin(); keep && file != files.cend(); ++file) {
             const AudioChannel channel = file.key();
             if (audio.contains(rawValue(channel)) || QFileInfo(file.value()).size() < SessionAudioRecorder::minimumBytes)
                 continue;
-            auto archiving = engines.archive(file.value(), id, channel);
-            const std::optional<QString> name = co_await archiving;
+            channels.append(channel);
+            archiving.append(engines.archive(file.value(), id, channel));
+        }
+        int archived = 0;
+        for (qsizetype i = 0; i < channels.size(); ++i) {
+            QFuture<std::optional<QString>> pending = archiving.at(i);
+            const std::optional<QString> name = co_await pending;
             if (!self)
                 co_return;
             if (name) {
-                audio.insert(rawValue(channel), *name);
+                audio.insert(rawValue(channels.at(i)), *name);
                 ++archived;
             }
         }

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,10 @@ public:
     // Never fails. No buffer is delivered once it has returned.
     void stop();
 
+    // In standby only the wake check listens: echo cancellation is bypassed, and brought back in
+    // step with what the computer plays when standby ends. From any thread.
+    void setStandby(bool standby) { m_standby.store(standby, std::memory_order_relaxed); }
+
     // The format of the delivered buffers, known once started.
     AudioFormat format() const { return m_format; }
 
@@ -52,4 +57,5 @@ private:
     std::unique_ptr<FrameAssembler> m_tap;
     std::vector<float> m_cleaned;
     AudioFormat m_format;
+    std::atomic<bool> m_standby{false};
 };

@@ -3,6 +3,7 @@
 #include "Platform/Core/BoundedFile.h"
 #include "Platform/Core/DataRoot.h"
 #include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Core/FreedMemory.h"
 #include "Platform/Core/PrivateStore.h"
 #include "Model/RecordingsFolder.h"
 #include "Model/JsonFile.h"
@@ -11,7 +12,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QJsonDocument>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -19,6 +25,8 @@ namespace {
 const QString kInterruptedPrefix = QStringLiteral("（未正常结束）");
 // Far beyond the longest conversation (a day of talk is a few megabytes).
 constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
+// Files parsed at once while loading.
+constexpr int kReadThreads = 4;
 }
 
 HistoryStore::HistoryStore(QObject *parent)
@@ -26,8 +34,13 @@ HistoryStore::HistoryStore(QObject *parent)
 {
     if (!PrivateStore::makeDirectory(m_dir))
         DiagnosticsLog::shared().log(QStringLiteral("❌ 会话文件夹无法使用: ") + m_dir);
-    load();
-    recoverInterrupted();
+    // The watcher goes with the store: a store destroyed first never hears of the result.
+    auto *watcher = new QFutureWatcher<Loaded>(this);
+    connect(watcher, &QFutureWatcher<Loaded>::finished, this, [this, watcher] {
+        adopt(watcher->result());
+        watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run(&HistoryStore::read, m_dir));
 }
 
 std::optional<QByteArray> HistoryStore::encode(const SessionRecord &record)
@@ -43,43 +56,52 @@ QString HistoryStore::fileName(const SessionRecord &record)
     return UuidText::format(record.id) + QStringLiteral(".json");
 }
 
-void HistoryStore::load()
+HistoryStore::Loaded HistoryStore::read(const QString &dir)
 {
     // Hidden entries count too; the listing order is kept for records of equal date. Whatever the
     // listing says, each file proves itself a regular one of sane size when opened.
-    const QFileInfoList entries = QDir(m_dir).entryInfoList(
-        QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
+    QFileInfoList entries = QDir(dir).entryInfoList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                                                    QDir::Unsorted);
+    entries.removeIf([](const QFileInfo &entry) { return entry.suffix() != QLatin1String("json"); });
+
+    // The files are parsed side by side; what they hold is then taken in listing order.
+    QThreadPool pool;
+    pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, kReadThreads));
+    const QList<std::optional<SessionRecord>> parsed =
+        QtConcurrent::blockingMapped(&pool, entries, [](const QFileInfo &entry) -> std::optional<SessionRecord> {
+            const BoundedFile::Result file = BoundedFile::read(entry.filePath(), kMaxFileBytes);
+            if (file.status == BoundedFile::Status::tooLarge)
+                DiagnosticsLog::shared().log(QStringLiteral("⚠️ 会话文件过大，已跳过并保留: ") + entry.fileName());
+            else if (file.status == BoundedFile::Status::notRegular)
+                DiagnosticsLog::shared().log(QStringLiteral("⚠️ 会话文件不是普通文件，已跳过: ") + entry.fileName());
+            if (file.status != BoundedFile::Status::read)
+                return std::nullopt;
+            QJsonParseError error{};
+            const QJsonDocument document = QJsonDocument::fromJson(file.data, &error);
+            if (error.error != QJsonParseError::NoError || !document.isObject())
+                return std::nullopt;
+            // An unreadable record is skipped and its file left as it is.
+            return SessionRecord::fromJson(document.object());
+        });
 
     QList<SessionRecord> loaded;
     QHash<QUuid, QFileInfo> files;
-    for (const QFileInfo &entry : entries) {
-        if (entry.suffix() != QLatin1String("json"))
-            continue;
-        const BoundedFile::Result file = BoundedFile::read(entry.filePath(), kMaxFileBytes);
-        if (file.status == BoundedFile::Status::tooLarge)
-            DiagnosticsLog::shared().log(QStringLiteral("⚠️ 会话文件过大，已跳过并保留: ") + entry.fileName());
-        else if (file.status == BoundedFile::Status::notRegular)
-            DiagnosticsLog::shared().log(QStringLiteral("⚠️ 会话文件不是普通文件，已跳过: ") + entry.fileName());
-        if (file.status != BoundedFile::Status::read)
-            continue;
-        QJsonParseError error{};
-        const QJsonDocument document = QJsonDocument::fromJson(file.data, &error);
-        if (error.error != QJsonParseError::NoError)
-            continue;
-        if (!document.isObject())
-            continue;
-        // An unreadable record is skipped and its file left as it is.
-        auto record = SessionRecord::fromJson(document.object());
+    QHash<QUuid, qsizetype> positions;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        std::optional<SessionRecord> record = parsed.at(i);
         if (!record)
             continue;
-        const int index = indexIn(loaded, record->id);
-        if (index < 0) {
+        const QFileInfo &entry = entries.at(i);
+        const auto position = positions.constFind(record->id);
+        if (position == positions.constEnd()) {
             files.insert(record->id, entry);
+            positions.insert(record->id, loaded.size());
             loaded.append(std::move(*record));
             continue;
         }
         // Two files hold one conversation (a copy the user made): both stay as they are, the
         // complete or else newer one is listed, and only its own file is ever written.
+        const qsizetype index = *position;
         const QFileInfo other = files.value(record->id);
         if (preferred(*record, entry, loaded.at(index), other)) {
             files.insert(record->id, entry);
@@ -90,43 +112,64 @@ void HistoryStore::load()
         DiagnosticsLog::shared().log(QStringLiteral("⚠️ 两个文件是同一会话，都已保留: 列出 %1，另有 %2")
                                          .arg(listed.fileName(), kept.fileName()));
     }
-    std::stable_sort(loaded.begin(), loaded.end(),
-                     [](const SessionRecord &a, const SessionRecord &b) { return a.date > b.date; });
 
-    m_records = std::move(loaded);
-    m_files.clear();
+    Loaded result;
+    result.records = std::move(loaded);
     for (auto it = files.cbegin(); it != files.cend(); ++it)
-        m_files.insert(it.key(), it.value().filePath());
-    emit recordsChanged();
-    DiagnosticsLog::shared().log(QStringLiteral("历史加载: %1 个会话").arg(m_records.size()));
+        result.files.insert(it.key(), it.value().filePath());
+    return result;
 }
 
-void HistoryStore::recoverInterrupted()
+void HistoryStore::adopt(Loaded found)
 {
-    const QList<SessionRecord> snapshot = m_records;
-    int count = 0;
-    for (qsizetype i = 0; i < snapshot.size(); ++i) {
-        SessionRecord record = snapshot.at(i);
-        if (!record.inProgress.value_or(false))
+    // What was written or deleted while the files were read is newer than they are.
+    QList<QUuid> interrupted;
+    for (SessionRecord &record : found.records) {
+        if (m_touchedBeforeLoad.contains(record.id) || m_removedBeforeLoad.contains(record.id))
             continue;
+        if (record.inProgress.value_or(false))
+            interrupted.append(record.id);
+        m_files.insert(record.id, found.files.value(record.id));
+        m_records.append(std::move(record));
+    }
+    m_touchedBeforeLoad.clear();
+    m_removedBeforeLoad.clear();
+    std::stable_sort(m_records.begin(), m_records.end(),
+                     [](const SessionRecord &a, const SessionRecord &b) { return a.date > b.date; });
+    m_loaded = true;
+    DiagnosticsLog::shared().log(QStringLiteral("历史加载: %1 个会话").arg(m_records.size()));
+    recoverInterrupted(interrupted);
+    emit recordsChanged();
+    emit loaded();
+    // Parsing left many freed pages in the readers' arenas.
+    FreedMemory::releaseInBackground();
+}
+
+void HistoryStore::recoverInterrupted(const QList<QUuid> &ids)
+{
+    int count = 0;
+    for (const QUuid &id : ids) {
+        const int index = indexOf(id);
+        if (index < 0)
+            continue;
+        SessionRecord &record = m_records[index];
         record.inProgress = false;
         if (!record.title.startsWith(kInterruptedPrefix))
             record.title.prepend(kInterruptedPrefix);
-        m_records[i] = record;
         // Into the file it came from: a copy under another name never replaces "<id>.json".
         if (const auto data = encode(record))
             write(record, *data, m_files.value(record.id));
         ++count;
     }
-    if (count >= 1) {
-        emit recordsChanged();
+    if (count >= 1)
         DiagnosticsLog::shared().log(QStringLiteral("崩溃恢复: %1 段会话已保留").arg(count));
-    }
 }
 
 bool HistoryStore::autosave(const SessionRecord &record)
 {
     retryUnsaved();
+    if (!m_loaded)
+        m_touchedBeforeLoad.insert(record.id);
     const int index = indexOf(record.id);
     if (index >= 0)
         m_records[index] = record;
@@ -143,6 +186,8 @@ bool HistoryStore::save(const SessionRecord &record)
     if (!data)
         return false;
     retryUnsaved();
+    if (!m_loaded)
+        m_touchedBeforeLoad.insert(record.id);
     m_records.prepend(record);
     const bool saved = write(record, *data);
     emit recordsChanged();
@@ -154,6 +199,10 @@ bool HistoryStore::save(const SessionRecord &record)
 bool HistoryStore::update(const SessionRecord &record)
 {
     const int index = indexOf(record.id);
+    if (index < 0 && !m_loaded && !m_removedBeforeLoad.contains(record.id)) {
+        // Its file has not been read yet: what is written now is newer.
+        return save(record);
+    }
     if (index < 0) {
         // Deleted while its after-session analysis ran: writing it would bring it back, and the
         // audio archived for it meanwhile would be left behind.
@@ -194,6 +243,8 @@ bool HistoryStore::retryUnsaved()
 void HistoryStore::remove(const SessionRecord &record)
 {
     QFile::remove(m_dir + QLatin1Char('/') + fileName(record));
+    if (!m_loaded)
+        m_removedBeforeLoad.insert(record.id);
     if (record.audioFiles)
         RecordingsFolder::deleteFiles(record.audioFiles->values());
     m_unsaved.remove(record.id);

@@ -14,17 +14,23 @@
 #include <optional>
 
 // The saved conversations: one pretty-printed JSON file per conversation in the data root's
-// "sessions" folder, published newest first. Main thread only; file work is synchronous.
+// "sessions" folder, published newest first. Main thread only. The files are read on worker
+// threads, so a long history never holds up the launch; writes are synchronous.
 class HistoryStore : public QObject {
     Q_OBJECT
     Q_PROPERTY(QList<SessionRecord> records READ records NOTIFY recordsChanged)
+    Q_PROPERTY(bool isLoaded READ isLoaded NOTIFY loaded)
 
 public:
-    // Creates the folder, loads every readable file and marks conversations left in progress.
+    // Creates the folder and starts reading every file. The records arrive from the event loop
+    // (`recordsChanged`, then `loaded`), with conversations left in progress marked.
     explicit HistoryStore(QObject *parent = nullptr);
 
     const QList<SessionRecord> &records() const { return m_records; }
     QString dir() const { return m_dir; }
+    // Whether the saved files have been read. Until then `records` holds only what was written
+    // meanwhile; those records win over their older files when the rest arrives.
+    bool isLoaded() const { return m_loaded; }
 
     // Each write below first retries the records whose last write failed. A record whose write
     // fails is still listed (it stays in memory), logged with ❌, reported by `saveFailed`, and
@@ -37,7 +43,8 @@ public:
     // Writes a new conversation's file and puts it at the front.
     bool save(const SessionRecord &record);
     // Rewrites a listed conversation. A conversation no longer listed was deleted meanwhile: it
-    // stays deleted, nothing is written and the audio archived for it is removed.
+    // stays deleted, nothing is written and the audio archived for it is removed. Before the
+    // history has arrived, an unlisted conversation not deleted meanwhile is written and listed.
     bool update(const SessionRecord &record);
     // Writes again every listed record whose last write failed; true when none is left unsaved.
     bool retryUnsaved();
@@ -60,12 +67,22 @@ public:
 
 signals:
     void recordsChanged();
+    // The saved files have been read and their records are listed. Emitted once.
+    void loaded();
     // A record could not be written; it stays listed and unsaved.
     void saveFailed();
 
 private:
-    void load();
-    void recoverInterrupted();
+    // What the worker threads read from the folder.
+    struct Loaded {
+        QList<SessionRecord> records;
+        // The file each record was read from.
+        QHash<QUuid, QString> files;
+    };
+    static Loaded read(const QString &dir);
+    void adopt(Loaded found);
+    // Marks the listed records that a stopped process left in progress, and writes them back.
+    void recoverInterrupted(const QList<QUuid> &ids);
     bool persist(const SessionRecord &record);
     // To `path`, or to "<id>.json" without one.
     bool write(const SessionRecord &record, const QByteArray &data, const QString &path = {});
@@ -81,4 +98,8 @@ private:
     QHash<QUuid, QString> m_files;
     // Listed records whose file does not hold what is listed.
     QSet<QUuid> m_unsaved;
+    bool m_loaded = false;
+    // Before the history arrives: what was written or deleted meanwhile, newer than the files.
+    QSet<QUuid> m_touchedBeforeLoad;
+    QSet<QUuid> m_removedBeforeLoad;
 };

@@ -1,6 +1,5 @@
 #include "Model/UuidText.h"
 
-#include <QRegularExpression>
 
 QString UuidText::format(const QUuid &id)
 {
@@ -14,9 +13,15 @@ QString UuidText::shortForm(const QUuid &id)
 
 std::optional<QUuid> UuidText::parse(const QString &text)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
-    if (!pattern.match(text).hasMatch())
+    // 8-4-4-4-12 hexadecimal digits; checked by hand, as every saved line carries one.
+    if (text.size() != 36)
         return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        if (hyphen ? c != u'-' : !hex)
+            return std::nullopt;
+    }
     return QUuid::fromString(text);
 }

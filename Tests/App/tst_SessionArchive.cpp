@@ -39,6 +39,13 @@ const std::optional<AudioChannel> none;
 const std::optional<AudioChannel> mic = AudioChannel::mic;
 const std::optional<AudioChannel> sys = AudioChannel::system;
 
+// What a fresh launch lists, once its history has been read.
+QList<SessionRecord> savedRecords()
+{
+    HistoryStore store;
+    return QTest::qWaitFor([&] { return store.isLoaded(); }, 5000) ? store.records() : QList<SessionRecord>{};
+}
+
 } // namespace
 
 class TestSessionArchive : public QObject {
@@ -252,7 +259,7 @@ private slots:
         full.reset();
         QVERIFY(c.retryUnsavedSaves());
         QCOMPARE(c.alert(), std::nullopt);
-        QCOMPARE(HistoryStore().records().first().segments.size(), 2);
+        QCOMPARE(savedRecords().first().segments.size(), 2);
         QCOMPARE(VocabStore().items().size(), 1);
     }
 
@@ -293,14 +300,15 @@ private slots:
         const auto archiveName = [](const QUuid &id, AudioChannel channel) {
             return id.toString(QUuid::WithoutBraces).toUpper() + QLatin1Char('-') + rawValue(channel) + QStringLiteral(".m4a");
         };
-        const HistoryStore reloaded;
-        const QList<SessionRecord> records = reloaded.records();
+        const QList<SessionRecord> records = savedRecords();
         QCOMPARE(records.size(), 2);
         for (const SessionRecord &r : records) {
             const AudioChannel channel = r.id == interrupted.id ? AudioChannel::mic : AudioChannel::system;
             QCOMPARE(r.audioFiles, (std::optional<QMap<QString, QString>>({{rawValue(channel), archiveName(r.id, channel)}})));
         }
-        QCOMPARE(reloaded.records().at(reloaded.indexOf(interrupted.id)).title, QStringLiteral("（未正常结束）周会"));
+        const auto marked = std::find_if(records.begin(), records.end(), [&](const SessionRecord &r) { return r.id == interrupted.id; });
+        QVERIFY(marked != records.end());
+        QCOMPARE(marked->title, QStringLiteral("（未正常结束）周会"));
         QCOMPARE(rig.analysis.calls.size(), 2);
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("notes.txt")});
     }

@@ -65,6 +65,18 @@ bool logged(const QString &line)
     return std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.endsWith(QStringLiteral("] ") + line); });
 }
 
+// The files are read off the main thread; the records arrive from the event loop.
+bool loaded(const HistoryStore &store)
+{
+    return QTest::qWaitFor([&] { return store.isLoaded(); }, 5000);
+}
+
+QList<SessionRecord> reloaded()
+{
+    HistoryStore store;
+    return loaded(store) ? store.records() : QList<SessionRecord>{};
+}
+
 } // namespace
 
 class TestHistoryStore : public QObject {
@@ -94,6 +106,7 @@ private slots:
             store.save(full);
         }
         HistoryStore again;
+        QVERIFY(loaded(again));
         QCOMPARE(again.records(), (QList<SessionRecord>{full, bare}));
 
         // Pretty-printed, slashes escaped, absent members left out, owner-only.
@@ -110,7 +123,7 @@ private slots:
     {
         TestEnvironment env;
         HistoryStore(nullptr).save(record(QStringLiteral("t"), at(12, 0, 0, 900)));
-        QCOMPARE(HistoryStore().records().first().date, at(12));
+        QCOMPARE(reloaded().first().date, at(12));
     }
 
     void loadsNewestFirstAndOnlyJsonFiles()
@@ -126,6 +139,7 @@ private slots:
         writeFile(sessionsDir() + QStringLiteral("/other.txt"), *HistoryStore::encode(upper));
 
         HistoryStore store;
+        QVERIFY(loaded(store));
         QCOMPARE(store.records(), (QList<SessionRecord>{newer, older}));
         QVERIFY(logged(QStringLiteral("历史加载: 2 个会话")));
 
@@ -156,6 +170,7 @@ private slots:
         QVERIFY(QFile::copy(source + fixture, sessionsDir() + QLatin1Char('/') + fixture));
 
         HistoryStore store;
+        QVERIFY(loaded(store));
         QCOMPARE(store.records().size(), 1);
         QCOMPARE(store.records().first().title, QStringLiteral("Good"));
         QCOMPARE(store.records().first().segments.first().origin, AudioChannel::mic);
@@ -176,6 +191,7 @@ private slots:
         huge.close();
 
         HistoryStore store;
+        QVERIFY(loaded(store));
         QCOMPARE(store.records().size(), 1);
         QCOMPARE(store.records().first().title, QStringLiteral("Good"));
         QCOMPARE(QDir(sessionsDir()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(), 4);
@@ -200,6 +216,7 @@ private slots:
         }
 
         HistoryStore store;
+        QVERIFY(loaded(store));
         QCOMPARE(store.records().size(), 3);
         QCOMPARE(store.records().at(0).title, QStringLiteral("（未正常结束）周会"));
         QCOMPARE(store.records().at(1).title, QStringLiteral("（未正常结束）旧会"));
@@ -210,6 +227,7 @@ private slots:
 
         // Written back: the next launch has nothing to recover.
         HistoryStore next;
+        QVERIFY(loaded(next));
         QCOMPARE(next.records(), store.records());
         QVERIFY(!DiagnosticsLog::shared().recentLines(1).first().contains(QStringLiteral("崩溃恢复")));
     }
@@ -232,6 +250,7 @@ private slots:
 
         for (int launch = 0; launch < 2; ++launch) {
             HistoryStore store;
+            QVERIFY(loaded(store));
             QCOMPARE(store.records(), QList<SessionRecord>{complete});
             QCOMPARE(contents(pathOf(complete)), completeBytes);
             QCOMPARE(contents(copyPath), copyBytes);
@@ -242,6 +261,7 @@ private slots:
         // Alone, the copy is recovered into itself; the identifier's usual file is not made.
         QFile::remove(pathOf(complete));
         HistoryStore store;
+        QVERIFY(loaded(store));
         QCOMPARE(store.records().size(), 1);
         QCOMPARE(store.records().first().inProgress, std::optional(false));
         QVERIFY(!QFile::exists(pathOf(complete)));
@@ -252,6 +272,7 @@ private slots:
     {
         TestEnvironment env;
         HistoryStore store;
+        QVERIFY(loaded(store));
         QSignalSpy changed(&store, &HistoryStore::recordsChanged);
         SessionRecord first = record(QStringLiteral("first"), at(9));
         SessionRecord second = record(QStringLiteral("second"), at(10));
@@ -270,11 +291,44 @@ private slots:
         QCOMPARE(store.records().first(), second);
         QVERIFY(logged(QStringLiteral("会话已更新: %1 · 1 句").arg(UuidText::shortForm(second.id))));
         QCOMPARE(changed.count(), 4);
-        QCOMPARE(HistoryStore().records(), store.records());
+        QCOMPARE(reloaded(), store.records());
 
         // `save` does not look for an existing entry.
         store.save(second);
         QCOMPARE(store.records().size(), 3);
+    }
+
+    void writesWhileLoadingWinOverTheFiles()
+    {
+        TestEnvironment env;
+        SessionRecord edited = record(QStringLiteral("before"), at(9));
+        const SessionRecord deleted = record(QStringLiteral("deleted"), at(10));
+        SessionRecord interrupted = record(QStringLiteral("周会"), at(8));
+        interrupted.inProgress = true;
+        PrivateStore::makeDirectory(sessionsDir());
+        for (const SessionRecord &r : {edited, deleted, interrupted})
+            writeFile(pathOf(r), *HistoryStore::encode(r));
+
+        HistoryStore store;
+        QSignalSpy arrived(&store, &HistoryStore::loaded);
+        QVERIFY(!store.isLoaded());
+        QVERIFY(store.records().isEmpty());
+        // Before the files arrive: an edit, a deletion and a live conversation's autosave.
+        edited.title = QStringLiteral("after");
+        QVERIFY(store.update(edited));
+        store.remove(deleted);
+        SessionRecord live = record(QStringLiteral("live"), at(11));
+        live.inProgress = true;
+        QVERIFY(store.autosave(live));
+
+        QVERIFY(loaded(store));
+        QCOMPARE(arrived.count(), 1);
+        QCOMPARE(store.records().size(), 3);
+        QCOMPARE(store.records().at(0), live); // still running: not taken for interrupted
+        QCOMPARE(store.records().at(1), edited);
+        QCOMPARE(store.records().at(2).title, QStringLiteral("（未正常结束）周会"));
+        QVERIFY(!QFile::exists(pathOf(deleted)));
+        QCOMPARE(reloaded().at(1).title, QStringLiteral("after"));
     }
 
     void failedSavesStayListedUnsavedAndAreRetried_data()
@@ -294,6 +348,7 @@ private slots:
         auto full = std::make_unique<FileSizeLimit>(sessionsIsAFile ? RLIM_INFINITY : 8);
 
         HistoryStore store;
+        QVERIFY(loaded(store));
         QSignalSpy failed(&store, &HistoryStore::saveFailed);
         SessionRecord first = record(QStringLiteral("first"), at(9));
         first.inProgress = true;
@@ -321,13 +376,14 @@ private slots:
         }
         QVERIFY(store.retryUnsaved());
         QVERIFY(!store.hasUnsaved());
-        QCOMPARE(HistoryStore().records(), store.records());
+        QCOMPARE(reloaded(), store.records());
     }
 
     void recordThatCannotBeEncodedWritesNothing()
     {
         TestEnvironment env;
         HistoryStore store;
+        QVERIFY(loaded(store));
         SessionRecord broken = record(QStringLiteral("broken"), at(9));
         broken.duration = std::nan("");
 
@@ -343,6 +399,7 @@ private slots:
     {
         TestEnvironment env;
         HistoryStore store;
+        QVERIFY(loaded(store));
         SessionRecord r = record(QStringLiteral("t"), at(9));
         const QString mic = UuidText::format(r.id) + QStringLiteral("-我.m4a");
         const QString system = UuidText::format(r.id) + QStringLiteral("-电脑.m4a");
@@ -368,6 +425,7 @@ private slots:
     {
         TestEnvironment env;
         HistoryStore store;
+        QVERIFY(loaded(store));
         SessionRecord r = record(QStringLiteral("t"), at(9));
         store.save(r);
         store.remove(r);
@@ -383,7 +441,7 @@ private slots:
         QCOMPARE(changed.count(), 0);
         QVERIFY(!QFile::exists(pathOf(r)));
         QVERIFY(!QFile::exists(RecordingsFolder::path() + QLatin1Char('/') + archived));
-        QVERIFY(HistoryStore().records().isEmpty());
+        QVERIFY(reloaded().isEmpty());
     }
 };
 

@@ -62,6 +62,10 @@ private slots:
         QTest::newRow("optional mistyped") << "{" + id + ",\"english\":\"a\",\"time\":1,\"end\":\"2\"}" << false;
         QTest::newRow("braced id") << QByteArray("{\"id\":\"{0f8a2c1e-1b2c-4d3e-8f90-a1b2c3d4e5f6}\",\"english\":\"a\",\"time\":1}") << false;
         QTest::newRow("bad id") << QByteArray("{\"id\":\"line-1\",\"english\":\"a\",\"time\":1}") << false;
+        for (const char *bad : {"0f8a2c1e-1b2c-4d3e-8f90-a1b2c3d4e5f", "0f8a2c1e-1b2c-4d3e-8f90-a1b2c3d4e5f6a",
+                                "0f8a2c1e1-b2c-4d3e-8f90-a1b2c3d4e5f6", "0f8a2c1e-1b2c-4d3e-8f90-a1b2c3d4e5fg",
+                                "0f8a2c1e-1b2c-4d3e-8f90+a1b2c3d4e5f6", "0f8a2c1e-1b2c-4d3e-8f90-a1b2c3d4e5f６"})
+            QTest::newRow(bad) << "{\"id\":\"" + QByteArray(bad) + "\",\"english\":\"a\",\"time\":1}" << false;
         QTest::newRow("not an object") << QByteArray("[1]") << false;
     }
 

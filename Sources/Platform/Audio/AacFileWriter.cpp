@@ -6,6 +6,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/dict.h>
 #include <libavutil/mem.h>
 }
 
@@ -69,7 +70,15 @@ std::unique_ptr<AacFileWriter> AacFileWriter::create(const QString &path, int sa
     codec->time_base = AVRational{1, sampleRate};
     if (writer->m_container->oformat->flags & AVFMT_GLOBALHEADER)
         codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    rc = avcodec_open2(codec, encoder, nullptr);
+    // The fast quantiser search instead of the default two-loop one takes half the time. Without
+    // noise substitution (bands replaced by noise blur the consonants a recogniser needs) and
+    // temporal noise shaping it recognises within a couple of words per hundred of the default.
+    AVDictionary *options = nullptr;
+    av_dict_set(&options, "aac_coder", "fast", 0);
+    av_dict_set(&options, "aac_pns", "0", 0);
+    av_dict_set(&options, "aac_tns", "0", 0);
+    rc = avcodec_open2(codec, encoder, &options);
+    av_dict_free(&options);
     if (rc < 0) {
         *error = ffmpegErrorText(rc);
         return nullptr;

@@ -2,6 +2,8 @@
 
 #include <webrtc/modules/audio_processing/include/audio_processing.h>
 
+#include <utility>
+
 bool EchoCanceller::supportsRate(int sampleRate)
 {
     return sampleRate == 8000 || sampleRate == 16000 || sampleRate == 32000 || sampleRate == 48000;
@@ -44,9 +46,30 @@ EchoCanceller::~EchoCanceller()
     delete m_processor;
 }
 
+void EchoCanceller::setBypassed(bool bypassed)
+{
+    if (bypassed == m_bypassed)
+        return;
+    m_bypassed = bypassed;
+    // Whatever waited for a whole piece belongs to the other mode.
+    m_nearPending.clear();
+    if (!bypassed) {
+        // In step again: the reference kept while bypassed goes through first.
+        std::vector<float> reference = std::exchange(m_farPending, {});
+        addFarEnd(reference.data(), static_cast<int>(reference.size()));
+    }
+}
+
 void EchoCanceller::addFarEnd(const float *samples, int count)
 {
     m_farPending.insert(m_farPending.end(), samples, samples + count);
+    if (m_bypassed) {
+        const auto keep = static_cast<std::size_t>(resumeReferenceSeconds * m_rate);
+        if (m_farPending.size() > keep)
+            m_farPending.erase(m_farPending.begin(),
+                               m_farPending.end() - static_cast<std::ptrdiff_t>(keep));
+        return;
+    }
     const webrtc::StreamConfig config(m_rate, 1);
     std::size_t used = 0;
     while (m_farPending.size() - used >= static_cast<std::size_t>(m_chunk)) {
@@ -60,6 +83,10 @@ void EchoCanceller::addFarEnd(const float *samples, int count)
 
 void EchoCanceller::processNearEnd(const float *samples, int count, std::vector<float> &output)
 {
+    if (m_bypassed) {
+        output.insert(output.end(), samples, samples + count);
+        return;
+    }
     m_nearPending.insert(m_nearPending.end(), samples, samples + count);
     const webrtc::StreamConfig config(m_rate, 1);
     std::size_t used = 0;

@@ -29,6 +29,13 @@ public:
     // short of a whole 10 ms piece wait for the next call.
     void processNearEnd(const float *samples, int count, std::vector<float> &output);
 
+    // Bypassed, the near end passes unprocessed and the far end is only kept for its last
+    // `resumeReferenceSeconds`; nothing runs through the processor. Back in step, that reference
+    // is fed first, so the processor knows what was just played when the microphone is next heard.
+    static constexpr double resumeReferenceSeconds = 0.5;
+    void setBypassed(bool bypassed);
+    bool bypassed() const { return m_bypassed; }
+
 private:
     EchoCanceller(int sampleRate, webrtc::AudioProcessing *processor);
 
@@ -38,4 +45,5 @@ private:
     std::vector<float> m_farPending;
     std::vector<float> m_nearPending;
     std::vector<float> m_piece;
+    bool m_bypassed = false;
 };

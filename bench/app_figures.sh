@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# Figures of the running development build, headless: launch time to the window and to the filled
+# history list, resident memory at rest, while both channels listen, and after a conversation has
+# stopped, and the share of a core used in standby. Each figure is taken with an empty history and
+# with a long one (1,000 conversations of 200 lines).
+#
+#   bash bench/app_figures.sh [BUILD_DIR...]     (default: build)
+#
+# With several build folders (relative to the source folder; for example a copy of an older
+# build's Sources/ under build/before) they are measured in turn in the same run, each with its
+# own libraries. Needs Xvfb, xdotool, dbus-daemon, pulseaudio, flite and sox (scripts/setup).
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+builds=("$@")
+((${#builds[@]})) || builds=(build)
+conversations=${VORNALIS_BENCH_CONVERSATIONS:-1000}
+standby_seconds=${VORNALIS_BENCH_STANDBY_SECONDS:-20}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vornalis-figures.XXXXXX")
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  bash scripts/pulse-test-server stop "$work/pulse" >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+bus=$(dbus-daemon --session --print-address=1 --print-pid=1 --fork --nopidfile)
+export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
+pids+=("$(sed -n 2p <<<"$bus")")
+eval "$(bash scripts/pulse-test-server start "$work/pulse" $$ | sed 's/^/export /')"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+pids+=("$!")
+for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb VORNALIS_LOG_STDERR=1
+export VORNALIS_SOURCE_DIR="$PWD"
+
+# Speech for each channel: different voices and sentences, about 15 s each.
+speak() { # out voice sentences...
+  local out=$1 voice=$2 parts=() i=0
+  shift 2
+  sox -D -n -r 48000 -c 1 -b 16 "$work/pause.wav" trim 0 1.0
+  for sentence in "$@"; do
+    flite -voice "$voice" -t "$sentence" -o "$work/part$i.wav"
+    sox -D "$work/part$i.wav" -r 48000 -c 1 -b 16 "$work/line$i.wav"
+    parts+=("$work/line$i.wav" "$work/pause.wav")
+    i=$((i + 1))
+  done
+  sox -D "$work/pause.wav" "${parts[@]}" "$out"
+}
+speak "$work/mic.wav" slt "Good morning everyone, thank you for joining the meeting today." \
+  "Let's review the budget for the next quarter." "Please send me your reports by Friday afternoon."
+speak "$work/system.wav" rms "The marketing team needs two more weeks to finish the new website." \
+  "I think we should move the product launch to the first week of June." "Thank you all for joining the call today."
+
+# A long history in the development build's data folder, in the saved files' own format.
+make_history() { # data_home count
+  python3 - "$1/Vornalis-Dev/sessions" "$2" <<'PY'
+import json, os, sys, uuid, datetime
+folder, count = sys.argv[1], int(sys.argv[2])
+os.makedirs(folder, mode=0o700, exist_ok=True)
+start = datetime.datetime(2026, 1, 1, 9, 0, tzinfo=datetime.timezone.utc)
+for n in range(count):
+    rid = str(uuid.uuid4()).upper()
+    lines = [{
+        "id": str(uuid.uuid4()).upper(),
+        "english": f"This is line {i} of a fairly ordinary meeting about the budget.",
+        "chinese": f"这是一次关于预算的普通会议的第 {i} 句。",
+        "time": i * 4.0, "end": i * 4.0 + 3.2,
+        "origin": "我" if i % 2 else "电脑",
+    } for i in range(200)]
+    record = {"id": rid, "title": f"会话 {n}",
+              "date": (start + datetime.timedelta(hours=n)).strftime("%Y-%m-%dT%H:%M:%SZ"),
+              "duration": 800.0, "sourceLabel": "同时听", "segments": lines,
+              "audioFiles": {"我": f"{rid}-我.m4a"}, "inProgress": False}
+    path = os.path.join(folder, rid + ".json")
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(record, f, ensure_ascii=False, indent=4)
+    os.chmod(path, 0o600)
+PY
+}
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+rss_mb() { awk '/^VmRSS:/ { printf "%.0f", $2 / 1024 }' "/proc/$1/status"; }
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+log_count() { grep -c -- "$1" "$2" || true; }
+
+# Waits until the log has at least $3 (default 1) lines matching $1; at most $4 seconds.
+wait_log() { # pattern log [count] [seconds]
+  local limit=$((${4:-60} * 100))
+  for _ in $(seq "$limit"); do
+    (($(log_count "$1" "$2") >= ${3:-1})) && return 0
+    sleep 0.01
+  done
+  echo "app_figures: no log line \"$1\" in time" >&2
+  return 1
+}
+
+post() { # pid name key value...
+  local pid=$1 name=$2 entries="'target': <'$1'>"
+  shift 2
+  while (($# >= 2)); do entries+=", '$1': <'$2'>"; shift 2; done
+  gdbus emit --session --object-path /org/vornalis/Automation \
+    --signal org.vornalis.Automation.Notify "'vornalis.dev.$name'" "{$entries}" >/dev/null
+}
+
+# One launch and conversation of one build with one history; prints a table row.
+measure() { # build label count
+  local build=$1 label=$2 count=$3 home="$work/home-$RANDOM"
+  mkdir -p "$home/home" "$home/data" "$home/config" "$home/cache" "$home/runtime"
+  chmod 0700 "$home/runtime"
+  ((count == 0)) || make_history "$home/data" "$count"
+  local log="$home/log.txt"
+  local begin window listed pid
+  begin=$(now_ms)
+  HOME="$home/home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
+    XDG_RUNTIME_DIR="$home/runtime" LD_LIBRARY_PATH="$PWD/$build/Sources${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
+    "$build/Sources/vornalis-dev" 2>"$log" &
+  pid=$!
+  pids+=("$pid")
+  until xdotool search --onlyvisible --name '闻澜' >/dev/null 2>&1; do sleep 0.005; done
+  window=$(($(now_ms) - begin))
+  wait_log "历史加载: $count 个会话" "$log" 1 120
+  listed=$(($(now_ms) - begin))
+  sleep 2
+  local rest
+  rest=$(rss_mb "$pid")
+
+  post "$pid" start source both
+  wait_log '系统声音采集启动' "$log"
+  wait_log '低功耗待命' "$log" 1 30
+  sleep 2
+  local t0 t1 c0 c1 cpu listening
+  t0=$(now_ms); c0=$(cpu_ticks "$pid")
+  sleep "$standby_seconds"
+  t1=$(now_ms); c1=$(cpu_ticks "$pid")
+  cpu=$(awk -v c=$((c1 - c0)) -v t=$((t1 - t0)) -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.1f", 100 * c / hz / (t / 1000) }')
+
+  # Speech on both channels wakes the conversation; the figure is taken while it listens.
+  paplay --device=vornalis_mic_in "$work/mic.wav" &
+  local player=$!
+  paplay --device=vornalis_out "$work/system.wav"
+  wait "$player"
+  listening=$(rss_mb "$pid")
+  sleep 3
+  post "$pid" stop
+  # The after-conversation work ends with speaker labelling on each channel.
+  wait_log '说话人分离' "$log" 2 120 || true
+  sleep 3
+  local stopped
+  stopped=$(rss_mb "$pid")
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  printf '%-26s %-13s %9s %9s %8s %11s %10s %9s\n' "$label" "$count" "$window" "$listed" "$rest" "$cpu" \
+    "$listening" "$stopped"
+}
+
+printf '%-26s %-13s %9s %9s %8s %11s %10s %9s\n' build conversations window_ms list_ms rest_MB standby_cpu% \
+  listen_MB stop_MB
+for build in "${builds[@]}"; do
+  for count in 0 "$conversations"; do
+    measure "$build" "$build" "$count"
+  done
+done
