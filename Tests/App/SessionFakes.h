@@ -461,8 +461,12 @@ inline QStringList logSince(const QStringList &before)
     while (dropped < before.size() && after.mid(0, before.size() - dropped) != before.mid(dropped))
         ++dropped;
     QStringList messages;
-    for (int i = before.size() - dropped; i < after.size(); ++i)
-        messages << after.at(i).section(QStringLiteral("] "), 1);
+    for (int i = before.size() - dropped; i < after.size(); ++i) {
+        const QString message = after.at(i).section(QStringLiteral("] "), 1);
+        // The history is read by a worker and says so whenever it is done, not at a test's step.
+        if (!message.startsWith(QStringLiteral("历史加载: ")))
+            messages << message;
+    }
     return messages;
 }
 
