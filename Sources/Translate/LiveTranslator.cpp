@@ -72,9 +72,10 @@ QCoro::Task<> LiveTranslator::run(std::shared_ptr<TranslationSession> session)
     QPointer<LiveTranslator> self(this);
     log(QStringLiteral("翻译 session 已获取"));
 
-    const LanguageAvailability::Status status =
-        co_await LanguageAvailability(session->engine())
-            .status(QString::fromLatin1(TranslationLanguage::english), QString::fromLatin1(TranslationLanguage::simplifiedChinese));
+    LanguageAvailability availability(session->engine());
+    QCoro::Task<LanguageAvailability::Status> asking = availability.status(
+        QString::fromLatin1(TranslationLanguage::english), QString::fromLatin1(TranslationLanguage::simplifiedChinese));
+    const LanguageAvailability::Status status = co_await asking;
     if (!self || session->isCancelled())
         co_return;
     log(QStringLiteral("语言包状态 en→zh-Hans: ") + LanguageAvailability::text(status));

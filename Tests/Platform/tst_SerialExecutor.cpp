@@ -45,7 +45,9 @@ private slots:
         int result = 0;
         bool resumedOnMain = false;
         MainThread::startTask([&]() -> QCoro::Task<> {
-            result = co_await executor.run([] { return 41 + 1; });
+            const auto answer = [] { return 41 + 1; };
+            QFuture<int> answering = executor.run(answer);
+            result = co_await answering;
             resumedOnMain = QThread::currentThread() == qApp->thread();
         });
         QTRY_COMPARE(result, 42);
