@@ -14,6 +14,7 @@
 #include "Platform/Settings.h"
 #include "Platform/TranslationEngines.h"
 #include "Speech/SessionAudioRecorder.h"
+#include "Support/SettingsText.h"
 #include "Support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -330,7 +331,12 @@ struct Rig {
     std::shared_ptr<FakeTranslationEngine> engine = std::make_shared<FakeTranslationEngine>(clock);
     Analysis analysis;
 
-    Rig() { TranslationEngines::setActive(engine); }
+    Rig()
+    {
+        TranslationEngines::setActive(engine);
+        // The locale comes from the settings file, as after any edit in the settings window.
+        settings.setSourceLocaleID(settingsText(u"en-US"));
+    }
     ~Rig()
     {
         controller.reset();
