@@ -1,6 +1,8 @@
 #pragma once
 
 #include "App/AppAlert.h"
+#include "App/AutomationSlot.h"
+#include "App/FileFeeder.h"
 #include "App/SessionOpenRequest.h"
 #include "App/SessionServices.h"
 #include "App/SessionState.h"
@@ -323,6 +325,8 @@ private:
     quint64 m_activeStart = 0;
     // A stop is running: a second one would save the conversation twice.
     bool m_stopping = false;
+    // Starts still running, superseded ones included: automation waits for them to end.
+    int m_startsInFlight = 0;
 
     // Automation over the session bus.
 public:
@@ -339,6 +343,9 @@ private:
     void automationFeed(const DistributedNotification &notification);
     static void automationSnapshot(QPointer<SessionController> self, const DistributedNotification &notification);
     void feedFile(const QString &path, AudioChannel channel, bool realtime);
+    AutomationSlot m_vadCheckSlot{QStringLiteral("vadcheck")};
+    // The file playing into a channel; stopped and waited for when the controller ends.
+    FileFeeder m_feeder;
 
     // ---- Line wiring, language pack, diagnostics report and the after-session analysis ----
 public:
