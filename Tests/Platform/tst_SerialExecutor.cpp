@@ -22,7 +22,7 @@ private slots:
             futures.append(executor.run([&, i] {
                 if (running.fetch_add(1) != 0)
                     overlapped = true;
-                if (QThread::currentThread() == qApp->thread())
+                if (QThread::currentThread() == QCoreApplication::instance()->thread())
                     onMain = true;
                 order.append(i);
                 running.fetch_sub(1);
@@ -48,7 +48,7 @@ private slots:
             const auto answer = [] { return 41 + 1; };
             QFuture<int> answering = executor.run(answer);
             result = co_await answering;
-            resumedOnMain = QThread::currentThread() == qApp->thread();
+            resumedOnMain = QThread::currentThread() == QCoreApplication::instance()->thread();
         });
         QTRY_COMPARE(result, 42);
         QVERIFY(resumedOnMain);
