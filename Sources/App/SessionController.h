@@ -313,6 +313,9 @@ private:
     };
     std::deque<QueuedBuffer> m_routeQueue;
     bool m_routing = false;
+    bool m_routeOverflowTold = false;
+    // The gate missed its time and has not answered yet; shared with the abandoned question.
+    std::shared_ptr<bool> m_gateOverdue = std::make_shared<bool>(false);
     int m_vadVoicedRun = 0;
     bool m_wakeRequestedByVAD = false;
     std::optional<double> m_standbySince;
