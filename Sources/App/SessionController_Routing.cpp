@@ -26,7 +26,7 @@ constexpr float kSlowPublishStep = 6.0f;
 constexpr double kGateSampleRate = 16000.0;
 // How long routing waits for the gate's answer; a gate that does not answer counts as voice.
 constexpr double kGateAnswerLimit = 0.5;
-// Buffers waiting to be routed (seconds of audio); later ones are dropped while it is full.
+// Buffers waiting to be routed, several seconds of audio; newer ones are dropped while it is full.
 constexpr std::size_t kRouteQueueLimit = 500;
 
 void log(const QString &message)
