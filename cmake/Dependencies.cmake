@@ -2,7 +2,10 @@
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network DBus Svg Multimedia
              TextToSpeech Concurrent Test)
 find_package(QCoro6 REQUIRED COMPONENTS Core Network DBus)
-qcoro_enable_coroutines()
+# Clang 16 has C++20 coroutines without flags; QCoro's macro would add the deprecated -fcoroutines-ts.
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  qcoro_enable_coroutines()
+endif()
 
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)

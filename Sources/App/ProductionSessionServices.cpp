@@ -1,5 +1,6 @@
 #include "App/ProductionSessionServices.h"
 
+#include "Platform/Core/DiagnosticsLog.h"
 #include "App/LiveChannelTranscriber.h"
 #include "App/MicrophoneCaptureSource.h"
 #include "App/PermissionCenterAccess.h"
@@ -8,6 +9,7 @@
 #include "App/SystemAudioCaptureSource.h"
 #include "App/VoiceActivityGate.h"
 #include "Platform/Audio/BufferLevel.h"
+#include "Platform/Audio/FfmpegLog.h"
 #include "Audio/DefaultInputDevice.h"
 #include "Speech/LanguageReconciler.h"
 #include "Speech/ReconcilerTranscription.h"
@@ -19,6 +21,8 @@ SessionServices productionSessionServices(Clock &clock, Settings &settings)
     LanguageReconciler::shared().setTranscription([](const std::vector<float> &samples, const QString &localeId) {
         return ReconcilerTranscription().tokens(samples, localeId);
     });
+    // FFmpeg's warnings and errors join the log; its chatter stays off standard error.
+    FfmpegLog::route([](const QString &line) { DiagnosticsLog::shared().log(QStringLiteral("FFmpeg: ") + line); });
     SessionServices s;
     s.clock = &clock;
     s.settings = &settings;

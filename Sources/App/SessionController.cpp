@@ -33,7 +33,11 @@ SessionController::SessionController(SessionServices services, QObject *parent)
 }
 
 // Destruction only releases: it stops nothing and logs nothing.
-SessionController::~SessionController() = default;
+SessionController::~SessionController()
+{
+    // The feeding thread hands buffers to this controller's channels: it ends first.
+    m_feeder.stop();
+}
 
 double SessionController::now() const
 {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "App/AppAlert.h"
+#include "App/AutomationSlot.h"
+#include "App/FileFeeder.h"
 #include "App/SessionOpenRequest.h"
 #include "App/SessionServices.h"
 #include "App/SessionState.h"
@@ -320,6 +322,9 @@ private:
     };
     std::deque<QueuedBuffer> m_routeQueue;
     bool m_routing = false;
+    bool m_routeOverflowTold = false;
+    // The gate missed its time and has not answered yet; shared with the abandoned question.
+    std::shared_ptr<bool> m_gateOverdue = std::make_shared<bool>(false);
     int m_vadVoicedRun = 0;
     bool m_wakeRequestedByVAD = false;
     std::optional<double> m_standbySince;
@@ -350,6 +355,8 @@ private:
     quint64 m_activeStart = 0;
     // A stop is running: a second one would save the conversation twice.
     bool m_stopping = false;
+    // Starts still running, superseded ones included: automation waits for them to end.
+    int m_startsInFlight = 0;
 
     // Automation over the session bus.
 public:
@@ -366,6 +373,9 @@ private:
     void automationFeed(const DistributedNotification &notification);
     static void automationSnapshot(QPointer<SessionController> self, const DistributedNotification &notification);
     void feedFile(const QString &path, AudioChannel channel, bool realtime);
+    AutomationSlot m_vadCheckSlot{QStringLiteral("vadcheck")};
+    // The file playing into a channel; stopped and waited for when the controller ends.
+    FileFeeder m_feeder;
 
     // ---- Line wiring, language pack, diagnostics report and the after-session analysis ----
 public:

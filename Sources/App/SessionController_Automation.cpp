@@ -31,6 +31,8 @@ namespace {
 const QString kBasePrefix = QStringLiteral("vornalis.");
 const QString kDefaultSnapshotPath = QStringLiteral("/tmp/vornalis_snapshot.png");
 constexpr double kSnapshotSettle = 0.4;
+// Larger than any screen; a 100000-pixel side would need a picture of many gigabytes.
+constexpr int kSnapshotMaxSide = 4096;
 
 void log(const QString &message)
 {
@@ -157,6 +159,11 @@ void SessionController::automationStart(const DistributedNotification &notificat
 {
     if (m_state != SessionState::idle)
         return;
+    // A superseded start may still be loading its recogniser: one at a time.
+    if (m_startsInFlight > 0) {
+        log(QStringLiteral("自动化: start 仍在进行，忽略这次请求"));
+        return;
+    }
     const std::optional<QString> source = notification.string(QStringLiteral("source"));
     if (source == QLatin1String("mic"))
         setSource(AudioSource::microphone);
@@ -176,7 +183,11 @@ void SessionController::automationSnapshot(QPointer<SessionController> self, con
     const std::optional<double> height = AutomationValues::number(notification.string(QStringLiteral("height")));
     const QString path = notification.string(QStringLiteral("path")).value_or(kDefaultSnapshotPath);
 
-    MainThread::startTask([self, width, height, path]() -> QCoro::Task<> {
+    static AutomationSlot slot(QStringLiteral("snapshot"));
+    std::shared_ptr<void> claim = slot.claim();
+    if (!claim)
+        return;
+    MainThread::startTask([self, width, height, path, claim]() -> QCoro::Task<> {
         MainWindowSnapshot *snapshots = MainWindowSnapshot::shared();
         std::unique_ptr<SnapshotWindow> window = snapshots ? snapshots->mainWindow() : nullptr;
         if (!window) {
@@ -184,7 +195,12 @@ void SessionController::automationSnapshot(QPointer<SessionController> self, con
             co_return;
         }
         if (width && height) {
-            window->setContentSize(QSize(qRound(*width), qRound(*height)));
+            const QSize asked(qRound(std::clamp(*width, -1e9, 1e9)), qRound(std::clamp(*height, -1e9, 1e9)));
+            const QSize size(std::clamp(asked.width(), 1, kSnapshotMaxSide), std::clamp(asked.height(), 1, kSnapshotMaxSide));
+            if (size != asked)
+                log(QStringLiteral("快照尺寸 %1×%2 超出范围，改为 %3×%4")
+                        .arg(asked.width()).arg(asked.height()).arg(size.width()).arg(size.height()));
+            window->setContentSize(size);
             // The layout settles before the picture is taken.
             if (self) {
                 QCoro::Task<> settle = self->m_clock.sleep(kSnapshotSettle);

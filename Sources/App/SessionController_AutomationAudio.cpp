@@ -8,12 +8,9 @@
 
 #include <QCoroFuture>
 #include <QFileInfo>
-#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 // The audio commands of automation: how the gate judges a stretch of a raw recording, and a
 // file played into a channel of the running conversation.
@@ -52,8 +49,12 @@ void SessionController::automationVadCheck(const DistributedNotification &notifi
     if (!path)
         return;
     const std::optional<qint64> offset = AutomationValues::integer(notification.string(QStringLiteral("offset")));
+    // Each check holds a window of samples: one at a time.
+    std::shared_ptr<void> claim = m_vadCheckSlot.claim();
+    if (!claim)
+        return;
 
-    MainThread::startTask([self = QPointer<SessionController>(this), path = *path, offset]() -> QCoro::Task<> {
+    MainThread::startTask([self = QPointer<SessionController>(this), path = *path, offset, claim]() -> QCoro::Task<> {
         if (!self)
             co_return;
         VoiceGate *gate = self->m_vad.get();
@@ -118,6 +119,10 @@ void SessionController::feedFile(const QString &path, AudioChannel channel, bool
         log(QStringLiteral("喂音频失败: ") + rawValue(channel) + QStringLiteral(" 声道未启动"));
         return;
     }
+    if (m_feeder.busy()) {
+        log(QStringLiteral("自动化: feed 仍在进行，忽略这次请求"));
+        return;
+    }
     const QString name = QFileInfo(path).fileName();
     std::shared_ptr<AudioFileReader> reader = AudioFileReader::open(path);
     if (!reader) {
@@ -136,24 +141,7 @@ void SessionController::feedFile(const QString &path, AudioChannel channel, bool
                  realtime ? QStringLiteral("实时") : QStringLiteral("全速")));
 
     const QPointer<SessionController> self(this);
-    QThread *thread = QThread::create([reader, handler, realtime, format, channel, self] {
-        using Clock = std::chrono::steady_clock;
-        qint64 delivered = 0;
-        const qint64 length = reader->lengthFrames();
-        Clock::time_point due = Clock::now();
-        // A file that declares no length is read to its end.
-        while (length < 0 || delivered < length) {
-            PcmBuffer buffer(format, kFeedPiece);
-            if (!reader->read(buffer) || buffer.frameLength() == 0)
-                break;
-            delivered += buffer.frameLength();
-            handler(buffer);
-            if (realtime) {
-                due += std::chrono::duration_cast<Clock::duration>(
-                    std::chrono::duration<double>(buffer.frameLength() / format.sampleRate));
-                std::this_thread::sleep_until(due);
-            }
-        }
+    m_feeder.start(reader, handler, realtime, kFeedPiece, [self, handler, channel](qint64 delivered) {
         MainThread::post([self, handler, channel, delivered] {
             if (self) {
                 CaptureSource *live = channel == AudioChannel::system ? self->m_systemAudio.get() : self->m_mic.get();
@@ -163,6 +151,4 @@ void SessionController::feedFile(const QString &path, AudioChannel channel, bool
             log(QStringLiteral("自动化: feed 完成 (%1 帧)").arg(delivered));
         });
     });
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start(QThread::HighPriority);
 }

@@ -25,7 +25,7 @@ constexpr int kReportLogLines = 60;
 QString standardTimeFormat(const QLocale &locale)
 {
     static const QRegularExpression zone(QStringLiteral("\\s*t+\\s*"));
-    QString format = locale.timeFormat(QLocale::LongFormat);
+    QString format = TranscriptExporter::timeFormat(locale, QLocale::LongFormat);
     format.replace(zone, QStringLiteral(" "));
     return format.trimmed();
 }
@@ -109,7 +109,8 @@ void SessionController::exportDiagnostics()
     const QLocale locale;
     const QDateTime date = m_clock.currentDate().toLocalTime();
     QString name = QStringLiteral("Vornalis诊断-") + locale.toString(date.date(), monthDayFormat(locale))
-                   + QLatin1Char(' ') + locale.toString(date.time(), QLocale::ShortFormat) + QStringLiteral(".txt");
+                   + QLatin1Char(' ') + locale.toString(date.time(), TranscriptExporter::timeFormat(locale, QLocale::ShortFormat))
+                   + QStringLiteral(".txt");
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
     // The handler keeps the panel until it has answered; the panel lets go of the handler then.
     panel->begin(name, [panel, self = QPointer<SessionController>(this)](std::optional<QString> path) {

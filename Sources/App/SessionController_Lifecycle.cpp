@@ -9,6 +9,8 @@
 
 #include <QCoroFuture>
 
+#include <QScopeGuard>
+
 namespace {
 
 constexpr double kDrainTimeout = 8.0;
@@ -89,6 +91,11 @@ QCoro::Task<> SessionController::start()
     const quint64 generation = ++m_generation;
     m_activeStart = generation;
     QPointer<SessionController> guard(this);
+    ++m_startsInFlight;
+    const auto ended = qScopeGuard([guard] {
+        if (guard)
+            --guard->m_startsInFlight;
+    });
 
     setAlert(std::nullopt);
     m_lostChannels.clear();
@@ -157,6 +164,9 @@ QCoro::Task<> SessionController::start()
     const bool markChannel = m_source == AudioSource::both;
     const QString locale = sourceLocaleID();
     for (AudioChannel channel : channels(m_source)) {
+        // Loading a recogniser is the costly step: never for a start that was superseded.
+        if (!isCurrent(generation))
+            co_return;
         std::unique_ptr<ChannelTranscriber> transcriber = m_services.makeTranscriber();
         transcriber->setAudioSink([recorder, channel](const PcmBuffer &converted) { recorder->append(converted, channel); });
         log(QStringLiteral("接线: ") + rawValue(channel) + QStringLiteral(" 声道 audioSink 已设置"));

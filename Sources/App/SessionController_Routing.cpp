@@ -4,6 +4,8 @@
 #include "Platform/Audio/AudioConverter.h"
 #include "Platform/Core/Clock.h"
 #include "Platform/Core/MainThread.h"
+#include "Translate/DeadlineExceeded.h"
+#include "Translate/WithDeadline.h"
 
 #include <cmath>
 
@@ -22,6 +24,10 @@ constexpr float kFastPublishStep = 1.5f;
 constexpr double kSlowPublishInterval = 1.0;
 constexpr float kSlowPublishStep = 6.0f;
 constexpr double kGateSampleRate = 16000.0;
+// How long routing waits for the gate's answer; a gate that does not answer counts as voice.
+constexpr double kGateAnswerLimit = 0.5;
+// Buffers waiting to be routed, several seconds of audio; newer ones are dropped while it is full.
+constexpr std::size_t kRouteQueueLimit = 500;
 
 void log(const QString &message)
 {
@@ -105,6 +111,13 @@ void SessionController::enqueueBuffer(float db, AudioChannel channel, std::share
 {
     // One buffer at a time, in delivery order: a buffer that waits for the gate must not let
     // later buffers reach the transcriber before it.
+    if (m_routeQueue.size() >= kRouteQueueLimit) {
+        if (!m_routeOverflowTold)
+            log(QStringLiteral("⚠️ 音频处理积压，丢弃新到的音频"));
+        m_routeOverflowTold = true;
+        return;
+    }
+    m_routeOverflowTold = false;
     m_routeQueue.push_back({db, channel, std::move(buffer)});
     if (!m_routing) {
         m_routing = true;
@@ -137,7 +150,28 @@ QCoro::Task<> SessionController::routeBuffer(float db, AudioChannel channel, std
     updateNoiseFloor(db, channel);
     std::optional<bool> gate;
     if (shouldConsultVAD(db, channel)) {
-        gate = co_await m_vad->containsSpeech(gateSamples(*buffer));
+        // A gate still busy with an answer it did not give in time is not asked again meanwhile.
+        if (*m_gateOverdue) {
+            gate = true;
+        } else {
+            VoiceGate *vad = m_vad.get();
+            auto ask = [vad, samples = gateSamples(*buffer), overdue = m_gateOverdue]() mutable
+                -> QCoro::Task<std::optional<bool>> {
+                QCoro::Task<std::optional<bool>> answering = vad->containsSpeech(std::move(samples));
+                const std::optional<bool> answer = co_await answering;
+                *overdue = false;
+                co_return answer;
+            };
+            QCoro::Task<std::optional<bool>> asking = withDeadline(kGateAnswerLimit, std::move(ask), m_clock);
+            try {
+                gate = co_await asking;
+            } catch (const DeadlineExceeded &) {
+                if (!guard)
+                    co_return;
+                *m_gateOverdue = true;
+                gate = true;
+            }
+        }
         if (!guard)
             co_return;
     }

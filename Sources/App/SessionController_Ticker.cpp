@@ -13,8 +13,8 @@ constexpr double kSilenceHintAfter = 3.0;
 QString silenceHint(AudioSource source)
 {
     if (source == AudioSource::system)
-        return QStringLiteral("没有收到音频——检查录屏权限，或重启 App");
-    return QStringLiteral("麦克风没有信号——检查 系统设置 › 声音 › 输入 的设备选择");
+        return QStringLiteral("没有收到音频——检查系统的声音设置中的输出设备，或重启 App");
+    return QStringLiteral("麦克风没有信号——检查系统的声音设置中的输入设备选择");
 }
 
 } // namespace

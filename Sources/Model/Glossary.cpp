@@ -1,10 +1,14 @@
 #include "Model/Glossary.h"
 
 #include "Platform/Core/DataRoot.h"
+#include "Platform/Core/DiagnosticsLog.h"
 #include "Model/JsonFile.h"
 #include "Platform/Core/RealClock.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
+#include <mutex>
 
 Glossary::Glossary(QObject *parent) : Glossary(RealClock::shared(), parent) {}
 
@@ -34,6 +38,10 @@ QString Glossary::apply(const QString &text) const
 
 QString Glossary::apply(const QList<GlossaryRule> &rules, const QString &text)
 {
+    // Each rule works on the outcome of the ones before it, so rules that grow the text ("谢" →
+    // "谢谢", forty times) could double it each time. A rule whose outcome would pass ten times the
+    // line (at least 100 characters) is left out.
+    const qsizetype limit = std::max<qsizetype>(text.size() * 10, 100);
     QString result = text;
     bool normalized = false;
     for (const GlossaryRule &rule : rules) {
@@ -44,7 +52,16 @@ QString Glossary::apply(const QList<GlossaryRule> &rules, const QString &text)
             result = result.normalized(QString::NormalizationForm_C);
             normalized = true;
         }
-        result.replace(rule.find.normalized(QString::NormalizationForm_C), rule.replace, Qt::CaseSensitive);
+        QString next = result;
+        next.replace(rule.find.normalized(QString::NormalizationForm_C), rule.replace, Qt::CaseSensitive);
+        if (next.size() > limit) {
+            static std::once_flag logged;
+            std::call_once(logged, [] {
+                DiagnosticsLog::shared().log(QStringLiteral("⚠️ 术语表替换使译文过长，已跳过让译文超过原文十倍的规则"));
+            });
+            continue;
+        }
+        result = std::move(next);
     }
     return result;
 }

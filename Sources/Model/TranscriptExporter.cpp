@@ -26,6 +26,26 @@ qint64 truncatedInteger(double value)
 
 } // namespace
 
+QString TranscriptExporter::timeFormat(const QLocale &locale, QLocale::FormatType type)
+{
+    const QString format = locale.timeFormat(type);
+    QString result;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == u'\'')
+            quoted = !quoted;
+        if (quoted || c != u'B') {
+            result.append(c);
+            continue;
+        }
+        while (i + 1 < format.size() && format.at(i + 1) == u'B')
+            ++i;
+        result.append(QStringLiteral("AP"));
+    }
+    return result;
+}
+
 // The medium style that Qt does not name.
 QString TranscriptExporter::mediumDateFormat(const QLocale &locale)
 {
@@ -45,7 +65,7 @@ QString TranscriptExporter::dateText(const QDateTime &date) const
 {
     const QDateTime local = date.toTimeZone(m_zone);
     return m_locale.toString(local.date(), m_dateFormat) + QLatin1Char(' ')
-           + m_locale.toString(local.time(), QLocale::ShortFormat);
+           + m_locale.toString(local.time(), timeFormat(m_locale, QLocale::ShortFormat));
 }
 
 qint64 TranscriptExporter::wholeMinutes(double seconds)

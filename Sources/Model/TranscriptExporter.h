@@ -29,6 +29,9 @@ public:
     static qint64 wholeMinutes(double seconds);
     // The locale's long date without the weekday and with abbreviated month names.
     static QString mediumDateFormat(const QLocale &locale);
+    // The locale's time format that Qt can render: Qt 6.4 prints the day-period field "B" (for
+    // example zh_TW's "Bh:mm") as a letter, so it becomes the morning/afternoon text "AP".
+    static QString timeFormat(const QLocale &locale, QLocale::FormatType type);
 
     static constexpr auto kClipboardSeparator = "\n\n———\n\n";
 

@@ -28,7 +28,7 @@ QFuture<QList<SpeakerDiarizer::SpeakerSpan>> SpeakerDiarizer::diarize(std::vecto
 QList<SpeakerDiarizer::SpeakerSpan> SpeakerDiarizer::diarizeNow(const std::vector<float> &samples)
 {
     if (!m_manager) {
-        DiagnosticsLog::shared().log(QStringLiteral("说话人分离: 加载模型（首次需下载）…"));
+        DiagnosticsLog::shared().log(QStringLiteral("说话人分离: 加载模型…"));
         std::shared_ptr<const DiarizationModels> models = m_obtainModels();
         if (!models)
             throw DiarizationError(QStringLiteral("说话人分离模型不可用"));

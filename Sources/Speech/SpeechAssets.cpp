@@ -34,7 +34,13 @@ void reserve(const QString &locale, const QStringList &keeping, SpeechEngine &en
         engine.reserve(identifier);
         DiagnosticsLog::shared().log(QStringLiteral("已预留识别语言 ") + identifier);
     } catch (const SpeechError &error) {
-        DiagnosticsLog::shared().log(QStringLiteral("⚠️ 预留识别语言失败 ") + identifier + QStringLiteral(": ") + error.message());
+        // Information, not a fault: recognition works without a reservation. Once per launch, as
+        // the same locale is asked for after every conversation.
+        static QSet<QString> told;
+        if (told.contains(identifier))
+            return;
+        told.insert(identifier);
+        DiagnosticsLog::shared().log(QStringLiteral("未预留识别语言 ") + identifier + QStringLiteral(": ") + error.message());
     }
 }
 

@@ -58,9 +58,9 @@ LiveTranslator::LiveTranslator(Clock &clock, QObject *parent)
 void LiveTranslator::translate(const QString &text, const QUuid &id)
 {
     m_submitted += 1;
-    // A queue that ended without `detach` (its session was cancelled) takes nothing more; the
-    // text waits for the next session instead of being lost.
-    if (!m_continuation || m_continuation->ended) {
+    // A queue whose session was cancelled takes nothing more, even before its loop has ended;
+    // the text waits for the next session instead of being lost.
+    if (!m_continuation || m_continuation->ended || m_continuation->cancelled) {
         m_pending.append({text, id});
         return;
     }
@@ -72,9 +72,10 @@ QCoro::Task<> LiveTranslator::run(std::shared_ptr<TranslationSession> session)
     QPointer<LiveTranslator> self(this);
     log(QStringLiteral("翻译 session 已获取"));
 
-    const LanguageAvailability::Status status =
-        co_await LanguageAvailability(session->engine())
-            .status(QString::fromLatin1(TranslationLanguage::english), QString::fromLatin1(TranslationLanguage::simplifiedChinese));
+    LanguageAvailability availability(session->engine());
+    QCoro::Task<LanguageAvailability::Status> asking = availability.status(
+        QString::fromLatin1(TranslationLanguage::english), QString::fromLatin1(TranslationLanguage::simplifiedChinese));
+    const LanguageAvailability::Status status = co_await asking;
     if (!self || session->isCancelled())
         co_return;
     log(QStringLiteral("语言包状态 en→zh-Hans: ") + LanguageAvailability::text(status));
@@ -110,7 +111,7 @@ QCoro::Task<> LiveTranslator::run(std::shared_ptr<TranslationSession> session)
                 onSessionError(preparingFailedPrefix + *failure + preparingFailedSuffix);
             co_return;
         }
-        log(QStringLiteral("语言包下载完成"));
+        log(QStringLiteral("语言包准备完成"));
         if (onStatus)
             onStatus(QString());
         break;

@@ -86,7 +86,8 @@ auto withDeadline(double seconds, Work work, Clock &clock = RealClock::shared())
     WithDeadlineDetail::runWork<T>(race, std::move(work));
     if (!race->settled)
         WithDeadlineDetail::runTimer<T>(race, clock, seconds);
-    co_await typename WithDeadlineDetail::Race<T>::Awaiter{race.get()};
+    typename WithDeadlineDetail::Race<T>::Awaiter settled{race.get()};
+    co_await settled;
     if (race->timedOut)
         throw DeadlineExceeded();
     if (race->error)

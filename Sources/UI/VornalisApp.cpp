@@ -1,5 +1,6 @@
 #include "UI/VornalisApp.h"
 
+#include "App/ExitDeadline.h"
 #include "App/FeedbackComposer.h"
 #include "App/ProductionSessionServices.h"
 #include "App/SessionController.h"
@@ -113,8 +114,12 @@ int VornalisApp::run(int argc, char *argv[]) {
           &VornalisApp::requestQuit);
   // exit, not quit: quit would first ask the main window to close, which only
   // hides it.
-  connect(&app, &VornalisApp::quitReady, &application,
-          [] { QCoreApplication::exit(0); });
+  connect(&app, &VornalisApp::quitReady, &application, [&app] {
+    // What kept the conversation from ending may keep the process from ending too.
+    if (app.quitTimedOut())
+      ExitDeadline::arm(5.0); // enough for the windows and files to close
+    QCoreApplication::exit(0);
+  });
   app.openMainWindow();
   return QApplication::exec();
 }
@@ -201,6 +206,7 @@ QCoro::Task<> VornalisApp::quitAfterLimit() {
   if (!self || self->m_quitFinished)
     co_return;
   DiagnosticsLog::shared().log(QStringLiteral("⚠️ 结束会话超时，直接退出"));
+  self->m_quitTimedOut = true;
   self->finishQuit();
 }
 

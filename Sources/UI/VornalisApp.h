@@ -51,6 +51,8 @@ public:
     // Stops a running conversation (bounded by `quitStopLimit`), then emits `quitReady`.
     void requestQuit();
     bool quitRequested() const { return m_quitRequested; }
+    // The conversation did not end within `quitStopLimit`: whatever holds it may hold the exit too.
+    bool quitTimedOut() const { return m_quitTimedOut; }
 
 signals:
     // Everything is saved: the process may end now.
@@ -73,5 +75,6 @@ private:
     AppCommands *m_commands = nullptr;
     std::unique_ptr<SettingsView> m_settings;
     bool m_quitRequested = false;
+    bool m_quitTimedOut = false;
     bool m_quitFinished = false;
 };

@@ -14,6 +14,8 @@
 #include "Platform/Core/Settings.h"
 #include "Platform/Translation/TranslationEngines.h"
 #include "Platform/Audio/RawRecordingFile.h"
+#include "Speech/SessionAudioRecorder.h"
+#include "Support/SettingsText.h"
 #include "Support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -338,7 +340,12 @@ struct Rig {
     std::shared_ptr<FakeTranslationEngine> engine = std::make_shared<FakeTranslationEngine>(clock);
     Analysis analysis;
 
-    Rig() { TranslationEngines::setActive(engine); }
+    Rig()
+    {
+        TranslationEngines::setActive(engine);
+        // The locale comes from the settings file, as after any edit in the settings window.
+        settings.setSourceLocaleID(settingsText(u"en-US"));
+    }
     ~Rig()
     {
         controller.reset();

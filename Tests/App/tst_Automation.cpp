@@ -101,6 +101,14 @@ class TestAutomation : public QObject {
         Rig::pump();
     }
 
+    // A flood: the same command many times before the first has run.
+    void flood(const QString &command, const QVariantMap &values, int times)
+    {
+        for (int i = 0; i < times; ++i)
+            DistributedNotificationCenter::defaultCenter().dispatch({QStringLiteral("vornalis.") + command, values});
+        Rig::pump();
+    }
+
     void stopConversation()
     {
         auto task = controller().stop();
@@ -283,6 +291,28 @@ private slots:
         snapshot->windowExists = true;
     }
 
+    // An absurd size is clamped (a 100000-pixel side is many gigabytes); one snapshot at a time.
+    void snapshotSizeIsClampedAndFloodsAreDropped()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("shot.png"));
+        QStringList log = logLines();
+        flood(QStringLiteral("snapshot"), {{"width", QStringLiteral("100000")}, {"height", QStringLiteral("1e300")}, {"path", path}}, 20);
+        rig->clock.advance(0.4);
+        Rig::pump();
+        const QString dropped = QStringLiteral("自动化: snapshot 仍在进行，忽略这次请求");
+        QCOMPARE(logSince(log).count(dropped), 19);
+        QVERIFY(logSince(log).contains(QStringLiteral("快照尺寸 100000×1000000000 超出范围，改为 4096×4096")));
+        QVERIFY(logSince(log).contains(QStringLiteral("快照已保存 4096×4096 → ") + path));
+        QCOMPARE(snapshot->size, QSize(4096, 4096));
+        snapshot->size = QSize(400, 300);
+
+        // Once it is done, the next one runs.
+        log = logLines();
+        post(QStringLiteral("snapshot"), {{"path", path}});
+        QCOMPARE(logSince(log), QStringList{QStringLiteral("快照已保存 400×300 → ") + path});
+    }
+
     void snapshotNeverWritesThroughALinkOrOverAnotherUsersFile()
     {
         QTemporaryDir dir;
@@ -397,6 +427,21 @@ private slots:
         QCOMPARE(logSince(log), QStringList{});
     }
 
+    // Each check holds 1.9 MB of samples: a flood runs one of them.
+    void vadCheckFloodsAreDropped()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("rec.raw"));
+        writeRaw(path, 24'000);
+        rig->gate->answer = true;
+        const QStringList log = logLines();
+        flood(QStringLiteral("vadcheck"), {{"path", path}, {"offset", QStringLiteral("0")}}, 50);
+        const QString result = QStringLiteral("VADCHECK 真人录音30秒: 3/3 判为人声 (100%)");
+        QTRY_VERIFY(logSince(log).contains(result));
+        QCOMPARE(logSince(log).count(QStringLiteral("自动化: vadcheck 仍在进行，忽略这次请求")), 49);
+        QCOMPARE(logSince(log).count(result), 1);
+    }
+
     void feedRefusals()
     {
         QTemporaryDir dir;
@@ -453,18 +498,48 @@ private slots:
         stopConversation();
 
         // In real time on the computer's channel while it captures: the capture is detached for
-        // the file and gets its handler back afterwards.
+        // the file and gets its handler back afterwards. One file at a time: a flood plays the
+        // first and drops the rest.
         controller().setCaptureDisabled(false);
         rig->startListening(AudioSource::system);
         Capture *system = rig->captures.back();
         QVERIFY(system->onBuffer);
         log = logLines();
-        post(QStringLiteral("feed"), {{"path", wav}, {"channel", QStringLiteral("system")}, {"realtime", QStringLiteral("1")}});
+        flood(QStringLiteral("feed"), {{"path", wav}, {"channel", QStringLiteral("system")}, {"realtime", QStringLiteral("1")}}, 30);
         QCOMPARE(logSince(log).first(), QStringLiteral("自动化: feed tone.wav → 电脑 16000Hz 实时"));
+        QCOMPARE(logSince(log).count(QStringLiteral("自动化: feed 仍在进行，忽略这次请求")), 29);
         QVERIFY(!system->onBuffer);
         QTRY_VERIFY(logSince(log).contains(QStringLiteral("自动化: feed 完成 (10000 帧)")));
+        QCOMPARE(logSince(log).count(QStringLiteral("自动化: feed 完成 (10000 帧)")), 1);
         QVERIFY(system->onBuffer);
         stopConversation();
+    }
+
+    // A start that was stopped while it prepared may still be loading its recogniser: automation
+    // starts nothing more until it has ended.
+    void startWaitsForASupersededStart()
+    {
+        Latch loading;
+        rig->prepareTranscriber = [&loading](Transcriber &t, int) { t.startLatch = &loading; };
+        post(QStringLiteral("start"), {{"source", QStringLiteral("mic")}, {"capture", QStringLiteral("0")}});
+        QCOMPARE(controller().state(), SessionState::preparing);
+        auto stop = controller().stop();
+        Rig::pump();
+        QCOMPARE(controller().state(), SessionState::idle);
+        const int made = int(rig->transcribers.size());
+        QStringList log = logLines();
+        post(QStringLiteral("start"), {{"source", QStringLiteral("mic")}, {"capture", QStringLiteral("0")}});
+        QCOMPARE(logSince(log), QStringList{"自动化: start 仍在进行，忽略这次请求"});
+        QCOMPARE(controller().state(), SessionState::idle);
+
+        rig->prepareTranscriber = nullptr;
+        loading.open();
+        Rig::pump();
+        post(QStringLiteral("start"), {{"source", QStringLiteral("mic")}, {"capture", QStringLiteral("0")}});
+        QCOMPARE(controller().state(), SessionState::listening);
+        QCOMPARE(int(rig->transcribers.size()), made + 1);
+        stopConversation();
+        controller().setCaptureDisabled(false);
     }
 
     // Last: the controller goes away, the registrations stay.

@@ -7,6 +7,7 @@
 #include "Support/FakeSpeechEngine.h"
 #include "Support/LogWatch.h"
 #include "Support/PulseTestServer.h"
+#include "Support/SettingsText.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -137,7 +138,7 @@ private slots:
         Fixture f;
         f.probe.info = server;
 
-        QCoro::waitFor(f.centre.refresh(QStringLiteral("en-US")));
+        QCoro::waitFor(f.centre.refresh(settingsText(u"en-US")));
 
         QTEST(f.centre.microphone(), "microphone");
         QTEST(f.centre.screen(), "screen");
@@ -187,7 +188,7 @@ private slots:
         f.translation = std::make_shared<SlowEngine>(f.clock);
         QSignalSpy checking(&f.centre, &PermissionCenter::checkingChanged);
 
-        QCoro::Task<> refresh = f.centre.refresh(QStringLiteral("en-US"));
+        QCoro::Task<> refresh = f.centre.refresh(settingsText(u"en-US"));
         QVERIFY(f.centre.checking());
         QCOMPARE(f.centre.microphone(), Status::unknown);
 
@@ -210,7 +211,7 @@ private slots:
     {
         Fixture f;
         f.probe.info = FakeProbe::devices(false, true);
-        QCoro::waitFor(f.centre.refresh(QStringLiteral("en-US")));
+        QCoro::waitFor(f.centre.refresh(settingsText(u"en-US")));
         QCOMPARE(f.centre.microphone(), Status::notDetermined);
 
         f.probe.info = FakeProbe::devices(true, true); // a headset was plugged in
@@ -292,7 +293,7 @@ private slots:
         Fixture f;
         QSignalSpy progress(&f.centre, &PermissionCenter::modelProgressChanged);
 
-        QCoro::waitFor(f.centre.downloadSpeechModel(QStringLiteral("en_US")));
+        QCoro::waitFor(f.centre.downloadSpeechModel(settingsText(u"en_US")));
 
         QCOMPARE(f.centre.speechModelInstalled(), std::optional<bool>(true));
         QCOMPARE(f.centre.modelProgress(), std::nullopt);
@@ -306,7 +307,7 @@ private slots:
         Fixture f;
         LogWatch log;
 
-        QCoro::waitFor(f.centre.downloadSpeechModel(QStringLiteral("zh-CN")));
+        QCoro::waitFor(f.centre.downloadSpeechModel(settingsText(u"zh-CN")));
 
         QCOMPARE(f.centre.speechModelInstalled(), std::optional<bool>(false));
         QCOMPARE(f.centre.modelProgress(), std::nullopt);
@@ -327,14 +328,14 @@ private slots:
         Fixture f;
         f.speech.installed = {};
         f.speech.request = std::make_shared<FakeSpeechEngine::Request>();
-        QCoro::waitFor(f.centre.refresh(QStringLiteral("en-US")));
+        QCoro::waitFor(f.centre.refresh(settingsText(u"en-US")));
         QCOMPARE(f.centre.speechModelInstalled(), std::optional<bool>(false));
         QVariantList seen;
         connect(&f.centre, &PermissionCenter::modelProgressChanged, this,
                 [&] { seen << (f.centre.modelProgress() ? QVariant(*f.centre.modelProgress()) : QVariant()); });
         LogWatch log;
 
-        QCoro::Task<> download = f.centre.downloadSpeechModel(QStringLiteral("en-US"));
+        QCoro::Task<> download = f.centre.downloadSpeechModel(settingsText(u"en-US"));
         QCOMPARE(f.centre.modelProgress(), std::optional<double>(0.0));
         f.speech.request->fraction = 0.4;
         f.clock.advance(0.2);
@@ -369,13 +370,13 @@ private slots:
         auto translation = std::make_shared<FakeTranslationEngine>(clock);
         PermissionCenter centre(PermissionCenter::Services{nullptr, &speech, [&] { return translation; }, &clock, &desktop});
 
-        QCoro::waitFor(centre.refresh(QStringLiteral("en-US")));
+        QCoro::waitFor(centre.refresh(settingsText(u"en-US")));
         QCOMPARE(centre.microphone(), Status::granted);
         QCOMPARE(centre.screen(), Status::granted);
         QVERIFY(centre.coreReady());
 
         server.stop();
-        QCoro::waitFor(centre.refresh(QStringLiteral("en-US")));
+        QCoro::waitFor(centre.refresh(settingsText(u"en-US")));
         QCOMPARE(centre.microphone(), Status::denied);
         QCOMPARE(centre.screen(), Status::notDetermined);
     }

@@ -1,5 +1,6 @@
 #include "Audio/CaptureError.h"
 #include "App/SessionFakes.h"
+#include "Support/SettingsText.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -487,14 +488,14 @@ private slots:
     {
         Rig rig;
         SessionController &c = rig.make();
-        rig.settings.setSourceLocaleID(QStringLiteral("en-GB"));
+        rig.settings.setSourceLocaleID(settingsText(u"en-GB"));
         rig.startListening(AudioSource::microphone);
         QCOMPARE(c.translationConfig(), TranslationConfiguration(QStringLiteral("en"), QStringLiteral("zh-Hans")));
         auto stop = c.stop();
         auto again = c.start();
         QCOMPARE(c.translationConfig()->version(), 1); // same pair: invalidated in place
         auto stop2 = c.stop();
-        rig.settings.setSourceLocaleID(QStringLiteral("fr_FR"));
+        rig.settings.setSourceLocaleID(settingsText(u"fr_FR"));
         auto third = c.start();
         QCOMPARE(c.translationConfig(), TranslationConfiguration(QStringLiteral("fr"), QStringLiteral("zh-Hans")));
     }

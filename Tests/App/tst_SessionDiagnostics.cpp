@@ -4,6 +4,7 @@
 #include "Platform/Core/AppIdentity.h"
 #include "Platform/Desktop/DesktopLinks.h"
 #include "Platform/Desktop/SystemVersion.h"
+#include "Support/SettingsText.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -92,7 +93,7 @@ private slots:
         Rig rig;
         SessionController &c = rig.make();
         QCOMPARE(c.engineBadge(), QStringLiteral("本地识别 · en-US"));
-        rig.settings.setSourceLocaleID(QStringLiteral("en_gb"));
+        rig.settings.setSourceLocaleID(settingsText(u"en_gb"));
         QCOMPARE(c.engineBadge(), QStringLiteral("本地识别 · en-GB"));
         const QStringList lines = c.diagnosticsReport().split(QLatin1Char('\n'));
         QCOMPARE(lines.at(5), QStringLiteral("状态: idle · 音源: 同时听"));

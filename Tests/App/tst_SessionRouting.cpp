@@ -28,6 +28,18 @@ Transcriber *standingBy(Rig &rig, AudioSource source)
 class TestSessionRouting : public QObject {
     Q_OBJECT
 
+    // A conversation without capture whose gate holds its answers back: buffer 1 waits for it.
+    static SessionController &listenWithHeldGate(Rig &rig, Latch &gate)
+    {
+        SessionController &c = rig.make();
+        c.setCaptureDisabled(true);
+        rig.startListening(AudioSource::microphone);
+        rig.feed(AudioChannel::mic, -90, 0);
+        rig.gate->answerLatch = &gate;
+        rig.feed(AudioChannel::mic, -20, 1); // asks the gate, which takes its time
+        return c;
+    }
+
 private slots:
     void standbyNeedsSilenceOnEveryChannel()
     {
@@ -165,13 +177,8 @@ private slots:
     void buffersReachTheTranscriberInDeliveryOrderWhileTheGateThinks()
     {
         Rig rig;
-        SessionController &c = rig.make();
-        c.setCaptureDisabled(true);
-        rig.startListening(AudioSource::microphone);
-        rig.feed(AudioChannel::mic, -90, 0);
         Latch slowGate;
-        rig.gate->answerLatch = &slowGate;
-        rig.feed(AudioChannel::mic, -20, 1); // asks the gate, which takes its time
+        listenWithHeldGate(rig, slowGate);
         rig.feed(AudioChannel::mic, -20, 2); // too soon to ask again
         rig.feed(AudioChannel::mic, -90, 3);
         QCOMPARE(rig.gate->consultedSizes.size(), size_t(1));
@@ -179,6 +186,33 @@ private slots:
         slowGate.open();
         Rig::pump();
         QCOMPARE(rig.transcribers.at(0)->fed, (QList<float>{0, 1, 2, 3}));
+    }
+
+    // A gate that never answers stops nothing: after half a second the buffer counts as voice,
+    // the gate is not asked again while it still owes that answer, and the queue is bounded.
+    void aGateThatNeverAnswersCountsAsVoice()
+    {
+        Rig rig;
+        Latch stuck;
+        SessionController &c = listenWithHeldGate(rig, stuck);
+        rig.gate->answer = false;
+        const QStringList before = logLines();
+        for (int i = 0; i < 600; ++i)
+            c.channelHandler(AudioChannel::mic)(buffer(-90, 2));
+        Rig::pump();
+        QCOMPARE(logSince(before), QStringList{"⚠️ 音频处理积压，丢弃新到的音频"});
+        QCOMPARE(rig.transcribers.at(0)->fed, QList<float>{0});
+
+        rig.clock.advance(0.5);
+        Rig::pump();
+        QCOMPARE(rig.transcribers.at(0)->fed.size(), 1 + 1 + 500);
+        QCOMPARE(rig.transcribers.at(0)->fed.at(1), 1.0f);
+        rig.clock.advance(1.0);
+        rig.feed(AudioChannel::mic, -20, 3); // the gate still owes its answer: not asked, voice
+        QCOMPARE(rig.gate->consultedSizes.size(), size_t(1));
+        QCOMPARE(rig.transcribers.at(0)->fed.last(), 3.0f);
+        stuck.open();
+        Rig::pump();
     }
 
     void pausedConversationOnlyMovesTheLevel()

@@ -2,6 +2,7 @@
 // results through the glossary, translator errors and the language-pack check and watch.
 
 #include "App/SessionFakes.h"
+#include "Support/SettingsText.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -285,12 +286,12 @@ private slots:
         const QStringList before = logLines();
 
         // The source language changed meanwhile: the next query uses it. French is not offered.
-        rig.settings.setSourceLocaleID(QStringLiteral("fr-FR"));
+        rig.settings.setSourceLocaleID(settingsText(u"fr-FR"));
         rig.engine->setReadiness(LanguageAvailability::Status::installed);
         rig.clock.advance(4.0);
         Rig::pump();
         QVERIFY(c.alert());
-        rig.settings.setSourceLocaleID(QStringLiteral("en-GB"));
+        rig.settings.setSourceLocaleID(settingsText(u"en-GB"));
         rig.clock.advance(4.0);
         Rig::pump();
         // (A running conversation may log its standby meanwhile.)

@@ -141,6 +141,9 @@ private slots:
         QTest::newRow("empty find is skipped") << QList<GlossaryRule>{rule("", "X")} << "ab" << "ab";
         QTest::newRow("empty replace deletes") << QList<GlossaryRule>{rule("嗯", "")} << "嗯好的" << "好的";
         QTest::newRow("non-overlapping, left to right") << QList<GlossaryRule>{rule("aa", "b")} << "aaa" << "ba";
+        // Forty rules that double the line: the ones that would pass ten times its length are left out.
+        QTest::newRow("growing rules are bounded") << QList<GlossaryRule>(40, rule("谢", "谢谢")) << "谢谢你"
+                                                   << QString(64, QChar(u'谢')) + QStringLiteral("你");
         QTest::newRow("canonically equivalent") << QList<GlossaryRule>{rule(QStringLiteral("e\u0301"), "E")}
                                                 << QStringLiteral("caf\u00e9") << "cafE";
     }

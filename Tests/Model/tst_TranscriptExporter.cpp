@@ -162,6 +162,26 @@ private slots:
         QVERIFY(HistoryStore::markdown(record).contains(TranscriptExporter().dateText(record.date)));
         QVERIFY(!TranscriptExporter(QLocale(QLocale::English, QLocale::UnitedStates)).dateText(record.date).contains(QStringLiteral("Sunday")));
     }
+
+    // Qt 6.4 has no day-period field: zh_TW's "Bh:mm" would print a stray "B".
+    void dayPeriodBecomesMorningOrAfternoon_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("time");
+        QTest::newRow("zh_TW") << QLocale(QStringLiteral("zh_TW")) << QStringLiteral("下午3:04");
+        QTest::newRow("zh_CN") << QLocale(QStringLiteral("zh_CN")) << QStringLiteral("15:04");
+        QTest::newRow("en_US") << QLocale(QStringLiteral("en_US")) << QStringLiteral("3:04 PM");
+    }
+
+    void dayPeriodBecomesMorningOrAfternoon()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, time);
+        const QDateTime date(QDate(2026, 3, 1), QTime(15, 4), QTimeZone::utc());
+        const QString text = TranscriptExporter(locale, QTimeZone::utc()).dateText(date);
+        QVERIFY2(text.endsWith(QLatin1Char(' ') + time), qPrintable(text));
+        QVERIFY(!TranscriptExporter::timeFormat(locale, QLocale::LongFormat).contains(u'B'));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTranscriptExporter)

@@ -1,5 +1,6 @@
 #include "Speech/LanguageReconciler.h"
 #include "Platform/Speech/SpeechError.h"
+#include "Support/SettingsText.h"
 
 #include <QtTest>
 
@@ -131,7 +132,7 @@ private slots:
         const QList<Segment> before = {line(1.0, 3.0)};
         const LanguageReconciler::Reconciled result =
             LanguageReconciler::shared()
-                .reconcile(before, enoughSamples, AudioChannel::mic, true, QStringLiteral("en-US"))
+                .reconcile(before, enoughSamples, AudioChannel::mic, true, settingsText(u"en-US"))
                 .result();
         QCOMPARE(result.outcome, LanguageReconciler::Outcome{});
         QCOMPARE(result.segments, before);

@@ -3,6 +3,7 @@
 #include "Speech/LiveTranscriber.h"
 #include "Platform/Speech/SpeechError.h"
 #include "Support/FakeSpeechEngine.h"
+#include "Support/SettingsText.h"
 
 #include <QCoroTask>
 #include <QtTest>
@@ -91,7 +92,7 @@ private slots:
         engine.installed = {QStringLiteral("en-US"), QStringLiteral("fr-FR")};
         LiveTranscriber transcriber(engine);
         LogWatch log;
-        QCoro::waitFor(transcriber.start(QStringLiteral("en-US")));
+        QCoro::waitFor(transcriber.start(settingsText(u"en-US")));
         QCOMPARE(transcriber.formatDescription(), QStringLiteral("16000Hz/1ch"));
         const QStringList expected{
             QStringLiteral("识别模型已安装的语言: [\"en-US\", \"fr-FR\"]; 需要: en-US"),
@@ -109,7 +110,7 @@ private slots:
         FakeSpeechEngine engine;
         engine.format.reset();
         LiveTranscriber transcriber(engine);
-        QCoro::waitFor(transcriber.start(QStringLiteral("en-US")));
+        QCoro::waitFor(transcriber.start(settingsText(u"en-US")));
         QCOMPARE(transcriber.formatDescription(), QStringLiteral("无"));
         transcriber.append(sine(AudioFormat::float32(16000, 1), 160));
         QCOMPARE(transcriber.buffersDropped(), 1);
@@ -122,7 +123,7 @@ private slots:
         LiveTranscriber transcriber(engine);
         int progressCalls = 0;
         transcriber.onModelDownloadProgress = [&](double) { ++progressCalls; };
-        const auto error = speechErrorOf(transcriber.start(QStringLiteral("zh-CN")));
+        const auto error = speechErrorOf(transcriber.start(settingsText(u"zh-CN")));
         QVERIFY(error && error->kind() == SpeechError::Kind::modelUnavailable);
         QCOMPARE(progressCalls, 0);
         QCoro::waitFor(transcriber.stop()); // the controller's teardown after a failed start
@@ -138,7 +139,7 @@ private slots:
         transcriber.onModelDownloadProgress = [&](double fraction) { progress.append(fraction); };
         LogWatch log;
 
-        auto started = transcriber.start(QStringLiteral("en-US"));
+        auto started = transcriber.start(settingsText(u"en-US"));
         QCOMPARE(progress, QList<double>{0.0}); // at once
         engine.request->fraction = 0.5;
         clock.advance(0.3);
@@ -158,7 +159,7 @@ private slots:
         LiveTranscriber transcriber(engine);
         std::vector<PcmBuffer> sunk;
         transcriber.audioSink = [&](const PcmBuffer &buffer) { sunk.push_back(buffer); };
-        QCoro::waitFor(transcriber.start(QStringLiteral("en-US")));
+        QCoro::waitFor(transcriber.start(settingsText(u"en-US")));
         LogWatch log;
 
         for (int i = 0; i < 3; ++i)
@@ -199,7 +200,7 @@ private slots:
         LiveTranscriber transcriber(engine);
         if (withSink)
             transcriber.audioSink = [](const PcmBuffer &) {};
-        QCoro::waitFor(transcriber.start(QStringLiteral("en-US")));
+        QCoro::waitFor(transcriber.start(settingsText(u"en-US")));
         LogWatch log;
         PcmBuffer constant(AudioFormat::float32(16000, 1), 160);
         std::fill_n(constant.floatChannelData(0), 160, 0.5f);
@@ -223,7 +224,7 @@ private slots:
     {
         FakeSpeechEngine engine;
         LiveTranscriber transcriber(engine);
-        QCoro::waitFor(transcriber.start(QStringLiteral("en-US")));
+        QCoro::waitFor(transcriber.start(settingsText(u"en-US")));
         LogWatch log;
         for (int i = 0; i < 51; ++i)
             transcriber.append(PcmBuffer(AudioFormat::float32(0, 1), 160)); // no converter can take it
@@ -247,7 +248,7 @@ private slots:
             events.append(QStringLiteral("f:%1 %2-%3").arg(text).arg(start).arg(end));
         };
         LogWatch log;
-        QCoro::waitFor(transcriber.start(QStringLiteral("en-US")));
+        QCoro::waitFor(transcriber.start(settingsText(u"en-US")));
         QVERIFY(!transcriber.lastResultDate());
         transcriber.append(sine(AudioFormat::float32(16000, 1), 160));
         transcriber.append(sine(AudioFormat::float32(16000, 1), 160));
@@ -273,7 +274,7 @@ private slots:
         engine.script->failOnProcess = true;
         LiveTranscriber transcriber(engine);
         LogWatch log;
-        QCoro::waitFor(transcriber.start(QStringLiteral("en-US")));
+        QCoro::waitFor(transcriber.start(settingsText(u"en-US")));
         transcriber.append(sine(AudioFormat::float32(16000, 1), 160));
         QTRY_VERIFY(log.lines().contains(QStringLiteral("❌ 识别结果流出错: 解码失败")));
         transcriber.append(sine(AudioFormat::float32(16000, 1), 160));
@@ -288,7 +289,7 @@ private slots:
         std::weak_ptr<FakeSpeechEngine::Script> script = engine.script;
         {
             LiveTranscriber transcriber(engine);
-            QCoro::waitFor(transcriber.start(QStringLiteral("en-US")));
+            QCoro::waitFor(transcriber.start(settingsText(u"en-US")));
             transcriber.append(sine(AudioFormat::float32(16000, 1), 160));
         }
         engine.script.reset();

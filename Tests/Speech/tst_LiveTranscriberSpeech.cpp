@@ -3,6 +3,7 @@
 #include "Speech/LiveTranscriber.h"
 #include "Platform/Speech/SpeechError.h"
 #include "Support/FakeSpeechEngine.h"
+#include "Support/SettingsText.h"
 #include "Support/SpeechFixture.h"
 #include "Support/TestEnvironment.h"
 
@@ -41,7 +42,7 @@ private slots:
             finals.push_back({text, start, end, partials});
             partials = 0;
         };
-        QCoro::waitFor(transcriber.start(QStringLiteral("en-US")));
+        QCoro::waitFor(transcriber.start(settingsText(u"en-US")));
         // 1024-frame buffers at 16 kHz, as the capture path delivers them after conversion.
         for (std::size_t offset = 0; offset < fixture->samples.size(); offset += 1024) {
             const int length = static_cast<int>(std::min<std::size_t>(1024, fixture->samples.size() - offset));
@@ -79,7 +80,7 @@ private slots:
     {
         TestEnvironment environment;
         LiveTranscriber transcriber;
-        const auto error = speechErrorOf(transcriber.start(QStringLiteral("zh-CN")));
+        const auto error = speechErrorOf(transcriber.start(settingsText(u"zh-CN")));
         QVERIFY(error);
         QCOMPARE(error->kind(), SpeechError::Kind::modelUnavailable);
         QVERIFY(error->message().contains(QStringLiteral("zh-CN")));

@@ -2,6 +2,7 @@
 #include "Speech/ReconcilerTranscription.h"
 #include "Platform/Speech/SpeechError.h"
 #include "Support/FakeSpeechEngine.h"
+#include "Support/SettingsText.h"
 #include "Support/SpeechFixture.h"
 #include "Support/TestEnvironment.h"
 
@@ -15,7 +16,7 @@ private slots:
     {
         FakeSpeechEngine engine;
         const std::vector<float> samples(40000, 0.0f);
-        ReconcilerTranscription(engine).tokens(samples, QStringLiteral("en-US"));
+        ReconcilerTranscription(engine).tokens(samples, settingsText(u"en-US"));
         QCOMPARE(engine.script->framesFed, (std::vector<int>{16000, 16000, 8000}));
         QVERIFY(engine.script->finished);
         const QString last = DiagnosticsLog::shared().recentLines(1).value(0);
@@ -37,7 +38,7 @@ private slots:
         engine.script->perBuffer.push_back({first, volatileOne});
         engine.script->atFinish = {last};
 
-        const auto tokens = ReconcilerTranscription(engine).tokens(std::vector<float>(20000, 0.0f), QStringLiteral("en-US"));
+        const auto tokens = ReconcilerTranscription(engine).tokens(std::vector<float>(20000, 0.0f), settingsText(u"en-US"));
         const std::vector<ReconcilerToken> expected{{QStringLiteral("hello"), 0.5, 0.9, 0.8},
                                                     {QStringLiteral("there"), 0.9, 1.5, 0.0},
                                                     {QStringLiteral("bye"), 2.0, 2.4, 0.6}};
@@ -58,7 +59,7 @@ private slots:
     void englishSpeechGivesTimedScoredWords()
     {
         TestEnvironment environment;
-        if (!SpeechFixture::toolsAvailable() || !SpeechEngine::shared().installedLocales().contains(QStringLiteral("en-US")))
+        if (!SpeechFixture::toolsAvailable() || !SpeechEngine::shared().installedLocales().contains(settingsText(u"en-US")))
             QSKIP("needs flite, sox and the en-US model");
         const QStringList sentences = SpeechFixture::meetingSentences().mid(0, 2);
         const auto fixture = SpeechFixture::make(sentences);

@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString loadingLine = QStringLiteral("说话人分离: 加载模型（首次需下载）…");
+const QString loadingLine = QStringLiteral("说话人分离: 加载模型…");
 const QString readyLine = QStringLiteral("说话人分离: 模型就绪");
 
 int countLines(const QString &text)

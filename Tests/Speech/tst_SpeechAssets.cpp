@@ -7,6 +7,19 @@
 class TestSpeechAssets : public QObject {
     Q_OBJECT
 
+    static QStringList loggedSince(const QString &marker)
+    {
+        QStringList logged;
+        bool after = false;
+        for (const QString &line : DiagnosticsLog::shared().recentLines(20)) {
+            const QString message = line.section(QStringLiteral("] "), 1);
+            if (after)
+                logged.append(message);
+            after = after || message == marker;
+        }
+        return logged;
+    }
+
 private slots:
     void reserve_data()
     {
@@ -27,7 +40,7 @@ private slots:
             << QStringList{"识别语言预留已满，释放 fr-FR", "已预留识别语言 en-US"} << QStringList{"zh-CN", "en-US"};
         QTest::newRow("full: everything kept, reservation still tried")
             << QStringList{"zh-CN", "fr-FR"} << "en-US" << QStringList{"zh-cn", "fr_FR"} << QStringList{"reserve en-US"}
-            << QStringList{"⚠️ 预留识别语言失败 en-US: 已满"} << QStringList{"zh-CN", "fr-FR"};
+            << QStringList{"未预留识别语言 en-US: 已满"} << QStringList{"zh-CN", "fr-FR"};
     }
 
     void reserve()
@@ -44,15 +57,19 @@ private slots:
 
         QTEST(engine.calls, "calls");
         QTEST(engine.reserved, "reservedAfter");
-        QStringList logged;
-        bool after = false;
-        for (const QString &line : DiagnosticsLog::shared().recentLines(20)) {
-            const QString message = line.section(QStringLiteral("] "), 1);
-            if (after)
-                logged.append(message);
-            after = after || message == marker;
-        }
-        QTEST(logged, "logged");
+        QTEST(loggedSince(marker), "logged");
+    }
+
+    // A reservation that fails after every conversation is told once per launch.
+    void failureIsToldOnce()
+    {
+        FakeSpeechEngine engine;
+        engine.reserved = {QStringLiteral("zh-CN"), QStringLiteral("fr-FR")};
+        const QString marker = QStringLiteral("--- told once");
+        DiagnosticsLog::shared().log(marker);
+        for (int conversation = 0; conversation < 3; ++conversation)
+            SpeechAssets::reserve(QStringLiteral("de-DE"), engine.reserved, engine);
+        QCOMPARE(loggedSince(marker), QStringList{"未预留识别语言 de-DE: 已满"});
     }
 };
 

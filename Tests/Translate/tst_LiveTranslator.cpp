@@ -102,7 +102,7 @@ private slots:
         QCOMPARE(rig.texts(), QStringList{QStringLiteral("〔译〕hello")});
         const QStringList lines = log.messages();
         QVERIFY(lines.contains(QStringLiteral("语言包状态 en→zh-Hans: supported")));
-        QVERIFY(lines.indexOf(QStringLiteral("语言包下载完成")) < lines.indexOf(QStringLiteral("翻译模型就绪")));
+        QVERIFY(lines.indexOf(QStringLiteral("语言包准备完成")) < lines.indexOf(QStringLiteral("翻译模型就绪")));
     }
 
     // The deadline ends the wait even though the engine never answers; texts stay pending.
@@ -273,16 +273,17 @@ private slots:
         rig.submit(QStringLiteral("b"));
         rig.submit(QStringLiteral("c"));
         first->cancel();
+        rig.submit(QStringLiteral("e")); // after the cancel, while "a" is still being translated
         rig.clock.advance(1.0);
         QVERIFY(running.isReady());
         QCOMPARE(rig.texts(), QStringList{QStringLiteral("〔译〕a")});
         rig.submit(QStringLiteral("d"));
-        QCOMPARE(rig.translator.pending().size(), 3);
+        QCOMPARE(rig.translator.pending().size(), 4);
 
         auto again = rig.translator.run(rig.session());
-        rig.clock.advance(3.0);
-        QCOMPARE(rig.texts(), (QStringList{QStringLiteral("〔译〕a"), QStringLiteral("〔译〕b"),
-                                           QStringLiteral("〔译〕c"), QStringLiteral("〔译〕d")}));
+        rig.clock.advance(4.0);
+        QCOMPARE(rig.texts(), (QStringList{QStringLiteral("〔译〕a"), QStringLiteral("〔译〕b"), QStringLiteral("〔译〕c"),
+                                           QStringLiteral("〔译〕e"), QStringLiteral("〔译〕d")}));
         QCOMPARE(rig.translator.completed(), rig.translator.submitted());
     }
 };

@@ -57,7 +57,8 @@ private slots:
         Outcome outcome = Outcome::pending;
         int value = 0;
         auto task = observe(withDeadline(60.0, []() -> QCoro::Task<int> {
-                                co_await Never{};
+                                Never never;
+                                co_await never;
                                 co_return 1;
                             }, clock),
                             outcome, value);

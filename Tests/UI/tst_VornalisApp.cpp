@@ -242,6 +242,7 @@ private slots:
         QCOMPARE(records.at(0).segments.at(0).english, QStringLiteral("Keep this line."));
         QVERIFY(!records.at(0).inProgress.value_or(false));
         QCOMPARE(QDir(a.rig.environment.dataRoot() + QStringLiteral("/sessions")).entryList(QDir::Files).size(), 1);
+        QVERIFY(!a.app->quitTimedOut()); // an orderly end gets no deadline
 
         // Asking again changes nothing.
         a.app->requestQuit();
@@ -275,6 +276,8 @@ private slots:
         a.rig.clock.advance(0.5);
         QTRY_COMPARE(ready.size(), 1);
         QVERIFY(logSince(before).contains(QStringLiteral("⚠️ 结束会话超时，直接退出")));
+        // The process gets a deadline for its end: what held the stop may hold the exit too.
+        QVERIFY(a.app->quitTimedOut());
         never.open();
         Rig::pump();
     }

@@ -40,7 +40,8 @@ std::unique_ptr<AacFileWriter> AacFileWriter::create(const QString &path, int sa
         *error = QStringLiteral("AAC encoder not available");
         return nullptr;
     }
-    int rc = avformat_alloc_output_context2(&writer->m_container, nullptr, "ipod", nullptr);
+    // The muxer checks the file's extension: it is told the name even though it writes through us.
+    int rc = avformat_alloc_output_context2(&writer->m_container, nullptr, "ipod", QFile::encodeName(path).constData());
     if (rc < 0 || !writer->m_container) {
         *error = ffmpegErrorText(rc);
         return nullptr;

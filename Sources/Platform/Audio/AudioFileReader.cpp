@@ -58,8 +58,12 @@ std::unique_ptr<AudioFileReader> AudioFileReader::open(const QString &path, QStr
     }
     const int rate = reader->m_codec->sample_rate;
     const int channels = reader->m_codec->ch_layout.nb_channels;
-    if (rate <= 0 || channels <= 0) {
-        why = QStringLiteral("no sample rate or channels");
+    // A header claiming 1 Hz would have a small file grow into gigabytes once resampled.
+    constexpr int minimumRate = 8000;
+    constexpr int maximumRate = 384000;
+    constexpr int maximumChannels = 32;
+    if (rate < minimumRate || rate > maximumRate || channels <= 0 || channels > maximumChannels) {
+        why = QStringLiteral("unusable header: %1 Hz, %2 channels").arg(rate).arg(channels);
         return nullptr;
     }
     reader->m_format = AudioFormat::float32(rate, channels);

@@ -37,7 +37,8 @@ public:
 
     QCoro::Task<std::optional<T>> next()
     {
-        co_await Awaiter{this};
+        Awaiter arrival{this};
+        co_await arrival;
         if (m_items.empty())
             co_return std::nullopt;
         T value = std::move(m_items.front());

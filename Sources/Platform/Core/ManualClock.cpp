@@ -14,7 +14,8 @@ QDateTime ManualClock::currentDate() const
 
 QCoro::Task<> ManualClock::sleep(double seconds)
 {
-    co_await SleepAwaiter{this, m_now + std::max(0.0, seconds)};
+    SleepAwaiter wake{this, m_now + std::max(0.0, seconds)};
+    co_await wake;
 }
 
 void ManualClock::advance(double seconds)

@@ -39,8 +39,9 @@ QCoro::Task<> SpeechAnalyzer::start(std::shared_ptr<AnalyzerInputStream> input)
     SpeechEngine *engine = &m_engine;
     const QString locale = m_module->locale();
     const bool partial = m_module->reportsVolatileResults();
-    // Loading a model takes a while: keep it off the main thread.
-    const Loaded loaded = co_await QtConcurrent::run([engine, locale, partial] {
+    // Loading a model takes a while: keep it off the main thread. The work and its future are
+    // named outside the co_await: a temporary there can be destroyed twice by some compilers.
+    const auto load = [engine, locale, partial] {
         Loaded result;
         try {
             result.decoder = engine->createDecoder(locale, partial);
@@ -49,7 +50,9 @@ QCoro::Task<> SpeechAnalyzer::start(std::shared_ptr<AnalyzerInputStream> input)
             result.error = error.message();
         }
         return result;
-    });
+    };
+    QFuture<Loaded> loading = QtConcurrent::run(load);
+    const Loaded loaded = co_await loading;
     if (!loaded.decoder)
         throw SpeechError(loaded.errorKind, loaded.error);
 

@@ -27,8 +27,10 @@ QCoro::Task<LanguageAvailability::Status> FakeTranslationEngine::readiness()
 QCoro::Task<> FakeTranslationEngine::prepare()
 {
     ++m_prepareCount;
-    if (m_prepareDelay < 0)
-        co_await Never{};
+    if (m_prepareDelay < 0) {
+        Never never;
+        co_await never;
+    }
     if (m_prepareDelay > 0)
         co_await m_clock.sleep(m_prepareDelay);
     if (!m_prepareFailure.isEmpty())

@@ -128,8 +128,9 @@ QCoro::Task<bool> TranslationServerEngine::probe()
     const bool libre = m_options.api == Api::libreTranslate;
     QByteArray data;
     try {
-        data = co_await send(request(endpoint(libre ? QStringLiteral("/languages") : QStringLiteral("/models"))),
-                             QByteArray(), m_options.probeTimeout);
+        const QNetworkRequest listing = request(endpoint(libre ? QStringLiteral("/languages") : QStringLiteral("/models")));
+        QCoro::Task<QByteArray> sending = send(listing, QByteArray(), m_options.probeTimeout);
+        data = co_await sending;
     } catch (const TranslationError &) {
         co_return false;
     }
@@ -188,8 +189,10 @@ QCoro::Task<QString> TranslationServerEngine::translate(QString text)
         body.insert(QStringLiteral("temperature"), 0);
         body.insert(QStringLiteral("stream"), false);
     }
-    const QByteArray data = co_await send(request(url), QJsonDocument(body).toJson(QJsonDocument::Compact),
-                                          m_options.requestTimeout);
+    const QNetworkRequest asking = request(url);
+    const QByteArray payload = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    QCoro::Task<QByteArray> sending = send(asking, payload, m_options.requestTimeout);
+    const QByteArray data = co_await sending;
     co_return parseTranslation(data);
 }
 

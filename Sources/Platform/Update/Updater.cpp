@@ -109,7 +109,8 @@ QCoro::Task<std::optional<UpdateError>> Updater::checkAndDownload(bool userIniti
         co_return std::nullopt;
     if (feed.error)
         co_return feed.error;
-    const Fetched signature = co_await fetch(QUrl(feedUrl.toString() + QStringLiteral(".sig")), kSignatureLimit, FeedSignature);
+    const QUrl signatureUrl(feedUrl.toString() + QStringLiteral(".sig"));
+    const Fetched signature = co_await fetch(signatureUrl, kSignatureLimit, FeedSignature);
     if (!self)
         co_return std::nullopt;
     if (signature.error)
@@ -172,7 +173,9 @@ QCoro::Task<Updater::Fetched> Updater::fetch(QUrl url, qint64 limit, int tooLarg
             raw->abort();
         }
     });
-    co_await qCoro(raw).waitForFinished();
+    auto awaitable = qCoro(raw);
+    QCoro::Task<bool> finishing = awaitable.waitForFinished();
+    co_await finishing;
 
     if (tooLarge)
         co_return Fetched{{}, error(tooLargeCode, QStringLiteral("服务器发来的内容超出预期大小：%1").arg(url.toDisplayString()))};

@@ -106,6 +106,10 @@ private slots:
         QTest::newRow("missing") << QStringLiteral("missing.wav");
         QTest::newRow("folder") << QStringLiteral("folder");
         QTest::newRow("text") << QStringLiteral("notes.txt");
+        // Headers that claim nonsense rates: resampling them would take gigabytes.
+        QTest::newRow("1 Hz") << QStringLiteral("slow.wav");
+        QTest::newRow("7999 Hz") << QStringLiteral("low.wav");
+        QTest::newRow("10 MHz") << QStringLiteral("fast.wav");
     }
 
     void whatCannotBeRead()
@@ -117,6 +121,9 @@ private slots:
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("just some words, no audio at all\n");
         text.close();
+        QVERIFY(!writeWav(env.root() + QStringLiteral("/slow.wav"), 1, 400).isEmpty());
+        QVERIFY(!writeWav(env.root() + QStringLiteral("/low.wav"), 7999, 400).isEmpty());
+        QVERIFY(!writeWav(env.root() + QStringLiteral("/fast.wav"), 10'000'000, 400).isEmpty());
         QString error;
         QVERIFY(!AudioFileReader::open(env.root() + QLatin1Char('/') + name, &error));
         QVERIFY(!error.isEmpty());

@@ -22,7 +22,7 @@ private slots:
             futures.append(executor.run([&, i] {
                 if (running.fetch_add(1) != 0)
                     overlapped = true;
-                if (QThread::currentThread() == qApp->thread())
+                if (QThread::currentThread() == QCoreApplication::instance()->thread())
                     onMain = true;
                 order.append(i);
                 running.fetch_sub(1);
@@ -45,8 +45,10 @@ private slots:
         int result = 0;
         bool resumedOnMain = false;
         MainThread::startTask([&]() -> QCoro::Task<> {
-            result = co_await executor.run([] { return 41 + 1; });
-            resumedOnMain = QThread::currentThread() == qApp->thread();
+            const auto answer = [] { return 41 + 1; };
+            QFuture<int> answering = executor.run(answer);
+            result = co_await answering;
+            resumedOnMain = QThread::currentThread() == QCoreApplication::instance()->thread();
         });
         QTRY_COMPARE(result, 42);
         QVERIFY(resumedOnMain);
