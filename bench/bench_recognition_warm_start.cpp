@@ -2,11 +2,11 @@
 // and with pink noise at 20 dB SNR, for each way of starting the recogniser:
 //   cold       the model's own cepstral mean (what pocketsphinx does by itself)
 //   default    the built-in default mean (the model's, with the energy term of live speech)
-//   synthetic  the whole mean the synthetic voices settle on (BM_SettledMean), for comparison
 //   stored     the mean a previous conversation of the same voice settled on
 // and with pocketsphinx's voice-activity threshold at 2.0 (its default) and 1.5.
-// Voices: flite's, and Debian's festival voices where festival is installed. Rows "all/..." sum
-// every voice. BM_SettledMean prints the mean the clean conversations settle on, averaged over
+// Voices: flite's, and Debian's festival voices where festival is installed. Each voice reads the
+// conversation three times, opening with a different sentence, so a row's first lines are three
+// sentences per voice. Rows "all/..." sum every voice. BM_SettledMean prints the mean the clean conversations settle on, averaged over
 // voices: the source of the built-in default.
 
 #include "../Tests/Support/AudioFixtures.h"
@@ -37,6 +37,8 @@ const QStringList conversation = {
     QStringLiteral("Let's take a short break and meet again at ten thirty."),
 };
 const std::vector<double> pauses = {0.8, 2.5, 1.2, 3.0, 1.5, 1.0};
+// Where each reading of the conversation starts in it.
+const std::vector<int> openings = {0, 2, 4};
 constexpr double kLeadingSilence = 1.5;
 
 // The conversation before it, whose settled mean the "stored" start uses.
@@ -203,8 +205,11 @@ struct Case {
 struct Set {
     std::optional<SpeechModel> model;
     std::vector<Voice> voices;
-    // Per voice and condition: the measured conversation and the one before it.
-    std::map<std::pair<QString, bool>, std::pair<SpeechFixture, SpeechFixture>> audio;
+    struct Audio {
+        std::vector<SpeechFixture> readings; // the measured conversation, one per opening
+        SpeechFixture previous;              // the conversation before it
+    };
+    std::map<std::pair<QString, bool>, Audio> audio; // per voice and condition
 };
 
 const Set &set()
@@ -215,13 +220,23 @@ const Set &set()
         if (!SpeechFixture::toolsAvailable())
             return s;
         for (const Voice &voice : voices()) {
-            auto measured = speakConversation(voice, conversation);
             auto previous = speakConversation(voice, previousConversation);
-            if (!measured || !previous)
+            if (!previous)
+                continue;
+            Set::Audio clean{{}, *previous};
+            Set::Audio noisy{{}, withPinkNoise(*previous)};
+            for (int opening : openings) {
+                auto reading = speakConversation(voice, conversation.mid(opening) + conversation.first(opening));
+                if (!reading)
+                    break;
+                clean.readings.push_back(*reading);
+                noisy.readings.push_back(withPinkNoise(*reading));
+            }
+            if (clean.readings.size() != openings.size())
                 continue;
             s.voices.push_back(voice);
-            s.audio[{voice.name, false}] = {*measured, *previous};
-            s.audio[{voice.name, true}] = {withPinkNoise(*measured), withPinkNoise(*previous)};
+            s.audio[{voice.name, false}] = clean;
+            s.audio[{voice.name, true}] = noisy;
         }
         return s;
     }();
@@ -230,19 +245,20 @@ const Set &set()
 
 Score decodeCase(const Set &s, const QString &voice, bool noisy, const QString &start, double vadThreshold)
 {
-    const auto &[measured, previous] = s.audio.at({voice, noisy});
+    const Set::Audio &audio = s.audio.at({voice, noisy});
     PocketsphinxDecoder::Options options;
     options.vadThreshold = vadThreshold;
     if (start == u"default") {
         options.startingMean = CepstralMeanStore::defaultMean(QStringLiteral("en-US"));
-    } else if (start == u"synthetic") {
-        options.startingMean = {50.69f, 3.21f, 3.95f, 18.44f, -2.33f, -0.68f, 0.46f, -5.15f, -2.55f, -1.72f, 2.43f, -0.39f, 2.06f};
     } else if (start == u"stored") {
         PocketsphinxDecoder::Options before = options;
         before.startingMean = CepstralMeanStore::defaultMean(QStringLiteral("en-US"));
-        options.startingMean = decode(*s.model, previous, before).settledMean;
+        options.startingMean = decode(*s.model, audio.previous, before).settledMean;
     }
-    return score(measured, decode(*s.model, measured, options).finals);
+    Score total;
+    for (const SpeechFixture &reading : audio.readings)
+        total.add(score(reading, decode(*s.model, reading, options).finals));
+    return total;
 }
 
 // Each voice's figures once; the "all" rows reuse them.
@@ -289,7 +305,8 @@ void BM_SettledMean(benchmark::State &state)
         std::vector<double> sum;
         int count = 0;
         for (const Voice &voice : s.voices) {
-            for (const SpeechFixture *fixture : {&s.audio.at({voice.name, false}).first, &s.audio.at({voice.name, false}).second}) {
+            const Set::Audio &audio = s.audio.at({voice.name, false});
+            for (const SpeechFixture *fixture : {&audio.readings.front(), &audio.previous}) {
                 PocketsphinxDecoder::Options options;
                 options.startingMean = CepstralMeanStore::defaultMean(QStringLiteral("en-US"));
                 const auto mean = decode(*s.model, *fixture, options).settledMean;
@@ -310,7 +327,7 @@ const bool registered = [] {
         names.append(voice.name);
     for (double threshold : {2.0, 1.5}) {
         for (const QString &start :
-             {QStringLiteral("cold"), QStringLiteral("default"), QStringLiteral("synthetic"), QStringLiteral("stored")}) {
+             {QStringLiteral("cold"), QStringLiteral("default"), QStringLiteral("stored")}) {
             for (bool noisy : {false, true}) {
                 for (const QString &name : names) {
                     const std::string label = "BM_Wer/" + name.toStdString() + (noisy ? "/pink20dB/" : "/clean/")

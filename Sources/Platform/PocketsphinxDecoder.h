@@ -53,8 +53,6 @@ public:
 
     // The mean the next utterance is normalised by.
     CepstralMean cepstralMean() const;
-    // Seconds of speech decoded so far, counted over whole utterances.
-    double speechSeconds() const { return m_speechSamples / 16000.0; }
 
 private:
     void feed(const int16_t *samples, int count, std::vector<SpeechResult> &results);
@@ -64,7 +62,7 @@ private:
     ps_decoder_s *m_decoder = nullptr;
     bool m_partialResults;
     std::function<void(const CepstralMean &)> m_onSettledMean;
-    qint64 m_speechSamples = 0;
+    qint64 m_speechSamples = 0; // over whole utterances
     double m_frameRate = 100.0;
     bool m_inUtterance = false;
     bool m_finished = false;
