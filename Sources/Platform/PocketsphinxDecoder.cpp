@@ -21,6 +21,8 @@ constexpr double kSampleRate = 16000.0;
 constexpr int kPieceSamples = 512;
 // Partial hypotheses are asked for every 0.25 s of speech; each costs a back-trace.
 constexpr qint64 kPartialIntervalSamples = 4000;
+// How many frames of speech the starting mean counts for when the running mean is updated.
+constexpr int kStartingMeanFrames = 100;
 // A stream's mean is worth keeping once it has heard a few sentences.
 constexpr qint64 kSettledSpeechSamples = 3 * 16000;
 
@@ -61,6 +63,12 @@ PocketsphinxDecoder::PocketsphinxDecoder(const SpeechModel &model, Options optio
             && options.startingMean.size() == static_cast<std::size_t>(features->cmn_struct->veclen)) {
             std::vector<mfcc_t> mean(options.startingMean.begin(), options.startingMean.end());
             cmn_live_set(features->cmn_struct, mean.data());
+            // cmn_live_set weighs the mean as 5 s of speech, which would hold a voice far from
+            // it back for several lines; as one second, the first line's own frames soon lead.
+            cmn_t *cmn = features->cmn_struct;
+            cmn->nframe = kStartingMeanFrames;
+            for (int i = 0; i < cmn->veclen; ++i)
+                cmn->sum[i] = mean[static_cast<std::size_t>(i)] * kStartingMeanFrames;
         }
     }
     if (!m_decoder || ps_start_stream(m_decoder) < 0 || ps_start_utt(m_decoder) < 0) {
