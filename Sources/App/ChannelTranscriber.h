@@ -19,6 +19,8 @@ public:
     virtual void setOnModelDownloadProgress(std::function<void(double fraction)> handler) = 0;
     // Receives every converted buffer, exactly as the recogniser gets it.
     virtual void setAudioSink(std::function<void(const PcmBuffer &converted)> sink) = 0;
+    // The channel heard, so the recogniser can carry what it learnt over to the next conversation.
+    virtual void setStreamName(const QString &) {}
 
     // Throws when the model cannot be had or the recogniser cannot start.
     virtual QCoro::Task<> start(const QString &localeID) = 0;

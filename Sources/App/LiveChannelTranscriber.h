@@ -15,6 +15,7 @@ public:
         m_transcriber.onModelDownloadProgress = std::move(handler);
     }
     void setAudioSink(std::function<void(const PcmBuffer &)> sink) override { m_transcriber.audioSink = std::move(sink); }
+    void setStreamName(const QString &name) override { m_transcriber.streamName = name; }
     QCoro::Task<> start(const QString &localeID) override { return m_transcriber.start(localeID); }
     void append(const PcmBuffer &buffer) override { m_transcriber.append(buffer); }
     QCoro::Task<> stop() override { return m_transcriber.stop(); }

@@ -169,6 +169,7 @@ QCoro::Task<> SessionController::start()
             co_return;
         std::unique_ptr<ChannelTranscriber> transcriber = m_services.makeTranscriber();
         transcriber->setAudioSink([recorder, channel](const PcmBuffer &converted) { recorder->append(converted, channel); });
+        transcriber->setStreamName(rawValue(channel));
         log(QStringLiteral("接线: ") + rawValue(channel) + QStringLiteral(" 声道 audioSink 已设置"));
         transcriber->setOnModelDownloadProgress([self = QPointer<SessionController>(this)](double fraction) {
             MainThread::post([self, fraction] {

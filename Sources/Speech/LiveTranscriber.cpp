@@ -75,6 +75,7 @@ QCoro::Task<> LiveTranscriber::start(const QString &locale)
 
     // 2. The recogniser module.
     m_transcriber = std::make_shared<SpeechTranscriber>(locale, SpeechTranscriber::Preset::progressiveTranscription);
+    m_transcriber->setStream(streamName);
 
     // 3. Keep the locale reserved.
     SpeechAssets::reserve(locale, {}, m_engine);

@@ -33,6 +33,8 @@ public:
     std::function<void(const QString &text, double start, double end)> onFinal;
     std::function<void(double fraction)> onModelDownloadProgress;
     std::function<void(const PcmBuffer &buffer)> audioSink;
+    // The channel it hears, so the recogniser can start from what it learnt about it last time.
+    QString streamName;
 
     qint64 buffersAppended() const { return m_buffersAppended; }
     qint64 buffersDropped() const { return m_buffersDropped; }

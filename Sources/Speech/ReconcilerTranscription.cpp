@@ -41,7 +41,7 @@ std::vector<ReconcilerToken> ReconcilerTranscription::tokens(const std::vector<f
     std::unique_ptr<AudioConverter> converter = target ? AudioConverter::create(inputFormat, *target) : nullptr;
 
     // 4, 7. The decoder, final results only.
-    const std::unique_ptr<SpeechDecoder> decoder = m_engine.createDecoder(locale, false);
+    const std::unique_ptr<SpeechDecoder> decoder = m_engine.createDecoder(locale, false, {});
 
     // 8.
     QElapsedTimer elapsed;

@@ -114,7 +114,7 @@ public:
         return shared;
     }
     std::optional<AudioFormat> bestAvailableAudioFormat(const QString &) override { return format; }
-    std::unique_ptr<SpeechDecoder> createDecoder(const QString &, bool) override { return std::make_unique<Decoder>(script); }
+    std::unique_ptr<SpeechDecoder> createDecoder(const QString &, bool, const QString &) override { return std::make_unique<Decoder>(script); }
 };
 
 // Runs `task` to its end and gives the SpeechError it threw, if any. (QCoro::waitFor drops

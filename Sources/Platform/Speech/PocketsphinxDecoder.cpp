@@ -3,7 +3,9 @@
 #include "Platform/Speech/SpeechError.h"
 
 #include <pocketsphinx.h>
+#include <sphinxbase/cmn.h>
 #include <sphinxbase/err.h>
+#include <sphinxbase/feat.h>
 
 #include <QRegularExpression>
 
@@ -19,6 +21,10 @@ constexpr double kSampleRate = 16000.0;
 constexpr int kPieceSamples = 512;
 // Partial hypotheses are asked for every 0.25 s of speech; each costs a back-trace.
 constexpr qint64 kPartialIntervalSamples = 4000;
+// How many frames of speech the starting mean counts for when the running mean is updated.
+constexpr int kStartingMeanFrames = 100;
+// A stream's mean is worth keeping once it has heard a few sentences.
+constexpr qint64 kSettledSpeechSamples = 3 * 16000;
 
 void silencePocketsphinxLog()
 {
@@ -29,20 +35,42 @@ void silencePocketsphinxLog()
 } // namespace
 
 PocketsphinxDecoder::PocketsphinxDecoder(const SpeechModel &model, bool partialResults)
-    : m_partialResults(partialResults)
+    : PocketsphinxDecoder(model, Options{partialResults, {}, {}, kDefaultVadThreshold})
+{
+}
+
+PocketsphinxDecoder::PocketsphinxDecoder(const SpeechModel &model, Options options)
+    : m_partialResults(options.partialResults), m_onSettledMean(std::move(options.onSettledMean))
 {
     silencePocketsphinxLog();
     const QByteArray hmm = model.acousticModel.toLocal8Bit();
     const QByteArray lm = model.languageModel.toLocal8Bit();
     const QByteArray dict = model.dictionary.toLocal8Bit();
+    const QByteArray vadThreshold = QByteArray::number(options.vadThreshold, 'f', 2);
     // The defaults of the en-us model (language weight 6.5, forward-flat pass, best-path lattice
     // search) scored best on meeting-style speech; -bestpath also gives word posteriors.
     cmd_ln_t *config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(), "-dict",
-                                   dict.constData(), "-samprate", "16000", "-bestpath", "yes", nullptr);
+                                   dict.constData(), "-samprate", "16000", "-bestpath", "yes", "-vad_threshold",
+                                   vadThreshold.constData(), nullptr);
     if (config)
         m_decoder = ps_init(config);
     if (config)
         cmd_ln_free_r(config); // the decoder keeps its own reference
+    // The model's feat.params overrides -cmninit, so the starting mean is set on the built decoder.
+    if (m_decoder && !options.startingMean.empty()) {
+        feat_t *features = ps_get_feat(m_decoder);
+        if (features && features->cmn_struct
+            && options.startingMean.size() == static_cast<std::size_t>(features->cmn_struct->veclen)) {
+            std::vector<mfcc_t> mean(options.startingMean.begin(), options.startingMean.end());
+            cmn_live_set(features->cmn_struct, mean.data());
+            // cmn_live_set weighs the mean as 5 s of speech, which would hold a voice far from
+            // it back for several lines; as one second, the first line's own frames soon lead.
+            cmn_t *cmn = features->cmn_struct;
+            cmn->nframe = kStartingMeanFrames;
+            for (int i = 0; i < cmn->veclen; ++i)
+                cmn->sum[i] = mean[static_cast<std::size_t>(i)] * kStartingMeanFrames;
+        }
+    }
     if (!m_decoder || ps_start_stream(m_decoder) < 0 || ps_start_utt(m_decoder) < 0) {
         if (m_decoder)
             ps_free(m_decoder);
@@ -92,7 +120,19 @@ std::vector<SpeechResult> PocketsphinxDecoder::finish()
         endUtterance(results);
     else
         ps_end_utt(m_decoder);
+    if (m_onSettledMean && m_speechSamples >= kSettledSpeechSamples)
+        m_onSettledMean(cepstralMean());
     return results;
+}
+
+PocketsphinxDecoder::CepstralMean PocketsphinxDecoder::cepstralMean() const
+{
+    feat_t *features = ps_get_feat(m_decoder);
+    if (!features || !features->cmn_struct)
+        return {};
+    std::vector<mfcc_t> mean(static_cast<std::size_t>(features->cmn_struct->veclen));
+    cmn_live_get(features->cmn_struct, mean.data());
+    return CepstralMean(mean.begin(), mean.end());
 }
 
 void PocketsphinxDecoder::feed(const int16_t *samples, int count, std::vector<SpeechResult> &results)
@@ -141,6 +181,7 @@ void PocketsphinxDecoder::reportPartial(std::vector<SpeechResult> &results)
 void PocketsphinxDecoder::endUtterance(std::vector<SpeechResult> &results)
 {
     m_inUtterance = false;
+    m_speechSamples += m_samplesFed - m_utteranceStartSample;
     if (ps_end_utt(m_decoder) < 0)
         throw SpeechError(SpeechError::Kind::failed, QStringLiteral("识别器解码出错"));
 

@@ -5,7 +5,9 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 struct ps_decoder_s;
 
@@ -14,8 +16,25 @@ struct ps_decoder_s;
 // every sample fed since creation.
 class PocketsphinxDecoder final : public SpeechDecoder {
 public:
-    // Loads `model`; throws SpeechError (failed) when pocketsphinx cannot. With `partialResults`,
-    // partial hypotheses are reported while speech goes on.
+    // The running cepstral mean pocketsphinx normalises features by, one value per cepstral
+    // coefficient (energy first).
+    using CepstralMean = std::vector<float>;
+
+    static constexpr double kDefaultVadThreshold = 2.0;
+
+    struct Options {
+        bool partialResults = false; // partial hypotheses while speech goes on
+        // The cepstral mean to start from; empty keeps the model's own, which is far from live
+        // input and spoils the first utterance.
+        CepstralMean startingMean;
+        // Called by finish() with the mean the stream settled on, when it heard enough speech.
+        std::function<void(const CepstralMean &)> onSettledMean;
+        // pocketsphinx's voice-activity threshold (log ratio of signal to noise level).
+        double vadThreshold = kDefaultVadThreshold;
+    };
+
+    // Loads `model`; throws SpeechError (failed) when pocketsphinx cannot.
+    PocketsphinxDecoder(const SpeechModel &model, Options options);
     PocketsphinxDecoder(const SpeechModel &model, bool partialResults);
     ~PocketsphinxDecoder() override;
 
@@ -32,6 +51,9 @@ public:
     // Words joined by spaces, with the sentence's first letter and the pronoun "I" capitalised.
     static QString sentenceText(const std::vector<QString> &words);
 
+    // The mean the next utterance is normalised by.
+    CepstralMean cepstralMean() const;
+
 private:
     void feed(const int16_t *samples, int count, std::vector<SpeechResult> &results);
     void endUtterance(std::vector<SpeechResult> &results);
@@ -39,6 +61,8 @@ private:
 
     ps_decoder_s *m_decoder = nullptr;
     bool m_partialResults;
+    std::function<void(const CepstralMean &)> m_onSettledMean;
+    qint64 m_speechSamples = 0; // over whole utterances
     double m_frameRate = 100.0;
     bool m_inUtterance = false;
     bool m_finished = false;

@@ -4,9 +4,11 @@
 #include "Platform/Speech/SpeechLocale.h"
 #include "Platform/Speech/SpeechModelLocator.h"
 #include "Platform/Speech/SpeechError.h"
+#include "Platform/Core/Settings.h"
 
-PocketsphinxEngine::PocketsphinxEngine(std::function<QString()> modelRoot)
-    : m_modelRoot(modelRoot ? std::move(modelRoot) : std::function<QString()>(&SpeechModelLocator::modelRoot))
+PocketsphinxEngine::PocketsphinxEngine(std::function<QString()> modelRoot, std::shared_ptr<CepstralMeanStore> means)
+    : m_modelRoot(modelRoot ? std::move(modelRoot) : std::function<QString()>(&SpeechModelLocator::modelRoot)),
+      m_means(means ? std::move(means) : std::make_shared<CepstralMeanStore>(nullptr))
 {
 }
 
@@ -62,12 +64,22 @@ std::optional<AudioFormat> PocketsphinxEngine::bestAvailableAudioFormat(const QS
     return AudioFormat::float32(16000.0, 1);
 }
 
-std::unique_ptr<SpeechDecoder> PocketsphinxEngine::createDecoder(const QString &locale, bool partialResults)
+std::unique_ptr<SpeechDecoder> PocketsphinxEngine::createDecoder(const QString &locale, bool partialResults,
+                                                                  const QString &stream)
 {
     const auto model = SpeechModelLocator::modelIn(m_modelRoot(), locale);
     if (!model)
         throw SpeechError(SpeechError::Kind::modelUnavailable, missingModelMessage(SpeechLocale::bcp47(locale)));
-    return std::make_unique<PocketsphinxDecoder>(*model, partialResults);
+    PocketsphinxDecoder::Options options;
+    options.partialResults = partialResults;
+    options.startingMean = m_means->startingMean(model->locale, stream);
+    if (!stream.isEmpty()) {
+        // The store outlives the decoder: the engine keeps it, and the shared engine is never freed.
+        options.onSettledMean = [means = m_means, locale = model->locale, stream](const PocketsphinxDecoder::CepstralMean &mean) {
+            means->keep(locale, stream, mean);
+        };
+    }
+    return std::make_unique<PocketsphinxDecoder>(*model, std::move(options));
 }
 
 QString PocketsphinxEngine::missingModelMessage(const QString &locale)
@@ -80,6 +92,6 @@ QString PocketsphinxEngine::missingModelMessage(const QString &locale)
 SpeechEngine &SpeechEngine::shared()
 {
     // Leaked on purpose: worker threads may still use it while the process exits.
-    static PocketsphinxEngine *engine = new PocketsphinxEngine;
+    static PocketsphinxEngine *engine = new PocketsphinxEngine({}, std::make_shared<CepstralMeanStore>(std::make_shared<Settings>()));
     return *engine;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Speech/SpeechEngine.h"
+#include "Platform/Speech/CepstralMeanStore.h"
 
 #include <QMutex>
 
@@ -8,14 +9,16 @@
 
 // The SpeechEngine over pocketsphinx. Installed locales are the models SpeechModelLocator finds;
 // nothing can be downloaded, so a locale without a model (every Chinese one with Debian's
-// packages) says so. Reservations are kept in this process.
+// packages) says so. Reservations are kept in this process. Each decoder starts from the cepstral
+// mean its stream ended the last conversation on (see CepstralMeanStore).
 class PocketsphinxEngine final : public SpeechEngine {
 public:
     static constexpr int kMaximumReservedLocales = 3;
 
     // `modelRoot` gives the folder to search, read again on every call so a changed setting
-    // counts; by default SpeechModelLocator::modelRoot.
-    explicit PocketsphinxEngine(std::function<QString()> modelRoot = {});
+    // counts; by default SpeechModelLocator::modelRoot. `means` keeps each stream's cepstral
+    // mean; without it decoders start from the default mean and nothing is kept.
+    explicit PocketsphinxEngine(std::function<QString()> modelRoot = {}, std::shared_ptr<CepstralMeanStore> means = {});
 
     QStringList installedLocales() override;
     QStringList reservedLocales() override;
@@ -24,13 +27,14 @@ public:
     bool release(const QString &locale) override;
     std::unique_ptr<SpeechInstallationRequest> assetInstallationRequest(const QString &locale) override;
     std::optional<AudioFormat> bestAvailableAudioFormat(const QString &locale) override;
-    std::unique_ptr<SpeechDecoder> createDecoder(const QString &locale, bool partialResults) override;
+    std::unique_ptr<SpeechDecoder> createDecoder(const QString &locale, bool partialResults, const QString &stream) override;
 
     // The user's text for a locale that has no model here.
     static QString missingModelMessage(const QString &locale);
 
 private:
     std::function<QString()> m_modelRoot;
+    std::shared_ptr<CepstralMeanStore> m_means;
     QMutex m_lock; // guards m_reserved
     QStringList m_reserved;
 };

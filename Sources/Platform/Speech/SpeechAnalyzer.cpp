@@ -39,12 +39,13 @@ QCoro::Task<> SpeechAnalyzer::start(std::shared_ptr<AnalyzerInputStream> input)
     SpeechEngine *engine = &m_engine;
     const QString locale = m_module->locale();
     const bool partial = m_module->reportsVolatileResults();
+    const QString stream = m_module->stream();
     // Loading a model takes a while: keep it off the main thread. The work and its future are
     // named outside the co_await: a temporary there can be destroyed twice by some compilers.
-    const auto load = [engine, locale, partial] {
+    const auto load = [engine, locale, partial, stream] {
         Loaded result;
         try {
-            result.decoder = engine->createDecoder(locale, partial);
+            result.decoder = engine->createDecoder(locale, partial, stream);
         } catch (const SpeechError &error) {
             result.errorKind = error.kind();
             result.error = error.message();

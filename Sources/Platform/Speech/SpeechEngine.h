@@ -33,8 +33,11 @@ public:
 
     // The audio format its decoders take for `locale`; nothing when it has none for it.
     virtual std::optional<AudioFormat> bestAvailableAudioFormat(const QString &locale) = 0;
-    // A decoder for `locale`, ready for audio; slow (it loads the model). Throws SpeechError.
-    virtual std::unique_ptr<SpeechDecoder> createDecoder(const QString &locale, bool partialResults) = 0;
+    // A decoder for `locale`, ready for audio; slow (it loads the model). `stream` names the audio
+    // it will hear (a channel such as "microphone"), so that what it learns about that audio
+    // carries over to the next conversation; empty for a one-off decoder. Throws SpeechError.
+    virtual std::unique_ptr<SpeechDecoder> createDecoder(const QString &locale, bool partialResults,
+                                                         const QString &stream) = 0;
 
     // The engine of the application: pocketsphinx with the models found on disk.
     static SpeechEngine &shared();

@@ -20,6 +20,9 @@ public:
     SpeechTranscriber(const QString &locale, Preset preset);
 
     const QString &locale() const { return m_locale; }
+    // The audio stream it hears (a channel name), for the engine's decoder; empty by default.
+    const QString &stream() const { return m_stream; }
+    void setStream(const QString &stream) { m_stream = stream; }
     bool reportsVolatileResults() const { return m_preset == Preset::progressiveTranscription; }
 
     // The next result in order; nothing when the sequence has ended. Throws SpeechError when the
@@ -38,6 +41,7 @@ private:
     };
 
     QString m_locale;
+    QString m_stream;
     Preset m_preset;
     AsyncQueue<Event> m_results;
 };

@@ -1,6 +1,7 @@
 #include "Platform/Translation/GlossDictionary.h"
 
 #include "Platform/Translation/TranslationError.h"
+#include "Platform/Translation/GlossGrammar.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,44 +45,6 @@ QChar fullWidth(QChar c)
     case ')': return QChar(0xFF09);
     default: return c;
     }
-}
-
-// Base forms an inflected English word may come from, most likely first.
-QStringList baseForms(const QString &word)
-{
-    QStringList forms;
-    auto add = [&forms](const QString &form) {
-        if (form.size() >= 2 && !forms.contains(form))
-            forms.append(form);
-    };
-    auto doubled = [](const QString &stem) {
-        return stem.size() >= 3 && stem[stem.size() - 1] == stem[stem.size() - 2];
-    };
-    if (word.endsWith(u"ies"))
-        add(word.chopped(3) + u'y');
-    if (word.endsWith(u"es"))
-        add(word.chopped(2));
-    if (word.endsWith(u's') && !word.endsWith(u"ss"))
-        add(word.chopped(1));
-    if (word.endsWith(u"ied"))
-        add(word.chopped(3) + u'y');
-    if (word.endsWith(u"ed")) {
-        const QString stem = word.chopped(2);
-        add(stem);
-        add(word.chopped(1));
-        if (doubled(stem))
-            add(stem.chopped(1));
-    }
-    if (word.endsWith(u"ing")) {
-        const QString stem = word.chopped(3);
-        add(stem);
-        add(stem + u'e');
-        if (doubled(stem))
-            add(stem.chopped(1));
-    }
-    if (word.endsWith(u"ly"))
-        add(word.chopped(2));
-    return forms;
 }
 
 // Splits contractions into the words they stand for: "don't" is "do not", "it's" is "it is",
@@ -139,23 +102,31 @@ void appendWord(QString raw, QStringList &words, QStringList &shown)
 
 } // namespace
 
-GlossDictionary::GlossDictionary(QHash<QString, QString> entries)
-    : m_entries(std::move(entries))
+GlossDictionary::GlossDictionary(QHash<QString, QList<Sense>> entries, std::shared_ptr<const EnglishLemmatizer> lemmatizer)
+    : m_entries(std::move(entries)),
+      m_lemmatizer(lemmatizer ? std::move(lemmatizer) : std::make_shared<const EnglishLemmatizer>())
 {
     for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it)
         m_longestPhrase = std::max(m_longestPhrase, static_cast<int>(it.key().count(u' ')) + 1);
 }
 
-std::shared_ptr<const GlossDictionary> GlossDictionary::load(const QString &path)
+GlossDictionary::GlossDictionary(QHash<QString, QString> entries)
+    : GlossDictionary(
+          [&entries] {
+              QHash<QString, QList<Sense>> senses;
+              for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+                  senses.insert(it.key(), {Sense{it.value(), {}, false}});
+              return senses;
+          }(),
+          nullptr)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        throw TranslationError(QStringLiteral("内置词典还没生成或无法读取（%1）。请运行 scripts/setup 生成。")
-                                   .arg(path.isEmpty() ? QStringLiteral("未找到词典文件") : path));
-    }
-    const QByteArray data = file.readAll();
-    QHash<QString, QString> entries;
-    entries.reserve(data.count('\n') + 1);
+}
+
+namespace {
+
+// Adds the "english<TAB>chinese[<TAB>tags[<TAB>*]]" lines of `data` to `entries`.
+void readLines(const QByteArray &data, bool reviewed, QHash<QString, QList<GlossDictionary::Sense>> &entries)
+{
     qsizetype start = 0;
     while (start < data.size()) {
         qsizetype end = data.indexOf('\n', start);
@@ -168,54 +139,189 @@ std::shared_ptr<const GlossDictionary> GlossDictionary::load(const QString &path
         const qsizetype tab = line.indexOf('\t');
         if (tab <= 0)
             continue;
-        entries.insert(QString::fromUtf8(line.first(tab)), QString::fromUtf8(line.sliced(tab + 1)).trimmed());
+        const QByteArrayView rest = line.sliced(tab + 1);
+        const qsizetype tagTab = rest.indexOf('\t');
+        GlossDictionary::Sense sense;
+        sense.chinese = QString::fromUtf8(tagTab < 0 ? rest : rest.first(tagTab)).trimmed();
+        if (tagTab >= 0) {
+            QByteArrayView tags = rest.sliced(tagTab + 1);
+            const qsizetype markTab = tags.indexOf('\t');
+            sense.reviewed = reviewed || (markTab >= 0 && tags.sliced(markTab + 1).startsWith('*'));
+            if (markTab >= 0)
+                tags = tags.first(markTab);
+            sense.tags = QString::fromUtf8(tags).trimmed();
+        } else {
+            sense.reviewed = reviewed;
+        }
+        entries[QString::fromUtf8(line.first(tab))].append(sense);
     }
+}
+
+} // namespace
+
+std::shared_ptr<const GlossDictionary> GlossDictionary::load(const QString &path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        throw TranslationError(QStringLiteral("内置词典还没生成或无法读取（%1）。请运行 scripts/setup 生成。")
+                                   .arg(path.isEmpty() ? QStringLiteral("未找到词典文件") : path));
+    }
+    const QByteArray data = file.readAll();
+    QHash<QString, QList<Sense>> entries;
+    entries.reserve(data.count('\n') + 1);
+    readLines(data, false, entries);
     if (entries.isEmpty())
         throw TranslationError(QStringLiteral("内置词典是空的（%1）。请重新运行 scripts/setup。").arg(path));
-    return std::make_shared<const GlossDictionary>(std::move(entries));
+    const QString lemmas = QFileInfo(path).dir().filePath(QLatin1String(EnglishLemmatizer::fileName));
+    return std::make_shared<const GlossDictionary>(std::move(entries), EnglishLemmatizer::load(lemmas));
 }
 
-const QString *GlossDictionary::lookup(const QStringList &words, qsizetype from, qsizetype count) const
+QHash<QString, QList<GlossDictionary::Sense>> GlossDictionary::readSenses(const QString &path, bool reviewed)
 {
-    QString prefix;
-    for (qsizetype i = from; i < from + count - 1; ++i) {
+    QHash<QString, QList<Sense>> entries;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        readLines(file.readAll(), reviewed, entries);
+    return entries;
+}
+
+std::optional<GlossDictionary::Match> GlossDictionary::lookup(const QStringList &words, qsizetype from, qsizetype count,
+                                                              Prefer prefer) const
+{
+    for (qsizetype i = from; i < from + count; ++i) {
         if (words[i] == possessive)
-            return nullptr;
-        prefix += words[i] + u' ';
+            return std::nullopt;
     }
-    const QString &last = words[from + count - 1];
-    if (last == possessive)
-        return nullptr;
-    if (const auto it = m_entries.constFind(prefix + last); it != m_entries.cend())
-        return &*it;
-    for (const QString &form : baseForms(last)) {
-        if (const auto it = m_entries.constFind(prefix + form); it != m_entries.cend())
-            return &*it;
+    const QStringList phrase = words.mid(from, count);
+    // The phrase as said, then with its last word (a noun's plural, an adjective's degree) or its
+    // first word (a phrasal verb's tense) in a base form.
+    struct Variant {
+        QString key;
+        EnglishLemmatizer::Inflection inflection;
+        QString needs;
+        bool lemma;
+    };
+    std::vector<Variant> variants{{phrase.join(u' '), EnglishLemmatizer::Inflection::none, {}, false}};
+    for (const EnglishLemmatizer::Lemma &lemma : m_lemmatizer->lemmas(phrase.last())) {
+        QStringList changed = phrase;
+        changed.last() = lemma.lemma;
+        variants.push_back({changed.join(u' '), lemma.inflection, lemma.needs, true});
     }
-    return nullptr;
+    if (count > 1) {
+        for (const EnglishLemmatizer::Lemma &lemma : m_lemmatizer->lemmas(phrase.first())) {
+            QStringList changed = phrase;
+            changed.first() = lemma.lemma;
+            variants.push_back({changed.join(u' '), lemma.inflection, lemma.needs, true});
+        }
+    }
+    const auto fits = [](const QString &needs, const QString &tags) {
+        return needs.isEmpty() || tags.isEmpty() || std::any_of(needs.begin(), needs.end(), [&](QChar c) { return tags.contains(c); });
+    };
+    const bool unreviewedPhraseAllowed = count == 1 || !yieldsToWords(phrase);
+    // Reviewed senses first, the word as said before its lemma; then the same for the rest.
+    for (const bool reviewed : {true, false}) {
+        if (!reviewed && !unreviewedPhraseAllowed)
+            break;
+        for (const bool viaLemma : {false, true}) {
+            std::vector<Match> found;
+            for (const Variant &variant : variants) {
+                if (variant.lemma != viaLemma)
+                    continue;
+                const auto it = m_entries.constFind(variant.key);
+                if (it == m_entries.cend())
+                    continue;
+                for (const Sense &sense : *it) {
+                    if (sense.reviewed == reviewed && fits(variant.needs, sense.tags))
+                        found.push_back({&sense, variant.inflection, variant.key});
+                }
+            }
+            if (found.empty())
+                continue;
+            if (prefer != Prefer::any) {
+                const QChar wanted = prefer == Prefer::verb ? u'v' : u'n';
+                for (const Match &match : found) {
+                    if (match.sense->tags.contains(wanted))
+                        return match;
+                }
+            }
+            return found.front();
+        }
+    }
+    return std::nullopt;
 }
 
-void GlossDictionary::glossRun(const QStringList &words, const QStringList &shown, QStringList &pieces,
-                               bool &lastLatin) const
+QString GlossDictionary::reviewedTags(const QString &word) const
 {
-    auto emitChinese = [&](const QString &chinese) {
-        if (chinese.isEmpty())
-            return;
-        pieces.append(chinese);
-        lastLatin = false;
+    QString tags;
+    const auto collect = [&](const QString &key) {
+        if (const auto it = m_entries.constFind(key); it != m_entries.cend()) {
+            for (const Sense &sense : *it) {
+                if (sense.reviewed)
+                    tags += sense.tags.isEmpty() ? QStringLiteral("f") : sense.tags;
+            }
+        }
     };
+    collect(word);
+    if (tags.isEmpty()) {
+        for (const EnglishLemmatizer::Lemma &lemma : m_lemmatizer->lemmas(word))
+            collect(lemma.lemma);
+    }
+    return tags;
+}
+
+bool GlossDictionary::yieldsToWords(const QStringList &phrase) const
+{
+    static const QString grammarTags = QStringLiteral("sdxpcfq");
+    bool allReviewed = true;
+    for (const QString &word : phrase) {
+        const QString tags = reviewedTags(word);
+        if (tags.isEmpty())
+            allReviewed = false;
+        else if (std::any_of(tags.begin(), tags.end(), [](QChar c) { return grammarTags.contains(c); }))
+            return true;
+    }
+    return allReviewed;
+}
+
+GlossDictionary::Prefer GlossDictionary::preferenceAfter(const std::vector<GlossToken> &tokens)
+{
+    if (tokens.empty())
+        return Prefer::any;
+    const GlossToken &last = tokens.back();
+    if (last.isPunctuation())
+        return Prefer::any;
+    if (last.kind == GlossToken::Kind::unknown)
+        return Prefer::verb; // a name, as a subject
+    if (last.english == possessive || last.is(u'd') || last.is(u'a') || last.is(u'm')
+        || (last.is(u'p') && !last.isWord("to")))
+        return Prefer::noun;
+    if (last.is(u's') || last.is(u'x') || last.is(u'f') || last.isWord("to") || last.is(u'n'))
+        return Prefer::verb;
+    return Prefer::any;
+}
+
+void GlossDictionary::glossRun(const QStringList &words, const QStringList &shown, std::vector<GlossToken> &tokens) const
+{
     const qsizetype n = words.size();
     qsizetype i = 0;
     while (i < n) {
         if (words[i] == possessive) {
-            emitChinese(QStringLiteral("的"));
+            tokens.push_back(GlossToken{GlossToken::Kind::phrase, possessive, QStringLiteral("的"), QStringLiteral("d")});
             ++i;
             continue;
         }
+        if (!tokens.empty() && tokens.back().is(u'h')) {
+            // The word after a title is a name, whatever else it means.
+            tokens.push_back(GlossToken{GlossToken::Kind::unknown, shown[i], {}, {}});
+            ++i;
+            continue;
+        }
+        const Prefer prefer = preferenceAfter(tokens);
         qsizetype taken = 0;
         for (qsizetype k = std::min<qsizetype>(m_longestPhrase, n - i); k >= 1; --k) {
-            if (const QString *chinese = lookup(words, i, k)) {
-                emitChinese(*chinese);
+            if (const std::optional<Match> match = lookup(words, i, k, prefer)) {
+                tokens.push_back(GlossToken{GlossToken::Kind::phrase, match->key, match->sense->chinese, match->sense->tags,
+                                            match->inflection});
                 taken = k;
                 break;
             }
@@ -226,30 +332,26 @@ void GlossDictionary::glossRun(const QStringList &words, const QStringList &show
         }
         if (words[i].contains(u'-')) {
             // An unknown hyphenated word is glossed part by part.
-            glossRun(words[i].split(u'-', Qt::SkipEmptyParts), shown[i].split(u'-', Qt::SkipEmptyParts),
-                     pieces, lastLatin);
+            glossRun(words[i].split(u'-', Qt::SkipEmptyParts), shown[i].split(u'-', Qt::SkipEmptyParts), tokens);
         } else {
             // Unknown words (names, numbers) stay as they were said.
-            if (lastLatin)
-                pieces.append(QStringLiteral(" "));
-            pieces.append(shown[i]);
-            lastLatin = true;
+            tokens.push_back(GlossToken{GlossToken::Kind::unknown, shown[i], {}, {}});
         }
         ++i;
     }
 }
 
-QString GlossDictionary::gloss(const QString &english) const
+std::vector<GlossToken> GlossDictionary::tokens(const QString &english) const
 {
-    QStringList pieces;
+    std::vector<GlossToken> tokens;
     QStringList words;
     QStringList shown;
-    bool lastLatin = false;
     auto flush = [&] {
-        glossRun(words, shown, pieces, lastLatin);
+        glossRun(words, shown, tokens);
         words.clear();
         shown.clear();
     };
+    static const QStringList titles = {QStringLiteral("mr"), QStringLiteral("mrs"), QStringLiteral("ms"), QStringLiteral("dr")};
     const qsizetype n = english.size();
     qsizetype i = 0;
     while (i < n) {
@@ -259,19 +361,28 @@ QString GlossDictionary::gloss(const QString &english) const
             while (j < n && (isWordChar(english[j]) || joinsWord(english, j)))
                 ++j;
             appendWord(english.mid(i, j - i), words, shown);
+            // "Mr. Brown": the title's full stop ends nothing.
+            if (j < n && english[j] == u'.' && titles.contains(words.last()))
+                ++j;
             i = j;
         } else if (c.isSpace()) {
             ++i;
         } else {
             // Punctuation and Chinese characters end a phrase and pass through.
             flush();
-            pieces.append(QString(fullWidth(c)));
-            lastLatin = false;
+            tokens.push_back(GlossToken{GlossToken::Kind::punctuation, QString(c), QString(fullWidth(c)), {}});
             ++i;
         }
     }
     flush();
-    return pieces.join(QString());
+    return tokens;
+}
+
+QString GlossDictionary::gloss(const QString &english) const
+{
+    std::vector<GlossToken> pieces = tokens(english);
+    GlossGrammar::arrange(pieces);
+    return GlossGrammar::render(pieces);
 }
 
 QString GlossDictionary::locate()

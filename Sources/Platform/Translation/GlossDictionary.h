@@ -1,25 +1,45 @@
 #pragma once
 
+#include "Platform/Translation/EnglishLemmatizer.h"
+#include "Platform/Translation/GlossToken.h"
+
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
-// The English-to-Chinese gloss of the built-in engine: English words and phrases to one common
-// Chinese word each, as the setup script builds it from CC-CEDICT and word frequencies. Glossing
-// takes the longest known phrase first, word by word; it is a gloss, not a translation.
+// The English-to-Chinese gloss of the built-in engine: English words and phrases to Chinese, as
+// the setup script builds it from this project's table of everyday senses, CC-CEDICT and word
+// frequencies. Glossing takes the longest known phrase first, looks inflected words up by their
+// lemma, picks a noun or verb sense from the word before, then lets GlossGrammar drop the words
+// Chinese does not write and make a few safe reorderings. It is a gloss, not a translation.
 // Immutable once loaded, so any thread may read it.
 class GlossDictionary {
 public:
+    struct Sense {
+        QString chinese;
+        QString tags;          // parts of speech, as in GlossToken
+        bool reviewed = false; // from the everyday table: wins over the dictionary's guess
+    };
+
     static constexpr auto fileName = "en-zh-gloss.tsv";
 
-    // Reads a gloss file ("english<TAB>chinese" lines, "#" comments); throws TranslationError.
+    // Reads a gloss file ("english<TAB>chinese[<TAB>tags[<TAB>*]]" lines, "*" marking a reviewed
+    // sense, "#" comments) and the lemma list beside it, if any; throws TranslationError.
     static std::shared_ptr<const GlossDictionary> load(const QString &path);
-    // Builds one from entries; tests use small ones.
+    // Reads the everyday-sense table alone ("english<TAB>chinese<TAB>tags", every line reviewed).
+    static QHash<QString, QList<Sense>> readSenses(const QString &path, bool reviewed);
+    GlossDictionary(QHash<QString, QList<Sense>> entries, std::shared_ptr<const EnglishLemmatizer> lemmatizer);
+    // One unreviewed, untagged sense per entry; tests use small ones.
     explicit GlossDictionary(QHash<QString, QString> entries);
 
     QString gloss(const QString &english) const;
+    // The pieces gloss() joins, before grammar.
+    std::vector<GlossToken> tokens(const QString &english) const;
 
     qsizetype size() const { return m_entries.size(); }
     int longestPhrase() const { return m_longestPhrase; }
@@ -30,10 +50,23 @@ public:
     static QString locate();
 
 private:
-    // The Chinese for words[from, from + count), or nothing when the phrase is unknown.
-    const QString *lookup(const QStringList &words, qsizetype from, qsizetype count) const;
-    void glossRun(const QStringList &words, const QStringList &shown, QStringList &pieces, bool &lastLatin) const;
+    enum class Prefer { any, verb, noun };
+    struct Match {
+        const Sense *sense = nullptr;
+        EnglishLemmatizer::Inflection inflection = EnglishLemmatizer::Inflection::none;
+        QString key; // the entry: the phrase in the form found
+    };
 
-    QHash<QString, QString> m_entries;
+    std::optional<Match> lookup(const QStringList &words, qsizetype from, qsizetype count, Prefer prefer) const;
+    void glossRun(const QStringList &words, const QStringList &shown, std::vector<GlossToken> &tokens) const;
+    static Prefer preferenceAfter(const std::vector<GlossToken> &tokens);
+    // The parts of speech of the reviewed senses of a single word (or of its lemmas).
+    QString reviewedTags(const QString &word) const;
+    // Whether a dictionary phrase of several words should give way to its words: it holds a
+    // grammar word ("the answer", "lives in") or only words of the everyday table ("good doctor").
+    bool yieldsToWords(const QStringList &phrase) const;
+
+    QHash<QString, QList<Sense>> m_entries;
+    std::shared_ptr<const EnglishLemmatizer> m_lemmatizer;
     int m_longestPhrase = 1;
 };

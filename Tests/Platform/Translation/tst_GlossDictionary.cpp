@@ -1,6 +1,7 @@
 #include "Platform/Translation/DictionaryTranslationEngine.h"
 #include "Platform/Translation/GlossDictionary.h"
 #include "Platform/Translation/TranslationError.h"
+#include "Support/GlossFixture.h"
 
 #include <QtTest>
 
@@ -66,11 +67,47 @@ private slots:
         QCOMPARE(dictionary.gloss(english), expected);
     }
 
+    // The everyday table wins over the dictionary's guess, for a word as said and for its lemma;
+    // a dictionary phrase of grammar or everyday words gives way to its words.
+    void everydaySenseAndLemma_data()
+    {
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("title") << "Mr Brown" << "Brown先生";
+        QTest::newRow("noun sense after a determiner") << "the train" << "火车";
+        QTest::newRow("verb sense after a subject") << "they train" << "他们训练";
+        QTest::newRow("plural of a reviewed noun") << "five minutes" << "五分钟";
+        QTest::newRow("keys") << "my keys" << "我的钥匙";
+        QTest::newRow("irregular past") << "I lost" << "我丢";
+        QTest::newRow("everyday verb") << "drink" << "喝";
+        QTest::newRow("clubs") << "two clubs" << "两俱乐部";
+        QTest::newRow("time phrase") << "last spring" << "去年春天";
+        QTest::newRow("time phrase 2") << "tomorrow morning" << "明天早上";
+        QTest::newRow("made") << "made" << "做";
+        QTest::newRow("taught") << "taught" << "教";
+        QTest::newRow("comparative") << "faster" << "更快";
+        QTest::newRow("superlative") << "oldest" << "最旧";
+        QTest::newRow("-ies") << "studies" << "学习";
+        QTest::newRow("verb over irregular noun after a subject") << "she lives" << "她住";
+        QTest::newRow("unreviewed word by rule") << "engineers" << "工程师";
+        QTest::newRow("no rule makes a grammar word") << "forest" << "森林";
+        QTest::newRow("grammar phrase yields") << "know the answer" << "知道答案";
+        QTest::newRow("everyday phrase yields") << "a good doctor" << "好医生";
+        QTest::newRow("irregular comparative") << "better" << "更好";
+    }
+
+    void everydaySenseAndLemma()
+    {
+        GLOSS_FIXTURE_DICTIONARY(dictionary);
+        QFETCH(QString, english);
+        QTEST(dictionary->gloss(english), "expected");
+    }
+
     void builtDictionaryGetsTheKeyTerms_data()
     {
         QTest::addColumn<QString>("english");
         QTest::addColumn<QStringList>("terms");
-        QTest::newRow("budget") << "We need to increase the budget for next year." << QStringList{"预算", "增长"};
+        QTest::newRow("budget") << "We need to increase the budget for next year." << QStringList{"预算", "增加", "明年"};
         QTest::newRow("engineers") << "Our engineers will review the software design." << QStringList{"工程师", "软件", "设计"};
         QTest::newRow("meeting") << "The meeting with the customer is tomorrow." << QStringList{"会议", "客户", "明天"};
         QTest::newRow("market") << "The company reported strong growth in the market." << QStringList{"公司", "市场"};
