@@ -106,8 +106,8 @@ static void BM_ArchiveRawRecording(benchmark::State &state)
         benchmark::DoNotOptimize(name);
     }
     state.counters["audio_s"] = static_cast<double>(seconds);
-    state.counters["x_realtime"] =
-        benchmark::Counter(static_cast<double>(seconds) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["x_realtime"] = benchmark::Counter(
+        static_cast<double>(seconds) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ArchiveRawRecording)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -141,7 +141,8 @@ static void BM_ArchiveConversation(benchmark::State &state)
     if (!ok)
         state.SkipWithError("archiving failed");
     state.counters["audio_s_per_channel"] = static_cast<double>(seconds);
-    state.counters["wall_s_per_10min"] = wall / static_cast<double>(state.iterations()) * 600.0 / static_cast<double>(seconds);
+    state.counters["wall_s_per_10min"] =
+        wall / static_cast<double>(state.iterations()) * 600.0 / static_cast<double>(seconds);
 }
 BENCHMARK(BM_ArchiveConversation)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

@@ -58,7 +58,8 @@ QStringList namesIn(const Case &c)
     bool first = true;
     for (auto it = word.globalMatch(c.sentence); it.hasNext();) {
         const QString w = it.next().captured();
-        const bool isKey = std::any_of(c.keys.begin(), c.keys.end(), [&](const KeyWord &k) { return k.english == w.toLower(); });
+        const bool isKey =
+            std::any_of(c.keys.begin(), c.keys.end(), [&](const KeyWord &k) { return k.english == w.toLower(); });
         if (!first && w[0].isUpper() && w != u"I" && !isKey)
             names.append(w.toLower());
         first = false;
@@ -90,14 +91,16 @@ void BM_GlossQuality(benchmark::State &state, const char *set)
             QStringList missed;
             for (const KeyWord &key : c.keys) {
                 ++keys;
-                if (std::any_of(key.renderings.begin(), key.renderings.end(), [&](const QString &r) { return gloss.contains(r); }))
+                if (std::any_of(key.renderings.begin(), key.renderings.end(),
+                                [&](const QString &r) { return gloss.contains(r); }))
                     ++rendered;
                 else
                     missed.append(key.english);
             }
             if (verbose)
                 std::printf("%s\n  %s%s\n", qPrintable(c.sentence), qPrintable(gloss),
-                            missed.isEmpty() ? "" : qPrintable(QStringLiteral("   [missed: ") + missed.join(u", ") + u']'));
+                            missed.isEmpty() ? ""
+                                             : qPrintable(QStringLiteral("   [missed: ") + missed.join(u", ") + u']'));
         }
         state.counters["sentences"] = static_cast<double>(cases.size());
         state.counters["key_words"] = keys;
@@ -109,5 +112,7 @@ void BM_GlossQuality(benchmark::State &state, const char *set)
 } // namespace
 
 BENCHMARK_CAPTURE(BM_GlossQuality, checked, "gloss-sentences.tsv")->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GlossQuality, held_out, "gloss-sentences-held-out.tsv")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GlossQuality, held_out, "gloss-sentences-held-out.tsv")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -1,6 +1,6 @@
-#include "Platform/Core/PrivateStore.h"
 #include "Model/HistoryStore.h"
 #include "Model/UuidText.h"
+#include "Platform/Core/PrivateStore.h"
 
 #include "ProcessStatus.h"
 #include "QtBenchmarkMain.h"

@@ -22,73 +22,68 @@ using namespace fakes;
 
 namespace {
 
-double residentMiB() {
-  QFile statm(QStringLiteral("/proc/self/statm"));
-  if (!statm.open(QIODevice::ReadOnly))
-    return 0;
-  const QList<QByteArray> fields = statm.readAll().split(' ');
-  return fields.size() > 1
-             ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) /
-                   (1024.0 * 1024.0)
-             : 0;
+double residentMiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
 
 // Lets layout and painting run, as the event loop does after a change.
-void settle(QWidget &window) {
-  QCoreApplication::processEvents();
-  QCoreApplication::processEvents();
-  window.repaint();
+void settle(QWidget &window)
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    window.repaint();
 }
 
-Segment line(int i) {
-  Segment s;
-  s.english = QStringLiteral("Line %1: and this is where the model starts to "
-                             "pay attention to the context.")
-                  .arg(i);
-  s.origin = i % 3 == 0 ? AudioChannel::mic : AudioChannel::system;
-  return s;
+Segment line(int i)
+{
+    Segment s;
+    s.english = QStringLiteral("Line %1: and this is where the model starts to "
+                               "pay attention to the context.")
+                    .arg(i);
+    s.origin = i % 3 == 0 ? AudioChannel::mic : AudioChannel::system;
+    return s;
 }
 
-void BM_LiveListAppendAt3000(benchmark::State &state) {
-  AppRig a;
-  a.rig.settings.setOnboardingVersion(2);
-  a.app->openMainWindow();
-  a.listen(AudioSource::both);
-  MainWindow &window = a.app->mainWindow();
-  TranscriptStore *store = a.controller().store();
-  settle(window);
-  const double before = residentMiB();
-  int count = 0;
-  for (; count < int(state.range(0)); ++count) {
-    Segment s = line(count);
-    s.chinese =
-        QStringLiteral("第 %1 句：这就是模型开始关注上下文的地方。").arg(count);
-    store->appendSegment(s);
-    if (count % 100 == 0)
-      QCoreApplication::processEvents();
-  }
-  settle(window);
-  const double after = residentMiB();
-
-  for (auto _ : state) {
-    QElapsedTimer timer;
-    timer.start();
-    Segment s = line(count++);
-    store->appendSegment(s);
+void BM_LiveListAppendAt3000(benchmark::State &state)
+{
+    AppRig a;
+    a.rig.settings.setOnboardingVersion(2);
+    a.app->openMainWindow();
+    a.listen(AudioSource::both);
+    MainWindow &window = a.app->mainWindow();
+    TranscriptStore *store = a.controller().store();
     settle(window);
-    store->setChinese(QStringLiteral("新的一句，刚刚翻译好。"), s.id);
+    const double before = residentMiB();
+    int count = 0;
+    for (; count < int(state.range(0)); ++count) {
+        Segment s = line(count);
+        s.chinese = QStringLiteral("第 %1 句：这就是模型开始关注上下文的地方。").arg(count);
+        store->appendSegment(s);
+        if (count % 100 == 0)
+            QCoreApplication::processEvents();
+    }
     settle(window);
-    state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-  }
-  state.counters["rows"] = double(count);
-  state.counters["rss_mib_for_rows"] = after - before;
+    const double after = residentMiB();
+
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        Segment s = line(count++);
+        store->appendSegment(s);
+        settle(window);
+        store->setChinese(QStringLiteral("新的一句，刚刚翻译好。"), s.id);
+        settle(window);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+    state.counters["rows"] = double(count);
+    state.counters["rss_mib_for_rows"] = after - before;
 }
-BENCHMARK(BM_LiveListAppendAt3000)
-    ->Arg(3000)
-    ->Arg(300)
-    ->UseManualTime()
-    ->Iterations(40)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiveListAppendAt3000)->Arg(3000)->Arg(300)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

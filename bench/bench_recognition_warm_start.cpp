@@ -6,8 +6,8 @@
 // and with pocketsphinx's voice-activity threshold at 2.0 (its default) and 1.5.
 // Voices: flite's, and Debian's festival voices where festival is installed. Each voice reads the
 // conversation three times, opening with a different sentence, so a row's first lines are three
-// sentences per voice. Rows "all/..." sum every voice. BM_SettledMean prints the mean the clean conversations settle on, averaged over
-// voices: the source of the built-in default.
+// sentences per voice. Rows "all/..." sum every voice. BM_SettledMean prints the mean the clean conversations settle
+// on, averaged over voices: the source of the built-in default.
 
 #include "../Tests/Support/AudioFixtures.h"
 #include "../Tests/Support/SpeechFixture.h"
@@ -56,8 +56,10 @@ struct Voice {
 
 std::vector<Voice> voices()
 {
-    std::vector<Voice> all = {{QStringLiteral("flite-slt"), {}}, {QStringLiteral("flite-awb"), {}},
-                              {QStringLiteral("flite-rms"), {}}, {QStringLiteral("flite-kal16"), {}}};
+    std::vector<Voice> all = {{QStringLiteral("flite-slt"), {}},
+                              {QStringLiteral("flite-awb"), {}},
+                              {QStringLiteral("flite-rms"), {}},
+                              {QStringLiteral("flite-kal16"), {}}};
     if (!QStandardPaths::findExecutable(QStringLiteral("text2wave")).isEmpty()) {
         all.push_back({QStringLiteral("festival-kal"), QStringLiteral("voice_kal_diphone")});
         all.push_back({QStringLiteral("festival-ked"), QStringLiteral("voice_ked_diphone")});
@@ -73,8 +75,9 @@ std::vector<float> speak(const Voice &voice, const QString &text)
     QTemporaryDir dir;
     const QString wav = dir.filePath(QStringLiteral("speech.wav"));
     QProcess festival;
-    festival.start(QStringLiteral("text2wave"), {QStringLiteral("-eval"), QLatin1Char('(') + voice.festivalVoice + QLatin1Char(')'),
-                                                 QStringLiteral("-o"), wav});
+    festival.start(QStringLiteral("text2wave"),
+                   {QStringLiteral("-eval"), QLatin1Char('(') + voice.festivalVoice + QLatin1Char(')'),
+                    QStringLiteral("-o"), wav});
     festival.write(text.toUtf8());
     festival.closeWriteChannel();
     if (!festival.waitForFinished(120000) || festival.exitCode() != 0)
@@ -93,7 +96,8 @@ std::optional<SpeechFixture> speakConversation(const Voice &voice, const QString
         const double start = fixture.duration();
         fixture.samples.insert(fixture.samples.end(), spoken.begin(), spoken.end());
         fixture.sentences.push_back({texts[i], start, fixture.duration()});
-        fixture.samples.insert(fixture.samples.end(), static_cast<std::size_t>(pauses[i % pauses.size()] * 16000), 0.0f);
+        fixture.samples.insert(fixture.samples.end(), static_cast<std::size_t>(pauses[i % pauses.size()] * 16000),
+                               0.0f);
     }
     return fixture;
 }
@@ -104,17 +108,18 @@ SpeechFixture withPinkNoise(SpeechFixture fixture)
     double energy = 0;
     std::size_t count = 0;
     for (const auto &sentence : fixture.sentences) {
-        for (auto i = static_cast<std::size_t>(sentence.start * 16000); i < static_cast<std::size_t>(sentence.end * 16000); ++i) {
+        for (auto i = static_cast<std::size_t>(sentence.start * 16000);
+             i < static_cast<std::size_t>(sentence.end * 16000); ++i) {
             energy += double(fixture.samples[i]) * fixture.samples[i];
             ++count;
         }
     }
     const double speechRms = std::sqrt(energy / std::max<std::size_t>(count, 1));
     // Repeatable noise (-R), so that runs compare.
-    const std::vector<float> noise = AudioFixtures::runSox(
-        {QStringLiteral("-R"), QStringLiteral("-n")},
-        {QStringLiteral("synth"), QString::number(fixture.duration() + 1), QStringLiteral("pinknoise"), QStringLiteral("vol"),
-         QStringLiteral("0.5")});
+    const std::vector<float> noise =
+        AudioFixtures::runSox({QStringLiteral("-R"), QStringLiteral("-n")},
+                              {QStringLiteral("synth"), QString::number(fixture.duration() + 1),
+                               QStringLiteral("pinknoise"), QStringLiteral("vol"), QStringLiteral("0.5")});
     double noiseEnergy = 0;
     for (float s : noise)
         noiseEnergy += double(s) * s;
@@ -326,12 +331,12 @@ const bool registered = [] {
     for (const Voice &voice : voices())
         names.append(voice.name);
     for (double threshold : {2.0, 1.5}) {
-        for (const QString &start :
-             {QStringLiteral("cold"), QStringLiteral("default"), QStringLiteral("stored")}) {
+        for (const QString &start : {QStringLiteral("cold"), QStringLiteral("default"), QStringLiteral("stored")}) {
             for (bool noisy : {false, true}) {
                 for (const QString &name : names) {
                     const std::string label = "BM_Wer/" + name.toStdString() + (noisy ? "/pink20dB/" : "/clean/")
-                                              + start.toStdString() + "/vad" + QString::number(threshold, 'f', 1).toStdString();
+                                              + start.toStdString() + "/vad"
+                                              + QString::number(threshold, 'f', 1).toStdString();
                     benchmark::RegisterBenchmark(label.c_str(), BM_Wer, Case{name, noisy, start, threshold})
                         ->Iterations(1)
                         ->Unit(benchmark::kSecond);

@@ -75,10 +75,10 @@ void BM_LiveDecoding(benchmark::State &state)
                     continue;
                 }
                 // The sentence this final belongs to: the one it overlaps most.
-                const auto sentence = std::min_element(fixture.sentences.begin(), fixture.sentences.end(),
-                                                       [&](const auto &a, const auto &b) {
-                                                           return std::abs(a.end - result.end) < std::abs(b.end - result.end);
-                                                       });
+                const auto sentence = std::min_element(
+                    fixture.sentences.begin(), fixture.sentences.end(), [&](const auto &a, const auto &b) {
+                        return std::abs(a.end - result.end) < std::abs(b.end - result.end);
+                    });
                 delays.push_back(fedUntil - sentence->end);
                 wallDelays.push_back(fedUntil - sentence->end + spent);
             }

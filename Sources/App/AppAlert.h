@@ -9,7 +9,7 @@
 
 // A problem shown to the user in the main window's banner.
 struct AppAlert {
-    QString message;                    // Simplified Chinese
+    QString message;                          // Simplified Chinese
     std::optional<SettingsPane> settingsPane; // the settings the banner's button opens, if any
 
     bool operator==(const AppAlert &) const = default;

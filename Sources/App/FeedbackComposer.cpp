@@ -1,8 +1,8 @@
 #include "App/FeedbackComposer.h"
 
+#include "App/SessionController.h"
 #include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Core/PrivateStore.h"
-#include "App/SessionController.h"
 #include "Platform/Desktop/DesktopLinks.h"
 
 #include <QDir>
@@ -23,10 +23,11 @@ QString FeedbackComposer::reportPath()
 QUrl FeedbackComposer::mailLink()
 {
     const QString subject = QStringLiteral("闻澜反馈 v0.1.0");
-    const QString body = QStringLiteral("（请描述遇到的问题或建议：）\n\n\n—— 如果是故障，请把刚才弹出的「Vornalis诊断报告.txt」拖进邮件作为附件 ——");
+    const QString body = QStringLiteral(
+        "（请描述遇到的问题或建议：）\n\n\n—— 如果是故障，请把刚才弹出的「Vornalis诊断报告.txt」拖进邮件作为附件 ——");
     const QByteArray link = QByteArrayLiteral("mailto:") + QUrl::toPercentEncoding(supportAddress(), "@")
-        + QByteArrayLiteral("?subject=") + QUrl::toPercentEncoding(subject)
-        + QByteArrayLiteral("&body=") + QUrl::toPercentEncoding(body);
+                            + QByteArrayLiteral("?subject=") + QUrl::toPercentEncoding(subject)
+                            + QByteArrayLiteral("&body=") + QUrl::toPercentEncoding(body);
     return QUrl::fromEncoded(link, QUrl::StrictMode);
 }
 

@@ -36,8 +36,7 @@ std::uint16_t xModifiersFor(quint32 modifiers)
 
 } // namespace
 
-HotKey::HotKey(std::function<void()> callback)
-    : m_callback(std::move(callback))
+HotKey::HotKey(std::function<void()> callback) : m_callback(std::move(callback))
 {
 }
 

@@ -1,18 +1,18 @@
 #include "App/PermissionCenter.h"
 
 #include "Platform/Core/DiagnosticsLog.h"
-#include "Platform/Desktop/DesktopLinks.h"
-#include "Platform/Translation/LanguageAvailability.h"
-#include "Platform/Desktop/PermissionProbe.h"
 #include "Platform/Core/RealClock.h"
+#include "Platform/Desktop/DesktopLinks.h"
+#include "Platform/Desktop/PermissionProbe.h"
+#include "Platform/Desktop/SettingsPane.h"
 #include "Platform/Speech/SpeechEngine.h"
+#include "Platform/Speech/SpeechError.h"
 #include "Platform/Speech/SpeechLocale.h"
 #include "Platform/Speech/SpeechTranscriber.h"
-#include "Platform/Desktop/SettingsPane.h"
+#include "Platform/Translation/LanguageAvailability.h"
 #include "Platform/Translation/TranslationEngines.h"
 #include "Platform/Translation/TranslationLanguage.h"
 #include "Speech/SpeechAssets.h"
-#include "Platform/Speech/SpeechError.h"
 
 #include <QCoroFuture>
 
@@ -41,8 +41,7 @@ void logDownloadFailure(const QString &reason)
 
 } // namespace
 
-PermissionCenter::PermissionCenter(QObject *parent)
-    : PermissionCenter(Services{}, parent)
+PermissionCenter::PermissionCenter(QObject *parent) : PermissionCenter(Services{}, parent)
 {
 }
 
@@ -50,7 +49,8 @@ PermissionCenter::PermissionCenter(Services services, QObject *parent)
     : QObject(parent)
     , m_probe(services.probe ? services.probe : &PermissionProbe::system())
     , m_speechEngine(services.speechEngine ? services.speechEngine : &SpeechEngine::shared())
-    , m_translationEngine(services.translationEngine ? std::move(services.translationEngine) : &TranslationEngines::active)
+    , m_translationEngine(services.translationEngine ? std::move(services.translationEngine)
+                                                     : &TranslationEngines::active)
     , m_clock(services.clock ? services.clock : &RealClock::shared())
     , m_desktop(services.desktop ? services.desktop : &DesktopLinks::system())
 {
@@ -199,7 +199,8 @@ QCoro::Task<> PermissionCenter::downloadSpeechModel(QString locale)
     }
 }
 
-QCoro::Task<> PermissionCenter::followProgress(QPointer<PermissionCenter> centre, std::shared_ptr<SpeechInstallationRequest> request,
+QCoro::Task<> PermissionCenter::followProgress(QPointer<PermissionCenter> centre,
+                                               std::shared_ptr<SpeechInstallationRequest> request,
                                                std::shared_ptr<bool> cancelled, Clock *clock)
 {
     if (*cancelled)

@@ -31,7 +31,8 @@ class PermissionCenter : public QObject {
     Q_PROPERTY(Status speech READ speech NOTIFY speechChanged)
     Q_PROPERTY(Status screen READ screen NOTIFY screenChanged)
     Q_PROPERTY(std::optional<bool> speechModelInstalled READ speechModelInstalled NOTIFY speechModelInstalledChanged)
-    Q_PROPERTY(std::optional<bool> translationPackInstalled READ translationPackInstalled NOTIFY translationPackInstalledChanged)
+    Q_PROPERTY(std::optional<bool> translationPackInstalled READ translationPackInstalled NOTIFY
+                   translationPackInstalledChanged)
     Q_PROPERTY(bool checking READ checking NOTIFY checkingChanged)
     Q_PROPERTY(std::optional<double> modelProgress READ modelProgress NOTIFY modelProgressChanged)
     Q_PROPERTY(bool coreReady READ coreReady NOTIFY coreReadyChanged)
@@ -87,7 +88,8 @@ signals:
 
 private:
     QCoro::Task<> watchScreen();
-    static QCoro::Task<> followProgress(QPointer<PermissionCenter> centre, std::shared_ptr<SpeechInstallationRequest> request,
+    static QCoro::Task<> followProgress(QPointer<PermissionCenter> centre,
+                                        std::shared_ptr<SpeechInstallationRequest> request,
                                         std::shared_ptr<bool> cancelled, Clock *clock);
     void openSettings(SettingsPane pane);
 

@@ -1,7 +1,6 @@
 #include "App/PermissionCenterAccess.h"
 
-PermissionCenterAccess::PermissionCenterAccess(std::unique_ptr<PermissionCenter> center)
-    : m_center(std::move(center))
+PermissionCenterAccess::PermissionCenterAccess(std::unique_ptr<PermissionCenter> center) : m_center(std::move(center))
 {
 }
 

@@ -1,6 +1,5 @@
 #include "App/ProductionSessionServices.h"
 
-#include "Platform/Core/DiagnosticsLog.h"
 #include "App/LiveChannelTranscriber.h"
 #include "App/MicrophoneCaptureSource.h"
 #include "App/PermissionCenterAccess.h"
@@ -8,9 +7,10 @@
 #include "App/RegisteredHotKey.h"
 #include "App/SystemAudioCaptureSource.h"
 #include "App/VoiceActivityGate.h"
+#include "Audio/DefaultInputDevice.h"
 #include "Platform/Audio/BufferLevel.h"
 #include "Platform/Audio/FfmpegLog.h"
-#include "Audio/DefaultInputDevice.h"
+#include "Platform/Core/DiagnosticsLog.h"
 #include "Speech/LanguageReconciler.h"
 #include "Speech/ReconcilerTranscription.h"
 #include "Speech/SessionAudioRecorder.h"

@@ -1,7 +1,7 @@
 #include "App/SessionController.h"
 
-#include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Core/Clock.h"
+#include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Core/MainThread.h"
 
 SessionController::SessionController(SessionServices services, QObject *parent)

@@ -70,8 +70,10 @@ class SessionController : public QObject {
     Q_PROPERTY(std::optional<QString> silentHint READ silentHint NOTIFY silentHintChanged)
     Q_PROPERTY(std::optional<double> lastTranslateLatency READ lastTranslateLatency NOTIFY lastTranslateLatencyChanged)
     Q_PROPERTY(bool recognitionActive READ recognitionActive NOTIFY recognitionActiveChanged)
-    Q_PROPERTY(std::optional<double> modelDownloadProgress READ modelDownloadProgress NOTIFY modelDownloadProgressChanged)
-    Q_PROPERTY(std::optional<TranslationConfiguration> translationConfig READ translationConfig NOTIFY translationConfigChanged)
+    Q_PROPERTY(
+        std::optional<double> modelDownloadProgress READ modelDownloadProgress NOTIFY modelDownloadProgressChanged)
+    Q_PROPERTY(std::optional<TranslationConfiguration> translationConfig READ translationConfig NOTIFY
+                   translationConfigChanged)
     Q_PROPERTY(bool standby READ standby NOTIFY standbyChanged)
 
 public:
@@ -409,7 +411,8 @@ public:
     // The heavy work of the after-session analysis. Each runs off the main thread; the defaults
     // are the process-wide reconciler and diariser, the audio archive and the raw-file reader.
     struct AnalysisEngines {
-        std::function<QFuture<std::optional<QString>>(const QString &pcm, const QUuid &recordID, AudioChannel channel)> archive;
+        std::function<QFuture<std::optional<QString>>(const QString &pcm, const QUuid &recordID, AudioChannel channel)>
+            archive;
         std::function<QFuture<std::optional<std::vector<float>>>(const QString &pcm)> loadSamples;
         std::function<QFuture<LanguageReconciler::Reconciled>(QList<Segment> segments, std::vector<float> samples,
                                                               AudioChannel channel, bool singleChannel, QString locale)>

@@ -1,14 +1,14 @@
 #include "App/SessionController.h"
 
-#include "Platform/Core/DiagnosticsLog.h"
 #include "App/EngineErrorInfo.h"
 #include "App/SpeakerTurnMapping.h"
 #include "Audio/AudioArchiver.h"
+#include "Platform/Audio/RawRecordingFile.h"
 #include "Platform/Core/Clock.h"
+#include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Core/FreedMemory.h"
 #include "Platform/Core/SerialExecutor.h"
 #include "Platform/Core/Settings.h"
-#include "Platform/Audio/RawRecordingFile.h"
 
 #include <QCoroFuture>
 #include <QSet>
@@ -217,7 +217,6 @@ QCoro::Task<> SessionController::runAfterSessionAnalysis(QPointer<SessionControl
     }
 
     if (keep) {
-
         bool singleChannel = true;
         for (const Segment &line : std::as_const(record.segments))
             singleChannel = singleChannel && !line.origin;

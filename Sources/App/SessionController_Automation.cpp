@@ -1,17 +1,17 @@
 #include "App/SessionController.h"
 
 #include "App/AutomationValues.h"
-#include "Platform/Core/DiagnosticsLog.h"
 #include "App/MainWindowSnapshot.h"
 #include "App/PermissionCenter.h"
-#include "Platform/Core/PrivateStore.h"
 #include "App/UpdateController.h"
 #include "Platform/Core/AppIdentity.h"
 #include "Platform/Core/Clock.h"
+#include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Core/MainThread.h"
+#include "Platform/Core/PrivateStore.h"
+#include "Platform/Core/Settings.h"
 #include "Platform/Desktop/DistributedNotificationCenter.h"
 #include "Platform/Desktop/LocalNotificationCenter.h"
-#include "Platform/Core/MainThread.h"
-#include "Platform/Core/Settings.h"
 #include "Platform/Update/Updater.h"
 
 #include <QBuffer>
@@ -118,8 +118,8 @@ void SessionController::installAutomationHooks()
     });
     onAutomation(QStringLiteral("vornalis.updatecheck"), [](const DistributedNotification &) {
         Updater *updater = UpdateController::shared().updater();
-        log(QStringLiteral("自动化: updatecheck (feed 已配置=") + (updater ? QStringLiteral("true") : QStringLiteral("false"))
-            + QStringLiteral(")"));
+        log(QStringLiteral("自动化: updatecheck (feed 已配置=")
+            + (updater ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(")"));
         if (updater)
             updater->checkForUpdates();
     });
@@ -150,9 +150,8 @@ void SessionController::installAutomationHooks()
         log(QStringLiteral("自动化: open ") + tab);
         self->setOpenRequest(OpenRequest{tab, self->openRequest().seq + 1});
     });
-    onAutomation(QStringLiteral("vornalis.snapshot"), [self](const DistributedNotification &n) {
-        automationSnapshot(self, n);
-    });
+    onAutomation(QStringLiteral("vornalis.snapshot"),
+                 [self](const DistributedNotification &n) { automationSnapshot(self, n); });
 }
 
 void SessionController::automationStart(const DistributedNotification &notification)
@@ -177,7 +176,8 @@ void SessionController::automationStart(const DistributedNotification &notificat
     startTapped();
 }
 
-void SessionController::automationSnapshot(QPointer<SessionController> self, const DistributedNotification &notification)
+void SessionController::automationSnapshot(QPointer<SessionController> self,
+                                           const DistributedNotification &notification)
 {
     const std::optional<double> width = AutomationValues::number(notification.string(QStringLiteral("width")));
     const std::optional<double> height = AutomationValues::number(notification.string(QStringLiteral("height")));
@@ -196,10 +196,14 @@ void SessionController::automationSnapshot(QPointer<SessionController> self, con
         }
         if (width && height) {
             const QSize asked(qRound(std::clamp(*width, -1e9, 1e9)), qRound(std::clamp(*height, -1e9, 1e9)));
-            const QSize size(std::clamp(asked.width(), 1, kSnapshotMaxSide), std::clamp(asked.height(), 1, kSnapshotMaxSide));
+            const QSize size(std::clamp(asked.width(), 1, kSnapshotMaxSide),
+                             std::clamp(asked.height(), 1, kSnapshotMaxSide));
             if (size != asked)
                 log(QStringLiteral("快照尺寸 %1×%2 超出范围，改为 %3×%4")
-                        .arg(asked.width()).arg(asked.height()).arg(size.width()).arg(size.height()));
+                        .arg(asked.width())
+                        .arg(asked.height())
+                        .arg(size.width())
+                        .arg(size.height()));
             window->setContentSize(size);
             // The layout settles before the picture is taken.
             if (self) {

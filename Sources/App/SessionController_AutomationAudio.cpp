@@ -1,10 +1,10 @@
 #include "App/SessionController.h"
 
 #include "App/AutomationValues.h"
-#include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Audio/AudioFileReader.h"
-#include "Platform/Core/MainThread.h"
 #include "Platform/Audio/RawRecordingFile.h"
+#include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Core/MainThread.h"
 
 #include <QCoroFuture>
 #include <QFileInfo>

@@ -1,13 +1,13 @@
 #include "App/SessionController.h"
 
-#include "Platform/Core/DiagnosticsLog.h"
-#include "Platform/Core/PrivateStore.h"
 #include "Model/TranscriptExporter.h"
 #include "Platform/Core/AppIdentity.h"
 #include "Platform/Core/Clock.h"
+#include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Core/PrivateStore.h"
 #include "Platform/Desktop/DesktopLinks.h"
-#include "Platform/Speech/SpeechLocale.h"
 #include "Platform/Desktop/SystemVersion.h"
+#include "Platform/Speech/SpeechLocale.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -78,9 +78,11 @@ QString SessionController::diagnosticsReport() const
               + SystemVersion::text() + QLatin1Char('\n');
     report += QLatin1Char('\n');
     report += QStringLiteral("[会话]\n");
-    report += QStringLiteral("状态: ") + caseName(m_state) + QStringLiteral(" · 音源: ") + title(m_source) + QLatin1Char('\n');
-    report += QStringLiteral("引擎: ") + engineBadge() + QStringLiteral(" · 识别格式: ") + format.value_or(QStringLiteral("-"))
-              + QStringLiteral(" · 识别器数: ") + QString::number(m_transcribers.size()) + QLatin1Char('\n');
+    report += QStringLiteral("状态: ") + caseName(m_state) + QStringLiteral(" · 音源: ") + title(m_source)
+              + QLatin1Char('\n');
+    report += QStringLiteral("引擎: ") + engineBadge() + QStringLiteral(" · 识别格式: ")
+              + format.value_or(QStringLiteral("-")) + QStringLiteral(" · 识别器数: ")
+              + QString::number(m_transcribers.size()) + QLatin1Char('\n');
     report += QStringLiteral("已听时长: ") + listenedTimeText() + QStringLiteral(" · 已出句数: ")
               + QString::number(m_store->segments().size()) + QLatin1Char('\n');
     report += QStringLiteral("缓冲: 喂入 ") + QString::number(appended) + QStringLiteral(" / 丢弃 ")
@@ -109,7 +111,8 @@ void SessionController::exportDiagnostics()
     const QLocale locale;
     const QDateTime date = m_clock.currentDate().toLocalTime();
     QString name = QStringLiteral("Vornalis诊断-") + locale.toString(date.date(), monthDayFormat(locale))
-                   + QLatin1Char(' ') + locale.toString(date.time(), TranscriptExporter::timeFormat(locale, QLocale::ShortFormat))
+                   + QLatin1Char(' ')
+                   + locale.toString(date.time(), TranscriptExporter::timeFormat(locale, QLocale::ShortFormat))
                    + QStringLiteral(".txt");
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
     // The handler keeps the panel until it has answered; the panel lets go of the handler then.

@@ -1,11 +1,11 @@
 #include "App/SessionController.h"
 
-#include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Core/Clock.h"
-#include "Platform/Translation/LanguageAvailability.h"
+#include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Core/MainThread.h"
-#include "Platform/Speech/SpeechLocale.h"
 #include "Platform/Desktop/SettingsPane.h"
+#include "Platform/Speech/SpeechLocale.h"
+#include "Platform/Translation/LanguageAvailability.h"
 #include "Platform/Translation/TranslationLanguage.h"
 
 #include <QLocale>
@@ -18,9 +18,9 @@ namespace {
 
 // The engine is this system's language pack: a local translation server or the built-in
 // dictionary, so the text points there instead of a system download.
-const QString kPackAlert = QStringLiteral(
-    "还差一步：需要准备本机翻译引擎（一次性，之后全程本地）。请启动本机翻译服务器，"
-    "或运行 scripts/setup 生成内置词典。准备好后这里会自动继续，不用重启。");
+const QString kPackAlert =
+    QStringLiteral("还差一步：需要准备本机翻译引擎（一次性，之后全程本地）。请启动本机翻译服务器，"
+                   "或运行 scripts/setup 生成内置词典。准备好后这里会自动继续，不用重启。");
 
 void log(const QString &message)
 {

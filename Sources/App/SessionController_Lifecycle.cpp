@@ -1,9 +1,9 @@
 #include "App/SessionController.h"
 
-#include "Platform/Core/DiagnosticsLog.h"
-#include "Platform/Core/FreedMemory.h"
 #include "App/EngineErrorInfo.h"
 #include "Platform/Core/Clock.h"
+#include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Core/FreedMemory.h"
 #include "Platform/Core/MainThread.h"
 #include "Platform/Core/Settings.h"
 
@@ -155,9 +155,10 @@ QCoro::Task<> SessionController::start()
     recorder->setFailureHandler([self = QPointer<SessionController>(this)](AudioChannel channel) {
         MainThread::post([self, channel] {
             if (self)
-                self->setAlert(AppAlert{QStringLiteral("录音写入失败（磁盘可能已满），「%1」声道之后只记文字，不再保存声音。")
-                                            .arg(rawValue(channel)),
-                                        std::nullopt});
+                self->setAlert(
+                    AppAlert{QStringLiteral("录音写入失败（磁盘可能已满），「%1」声道之后只记文字，不再保存声音。")
+                                 .arg(rawValue(channel)),
+                             std::nullopt});
         });
     });
 
@@ -168,7 +169,8 @@ QCoro::Task<> SessionController::start()
         if (!isCurrent(generation))
             co_return;
         std::unique_ptr<ChannelTranscriber> transcriber = m_services.makeTranscriber();
-        transcriber->setAudioSink([recorder, channel](const PcmBuffer &converted) { recorder->append(converted, channel); });
+        transcriber->setAudioSink(
+            [recorder, channel](const PcmBuffer &converted) { recorder->append(converted, channel); });
         transcriber->setStreamName(rawValue(channel));
         log(QStringLiteral("接线: ") + rawValue(channel) + QStringLiteral(" 声道 audioSink 已设置"));
         transcriber->setOnModelDownloadProgress([self = QPointer<SessionController>(this)](double fraction) {
@@ -233,11 +235,12 @@ QCoro::Task<> SessionController::failStart(quint64 generation, std::exception_pt
     log(QStringLiteral("❌ 启动失败: ") + info.text);
     const QString description = info.description;
     const bool screenRefused = description.contains(QStringLiteral("declined"))
-        || description.contains(QStringLiteral("TCC")) || info.accessRefused;
+                               || description.contains(QStringLiteral("TCC")) || info.accessRefused;
     if (m_source == AudioSource::system && screenRefused) {
         if (m_permissions->screenCapturePreflight())
-            fail(QStringLiteral("系统显示已授权，但这个 App 拿不到「屏幕录制与系统录音」权限——通常是重装或更新后系统里留了旧记录。"
-                                "打开设置，在列表里选中「闻澜」，点「−」移除，再重新打开 App 授权一次。"),
+            fail(QStringLiteral(
+                     "系统显示已授权，但这个 App 拿不到「屏幕录制与系统录音」权限——通常是重装或更新后系统里留了旧记录。"
+                     "打开设置，在列表里选中「闻澜」，点「−」移除，再重新打开 App 授权一次。"),
                  SettingsPane::computerAudio);
         else
             fail(QStringLiteral("需要「屏幕录制与系统录音」权限才能听到电脑里的声音。授权后请退出 App 重开一次。"),

@@ -61,13 +61,15 @@ QCoro::Task<> SessionController::runRawRecovery(QPointer<SessionController> self
             continue;
         }
         const bool keep = self->m_services.settings->keepRecordings();
-        QMap<QString, QString> audio = self->m_history->records().at(index).audioFiles.value_or(QMap<QString, QString>{});
+        QMap<QString, QString> audio =
+            self->m_history->records().at(index).audioFiles.value_or(QMap<QString, QString>{});
         // The channels are archived side by side.
         QList<AudioChannel> channels;
         QList<QFuture<std::optional<QString>>> archiving;
         for (auto file = files.cbegin(); keep && file != files.cend(); ++file) {
             const AudioChannel channel = file.key();
-            if (audio.contains(rawValue(channel)) || QFileInfo(file.value()).size() < SessionAudioRecorder::minimumBytes)
+            if (audio.contains(rawValue(channel))
+                || QFileInfo(file.value()).size() < SessionAudioRecorder::minimumBytes)
                 continue;
             channels.append(channel);
             archiving.append(engines.archive(file.value(), id, channel));
@@ -92,9 +94,8 @@ QCoro::Task<> SessionController::runRawRecovery(QPointer<SessionController> self
             }
         }
         SessionAudioRecorder::cleanup(files);
-        DiagnosticsLog::shared().log(QStringLiteral("崩溃恢复: 会话 %1 的录音已存档 %2 个声道")
-                                         .arg(UuidText::shortForm(id))
-                                         .arg(archived));
+        DiagnosticsLog::shared().log(
+            QStringLiteral("崩溃恢复: 会话 %1 的录音已存档 %2 个声道").arg(UuidText::shortForm(id)).arg(archived));
     }
     if (self)
         emit self->rawRecordingsRecovered();

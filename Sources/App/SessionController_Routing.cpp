@@ -1,8 +1,8 @@
 #include "App/SessionController.h"
 
-#include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Audio/AudioConverter.h"
 #include "Platform/Core/Clock.h"
+#include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Core/MainThread.h"
 #include "Translate/DeadlineExceeded.h"
 #include "Translate/WithDeadline.h"
@@ -44,8 +44,7 @@ std::vector<float> gateSamples(const PcmBuffer &buffer)
     auto converter = AudioConverter::create(format, AudioFormat::float32(kGateSampleRate, 1));
     if (!converter)
         return {};
-    const int capacity =
-        static_cast<int>(std::ceil(buffer.frameLength() * kGateSampleRate / format.sampleRate)) + 64;
+    const int capacity = static_cast<int>(std::ceil(buffer.frameLength() * kGateSampleRate / format.sampleRate)) + 64;
     PcmBuffer output(converter->outputFormat(), capacity);
     if (!converter->convert(buffer, output))
         return {};
@@ -97,14 +96,15 @@ SessionController::ChannelHandler SessionController::makeHandler(AudioChannel ch
 {
     // Runs on the delivering thread: measure, then hand everything else to the main thread in
     // delivery order, the buffer travelling with it.
-    return [self = QPointer<SessionController>(this), level = m_services.bufferLevel, channel](const PcmBuffer &buffer) {
-        const float db = level(buffer);
-        auto owned = std::make_shared<const PcmBuffer>(buffer);
-        MainThread::post([self, db, channel, owned] {
-            if (self)
-                self->enqueueBuffer(db, channel, owned);
-        });
-    };
+    return
+        [self = QPointer<SessionController>(this), level = m_services.bufferLevel, channel](const PcmBuffer &buffer) {
+            const float db = level(buffer);
+            auto owned = std::make_shared<const PcmBuffer>(buffer);
+            MainThread::post([self, db, channel, owned] {
+                if (self)
+                    self->enqueueBuffer(db, channel, owned);
+            });
+        };
 }
 
 void SessionController::enqueueBuffer(float db, AudioChannel channel, std::shared_ptr<const PcmBuffer> buffer)
@@ -155,8 +155,8 @@ QCoro::Task<> SessionController::routeBuffer(float db, AudioChannel channel, std
             gate = true;
         } else {
             VoiceGate *vad = m_vad.get();
-            auto ask = [vad, samples = gateSamples(*buffer), overdue = m_gateOverdue]() mutable
-                -> QCoro::Task<std::optional<bool>> {
+            auto ask = [vad, samples = gateSamples(*buffer),
+                        overdue = m_gateOverdue]() mutable -> QCoro::Task<std::optional<bool>> {
                 QCoro::Task<std::optional<bool>> answering = vad->containsSpeech(std::move(samples));
                 const std::optional<bool> answer = co_await answering;
                 *overdue = false;

@@ -41,7 +41,7 @@ std::unique_ptr<CaptureSource> SessionController::makeCapture(AudioChannel chann
 bool SessionController::conversationRunning(quint64 generation) const
 {
     return generation == m_generation && !m_stopping
-        && (m_state == SessionState::listening || m_state == SessionState::paused);
+           && (m_state == SessionState::listening || m_state == SessionState::paused);
 }
 
 void SessionController::captureInterrupted(AudioChannel channel, quint64 generation, const QString &reason)

@@ -111,4 +111,3 @@ void SessionController::handleTranslatorStatus(const QString &status)
     if (!status.isEmpty())
         setStatusMessage(status);
 }
-

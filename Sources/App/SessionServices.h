@@ -33,7 +33,8 @@ struct SessionServices {
     std::function<std::unique_ptr<OverlayWindowController>()> makeOverlay;
     std::function<std::unique_ptr<VoiceGate>()> makeVoiceGate;
     // Nothing when the key cannot be registered.
-    std::function<std::unique_ptr<GlobalHotKey>(int keyCode, int modifiers, std::function<void()> action)> registerHotKey;
+    std::function<std::unique_ptr<GlobalHotKey>(int keyCode, int modifiers, std::function<void()> action)>
+        registerHotKey;
 
     // One conversation's objects. The recorder's files carry the conversation's identifier.
     std::function<std::shared_ptr<SessionRecorder>(const QUuid &recordID)> makeRecorder;

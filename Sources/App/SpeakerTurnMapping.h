@@ -13,8 +13,8 @@ public:
     // `onlyChannel`: the conversation left a raw recording of this channel alone, so lines without
     // a channel are labelled too. `duration` is the conversation's listened time. Lines of the
     // other channel are never touched. Returns whether any line was written.
-    static bool apply(QList<Segment> &segments, const QList<SpeakerDiarizer::SpeakerSpan> &spans,
-                      AudioChannel channel, bool onlyChannel, double duration);
+    static bool apply(QList<Segment> &segments, const QList<SpeakerDiarizer::SpeakerSpan> &spans, AudioChannel channel,
+                      bool onlyChannel, double duration);
 
     static QString label(int number);
 };

@@ -1,10 +1,10 @@
 #include "App/UpdateController.h"
 
-#include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Core/AppIdentity.h"
+#include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Core/MainThread.h"
 #include "Platform/Desktop/DesktopLinks.h"
 #include "Platform/Update/Ed25519.h"
-#include "Platform/Core/MainThread.h"
 #include "Platform/Update/UpdateUserInterface.h"
 #include "Platform/Update/Updater.h"
 
@@ -21,7 +21,10 @@ public:
     void showUpToDate(const QString &) override {}
     void showDownloaded(const UpdateItem &, const QString &) override {}
     void showUpdateError(const QString &) override {}
-    int runAlert(const QString &, const QString &, const QStringList &buttons) override { return int(buttons.size()) - 1; }
+    int runAlert(const QString &, const QString &, const QStringList &buttons) override
+    {
+        return int(buttons.size()) - 1;
+    }
 };
 
 } // namespace
@@ -51,10 +54,7 @@ void UpdateController::setSharedUserInterface(UpdateUserInterface *ui)
 
 UpdateController::UpdateController(const Configuration &configuration, UpdateUserInterface &ui, DesktopLinks &desktop,
                                    QObject *parent)
-    : QObject(parent)
-    , m_downloadPage(configuration.downloadPage)
-    , m_ui(ui)
-    , m_desktop(desktop)
+    : QObject(parent), m_downloadPage(configuration.downloadPage), m_ui(ui), m_desktop(desktop)
 {
     const QString feedUrl = configuration.feedUrl;
     m_appcastConfigured = !feedUrl.isEmpty() && feedUrl.startsWith(QLatin1String("https://"));
@@ -65,10 +65,10 @@ UpdateController::UpdateController(const Configuration &configuration, UpdateUse
         DiagnosticsLog::shared().log(QStringLiteral("⚠️ 没有配置有效的更新公钥，自动更新已关闭"));
         return;
     }
-    m_updater = std::make_unique<Updater>(
-        Updater::Configuration{QUrl(feedUrl), configuration.publicKey, AppIdentity::version(),
-                               configuration.extraCaCertificates},
-        this, m_ui, m_desktop);
+    m_updater =
+        std::make_unique<Updater>(Updater::Configuration{QUrl(feedUrl), configuration.publicKey, AppIdentity::version(),
+                                                         configuration.extraCaCertificates},
+                                  this, m_ui, m_desktop);
     m_updater->start();
     DiagnosticsLog::shared().log(QStringLiteral("自动更新已启用: ") + feedUrl);
 }
@@ -78,7 +78,7 @@ UpdateController::~UpdateController() = default;
 void UpdateController::didFindValidUpdate(const UpdateItem &item)
 {
     const QString line = QStringLiteral("发现更新: ") + item.displayVersion + QStringLiteral(" (build ") + item.version
-        + QStringLiteral(")");
+                         + QStringLiteral(")");
     MainThread::post([line] { DiagnosticsLog::shared().log(line); });
 }
 
@@ -111,9 +111,10 @@ void UpdateController::offerManualDownload(const UpdateError &error)
         return;
     m_warnedThisLaunch = true;
     DiagnosticsLog::shared().log(QStringLiteral("⚠️ 更新签名验证失败 (%1)，引导手动下载").arg(error.code));
-    const int choice = m_ui.runAlert(QStringLiteral("自动更新验证失败"),
-                                     QStringLiteral("这个版本无法验证新更新的签名。请到官网下载最新版本重新安装，你的对话记录和录音都会保留。"),
-                                     {QStringLiteral("打开下载页"), QStringLiteral("以后再说")});
+    const int choice = m_ui.runAlert(
+        QStringLiteral("自动更新验证失败"),
+        QStringLiteral("这个版本无法验证新更新的签名。请到官网下载最新版本重新安装，你的对话记录和录音都会保留。"),
+        {QStringLiteral("打开下载页"), QStringLiteral("以后再说")});
     if (choice != 0)
         return;
     if (!m_downloadPage.isValid() || m_downloadPage.isEmpty()) {

@@ -2,8 +2,7 @@
 
 #include <QCoroFuture>
 
-VoiceActivityGate::VoiceActivityGate(std::unique_ptr<VoiceActivityDetector> detector)
-    : m_detector(std::move(detector))
+VoiceActivityGate::VoiceActivityGate(std::unique_ptr<VoiceActivityDetector> detector) : m_detector(std::move(detector))
 {
 }
 

@@ -8,7 +8,8 @@
 // The controller's gate over the real voice-activity detector, awaited on the main thread.
 class VoiceActivityGate final : public VoiceGate {
 public:
-    explicit VoiceActivityGate(std::unique_ptr<VoiceActivityDetector> detector = std::make_unique<VoiceActivityDetector>());
+    explicit VoiceActivityGate(
+        std::unique_ptr<VoiceActivityDetector> detector = std::make_unique<VoiceActivityDetector>());
 
     QCoro::Task<> prepare() override;
     QCoro::Task<> reset() override;

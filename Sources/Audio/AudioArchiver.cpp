@@ -1,10 +1,10 @@
 #include "Audio/AudioArchiver.h"
 
-#include "Platform/Core/DiagnosticsLog.h"
-#include "Platform/Core/PrivateStore.h"
 #include "Model/RecordingsFolder.h"
 #include "Platform/Audio/AacFileWriter.h"
 #include "Platform/Audio/RawRecordingFile.h"
+#include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Core/PrivateStore.h"
 
 #include <QFile>
 

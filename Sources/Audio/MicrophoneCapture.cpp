@@ -1,10 +1,10 @@
 #include "Audio/MicrophoneCapture.h"
 
-#include "Platform/Core/DiagnosticsLog.h"
 #include "Audio/CaptureError.h"
 #include "Platform/Audio/EchoCanceller.h"
 #include "Platform/Audio/FrameAssembler.h"
 #include "Platform/Audio/PulseSession.h"
+#include "Platform/Core/DiagnosticsLog.h"
 
 MicrophoneCapture::MicrophoneCapture() = default;
 
@@ -22,7 +22,8 @@ void MicrophoneCapture::start(bool echoCancellation)
         throw CaptureError(CaptureError::Kind::soundServer, QStringLiteral("无法连接系统声音服务（%1）").arg(error));
     const PulseServerInfo server = m_engine->serverInfo();
     if (!server.ok())
-        throw CaptureError(CaptureError::Kind::soundServer, QStringLiteral("无法连接系统声音服务（%1）").arg(server.error));
+        throw CaptureError(CaptureError::Kind::soundServer,
+                           QStringLiteral("无法连接系统声音服务（%1）").arg(server.error));
     // Without a microphone the server falls back to an output's monitor: recording that would put
     // the computer's sound into the "我" channel.
     if (!server.hasInputSource())
@@ -65,8 +66,9 @@ void MicrophoneCapture::start(bool echoCancellation)
                                              [this](const PcmBuffer &buffer) { onBuffer(buffer); });
 
     const int fragment = m_echoCanceller ? rate / 50 : framesPerBuffer;
-    if (!m_engine->record(server.defaultSourceName, rate, m_format.channelCount, fragment,
-                          [this](const float *interleaved, int frames) { deliver(interleaved, frames); }, &error))
+    if (!m_engine->record(
+            server.defaultSourceName, rate, m_format.channelCount, fragment,
+            [this](const float *interleaved, int frames) { deliver(interleaved, frames); }, &error))
         throw CaptureError(CaptureError::Kind::startFailed, QStringLiteral("麦克风无法开始录音（%1）").arg(error));
 }
 

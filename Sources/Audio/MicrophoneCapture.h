@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Platform/Audio/AudioFormat.h"
-#include "Platform/Core/GuardedCallback.h"
 #include "Platform/Audio/PcmBuffer.h"
+#include "Platform/Core/GuardedCallback.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "Audio/SystemAudioCapture.h"
 
-#include "Platform/Core/DiagnosticsLog.h"
 #include "Audio/CaptureError.h"
 #include "Platform/Audio/FrameAssembler.h"
 #include "Platform/Audio/PulseSession.h"
+#include "Platform/Core/DiagnosticsLog.h"
 
 #include <QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
@@ -26,9 +26,10 @@ StreamStart startStream(const QString &monitor, const std::shared_ptr<FrameAssem
         DiagnosticsLog::shared().log(QStringLiteral("⚠️ 系统声音采集中断: ") + reason);
         interrupted(reason);
     });
-    if (session->record(monitor, SystemAudioCapture::sampleRate, SystemAudioCapture::channelCount,
-                        SystemAudioCapture::framesPerBuffer,
-                        [tap](const float *interleaved, int frames) { tap->push(interleaved, frames); }, &result.error))
+    if (session->record(
+            monitor, SystemAudioCapture::sampleRate, SystemAudioCapture::channelCount,
+            SystemAudioCapture::framesPerBuffer,
+            [tap](const float *interleaved, int frames) { tap->push(interleaved, frames); }, &result.error))
         result.session = std::move(session);
     return result;
 }
@@ -59,7 +60,8 @@ QCoro::Task<> SystemAudioCapture::start()
         QFuture<PulseServerInfo> query = m_query();
         const PulseServerInfo server = co_await query;
         if (!server.ok())
-            throw CaptureError(CaptureError::Kind::soundServer, QStringLiteral("无法连接系统声音服务（%1）").arg(server.error));
+            throw CaptureError(CaptureError::Kind::soundServer,
+                               QStringLiteral("无法连接系统声音服务（%1）").arg(server.error));
         if (!server.defaultSinkMonitor.isEmpty()) {
             monitor = server.defaultSinkMonitor;
             if (attempt >= 2)
@@ -69,7 +71,8 @@ QCoro::Task<> SystemAudioCapture::start()
         log.log(QStringLiteral("⚠️ 系统声音: 未发现显示器, 重试 %1/4…").arg(attempt));
         co_await m_clock.sleep(retryDelay);
         if (attempt == maxAttempts)
-            throw CaptureError(CaptureError::Kind::noOutputMonitor, QStringLiteral("找不到电脑声音的输出，无法抓取电脑声音——请重试一次"));
+            throw CaptureError(CaptureError::Kind::noOutputMonitor,
+                               QStringLiteral("找不到电脑声音的输出，无法抓取电脑声音——请重试一次"));
     }
 
     // Connecting and starting the stream wait on the server, so they run off the calling thread.
@@ -79,7 +82,8 @@ QCoro::Task<> SystemAudioCapture::start()
     QFuture<StreamStart> starting = QtConcurrent::run(&startStream, monitor, makeTap(), interrupted);
     const StreamStart started = co_await starting;
     if (!started.session)
-        throw CaptureError(CaptureError::Kind::startFailed, QStringLiteral("电脑声音无法开始录制（%1）").arg(started.error));
+        throw CaptureError(CaptureError::Kind::startFailed,
+                           QStringLiteral("电脑声音无法开始录制（%1）").arg(started.error));
     m_stream = started.session;
 }
 

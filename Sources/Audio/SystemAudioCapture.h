@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Platform/Core/Clock.h"
-#include "Platform/Core/GuardedCallback.h"
 #include "Platform/Audio/PcmBuffer.h"
 #include "Platform/Audio/PulseServerInfo.h"
+#include "Platform/Core/Clock.h"
+#include "Platform/Core/GuardedCallback.h"
 
 #include <QCoro/QCoroTask>
 #include <QFuture>

@@ -12,9 +12,8 @@ constexpr float speechProbability = 0.5f;
 } // namespace
 
 VoiceActivityDetector::VoiceActivityDetector()
-    : VoiceActivityDetector([]() -> std::unique_ptr<StreamingVoiceDetector> {
-          return SileroVoiceDetector::loadDefault();
-      })
+    : VoiceActivityDetector(
+        []() -> std::unique_ptr<StreamingVoiceDetector> { return SileroVoiceDetector::loadDefault(); })
 {
 }
 
@@ -61,7 +60,8 @@ void VoiceActivityDetector::prepareNow()
         DiagnosticsLog::shared().log(QStringLiteral("VAD 模型已就绪（神经网络人声检测）"));
     } catch (const VoiceDetectorError &error) {
         m_failed = true;
-        DiagnosticsLog::shared().log(QStringLiteral("⚠️ VAD 模型加载失败，低功耗待命将退回音量判据: ") + error.message());
+        DiagnosticsLog::shared().log(QStringLiteral("⚠️ VAD 模型加载失败，低功耗待命将退回音量判据: ")
+                                     + error.message());
     } catch (const std::exception &error) {
         m_failed = true;
         DiagnosticsLog::shared().log(QStringLiteral("⚠️ VAD 模型加载失败，低功耗待命将退回音量判据: ")

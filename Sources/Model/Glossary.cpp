@@ -1,8 +1,8 @@
 #include "Model/Glossary.h"
 
+#include "Model/JsonFile.h"
 #include "Platform/Core/DataRoot.h"
 #include "Platform/Core/DiagnosticsLog.h"
-#include "Model/JsonFile.h"
 #include "Platform/Core/RealClock.h"
 
 #include <QFileInfo>
@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <mutex>
 
-Glossary::Glossary(QObject *parent) : Glossary(RealClock::shared(), parent) {}
+Glossary::Glossary(QObject *parent) : Glossary(RealClock::shared(), parent)
+{
+}
 
 Glossary::Glossary(Clock &clock, QObject *parent)
     : QObject(parent), m_url(DataRoot::path() + QStringLiteral("/glossary.json"))

@@ -1,13 +1,13 @@
 #include "Model/HistoryStore.h"
 
+#include "Model/JsonFile.h"
+#include "Model/RecordingsFolder.h"
+#include "Model/UuidText.h"
 #include "Platform/Core/BoundedFile.h"
 #include "Platform/Core/DataRoot.h"
 #include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Core/FreedMemory.h"
 #include "Platform/Core/PrivateStore.h"
-#include "Model/RecordingsFolder.h"
-#include "Model/JsonFile.h"
-#include "Model/UuidText.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,10 +27,9 @@ const QString kInterruptedPrefix = QStringLiteral("（未正常结束）");
 constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 // Files parsed at once while loading.
 constexpr int kReadThreads = 4;
-}
+} // namespace
 
-HistoryStore::HistoryStore(QObject *parent)
-    : QObject(parent), m_dir(DataRoot::path() + QStringLiteral("/sessions"))
+HistoryStore::HistoryStore(QObject *parent) : QObject(parent), m_dir(DataRoot::path() + QStringLiteral("/sessions"))
 {
     if (!PrivateStore::makeDirectory(m_dir))
         DiagnosticsLog::shared().log(QStringLiteral("❌ 会话文件夹无法使用: ") + m_dir);
@@ -60,8 +59,8 @@ HistoryStore::Loaded HistoryStore::read(const QString &dir)
 {
     // Hidden entries count too; the listing order is kept for records of equal date. Whatever the
     // listing says, each file proves itself a regular one of sane size when opened.
-    QFileInfoList entries = QDir(dir).entryInfoList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
-                                                    QDir::Unsorted);
+    QFileInfoList entries =
+        QDir(dir).entryInfoList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
     entries.removeIf([](const QFileInfo &entry) { return entry.suffix() != QLatin1String("json"); });
 
     // The files are parsed side by side; what they hold is then taken in listing order.
@@ -109,8 +108,8 @@ HistoryStore::Loaded HistoryStore::read(const QString &dir)
         }
         const QFileInfo listed = files.value(loaded.at(index).id);
         const QFileInfo kept = listed == entry ? other : entry;
-        DiagnosticsLog::shared().log(QStringLiteral("⚠️ 两个文件是同一会话，都已保留: 列出 %1，另有 %2")
-                                         .arg(listed.fileName(), kept.fileName()));
+        DiagnosticsLog::shared().log(
+            QStringLiteral("⚠️ 两个文件是同一会话，都已保留: 列出 %1，另有 %2").arg(listed.fileName(), kept.fileName()));
     }
 
     Loaded result;
@@ -297,7 +296,6 @@ bool HistoryStore::preferred(const SessionRecord &record, const QFileInfo &file,
         return record.date > other.date;
     return file.lastModified() > otherFile.lastModified();
 }
-
 
 QString HistoryStore::describe(const SessionRecord &record)
 {

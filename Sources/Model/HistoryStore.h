@@ -58,8 +58,14 @@ public:
     static QString markdown(const SessionRecord &record) { return TranscriptExporter().markdown(record); }
     static QString plainText(const SessionRecord &record) { return TranscriptExporter().plainText(record); }
     static QString clipboardText(const SessionRecord &record) { return TranscriptExporter().clipboardText(record); }
-    static QString clipboardText(const QList<SessionRecord> &records) { return TranscriptExporter().clipboardText(records); }
-    static QString srt(const SessionRecord &record, bool bilingual) { return TranscriptExporter().srt(record, bilingual); }
+    static QString clipboardText(const QList<SessionRecord> &records)
+    {
+        return TranscriptExporter().clipboardText(records);
+    }
+    static QString srt(const SessionRecord &record, bool bilingual)
+    {
+        return TranscriptExporter().srt(record, bilingual);
+    }
 
     // The file content of a record; nothing when a time or the duration is not finite.
     static std::optional<QByteArray> encode(const SessionRecord &record);

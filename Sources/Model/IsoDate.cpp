@@ -9,8 +9,8 @@ QString IsoDate::format(const QDateTime &date)
 
 std::optional<QDateTime> IsoDate::parse(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        "^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})(?:(Z)|([+-])(\\d{2}):(\\d{2}))$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})(?:(Z)|([+-])(\\d{2}):(\\d{2}))$"));
     const auto match = pattern.match(text);
     if (!match.hasMatch())
         return std::nullopt;

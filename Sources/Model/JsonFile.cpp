@@ -24,5 +24,6 @@ std::optional<QJsonArray> JsonFile::readArray(const QString &path)
 
 void JsonFile::reportUnsaved(const QString &path, const QString &label)
 {
-    DiagnosticsLog::shared().log(QStringLiteral("❌ %1保存失败，改动仍在内存中: %2").arg(label, QFileInfo(path).fileName()));
+    DiagnosticsLog::shared().log(
+        QStringLiteral("❌ %1保存失败，改动仍在内存中: %2").arg(label, QFileInfo(path).fileName()));
 }

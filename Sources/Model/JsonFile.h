@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/Core/PrivateStore.h"
 #include "Model/UnreadableFile.h"
+#include "Platform/Core/PrivateStore.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -3,7 +3,9 @@
 #include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Desktop/FliteSpeechSynthesizer.h"
 
-Pronouncer::Pronouncer(Factory factory) : m_factory(std::move(factory)) {}
+Pronouncer::Pronouncer(Factory factory) : m_factory(std::move(factory))
+{
+}
 
 void Pronouncer::speak(const QString &word)
 {

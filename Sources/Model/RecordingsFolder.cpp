@@ -22,7 +22,8 @@ void RecordingsFolder::deleteFiles(const QStringList &names)
 {
     for (const QString &name : names) {
         // A stored name is a bare file name; anything that would leave the folder is ignored.
-        if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String("..") || name == QLatin1String("."))
+        if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String("..")
+            || name == QLatin1String("."))
             continue;
         QFile::remove(path() + QLatin1Char('/') + name);
     }

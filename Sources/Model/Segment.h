@@ -13,13 +13,13 @@
 // One transcript line. Times are seconds from the start of its channel's recognition.
 struct Segment {
     QUuid id = QUuid::createUuid();
-    QString english;                  // holds the Chinese text when `language` is "zh"
-    std::optional<QString> chinese;   // the Simplified Chinese translation
+    QString english;                // holds the Chinese text when `language` is "zh"
+    std::optional<QString> chinese; // the Simplified Chinese translation
     double time = 0.0;
     std::optional<double> end;
     std::optional<AudioChannel> origin;
     std::optional<QString> speaker;
-    std::optional<QString> language;  // "zh" or "en" after the after-session re-examination
+    std::optional<QString> language; // "zh" or "en" after the after-session re-examination
 
     bool operator==(const Segment &) const = default;
 

@@ -17,9 +17,9 @@ struct SessionRecord {
     QUuid id = QUuid::createUuid();
     QString title;
     QDateTime date;
-    double duration = 0.0;                           // listened seconds
-    QString sourceLabel;                             // the title of the source listened to
-    QList<Segment> segments;                         // in the order they were finished
+    double duration = 0.0;                            // listened seconds
+    QString sourceLabel;                              // the title of the source listened to
+    QList<Segment> segments;                          // in the order they were finished
     std::optional<QMap<QString, QString>> audioFiles; // channel raw value -> archived file name
     std::optional<bool> inProgress;
 

@@ -92,8 +92,8 @@ QString TranscriptExporter::markdown(const SessionRecord &record) const
         if (spokenInChinese(segment)) {
             text += segment.english + QStringLiteral("\n\n");
         } else {
-            text += QStringLiteral("> ") + segment.english + QStringLiteral("\n\n") + segment.chinese.value_or(QString())
-                    + QStringLiteral("\n\n");
+            text += QStringLiteral("> ") + segment.english + QStringLiteral("\n\n")
+                    + segment.chinese.value_or(QString()) + QStringLiteral("\n\n");
         }
     }
     return text;

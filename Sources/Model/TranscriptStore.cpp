@@ -2,7 +2,9 @@
 
 #include <QStringList>
 
-TranscriptStore::TranscriptStore(QObject *parent) : QObject(parent) {}
+TranscriptStore::TranscriptStore(QObject *parent) : QObject(parent)
+{
+}
 
 void TranscriptStore::setSegments(QList<Segment> segments)
 {

@@ -9,8 +9,8 @@ namespace {
 
 QString renameAside(const QString &path, const QDateTime &now)
 {
-    const QString base = path + QStringLiteral(".unreadable-")
-                         + now.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    const QString base =
+        path + QStringLiteral(".unreadable-") + now.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
     for (int attempt = 1; attempt <= 100; ++attempt) {
         const QString target = attempt == 1 ? base : base + QLatin1Char('-') + QString::number(attempt);
         // QFile::rename never replaces an existing file, so a copy set aside earlier survives.
@@ -27,8 +27,10 @@ QString UnreadableFile::setAside(const QString &path, const QString &label, cons
 {
     const QString aside = renameAside(path, now);
     if (aside.isEmpty())
-        DiagnosticsLog::shared().log(QStringLiteral("⚠️ %1文件无法读取，也未能另存: %2").arg(label, QFileInfo(path).fileName()));
+        DiagnosticsLog::shared().log(
+            QStringLiteral("⚠️ %1文件无法读取，也未能另存: %2").arg(label, QFileInfo(path).fileName()));
     else
-        DiagnosticsLog::shared().log(QStringLiteral("⚠️ %1文件无法读取，已另存为: %2").arg(label, QFileInfo(aside).fileName()));
+        DiagnosticsLog::shared().log(
+            QStringLiteral("⚠️ %1文件无法读取，已另存为: %2").arg(label, QFileInfo(aside).fileName()));
     return aside;
 }

@@ -1,6 +1,5 @@
 #include "Model/UuidText.h"
 
-
 QString UuidText::format(const QUuid &id)
 {
     return id.toString(QUuid::WithoutBraces).toUpper();

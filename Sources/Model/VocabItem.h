@@ -12,11 +12,11 @@
 // One collected word with the sentence it came from.
 struct VocabItem {
     QUuid id = QUuid::createUuid();
-    QString word;                       // punctuation trimmed from both ends, case kept
+    QString word; // punctuation trimmed from both ends, case kept
     QString sentenceEN;
-    std::optional<QString> sentenceZH;  // absent when the line had no translation
+    std::optional<QString> sentenceZH; // absent when the line had no translation
     QString recordTitle;
-    QDateTime date;                     // when it was collected
+    QDateTime date; // when it was collected
 
     bool operator==(const VocabItem &) const = default;
 

@@ -1,8 +1,8 @@
 #include "Model/VocabStore.h"
 
+#include "Model/JsonFile.h"
 #include "Platform/Core/DataRoot.h"
 #include "Platform/Core/PrivateStore.h"
-#include "Model/JsonFile.h"
 #include "Platform/Core/RealClock.h"
 
 #include <QFileInfo>
@@ -21,7 +21,9 @@ char32_t codePointAt(QStringView text, qsizetype index)
 
 } // namespace
 
-VocabStore::VocabStore(QObject *parent) : VocabStore(RealClock::shared(), parent) {}
+VocabStore::VocabStore(QObject *parent) : VocabStore(RealClock::shared(), parent)
+{
+}
 
 VocabStore::VocabStore(Clock &clock, QObject *parent)
     : QObject(parent), m_clock(clock), m_url(DataRoot::path() + QStringLiteral("/vocab.json"))

@@ -73,12 +73,11 @@ void LanguageReconciler::setTranscription(Transcription transcription)
 }
 
 QFuture<LanguageReconciler::Reconciled> LanguageReconciler::reconcile(QList<Segment> segments,
-                                                                      std::vector<float> samples,
-                                                                      AudioChannel channel, bool singleChannel,
-                                                                      QString sourceLocale)
+                                                                      std::vector<float> samples, AudioChannel channel,
+                                                                      bool singleChannel, QString sourceLocale)
 {
-    return m_executor.run([this, segments = std::move(segments), samples = std::move(samples), channel,
-                           singleChannel, sourceLocale = std::move(sourceLocale)]() mutable {
+    return m_executor.run([this, segments = std::move(segments), samples = std::move(samples), channel, singleChannel,
+                           sourceLocale = std::move(sourceLocale)]() mutable {
         Reconciled result;
         result.outcome = reconcileNow(segments, samples, channel, singleChannel, sourceLocale);
         result.segments = std::move(segments);
@@ -94,14 +93,14 @@ std::vector<ReconcilerToken> LanguageReconciler::tokens(const std::vector<float>
         transcription = m_transcription;
     }
     if (!transcription)
-        throw SpeechError(SpeechError::Kind::modelUnavailable, QStringLiteral("这台电脑没有 %1 的离线识别模型").arg(localeId));
+        throw SpeechError(SpeechError::Kind::modelUnavailable,
+                          QStringLiteral("这台电脑没有 %1 的离线识别模型").arg(localeId));
     return transcription(samples, localeId);
 }
 
 LanguageReconciler::Outcome LanguageReconciler::reconcileNow(QList<Segment> &segments,
-                                                             const std::vector<float> &samples,
-                                                             AudioChannel channel, bool singleChannel,
-                                                             const QString &sourceLocale)
+                                                             const std::vector<float> &samples, AudioChannel channel,
+                                                             bool singleChannel, const QString &sourceLocale)
 {
     // 1. Early exits.
     if (isChineseLocale(sourceLocale))

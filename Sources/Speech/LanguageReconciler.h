@@ -22,7 +22,8 @@ public:
     using Token = ReconcilerToken;
     // Offline transcription of 16 kHz mono samples in a locale (BCP-47), in transcript order.
     // Runs on the reconciler's executor; throws SpeechError.
-    using Transcription = std::function<std::vector<Token>(const std::vector<float> &samples16k, const QString &localeId)>;
+    using Transcription =
+        std::function<std::vector<Token>(const std::vector<float> &samples16k, const QString &localeId)>;
 
     struct Outcome {
         int relabelled = 0;

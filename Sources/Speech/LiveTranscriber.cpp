@@ -4,8 +4,8 @@
 
 #include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Core/RealClock.h"
-#include "Speech/SpeechAssets.h"
 #include "Platform/Speech/SpeechError.h"
+#include "Speech/SpeechAssets.h"
 
 #include <QCoroFuture>
 #include <QStringList>
@@ -71,7 +71,8 @@ QCoro::Task<> LiveTranscriber::start(const QString &locale)
     const std::weak_ptr<LiveTranscriber *> alive = m_self;
 
     // 1. What is installed, for the log.
-    log(QStringLiteral("识别模型已安装的语言: ") + quotedList(m_engine.installedLocales()) + QStringLiteral("; 需要: ") + locale);
+    log(QStringLiteral("识别模型已安装的语言: ") + quotedList(m_engine.installedLocales()) + QStringLiteral("; 需要: ")
+        + locale);
 
     // 2. The recogniser module.
     m_transcriber = std::make_shared<SpeechTranscriber>(locale, SpeechTranscriber::Preset::progressiveTranscription);
@@ -91,9 +92,10 @@ QCoro::Task<> LiveTranscriber::start(const QString &locale)
 
     // 6, 7. Its audio format.
     m_analyzerFormat = SpeechAnalyzer::bestAvailableAudioFormat(m_engine, *module);
-    m_formatDescription = m_analyzerFormat ? wholeRate(m_analyzerFormat->sampleRate) + QStringLiteral("Hz/")
-                                                 + QString::number(m_analyzerFormat->channelCount) + QStringLiteral("ch")
-                                           : QStringLiteral("无");
+    m_formatDescription = m_analyzerFormat
+                              ? wholeRate(m_analyzerFormat->sampleRate) + QStringLiteral("Hz/")
+                                    + QString::number(m_analyzerFormat->channelCount) + QStringLiteral("ch")
+                              : QStringLiteral("无");
     log(QStringLiteral("识别器就绪 format=") + m_formatDescription);
 
     // 8. The input stream.
@@ -151,8 +153,8 @@ QCoro::Task<> LiveTranscriber::reportProgress(std::weak_ptr<LiveTranscriber *> s
     }
 }
 
-QCoro::Task<> LiveTranscriber::readResults(std::weak_ptr<LiveTranscriber *> self, std::shared_ptr<SpeechTranscriber> module,
-                                           std::shared_ptr<bool> cancelled)
+QCoro::Task<> LiveTranscriber::readResults(std::weak_ptr<LiveTranscriber *> self,
+                                           std::shared_ptr<SpeechTranscriber> module, std::shared_ptr<bool> cancelled)
 {
     if (self.expired())
         co_return;
@@ -198,8 +200,8 @@ void LiveTranscriber::append(PcmBuffer buffer)
     if (!converted) {
         ++m_buffersDropped;
         if (m_buffersDropped % 50 == 1)
-            log(QStringLiteral("⚠️ 音频格式转换失败 inFmt=") + decimalRate(inputFormat.sampleRate) + QStringLiteral("Hz/")
-                + QString::number(inputFormat.channelCount) + QStringLiteral("ch"));
+            log(QStringLiteral("⚠️ 音频格式转换失败 inFmt=") + decimalRate(inputFormat.sampleRate)
+                + QStringLiteral("Hz/") + QString::number(inputFormat.channelCount) + QStringLiteral("ch"));
         return;
     }
 
@@ -233,9 +235,9 @@ std::optional<PcmBuffer> LiveTranscriber::convert(PcmBuffer &&buffer, const Audi
     const AudioFormat &input = buffer.format();
     if (!m_converter || !(m_converter->inputFormat() == input)) {
         m_converter = AudioConverter::create(input, format); // mono output takes channel 0 only
-        log(QStringLiteral("音频转换器: ") + wholeRate(input.sampleRate) + QStringLiteral("Hz/") + QString::number(input.channelCount)
-            + QStringLiteral("ch → ") + wholeRate(format.sampleRate) + QStringLiteral("Hz/")
-            + QString::number(format.channelCount) + QStringLiteral("ch")
+        log(QStringLiteral("音频转换器: ") + wholeRate(input.sampleRate) + QStringLiteral("Hz/")
+            + QString::number(input.channelCount) + QStringLiteral("ch → ") + wholeRate(format.sampleRate)
+            + QStringLiteral("Hz/") + QString::number(format.channelCount) + QStringLiteral("ch")
             + (input.channelCount >= 2 ? QStringLiteral(" (取ch0)") : QString()));
     }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Platform/Speech/AnalyzerInputStream.h"
 #include "Platform/Audio/AudioConverter.h"
 #include "Platform/Audio/AudioFormat.h"
-#include "Platform/Core/Clock.h"
 #include "Platform/Audio/PcmBuffer.h"
+#include "Platform/Core/Clock.h"
+#include "Platform/Speech/AnalyzerInputStream.h"
 #include "Platform/Speech/SpeechAnalyzer.h"
 #include "Platform/Speech/SpeechEngine.h"
 #include "Platform/Speech/SpeechTranscriber.h"

@@ -1,9 +1,9 @@
 #include "Speech/ReconcilerTranscription.h"
 
 #include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Speech/SpeechError.h"
 #include "Platform/Speech/SpeechLocale.h"
 #include "Speech/SpeechAssets.h"
-#include "Platform/Speech/SpeechError.h"
 
 #include <QElapsedTimer>
 
@@ -15,12 +15,12 @@ constexpr int kChunkFrames = 16000;
 
 } // namespace
 
-ReconcilerTranscription::ReconcilerTranscription(SpeechEngine &engine)
-    : m_engine(engine)
+ReconcilerTranscription::ReconcilerTranscription(SpeechEngine &engine) : m_engine(engine)
 {
 }
 
-std::vector<ReconcilerToken> ReconcilerTranscription::tokens(const std::vector<float> &samples16k, const QString &localeId) const
+std::vector<ReconcilerToken> ReconcilerTranscription::tokens(const std::vector<float> &samples16k,
+                                                             const QString &localeId) const
 {
     const QString locale = SpeechLocale::bcp47(localeId);
 
@@ -75,7 +75,8 @@ std::vector<ReconcilerToken> ReconcilerTranscription::tokens(const std::vector<f
         for (const SpeechWord &word : result.words) {
             if (!word.timeRange || word.text.isEmpty())
                 continue;
-            tokens.push_back(ReconcilerToken{word.text, word.timeRange->first, word.timeRange->second, word.confidence.value_or(0.0)});
+            tokens.push_back(ReconcilerToken{word.text, word.timeRange->first, word.timeRange->second,
+                                             word.confidence.value_or(0.0)});
         }
     }
 

@@ -1,9 +1,9 @@
 #include "Speech/SessionAudioRecorder.h"
 
-#include "Platform/Core/DiagnosticsLog.h"
 #include "Model/UuidText.h"
 #include "Platform/Core/AppIdentity.h"
 #include "Platform/Core/DataRoot.h"
+#include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Core/PrivateStore.h"
 
 #include <QDir>
@@ -90,7 +90,8 @@ void SessionAudioRecorder::fail(AudioChannel channel, const QString &reason)
     if (handles.contains(channel))
         ::close(handles.take(channel));
     failed.insert(channel);
-    DiagnosticsLog::shared().log(QStringLiteral("❌ 录音写入失败（%1 声道）: %2，之后只记文字").arg(rawValue(channel), reason));
+    DiagnosticsLog::shared().log(
+        QStringLiteral("❌ 录音写入失败（%1 声道）: %2，之后只记文字").arg(rawValue(channel), reason));
     if (!reportedFailure && onFailure) {
         reportedFailure = true;
         onFailure(channel);
@@ -120,8 +121,8 @@ void SessionAudioRecorder::append(const PcmBuffer &buffer, AudioChannel channel)
         const QString name = fileName(recordID, channel);
         const QString path = temporaryFolder() + QLatin1Char('/') + name;
         // Owner-only from creation; a name that already exists is never reused.
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                              0600);
+        const int fd =
+            ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         const int createError = errno;
         const bool created = fd >= 0;
         // Only a file this recorder made is ever removed by it.
@@ -129,8 +130,9 @@ void SessionAudioRecorder::append(const PcmBuffer &buffer, AudioChannel channel)
             handles.insert(channel, fd);
             urls.insert(channel, path);
         }
-        DiagnosticsLog::shared().log(QStringLiteral("录音器: %1 声道文件 created=%2 handle=%3 @%4")
-                                         .arg(rawValue(channel), boolText(created), boolText(handles.contains(channel)), name));
+        DiagnosticsLog::shared().log(
+            QStringLiteral("录音器: %1 声道文件 created=%2 handle=%3 @%4")
+                .arg(rawValue(channel), boolText(created), boolText(handles.contains(channel)), name));
         if (!created) {
             fail(channel, QString::fromLocal8Bit(::strerror(createError)));
             return;

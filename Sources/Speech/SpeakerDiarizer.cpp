@@ -38,8 +38,7 @@ QList<SpeakerDiarizer::SpeakerSpan> SpeakerDiarizer::diarizeNow(const std::vecto
         DiagnosticsLog::shared().log(QStringLiteral("说话人分离: 模型就绪"));
     }
 
-    const std::vector<DiarizationEngine::Turn> turns =
-        m_manager->process(samples, DiarizationModels::sampleRate, 0.0);
+    const std::vector<DiarizationEngine::Turn> turns = m_manager->process(samples, DiarizationModels::sampleRate, 0.0);
     QList<SpeakerSpan> spans;
     spans.reserve(static_cast<qsizetype>(turns.size()));
     for (const DiarizationEngine::Turn &turn : turns)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Platform/Core/SerialExecutor.h"
 #include "Platform/Voice/DiarizationEngine.h"
 #include "Platform/Voice/DiarizationModels.h"
-#include "Platform/Core/SerialExecutor.h"
 
 #include <QFuture>
 #include <QList>

@@ -1,8 +1,8 @@
 #include "Speech/SpeechAssets.h"
 
 #include "Platform/Core/DiagnosticsLog.h"
-#include "Platform/Speech/SpeechLocale.h"
 #include "Platform/Speech/SpeechError.h"
+#include "Platform/Speech/SpeechLocale.h"
 
 #include <QSet>
 
@@ -40,7 +40,8 @@ void reserve(const QString &locale, const QStringList &keeping, SpeechEngine &en
         if (told.contains(identifier))
             return;
         told.insert(identifier);
-        DiagnosticsLog::shared().log(QStringLiteral("未预留识别语言 ") + identifier + QStringLiteral(": ") + error.message());
+        DiagnosticsLog::shared().log(QStringLiteral("未预留识别语言 ") + identifier + QStringLiteral(": ")
+                                     + error.message());
     }
 }
 

@@ -1,8 +1,8 @@
 #include "Speech/TextMeasures.h"
 
 // CLD2's headers use size_t and friends without including their declarations.
-#include <cstdio>
 #include <cld2/public/compact_lang_det.h>
+#include <cstdio>
 
 #include <QTextBoundaryFinder>
 
@@ -26,10 +26,8 @@ bool isAlphanumeric(char32_t scalar)
     case QChar::Mark_Enclosing:
     case QChar::Number_DecimalDigit:
     case QChar::Number_Letter:
-    case QChar::Number_Other:
-        return true;
-    default:
-        return false;
+    case QChar::Number_Other: return true;
+    default: return false;
     }
 }
 
@@ -123,8 +121,8 @@ bool TextMeasures::looksChinese(const QString &text)
     int percents[3];
     int textBytes = 0;
     bool reliable = false;
-    CLD2::DetectLanguageSummary(utf8.constData(), static_cast<int>(utf8.size()), true, languages, percents,
-                                &textBytes, &reliable);
+    CLD2::DetectLanguageSummary(utf8.constData(), static_cast<int>(utf8.size()), true, languages, percents, &textBytes,
+                                &reliable);
     if (!reliable)
         return cjkRatio(text) >= chineseCertainty;
     int chinese = 0;

@@ -22,7 +22,8 @@ const QString preparingHint = QStringLiteral("正在准备翻译引擎——请�
 const QString preparingTimedOut =
     QStringLiteral("翻译引擎还没就绪。请确认本机翻译服务器已经启动，或运行 scripts/setup 生成内置词典，然后重新开始。");
 const QString preparingFailedPrefix = QStringLiteral("翻译引擎准备没成功：");
-const QString preparingFailedSuffix = QStringLiteral("。可检查本机翻译服务器，或运行 scripts/setup 生成内置词典后重试。");
+const QString preparingFailedSuffix =
+    QStringLiteral("。可检查本机翻译服务器，或运行 scripts/setup 生成内置词典后重试。");
 const QString unsupportedPair = QStringLiteral("当前识别语言到中文的翻译不受系统支持。");
 const QString lineFailed = QStringLiteral("⚠️ 这句翻译失败");
 
@@ -50,8 +51,7 @@ qsizetype characterCount(const QString &text)
 
 } // namespace
 
-LiveTranslator::LiveTranslator(Clock &clock, QObject *parent)
-    : QObject(parent), m_clock(clock)
+LiveTranslator::LiveTranslator(Clock &clock, QObject *parent) : QObject(parent), m_clock(clock)
 {
 }
 

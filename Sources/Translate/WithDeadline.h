@@ -15,7 +15,7 @@
 
 namespace WithDeadlineDetail {
 
-template<typename T>
+template <typename T>
 struct Race {
     using Stored = std::conditional_t<std::is_void_v<T>, bool, T>;
     std::optional<Stored> value;
@@ -41,7 +41,7 @@ struct Race {
 
 // The work runs in its own frame, which owns the callable, so its captures outlive an
 // abandoned wait.
-template<typename T, typename Work>
+template <typename T, typename Work>
 QCoro::Task<> runWork(std::shared_ptr<Race<T>> race, Work work)
 {
     try {
@@ -62,7 +62,7 @@ QCoro::Task<> runWork(std::shared_ptr<Race<T>> race, Work work)
         race->settle();
 }
 
-template<typename T>
+template <typename T>
 QCoro::Task<> runTimer(std::shared_ptr<Race<T>> race, Clock &clock, double seconds)
 {
     co_await clock.sleep(seconds);
@@ -77,7 +77,7 @@ QCoro::Task<> runTimer(std::shared_ptr<Race<T>> race, Clock &clock, double secon
 // Runs `work` (a callable answering a QCoro::Task<T>) with a time limit on `clock`: returns its
 // result or rethrows its error, or throws DeadlineExceeded when `seconds` pass first. Work that
 // outlives the limit is abandoned, not awaited; its late result is dropped.
-template<typename Work>
+template <typename Work>
 auto withDeadline(double seconds, Work work, Clock &clock = RealClock::shared())
     -> QCoro::Task<typename std::invoke_result_t<Work &>::value_type>
 {

@@ -6,20 +6,24 @@
 
 #include <QCloseEvent>
 
-MainWindow::MainWindow(SessionController &controller, Settings &settings,
-                       DesktopLinks &desktop, QWidget *parent)
-    : QMainWindow(parent) {
-  setObjectName(QStringLiteral("main"));
-  setWindowTitle(QStringLiteral("闻澜"));
-  m_content = new ContentView(controller, settings, desktop, this);
-  setCentralWidget(m_content);
-  m_content->setTranscriptList(new TranscriptList(*m_content, controller));
-  resize(520, 640);
+MainWindow::MainWindow(SessionController &controller, Settings &settings, DesktopLinks &desktop, QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("main"));
+    setWindowTitle(QStringLiteral("闻澜"));
+    m_content = new ContentView(controller, settings, desktop, this);
+    setCentralWidget(m_content);
+    m_content->setTranscriptList(new TranscriptList(*m_content, controller));
+    resize(520, 640);
 }
 
-QDialog *MainWindow::sheet() const { return m_content->sheetHost()->current(); }
+QDialog *MainWindow::sheet() const
+{
+    return m_content->sheetHost()->current();
+}
 
-void MainWindow::closeEvent(QCloseEvent *event) {
-  event->ignore();
-  emit closeRequested();
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    emit closeRequested();
 }

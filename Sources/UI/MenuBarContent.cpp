@@ -59,9 +59,7 @@ void MenuBarContent::rebuild()
     case SessionState::idle:
         addCommand(QStringLiteral("开始聆听"), hotKey, [controller] { controller->startTapped(); });
         break;
-    case SessionState::preparing:
-        addAction(QStringLiteral("准备中…"))->setEnabled(false);
-        break;
+    case SessionState::preparing: addAction(QStringLiteral("准备中…"))->setEnabled(false); break;
     case SessionState::listening:
         addCommand(QStringLiteral("暂停"), hotKey, [controller] { controller->pause(); });
         addCommand(QStringLiteral("结束"), {}, [controller] { controller->stopTapped(); });

@@ -1,8 +1,8 @@
 #include "UI/MenuBarIcon.h"
 
-#include "Platform/Core/DiagnosticsLog.h"
 #include "App/MenuBarStatus.h"
 #include "App/SessionController.h"
+#include "Platform/Core/DiagnosticsLog.h"
 #include "UI/SymbolIcon.h"
 
 #include <QCursor>

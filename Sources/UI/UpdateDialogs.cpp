@@ -30,7 +30,7 @@ bool UpdateDialogs::offerUpdate(const UpdateItem &item, const QString &currentVe
                QStringLiteral("你现在使用的是 %1。下载后会在文件管理器中显示安装包，闻澜不会自动安装。要现在下载吗？")
                    .arg(currentVersion),
                {QStringLiteral("下载"), QStringLiteral("以后再说")})
-        == 0;
+           == 0;
 }
 
 void UpdateDialogs::showUpToDate(const QString &currentVersion)

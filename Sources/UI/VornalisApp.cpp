@@ -31,197 +31,189 @@
 #include <QMessageBox>
 #include <QPointer>
 
-VornalisApp::VornalisApp(SessionServices services, UpdateController &updates,
-                         DesktopLinks &desktop, QObject *parent)
-    : QObject(parent), m_desktop(desktop), m_settingsStore(*services.settings),
-      m_clock(*services.clock) {
-  // The one controller, for the life of the process.
-  m_controller = std::make_unique<SessionController>(std::move(services));
+VornalisApp::VornalisApp(SessionServices services, UpdateController &updates, DesktopLinks &desktop, QObject *parent)
+    : QObject(parent), m_desktop(desktop), m_settingsStore(*services.settings), m_clock(*services.clock)
+{
+    // The one controller, for the life of the process.
+    m_controller = std::make_unique<SessionController>(std::move(services));
 
-  // The main window with its commands.
-  m_mainWindow =
-      std::make_unique<MainWindow>(*m_controller, m_settingsStore, m_desktop);
-  connect(m_mainWindow.get(), &MainWindow::closeRequested, this,
-          &VornalisApp::mainWindowCloseRequested);
-  // The main window's translation task: a session for every configuration the
-  // controller sets.
-  m_translationTask =
-      std::make_unique<TranslationTaskBinder>(*m_controller->translator());
-  connect(m_controller.get(), &SessionController::translationConfigChanged,
-          this, [this] {
-            m_translationTask->setConfiguration(
-                m_controller->translationConfig());
-          });
-  m_translationTask->setConfiguration(m_controller->translationConfig());
-  m_commands = new AppCommands(
-      m_mainWindow->menuBar(), *m_controller, updates.updater(),
-      {[this] {
-         QMessageBox::about(
-             m_mainWindow.get(), QStringLiteral("关于闻澜"),
-             QStringLiteral(
-                 "闻澜 Vornalis %1\n听英文，看中文，全部在这台电脑上完成。")
-                 .arg(AppIdentity::version()));
-       },
-       [this] { openSettings(); }, [this] { composeFeedback(); },
-       [this] { requestQuit(); }},
-      this);
+    // The main window with its commands.
+    m_mainWindow = std::make_unique<MainWindow>(*m_controller, m_settingsStore, m_desktop);
+    connect(m_mainWindow.get(), &MainWindow::closeRequested, this, &VornalisApp::mainWindowCloseRequested);
+    // The main window's translation task: a session for every configuration the
+    // controller sets.
+    m_translationTask = std::make_unique<TranslationTaskBinder>(*m_controller->translator());
+    connect(m_controller.get(), &SessionController::translationConfigChanged, this,
+            [this] { m_translationTask->setConfiguration(m_controller->translationConfig()); });
+    m_translationTask->setConfiguration(m_controller->translationConfig());
+    m_commands = new AppCommands(m_mainWindow->menuBar(), *m_controller, updates.updater(),
+                                 {[this] {
+                                      QMessageBox::about(
+                                          m_mainWindow.get(), QStringLiteral("关于闻澜"),
+                                          QStringLiteral("闻澜 Vornalis %1\n听英文，看中文，全部在这台电脑上完成。")
+                                              .arg(AppIdentity::version()));
+                                  },
+                                  [this] { openSettings(); }, [this] { composeFeedback(); }, [this] { requestQuit(); }},
+                                 this);
 
-  // The menu-bar item.
-  m_menuBarContent = std::make_unique<MenuBarContent>(
-      *m_controller, MenuBarContent::Actions{[this] { openMainWindow(); },
-                                             [this] { composeFeedback(); },
-                                             [this] { requestQuit(); }});
-  m_menuBarIcon = new MenuBarIcon(*m_controller, m_menuBarContent.get(), this);
+    // The menu-bar item.
+    m_menuBarContent = std::make_unique<MenuBarContent>(
+        *m_controller, MenuBarContent::Actions{[this] { openMainWindow(); }, [this] { composeFeedback(); },
+                                               [this] { requestQuit(); }});
+    m_menuBarIcon = new MenuBarIcon(*m_controller, m_menuBarContent.get(), this);
 
-  // The settings window, on the user defaults alone.
-  m_settings = std::make_unique<SettingsView>(m_settingsStore);
+    // The settings window, on the user defaults alone.
+    m_settings = std::make_unique<SettingsView>(m_settingsStore);
 
-  ApplicationActivation::setHandler([self = QPointer<VornalisApp>(this)] {
+    ApplicationActivation::setHandler([self = QPointer<VornalisApp>(this)] {
+        if (self)
+            self->openMainWindow();
+    });
+}
+
+VornalisApp::~VornalisApp()
+{
+    ApplicationActivation::setHandler({});
+}
+
+int VornalisApp::run(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(AppIdentity::name());
+    QApplication::setApplicationDisplayName(AppIdentity::displayName());
+    QApplication::setApplicationVersion(AppIdentity::version());
+    QApplication::setOrganizationName(AppIdentity::settingsOrganization());
+    // Closing the last window is not quitting: the menu-bar item stays, and a
+    // quit must first end a running conversation.
+    QApplication::setQuitOnLastWindowClosed(false);
+    // VORNALIS_APPEARANCE=dark|light: the plain widgets take that look too.
+    Appearance::applyOverride();
+
+    // The update dialogs must be in place before the menus first ask for the
+    // shared controller.
+    UpdateController::setSharedUserInterface(new UpdateDialogs);
+    // Automation's snapshot draws the real window.
+    MainWindowSnapshot::setShared(std::make_unique<WidgetMainWindowSnapshot>());
+    Settings settings;
+    TerminationSignals termination;
+    SessionServices services = productionSessionServices(RealClock::shared(), settings);
+    services.makeOverlay = [&settings] { return std::make_unique<WidgetOverlayWindowController>(settings); };
+    VornalisApp app(std::move(services), UpdateController::shared(), DesktopLinks::system());
+    connect(&termination, &TerminationSignals::received, &app, &VornalisApp::requestQuit);
+    // exit, not quit: quit would first ask the main window to close, which only
+    // hides it.
+    connect(&app, &VornalisApp::quitReady, &application, [&app] {
+        // What kept the conversation from ending may keep the process from ending too.
+        if (app.quitTimedOut())
+            ExitDeadline::arm(5.0); // enough for the windows and files to close
+        QCoreApplication::exit(0);
+    });
+    app.openMainWindow();
+    return QApplication::exec();
+}
+
+void VornalisApp::openMainWindow()
+{
+    MainWindow *window = m_mainWindow.get();
+    if (window->isMinimized())
+        window->showNormal();
+    else
+        window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void VornalisApp::openSettings()
+{
+    m_settings->show();
+    m_settings->raise();
+    m_settings->activateWindow();
+}
+
+void VornalisApp::composeFeedback()
+{
+    FeedbackComposer::compose(*m_controller, m_desktop);
+}
+
+void VornalisApp::mainWindowCloseRequested()
+{
+    // With a tray the application lives on in the menu-bar item; without one, the
+    // window is the only way back in, so closing it quits.
+    if (MenuBarIcon::trayAvailable())
+        m_mainWindow->hide();
+    else
+        requestQuit();
+}
+
+void VornalisApp::requestQuit()
+{
+    if (m_quitRequested)
+        return;
+    m_quitRequested = true;
+    m_controller->prepareToQuit();
+    if (m_controller->state() == SessionState::idle && !m_controller->analysisRunning()) {
+        finishQuit();
+        return;
+    }
+    if (m_controller->state() != SessionState::idle)
+        DiagnosticsLog::shared().log(QStringLiteral("退出前结束正在进行的会话"));
+    MainThread::startTask([self = QPointer<VornalisApp>(this)]() -> QCoro::Task<> {
+        if (self)
+            co_await self->stopBeforeQuit();
+    });
+    MainThread::startTask([self = QPointer<VornalisApp>(this)]() -> QCoro::Task<> {
+        if (self)
+            co_await self->quitAfterLimit();
+    });
+}
+
+QCoro::Task<> VornalisApp::stopBeforeQuit()
+{
+    QPointer<VornalisApp> self(this);
+    QPointer<SessionController> controller(m_controller.get());
+    QCoro::Task<> stop = controller->stop();
+    co_await stop;
+    // A stop that was already running when the quit came saves on its own: wait
+    // for its end.
+    while (self && controller && controller->state() != SessionState::idle) {
+        auto changed = qCoro(controller.data(), &SessionController::stateChanged);
+        co_await changed;
+    }
+    // Then its audio is archived (the rest of the analysis is skipped); past the
+    // limit the raw files stay for the next launch to recover.
+    while (self && controller && controller->analysisRunning()) {
+        auto finished = qCoro(controller.data(), &SessionController::afterSessionAnalysisFinished);
+        co_await finished;
+    }
     if (self)
-      self->openMainWindow();
-  });
+        self->finishQuit();
 }
 
-VornalisApp::~VornalisApp() { ApplicationActivation::setHandler({}); }
-
-int VornalisApp::run(int argc, char *argv[]) {
-  QApplication application(argc, argv);
-  QApplication::setApplicationName(AppIdentity::name());
-  QApplication::setApplicationDisplayName(AppIdentity::displayName());
-  QApplication::setApplicationVersion(AppIdentity::version());
-  QApplication::setOrganizationName(AppIdentity::settingsOrganization());
-  // Closing the last window is not quitting: the menu-bar item stays, and a
-  // quit must first end a running conversation.
-  QApplication::setQuitOnLastWindowClosed(false);
-  // VORNALIS_APPEARANCE=dark|light: the plain widgets take that look too.
-  Appearance::applyOverride();
-
-  // The update dialogs must be in place before the menus first ask for the
-  // shared controller.
-  UpdateController::setSharedUserInterface(new UpdateDialogs);
-  // Automation's snapshot draws the real window.
-  MainWindowSnapshot::setShared(std::make_unique<WidgetMainWindowSnapshot>());
-  Settings settings;
-  TerminationSignals termination;
-  SessionServices services =
-      productionSessionServices(RealClock::shared(), settings);
-  services.makeOverlay = [&settings] {
-    return std::make_unique<WidgetOverlayWindowController>(settings);
-  };
-  VornalisApp app(std::move(services), UpdateController::shared(),
-                  DesktopLinks::system());
-  connect(&termination, &TerminationSignals::received, &app,
-          &VornalisApp::requestQuit);
-  // exit, not quit: quit would first ask the main window to close, which only
-  // hides it.
-  connect(&app, &VornalisApp::quitReady, &application, [&app] {
-    // What kept the conversation from ending may keep the process from ending too.
-    if (app.quitTimedOut())
-      ExitDeadline::arm(5.0); // enough for the windows and files to close
-    QCoreApplication::exit(0);
-  });
-  app.openMainWindow();
-  return QApplication::exec();
-}
-
-void VornalisApp::openMainWindow() {
-  MainWindow *window = m_mainWindow.get();
-  if (window->isMinimized())
-    window->showNormal();
-  else
-    window->show();
-  window->raise();
-  window->activateWindow();
-}
-
-void VornalisApp::openSettings() {
-  m_settings->show();
-  m_settings->raise();
-  m_settings->activateWindow();
-}
-
-void VornalisApp::composeFeedback() {
-  FeedbackComposer::compose(*m_controller, m_desktop);
-}
-
-void VornalisApp::mainWindowCloseRequested() {
-  // With a tray the application lives on in the menu-bar item; without one, the
-  // window is the only way back in, so closing it quits.
-  if (MenuBarIcon::trayAvailable())
-    m_mainWindow->hide();
-  else
-    requestQuit();
-}
-
-void VornalisApp::requestQuit() {
-  if (m_quitRequested)
-    return;
-  m_quitRequested = true;
-  m_controller->prepareToQuit();
-  if (m_controller->state() == SessionState::idle &&
-      !m_controller->analysisRunning()) {
-    finishQuit();
-    return;
-  }
-  if (m_controller->state() != SessionState::idle)
-    DiagnosticsLog::shared().log(QStringLiteral("退出前结束正在进行的会话"));
-  MainThread::startTask(
-      [self = QPointer<VornalisApp>(this)]() -> QCoro::Task<> {
-        if (self)
-          co_await self->stopBeforeQuit();
-      });
-  MainThread::startTask(
-      [self = QPointer<VornalisApp>(this)]() -> QCoro::Task<> {
-        if (self)
-          co_await self->quitAfterLimit();
-      });
-}
-
-QCoro::Task<> VornalisApp::stopBeforeQuit() {
-  QPointer<VornalisApp> self(this);
-  QPointer<SessionController> controller(m_controller.get());
-  QCoro::Task<> stop = controller->stop();
-  co_await stop;
-  // A stop that was already running when the quit came saves on its own: wait
-  // for its end.
-  while (self && controller && controller->state() != SessionState::idle) {
-    auto changed = qCoro(controller.data(), &SessionController::stateChanged);
-    co_await changed;
-  }
-  // Then its audio is archived (the rest of the analysis is skipped); past the
-  // limit the raw files stay for the next launch to recover.
-  while (self && controller && controller->analysisRunning()) {
-    auto finished = qCoro(controller.data(),
-                          &SessionController::afterSessionAnalysisFinished);
-    co_await finished;
-  }
-  if (self)
+QCoro::Task<> VornalisApp::quitAfterLimit()
+{
+    QPointer<VornalisApp> self(this);
+    QCoro::Task<> wait = m_clock.sleep(quitStopLimit);
+    co_await wait;
+    if (!self || self->m_quitFinished)
+        co_return;
+    DiagnosticsLog::shared().log(QStringLiteral("⚠️ 结束会话超时，直接退出"));
+    self->m_quitTimedOut = true;
     self->finishQuit();
 }
 
-QCoro::Task<> VornalisApp::quitAfterLimit() {
-  QPointer<VornalisApp> self(this);
-  QCoro::Task<> wait = m_clock.sleep(quitStopLimit);
-  co_await wait;
-  if (!self || self->m_quitFinished)
-    co_return;
-  DiagnosticsLog::shared().log(QStringLiteral("⚠️ 结束会话超时，直接退出"));
-  self->m_quitTimedOut = true;
-  self->finishQuit();
-}
-
-void VornalisApp::finishQuit() {
-  if (m_quitFinished)
-    return;
-  m_quitFinished = true;
-  // From the event loop: the stop that just went idle saves the conversation
-  // right after. Then the last chance for what could not be saved before (a
-  // full disk that has room again).
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        m_controller->retryUnsavedSaves();
-        emit quitReady();
-      },
-      Qt::QueuedConnection);
+void VornalisApp::finishQuit()
+{
+    if (m_quitFinished)
+        return;
+    m_quitFinished = true;
+    // From the event loop: the stop that just went idle saves the conversation
+    // right after. Then the last chance for what could not be saved before (a
+    // full disk that has room again).
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_controller->retryUnsavedSaves();
+            emit quitReady();
+        },
+        Qt::QueuedConnection);
 }

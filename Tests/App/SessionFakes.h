@@ -4,26 +4,26 @@
 // them with a manual clock. Buffers carry their level in sample 0 and a marker in sample 1, so
 // the fake level meter reads sample 0 and tests can follow a buffer by its marker.
 
-#include "Platform/Core/DiagnosticsLog.h"
 #include "App/DomainError.h"
 #include "App/SessionController.h"
-#include "Platform/Voice/DiarizationError.h"
+#include "Platform/Audio/RawRecordingFile.h"
 #include "Platform/Core/AsyncQueue.h"
-#include "Platform/Translation/FakeTranslationEngine.h"
+#include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Core/ManualClock.h"
 #include "Platform/Core/Settings.h"
+#include "Platform/Translation/FakeTranslationEngine.h"
 #include "Platform/Translation/TranslationEngines.h"
-#include "Platform/Audio/RawRecordingFile.h"
+#include "Platform/Voice/DiarizationError.h"
 #include "Speech/SessionAudioRecorder.h"
 #include "Support/SettingsText.h"
 #include "Support/TestEnvironment.h"
 
 #include <QCoreApplication>
-#include <QFutureInterface>
-#include <QSet>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureInterface>
+#include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -92,9 +92,9 @@ struct Permissions final : ::PermissionAccess {
 struct VoiceGate final : ::VoiceGate {
     int prepares = 0;
     int resets = 0;
-    std::optional<bool> answer;          // what every consultation answers
-    std::vector<size_t> consultedSizes;  // sample counts of the consultations
-    std::vector<float> consultedFirst;   // the first sample of each consultation
+    std::optional<bool> answer;         // what every consultation answers
+    std::vector<size_t> consultedSizes; // sample counts of the consultations
+    std::vector<float> consultedFirst;  // the first sample of each consultation
     Latch *prepareLatch = nullptr;
     Latch *answerLatch = nullptr; // holds the answers back until opened
     QCoro::Task<> prepare() override
@@ -132,8 +132,9 @@ struct Recorder final : ::SessionRecorder {
             return;
         }
         if (!files.contains(channel))
-            files.insert(channel, QDir(folder).filePath(QStringLiteral("vornalis-%1-%2.pcm")
-                                                            .arg(rawValue(channel), QUuid::createUuid().toString(QUuid::Id128).left(8))));
+            files.insert(channel, QDir(folder).filePath(
+                                      QStringLiteral("vornalis-%1-%2.pcm")
+                                          .arg(rawValue(channel), QUuid::createUuid().toString(QUuid::Id128).left(8))));
         QFile file(files.value(channel));
         if (file.open(QIODevice::Append))
             file.write(reinterpret_cast<const char *>(converted.floatChannelData(0)),
@@ -159,7 +160,7 @@ struct Transcriber final : ::ChannelTranscriber {
     bool started = false;
     bool stopped = false;
     std::function<void()> whileStopping; // e.g. a last final result
-    QList<float> fed; // markers, in order
+    QList<float> fed;                    // markers, in order
     std::optional<double> lastResult;
 
     void setOnVolatile(std::function<void(const QString &)> h) override { onVolatile = std::move(h); }
@@ -228,7 +229,10 @@ struct TranscriberHandle final : ::ChannelTranscriber {
     explicit TranscriberHandle(std::shared_ptr<Transcriber> t) : fake(std::move(t)) {}
     void setOnVolatile(std::function<void(const QString &)> h) override { fake->setOnVolatile(std::move(h)); }
     void setOnFinal(std::function<void(const QString &, double, double)> h) override { fake->setOnFinal(std::move(h)); }
-    void setOnModelDownloadProgress(std::function<void(double)> h) override { fake->setOnModelDownloadProgress(std::move(h)); }
+    void setOnModelDownloadProgress(std::function<void(double)> h) override
+    {
+        fake->setOnModelDownloadProgress(std::move(h));
+    }
     void setAudioSink(std::function<void(const PcmBuffer &)> s) override { fake->setAudioSink(std::move(s)); }
     QCoro::Task<> start(const QString &locale) override { return fake->start(locale); }
     void append(const PcmBuffer &buffer) override { fake->append(buffer); }
@@ -250,7 +254,7 @@ struct CaptureHandle final : ::CaptureSource {
 
 struct HotKey final : ::GlobalHotKey {};
 
-template<typename T>
+template <typename T>
 inline QFuture<T> readyFuture(T value)
 {
     return QtFuture::makeReadyFuture(std::move(value));
@@ -268,7 +272,8 @@ struct Analysis {
 
     static AudioChannel channelOf(const QString &path)
     {
-        return QFileInfo(path).fileName().contains(rawValue(AudioChannel::mic)) ? AudioChannel::mic : AudioChannel::system;
+        return QFileInfo(path).fileName().contains(rawValue(AudioChannel::mic)) ? AudioChannel::mic
+                                                                                : AudioChannel::system;
     }
 
     SessionController::AnalysisEngines engines()
@@ -284,7 +289,8 @@ struct Analysis {
         e.loadSamples = [](const QString &pcm) {
             if (!RawRecordingFile::loadSamples(pcm))
                 return readyFuture(std::optional<std::vector<float>>());
-            return readyFuture(std::optional<std::vector<float>>(std::vector<float>{float(channelOf(pcm) == AudioChannel::system)}));
+            return readyFuture(
+                std::optional<std::vector<float>>(std::vector<float>{float(channelOf(pcm) == AudioChannel::system)}));
         };
         e.reconcile = [this](QList<Segment> segments, std::vector<float> samples, AudioChannel channel, bool single,
                              QString) {
@@ -373,7 +379,8 @@ struct Rig {
             gate = g.get();
             return std::unique_ptr<::VoiceGate>(std::move(g));
         };
-        s.registerHotKey = [this](int code, int modifiers, std::function<void()> action) -> std::unique_ptr<GlobalHotKey> {
+        s.registerHotKey = [this](int code, int modifiers,
+                                  std::function<void()> action) -> std::unique_ptr<GlobalHotKey> {
             built << "hotKey";
             if (!hotKeyRegisters)
                 return nullptr;

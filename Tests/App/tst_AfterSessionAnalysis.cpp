@@ -95,7 +95,8 @@ private slots:
         // The first voice is speaker 1, the other speaker 2, line by line.
         for (int i = 0; i < turns.size(); ++i)
             QCOMPARE(saved.segments.at(i).speaker,
-                     std::optional<QString>(turns.at(i).speaker == 0 ? QStringLiteral("说话人 1") : QStringLiteral("说话人 2")));
+                     std::optional<QString>(turns.at(i).speaker == 0 ? QStringLiteral("说话人 1")
+                                                                     : QStringLiteral("说话人 2")));
         QCOMPARE(c.statusMessage(), QStringLiteral("已结束 · 说话人已标注"));
 
         const QString archive = id.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral("-我.m4a");
@@ -104,7 +105,8 @@ private slots:
         // English speech only: the reconciler relabels nothing.
         QCOMPARE(log.filter(QStringLiteral("中英分析")),
                  keep ? QStringList{QStringLiteral("中英分析: 我 声道全是 en-US")} : QStringList());
-        QCOMPARE(log.filter(QRegularExpression(QStringLiteral("^说话人分离: 我 声道检测到 2 人 \\(\\d+ 段\\)$"))).size(), 1);
+        QCOMPARE(
+            log.filter(QRegularExpression(QStringLiteral("^说话人分离: 我 声道检测到 2 人 \\(\\d+ 段\\)$"))).size(), 1);
         if (keep) {
             QCOMPARE(saved.audioFiles, (std::optional<QMap<QString, QString>>({{QStringLiteral("我"), archive}})));
             QCOMPARE(archived, QStringList{archive});

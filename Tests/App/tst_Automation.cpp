@@ -231,9 +231,12 @@ private slots:
         QCOMPARE(controller().openRequest().tab, QStringLiteral("readback"));
         QCOMPARE(logSince(log), QStringList{"自动化: open readback"});
 
-        const QList<std::pair<QVariant, int>> pages{{QStringLiteral("2"), 2}, {QStringLiteral("two"), 0},
-                                                    {QStringLiteral("+3"), 3}, {QStringLiteral("-1"), -1},
-                                                    {QStringLiteral(""), 0},   {2, 0},
+        const QList<std::pair<QVariant, int>> pages{{QStringLiteral("2"), 2},
+                                                    {QStringLiteral("two"), 0},
+                                                    {QStringLiteral("+3"), 3},
+                                                    {QStringLiteral("-1"), -1},
+                                                    {QStringLiteral(""), 0},
+                                                    {2, 0},
                                                     {QVariant(), 0}};
         for (const auto &[value, page] : pages) {
             controller().setShowOnboarding(false);
@@ -267,7 +270,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("shot.png"));
         QStringList log = logLines();
-        post(QStringLiteral("snapshot"), {{"width", QStringLiteral("520")}, {"height", QStringLiteral("640")}, {"path", path}});
+        post(QStringLiteral("snapshot"),
+             {{"width", QStringLiteral("520")}, {"height", QStringLiteral("640")}, {"path", path}});
         QVERIFY(!QFile::exists(path)); // the window settles first
         rig->clock.advance(0.4);
         Rig::pump();
@@ -278,7 +282,8 @@ private slots:
         // Only a width: the window keeps its size and nothing waits. A sheet is taken instead.
         snapshot->sheetOpen = true;
         log = logLines();
-        post(QStringLiteral("snapshot"), {{"width", QStringLiteral("100")}, {"height", QStringLiteral(" 80")}, {"path", path}});
+        post(QStringLiteral("snapshot"),
+             {{"width", QStringLiteral("100")}, {"height", QStringLiteral(" 80")}, {"path", path}});
         QCOMPARE(snapshot->size, QSize(520, 640));
         QCOMPARE(logSince(log), QStringList{QStringLiteral("快照已保存 300×200 → ") + path});
         QCOMPARE(QImageReader(path).size(), QSize(300, 200));
@@ -297,7 +302,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("shot.png"));
         QStringList log = logLines();
-        flood(QStringLiteral("snapshot"), {{"width", QStringLiteral("100000")}, {"height", QStringLiteral("1e300")}, {"path", path}}, 20);
+        flood(QStringLiteral("snapshot"),
+              {{"width", QStringLiteral("100000")}, {"height", QStringLiteral("1e300")}, {"path", path}}, 20);
         rig->clock.advance(0.4);
         Rig::pump();
         const QString dropped = QStringLiteral("自动化: snapshot 仍在进行，忽略这次请求");
@@ -383,7 +389,8 @@ private slots:
             values.insert(QStringLiteral("offset"), offset);
         const QStringList log = logLines();
         post(QStringLiteral("vadcheck"), values);
-        const QString expected = QStringLiteral("VADCHECK 真人录音30秒: %1/%1 判为人声 (%2%)").arg(pieces).arg(pieces ? 100 : 0);
+        const QString expected =
+            QStringLiteral("VADCHECK 真人录音30秒: %1/%1 判为人声 (%2%)").arg(pieces).arg(pieces ? 100 : 0);
         QTRY_COMPARE(logSince(log), QStringList{expected});
         QCOMPARE(rig->gate->resets, resets + 1);
         QCOMPARE(int(rig->gate->consultedSizes.size()), pieces);
@@ -505,7 +512,8 @@ private slots:
         Capture *system = rig->captures.back();
         QVERIFY(system->onBuffer);
         log = logLines();
-        flood(QStringLiteral("feed"), {{"path", wav}, {"channel", QStringLiteral("system")}, {"realtime", QStringLiteral("1")}}, 30);
+        flood(QStringLiteral("feed"),
+              {{"path", wav}, {"channel", QStringLiteral("system")}, {"realtime", QStringLiteral("1")}}, 30);
         QCOMPARE(logSince(log).first(), QStringLiteral("自动化: feed tone.wav → 电脑 16000Hz 实时"));
         QCOMPARE(logSince(log).count(QStringLiteral("自动化: feed 仍在进行，忽略这次请求")), 29);
         QVERIFY(!system->onBuffer);

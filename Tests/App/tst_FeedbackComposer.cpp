@@ -1,5 +1,5 @@
-#include "Platform/Core/DiagnosticsLog.h"
 #include "App/FeedbackComposer.h"
+#include "Platform/Core/DiagnosticsLog.h"
 #include "Support/TestEnvironment.h"
 #include "Support/UpdateFakes.h"
 
@@ -55,7 +55,9 @@ private slots:
         QCOMPARE(query.queryItems(QUrl::FullyDecoded),
                  (QList<std::pair<QString, QString>>{
                      {QStringLiteral("subject"), QStringLiteral("闻澜反馈 v0.1.0")},
-                     {QStringLiteral("body"), QStringLiteral("（请描述遇到的问题或建议：）\n\n\n—— 如果是故障，请把刚才弹出的「Vornalis诊断报告.txt」拖进邮件作为附件 ——")}}));
+                     {QStringLiteral("body"),
+                      QStringLiteral("（请描述遇到的问题或建议：）\n\n\n—— "
+                                     "如果是故障，请把刚才弹出的「Vornalis诊断报告.txt」拖进邮件作为附件 ——")}}));
         // Nothing in the link is left unencoded for the mail program to misread.
         QVERIFY(!mail.toEncoded().contains(' '));
         QVERIFY(!mail.toEncoded().contains('\n'));

@@ -18,11 +18,12 @@ private slots:
     void initTestCase()
     {
         tenSeconds = dir.filePath(QStringLiteral("silence.wav"));
-        QCOMPARE(QProcess::execute(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("16000"),
-                                                           QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-b"),
-                                                           QStringLiteral("16"), tenSeconds, QStringLiteral("trim"),
-                                                           QStringLiteral("0"), QStringLiteral("10")}),
-                 0);
+        QCOMPARE(
+            QProcess::execute(QStringLiteral("sox"),
+                              {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("16000"),
+                               QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-b"), QStringLiteral("16"),
+                               tenSeconds, QStringLiteral("trim"), QStringLiteral("0"), QStringLiteral("10")}),
+            0);
     }
 
     // One file at a time; the owner's end stops a real-time playback at once and waits for it.
@@ -33,10 +34,12 @@ private slots:
         QElapsedTimer timer;
         {
             FileFeeder feeder;
-            QVERIFY(feeder.start(AudioFileReader::open(tenSeconds), [pieces](const PcmBuffer &) { ++*pieces; }, true, 1600,
-                                 [finishedWith](qint64 frames) { *finishedWith = frames; }));
+            QVERIFY(feeder.start(
+                AudioFileReader::open(tenSeconds), [pieces](const PcmBuffer &) { ++*pieces; }, true, 1600,
+                [finishedWith](qint64 frames) { *finishedWith = frames; }));
             QVERIFY(feeder.busy());
-            QVERIFY(!feeder.start(AudioFileReader::open(tenSeconds), [](const PcmBuffer &) {}, false, 1600, [](qint64) {}));
+            QVERIFY(!feeder.start(
+                AudioFileReader::open(tenSeconds), [](const PcmBuffer &) {}, false, 1600, [](qint64) {}));
             QTRY_VERIFY(*pieces >= 2);
             timer.start();
         }

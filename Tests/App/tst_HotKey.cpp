@@ -1,5 +1,5 @@
-#include "Platform/Core/DiagnosticsLog.h"
 #include "App/HotKey.h"
+#include "Platform/Core/DiagnosticsLog.h"
 
 #include <QtTest>
 
@@ -14,7 +14,8 @@ private slots:
         bool called = false;
         QVERIFY(!HotKey::create(37, 2304, [&called] { called = true; }));
         const QString line = DiagnosticsLog::shared().recentLines(1).value(0);
-        QVERIFY2(line.contains(QStringLiteral("⚠️")) && line.contains(QStringLiteral("全局快捷键不可用")), qPrintable(line));
+        QVERIFY2(line.contains(QStringLiteral("⚠️")) && line.contains(QStringLiteral("全局快捷键不可用")),
+                 qPrintable(line));
         QVERIFY(!called);
     }
 };

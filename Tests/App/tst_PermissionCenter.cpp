@@ -1,9 +1,9 @@
 #include "App/PermissionCenter.h"
-#include "Platform/Desktop/DesktopLinks.h"
-#include "Platform/Translation/FakeTranslationEngine.h"
 #include "Platform/Core/ManualClock.h"
+#include "Platform/Desktop/DesktopLinks.h"
 #include "Platform/Desktop/PermissionProbe.h"
 #include "Platform/Desktop/SettingsPane.h"
+#include "Platform/Translation/FakeTranslationEngine.h"
 #include "Support/FakeSpeechEngine.h"
 #include "Support/LogWatch.h"
 #include "Support/PulseTestServer.h"
@@ -85,7 +85,8 @@ struct Fixture {
     FakeSpeechEngine speech;
     std::shared_ptr<TranslationEngine> translation = std::make_shared<FakeTranslationEngine>(clock);
     FakeDesktop desktop;
-    PermissionCenter centre{PermissionCenter::Services{&probe, &speech, [this] { return translation; }, &clock, &desktop}};
+    PermissionCenter centre{
+        PermissionCenter::Services{&probe, &speech, [this] { return translation; }, &clock, &desktop}};
 
     FakeTranslationEngine &fakeTranslation() { return static_cast<FakeTranslationEngine &>(*translation); }
 };
@@ -123,8 +124,10 @@ private slots:
         PulseServerInfo noServer;
         noServer.error = QStringLiteral("Connection refused");
 
-        QTest::newRow("input and monitor") << FakeProbe::devices(true, true) << Status::granted << Status::granted << true;
-        QTest::newRow("no default source") << FakeProbe::devices(false, true) << Status::notDetermined << Status::granted << false;
+        QTest::newRow("input and monitor")
+            << FakeProbe::devices(true, true) << Status::granted << Status::granted << true;
+        QTest::newRow("no default source")
+            << FakeProbe::devices(false, true) << Status::notDetermined << Status::granted << false;
         QTest::newRow("default source is only a monitor")
             << monitorAsDefaultSource << Status::notDetermined << Status::granted << false;
         QTest::newRow("sink without monitor: not refused")
@@ -159,8 +162,10 @@ private slots:
         QTest::newRow("en_US finds en-US") << "en_US" << QStringList{"en-US"} << Pack::installed << true << true;
         QTest::newRow("other spelling on disk") << "en-US" << QStringList{"en-us"} << Pack::installed << true << true;
         QTest::newRow("only another region") << "en-GB" << QStringList{"en-US"} << Pack::installed << false << true;
-        QTest::newRow("Chinese: no model, pair not offered") << "zh-CN" << QStringList{"en-US"} << Pack::installed << false << false;
-        QTest::newRow("pack supported, not installed") << "en-US" << QStringList{"en-US"} << Pack::supported << true << false;
+        QTest::newRow("Chinese: no model, pair not offered")
+            << "zh-CN" << QStringList{"en-US"} << Pack::installed << false << false;
+        QTest::newRow("pack supported, not installed")
+            << "en-US" << QStringList{"en-US"} << Pack::supported << true << false;
         QTest::newRow("pack unsupported") << "en-US" << QStringList{} << Pack::unsupported << false << false;
     }
 
@@ -281,7 +286,8 @@ private slots:
         f->probe.info = FakeProbe::devices(true, false);
         f->centre.requestScreen();
         ManualClock &clock = f->clock;
-        auto centre = std::make_unique<PermissionCenter>(PermissionCenter::Services{&f->probe, &f->speech, {}, &clock, &f->desktop});
+        auto centre = std::make_unique<PermissionCenter>(
+            PermissionCenter::Services{&f->probe, &f->speech, {}, &clock, &f->desktop});
         centre->requestScreen();
         centre.reset();
         clock.advance(1.0);
@@ -368,7 +374,8 @@ private slots:
         FakeSpeechEngine speech;
         FakeDesktop desktop;
         auto translation = std::make_shared<FakeTranslationEngine>(clock);
-        PermissionCenter centre(PermissionCenter::Services{nullptr, &speech, [&] { return translation; }, &clock, &desktop});
+        PermissionCenter centre(
+            PermissionCenter::Services{nullptr, &speech, [&] { return translation; }, &clock, &desktop});
 
         QCoro::waitFor(centre.refresh(settingsText(u"en-US")));
         QCOMPARE(centre.microphone(), Status::granted);

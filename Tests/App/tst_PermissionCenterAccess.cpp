@@ -1,7 +1,7 @@
 #include "App/PermissionCenterAccess.h"
 #include "Platform/Core/ManualClock.h"
-#include "Platform/Desktop/PermissionProbe.h"
 #include "Platform/Desktop/DesktopLinks.h"
+#include "Platform/Desktop/PermissionProbe.h"
 
 #include <QCoroTask>
 #include <QtTest>
@@ -65,8 +65,8 @@ private slots:
             probe.info.error = QStringLiteral("Connection refused");
         ManualClock clock;
         Desktop desktop;
-        PermissionCenterAccess access(std::make_unique<PermissionCenter>(
-            PermissionCenter::Services{&probe, nullptr, {}, &clock, &desktop}));
+        PermissionCenterAccess access(
+            std::make_unique<PermissionCenter>(PermissionCenter::Services{&probe, nullptr, {}, &clock, &desktop}));
         QVERIFY(access.center());
 
         QVERIFY(QCoro::waitFor(access.requestSpeechAuthorization()));

@@ -71,12 +71,15 @@ private slots:
         QCOMPARE(saved.date, rig.clock.currentDate());
 
         // The translation arrives; the next autosave comes exactly 20 s after the last.
-        c.translator()->onResult(c.store()->segments().first().id,
-                                 QStringLiteral("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五"));
+        c.translator()->onResult(
+            c.store()->segments().first().id,
+            QStringLiteral(
+                "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五"));
         rig.clock.advance(19.5);
         QCOMPARE(c.history()->records().first().title, saved.title);
         rig.clock.advance(0.5);
-        QCOMPARE(c.history()->records().first().title, QStringLiteral("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十"));
+        QCOMPARE(c.history()->records().first().title,
+                 QStringLiteral("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十"));
 
         // Paused: never; standby (still listening): yes.
         c.pause();
@@ -111,7 +114,8 @@ private slots:
             << QStringList{"archive 我", "archive 电脑", "reconcile 我", "reconcile 电脑", "diarize 我", "diarize 电脑"}
             << QStringList{"已结束 · 3 句存入历史", "正在分析中英文…", "正在分析说话人…", "已结束 · 说话人已标注"};
         QTest::newRow("recordings off") << false << 0 << QStringList{"diarize 我", "diarize 电脑"}
-                                        << QStringList{"已结束 · 3 句存入历史", "正在分析说话人…", "已结束 · 说话人已标注"};
+                                        << QStringList{"已结束 · 3 句存入历史", "正在分析说话人…",
+                                                       "已结束 · 说话人已标注"};
     }
 
     void analysisRunsAfterTheFinalSave()
@@ -248,7 +252,8 @@ private slots:
         QVERIFY(c.alert() && c.alert()->message.startsWith(QStringLiteral("会话未能保存到磁盘")));
         const QStringList written = logSince(before);
         QVERIFY(written.filter(QStringLiteral("❌ 会话保存失败")).size() >= 1);
-        QVERIFY(written.filter(QStringLiteral("会话已")).filter(QRegularExpression(QStringLiteral("^会话已"))).isEmpty());
+        QVERIFY(
+            written.filter(QStringLiteral("会话已")).filter(QRegularExpression(QStringLiteral("^会话已"))).isEmpty());
         QCOMPARE(c.history()->records().first().segments.size(), 2);
 
         c.vocab()->toggle(QStringLiteral("word"), QStringLiteral("a word"), std::nullopt, QStringLiteral("t"));
@@ -298,15 +303,18 @@ private slots:
         QSignalSpy recovered(&c, &SessionController::rawRecordingsRecovered);
         QVERIFY(recovered.wait(5000));
         const auto archiveName = [](const QUuid &id, AudioChannel channel) {
-            return id.toString(QUuid::WithoutBraces).toUpper() + QLatin1Char('-') + rawValue(channel) + QStringLiteral(".m4a");
+            return id.toString(QUuid::WithoutBraces).toUpper() + QLatin1Char('-') + rawValue(channel)
+                   + QStringLiteral(".m4a");
         };
         const QList<SessionRecord> records = savedRecords();
         QCOMPARE(records.size(), 2);
         for (const SessionRecord &r : records) {
             const AudioChannel channel = r.id == interrupted.id ? AudioChannel::mic : AudioChannel::system;
-            QCOMPARE(r.audioFiles, (std::optional<QMap<QString, QString>>({{rawValue(channel), archiveName(r.id, channel)}})));
+            QCOMPARE(r.audioFiles,
+                     (std::optional<QMap<QString, QString>>({{rawValue(channel), archiveName(r.id, channel)}})));
         }
-        const auto marked = std::find_if(records.begin(), records.end(), [&](const SessionRecord &r) { return r.id == interrupted.id; });
+        const auto marked = std::find_if(records.begin(), records.end(),
+                                         [&](const SessionRecord &r) { return r.id == interrupted.id; });
         QVERIFY(marked != records.end());
         QCOMPARE(marked->title, QStringLiteral("（未正常结束）周会"));
         QCOMPARE(rig.analysis.calls.size(), 2);
@@ -326,7 +334,8 @@ private slots:
         // A write failure on the way is told once, and the conversation goes on.
         rig.recorders.at(0)->failureHandler(AudioChannel::system);
         Rig::pump();
-        QVERIFY(c.alert() && c.alert()->message.startsWith(QStringLiteral("录音写入失败（磁盘可能已满），「电脑」声道")));
+        QVERIFY(c.alert()
+                && c.alert()->message.startsWith(QStringLiteral("录音写入失败（磁盘可能已满），「电脑」声道")));
         QCOMPARE(c.state(), SessionState::listening);
 
         QSignalSpy finished(&c, &SessionController::afterSessionAnalysisFinished);
@@ -356,16 +365,18 @@ private slots:
             << QList<Span>{{"x", 2, 4}, {"y", 5, 6}} << false << 10.0 << QStringList{"old", "说话人 1"};
         QTest::newRow("open line ends at the next later line")
             << QList<Segment>{line(0, std::nullopt, mic), line(3, 4, mic)}
-            << QList<Span>{{"x", 0, 1}, {"y", 1, 3}, {"x", 3, 4}} << false << 10.0 << QStringList{"说话人 1", "说话人 2"};
-        QTest::newRow("last open line reaches duration")
-            << QList<Segment>{line(0, 1, mic), line(5, std::nullopt, mic)}
-            << QList<Span>{{"x", 0, 1}, {"y", 5, 6}, {"x", 9, 30}} << false << 30.0 << QStringList{"说话人 1", "说话人 1"};
+            << QList<Span>{{"x", 0, 1}, {"y", 1, 3}, {"x", 3, 4}} << false << 10.0
+            << QStringList{"说话人 1", "说话人 2"};
+        QTest::newRow("last open line reaches duration") << QList<Segment>{line(0, 1, mic), line(5, std::nullopt, mic)}
+                                                         << QList<Span>{{"x", 0, 1}, {"y", 5, 6}, {"x", 9, 30}} << false
+                                                         << 30.0 << QStringList{"说话人 1", "说话人 1"};
         QTest::newRow("numbers follow the list, not time")
-            << QList<Segment>{line(5, 6, mic), line(1, 2, mic)} << QList<Span>{{"early", 1, 2}, {"late", 5, 6}}
-            << false << 10.0 << QStringList{"说话人 1", "说话人 2"};
+            << QList<Segment>{line(5, 6, mic), line(1, 2, mic)} << QList<Span>{{"early", 1, 2}, {"late", 5, 6}} << false
+            << 10.0 << QStringList{"说话人 1", "说话人 2"};
         QTest::newRow("two channels: other and unmarked lines untouched")
             << QList<Segment>{line(0, 1, none), line(0, 1, sys), line(1, 2, mic), line(2, 3, mic)}
-            << QList<Span>{{"x", 0, 1.5}, {"y", 1.5, 3}} << false << 10.0 << QStringList{"-", "-", "说话人 1", "说话人 2"};
+            << QList<Span>{{"x", 0, 1.5}, {"y", 1.5, 3}} << false << 10.0
+            << QStringList{"-", "-", "说话人 1", "说话人 2"};
         QTest::newRow("only this recording: unmarked lines too")
             << QList<Segment>{line(0, 1, none), line(0, 1, sys), line(1, 2, mic)}
             << QList<Span>{{"x", 0, 1}, {"y", 1, 2}} << true << 10.0 << QStringList{"说话人 1", "-", "说话人 2"};

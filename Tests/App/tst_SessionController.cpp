@@ -1,5 +1,5 @@
-#include "Audio/CaptureError.h"
 #include "App/SessionFakes.h"
+#include "Audio/CaptureError.h"
 #include "Support/SettingsText.h"
 
 #include <QSignalSpy>
@@ -38,7 +38,8 @@ private slots:
         // The strip is neither shown nor hidden by construction.
         Rig::pump();
         QVERIFY(!logSince(before).join('\n').contains(QStringLiteral("悬浮字幕条")));
-        QCOMPARE(SessionController::channels(AudioSource::both), (QList<AudioChannel>{AudioChannel::mic, AudioChannel::system}));
+        QCOMPARE(SessionController::channels(AudioSource::both),
+                 (QList<AudioChannel>{AudioChannel::mic, AudioChannel::system}));
     }
 
     void scenePresetsApplyOnlyWhileIdle_data()
@@ -47,7 +48,8 @@ private slots:
         QTest::addColumn<AudioSource>("source");
         QTest::addColumn<bool>("strip");
         QTest::addColumn<QString>("status");
-        QTest::newRow("video") << ScenePreset::video << AudioSource::system << true << QStringLiteral("场景：看视频 / 直播");
+        QTest::newRow("video") << ScenePreset::video << AudioSource::system << true
+                               << QStringLiteral("场景：看视频 / 直播");
         QTest::newRow("meeting") << ScenePreset::meeting << AudioSource::both << false << QString();
         QTest::newRow("conversation") << ScenePreset::conversation << AudioSource::microphone << false << QString();
         QTest::newRow("practice") << ScenePreset::practice << AudioSource::microphone << false << QString();
@@ -170,8 +172,8 @@ private slots:
         rig.permissions->speech = false;
         rig.startListening(AudioSource::both);
         QCOMPARE(c.state(), SessionState::idle);
-        QCOMPARE(c.alert(), (AppAlert{QStringLiteral("需要「语音识别」权限才能转文字。"),
-                                      SettingsPane::speechRecognition}));
+        QCOMPARE(c.alert(),
+                 (AppAlert{QStringLiteral("需要「语音识别」权限才能转文字。"), SettingsPane::speechRecognition}));
         QCOMPARE(c.statusMessage(), QStringLiteral("未能开始"));
         QVERIFY(c.store()->segments().isEmpty());
         QCOMPARE(c.elapsed(), 0.0);
@@ -216,7 +218,8 @@ private slots:
             QVERIFY(rig.captures.empty());
             QVERIFY(!c.hasMicrophoneCapture());
             QCOMPARE(c.channelHandlerCount(), 1);
-            QVERIFY(logSince(before).contains(QStringLiteral("capture=0：只建处理链，不开麦克风/系统采集（音频只从 feed 进来）")));
+            QVERIFY(logSince(before).contains(
+                QStringLiteral("capture=0：只建处理链，不开麦克风/系统采集（音频只从 feed 进来）")));
         }
     }
 
@@ -228,14 +231,22 @@ private slots:
         QTest::addColumn<bool>("preflight");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("link");
-        const QString refused = QStringLiteral("需要「屏幕录制与系统录音」权限才能听到电脑里的声音。授权后请退出 App 重开一次。");
-        const QString stale = QString::fromUtf8("系统显示已授权，但这个 App 拿不到「屏幕录制与系统录音」权限\u2014\u2014通常是重装或更新后系统里留了旧记录。"
-                                                "打开设置，在列表里选中「闻澜」，点「\u2212」移除，再重新打开 App 授权一次。");
-        QTest::newRow("declined, system") << AudioSource::system << "x" << "The user declined TCCs" << false << refused << true;
-        QTest::newRow("TCC, preflight yes") << AudioSource::system << "x" << "TCC says no" << true << stale << true;
-        QTest::newRow("access refused") << AudioSource::system << "refused" << "无法开始" << false << refused << true;
-        QTest::newRow("declined, both") << AudioSource::both << "x" << "declined" << false << "启动失败：declined" << false;
-        QTest::newRow("other") << AudioSource::system << "x" << "Declined" << false << "启动失败：Declined" << false;
+        const QString refused =
+            QStringLiteral("需要「屏幕录制与系统录音」权限才能听到电脑里的声音。授权后请退出 App 重开一次。");
+        const QString stale =
+            QString::fromUtf8("系统显示已授权，但这个 App "
+                              "拿不到「屏幕录制与系统录音」权限\u2014\u2014通常是重装或更新后系统里留了旧记录。"
+                              "打开设置，在列表里选中「闻澜」，点「\u2212」移除，再重新打开 App 授权一次。");
+        QTest::newRow("declined, system") << AudioSource::system << "x"
+                                          << "The user declined TCCs" << false << refused << true;
+        QTest::newRow("TCC, preflight yes") << AudioSource::system << "x"
+                                            << "TCC says no" << true << stale << true;
+        QTest::newRow("access refused") << AudioSource::system << "refused"
+                                        << "无法开始" << false << refused << true;
+        QTest::newRow("declined, both") << AudioSource::both << "x"
+                                        << "declined" << false << "启动失败：declined" << false;
+        QTest::newRow("other") << AudioSource::system << "x"
+                               << "Declined" << false << "启动失败：Declined" << false;
     }
 
     void captureFailuresRaiseTheirAlert()
@@ -251,9 +262,10 @@ private slots:
         rig.permissions->preflight = preflight;
         rig.prepareCapture = [&](Capture &capture, bool microphone) {
             if (!microphone)
-                capture.startError = domain == QLatin1String("refused")
-                    ? std::make_exception_ptr(CaptureError(CaptureError::Kind::accessRefused, description))
-                    : std::make_exception_ptr(DomainError(domain, description));
+                capture.startError =
+                    domain == QLatin1String("refused")
+                        ? std::make_exception_ptr(CaptureError(CaptureError::Kind::accessRefused, description))
+                        : std::make_exception_ptr(DomainError(domain, description));
         };
         rig.startListening(source);
         QCOMPARE(c.state(), SessionState::idle);
@@ -358,7 +370,8 @@ private slots:
         bool failCapture = true;
         rig.prepareCapture = [&](Capture &capture, bool) {
             if (std::exchange(failCapture, false))
-                capture.startError = std::make_exception_ptr(DomainError(QStringLiteral("x"), QStringLiteral("设备忙")));
+                capture.startError =
+                    std::make_exception_ptr(DomainError(QStringLiteral("x"), QStringLiteral("设备忙")));
         };
         c.setSource(AudioSource::microphone);
         auto failed = c.start();

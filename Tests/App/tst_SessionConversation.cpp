@@ -37,11 +37,12 @@ private slots:
             QSKIP("flite is not installed: run scripts/setup");
         TestEnvironment environment;
         const QString wav = environment.root() + QStringLiteral("/speech.wav");
-        QCOMPARE(QProcess::execute(QStringLiteral("flite"),
-                                   {QStringLiteral("-voice"), QStringLiteral("slt"), QStringLiteral("-t"),
-                                    QStringLiteral("Good morning everyone. Today we talk about the weather in the city."),
-                                    QStringLiteral("-o"), wav}),
-                 0);
+        QCOMPARE(
+            QProcess::execute(QStringLiteral("flite"),
+                              {QStringLiteral("-voice"), QStringLiteral("slt"), QStringLiteral("-t"),
+                               QStringLiteral("Good morning everyone. Today we talk about the weather in the city."),
+                               QStringLiteral("-o"), wav}),
+            0);
         auto reader = AudioFileReader::open(wav);
         QVERIFY(reader);
 

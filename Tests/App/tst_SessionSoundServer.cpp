@@ -82,7 +82,8 @@ private slots:
         QCOMPARE(rig.permissions->microphoneAsks, 0);
         QVERIFY(rig.captures.empty() && rig.transcribers.empty() && rig.recorders.empty());
         const QStringList logged = logSince(before);
-        QVERIFY2(logged.contains(QStringLiteral("⚠️ 声音服务无法连接: Connection refused")), qPrintable(logged.join('\n')));
+        QVERIFY2(logged.contains(QStringLiteral("⚠️ 声音服务无法连接: Connection refused")),
+                 qPrintable(logged.join('\n')));
         QVERIFY(logged.contains(QStringLiteral("❌ ") + kNoServer));
 
         // Once the server is back the same controller starts normally.
@@ -119,8 +120,8 @@ private slots:
         Rig::pump();
 
         // The server is asked after 0.5 s, then after waits that double up to 8 s.
-        const QList<QPair<double, int>> steps = {{0.4, 0}, {0.1, 1}, {1.0, 2}, {2.0, 3}, {4.0, 4},
-                                                 {8.0, 5}, {7.9, 5}, {0.1, 6}};
+        const QList<QPair<double, int>> steps = {{0.4, 0}, {0.1, 1}, {1.0, 2}, {2.0, 3},
+                                                 {4.0, 4}, {8.0, 5}, {7.9, 5}, {0.1, 6}};
         for (const auto &[advance, queries] : steps) {
             rig.clock.advance(advance);
             Rig::pump();
@@ -131,7 +132,8 @@ private slots:
         // The server answers but the device does not open yet: the wait goes on.
         rig.soundServerUp = true;
         rig.prepareCapture = [](Capture &capture, bool) {
-            capture.startError = std::make_exception_ptr(CaptureError(CaptureError::Kind::noDevice, QStringLiteral("找不到麦克风")));
+            capture.startError =
+                std::make_exception_ptr(CaptureError(CaptureError::Kind::noDevice, QStringLiteral("找不到麦克风")));
         };
         rig.clock.advance(8.0);
         Rig::pump();
@@ -188,7 +190,8 @@ private slots:
         QCOMPARE(c.statusMessage(), kWaiting);
 
         // An alert raised meanwhile is not the sound server's to clear.
-        const AppAlert other{QStringLiteral("录音写入失败（磁盘可能已满），「电脑」声道之后只记文字，不再保存声音。"), std::nullopt};
+        const AppAlert other{QStringLiteral("录音写入失败（磁盘可能已满），「电脑」声道之后只记文字，不再保存声音。"),
+                             std::nullopt};
         c.setAlert(other);
         rig.prepareCapture = nullptr;
         rig.clock.advance(1.0);
@@ -242,7 +245,8 @@ private slots:
             return std::make_unique<CountingCapture>(std::make_unique<MicrophoneCaptureSource>(), micBuffers);
         };
         services.makeSystemAudio = [&rig, systemBuffers] {
-            return std::make_unique<CountingCapture>(std::make_unique<SystemAudioCaptureSource>(rig.clock), systemBuffers);
+            return std::make_unique<CountingCapture>(std::make_unique<SystemAudioCaptureSource>(rig.clock),
+                                                     systemBuffers);
         };
         services.querySoundServer = &PulseServerInfo::queryAsync;
         rig.controller = std::make_unique<SessionController>(services);

@@ -14,7 +14,8 @@ private slots:
         QTest::addColumn<AudioSource>("source");
         QTest::addColumn<QString>("hint");
         const QString mic = QStringLiteral("麦克风没有信号——检查系统的声音设置中的输入设备选择");
-        QTest::newRow("system") << AudioSource::system << QStringLiteral("没有收到音频——检查系统的声音设置中的输出设备，或重启 App");
+        QTest::newRow("system") << AudioSource::system
+                                << QStringLiteral("没有收到音频——检查系统的声音设置中的输出设备，或重启 App");
         QTest::newRow("microphone") << AudioSource::microphone << mic;
         QTest::newRow("both") << AudioSource::both << mic;
     }

@@ -158,18 +158,19 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("same capitals only")
             << QList<GlossaryRule>{rule(QStringLiteral("Kubernetes"), QStringLiteral("K8s集群"))}
-            << QStringLiteral("Kubernetes 和 kubernetes、Kubernetes") << QStringLiteral("K8s集群 和 kubernetes、K8s集群");
-        QTest::newRow("empty find is skipped")
-            << QList<GlossaryRule>{rule(QString(), QStringLiteral("X")), rule(QStringLiteral("A"), QStringLiteral("甲"))}
-            << QStringLiteral("A B") << QStringLiteral("甲 B");
-        QTest::newRow("second sees the first") << QList<GlossaryRule>{rule(QStringLiteral("Bob"), QStringLiteral("Robert")),
-                                                                      rule(QStringLiteral("Robert"), QStringLiteral("罗伯特"))}
-                                               << QStringLiteral("Bob 来了") << QStringLiteral("罗伯特 来了");
-        QTest::newRow("empty replacement deletes")
-            << QList<GlossaryRule>{rule(QStringLiteral("嗯"), QString())} << QStringLiteral("嗯，好的嗯") << QStringLiteral("，好的");
-        QTest::newRow("failure text too")
-            << QList<GlossaryRule>{rule(QStringLiteral("翻译"), QStringLiteral("译文"))} << QStringLiteral("⚠️ 这句翻译失败")
-            << QStringLiteral("⚠️ 这句译文失败");
+            << QStringLiteral("Kubernetes 和 kubernetes、Kubernetes")
+            << QStringLiteral("K8s集群 和 kubernetes、K8s集群");
+        QTest::newRow("empty find is skipped") << QList<GlossaryRule>{rule(QString(), QStringLiteral("X")),
+                                                                      rule(QStringLiteral("A"), QStringLiteral("甲"))}
+                                               << QStringLiteral("A B") << QStringLiteral("甲 B");
+        QTest::newRow("second sees the first")
+            << QList<GlossaryRule>{rule(QStringLiteral("Bob"), QStringLiteral("Robert")),
+                                   rule(QStringLiteral("Robert"), QStringLiteral("罗伯特"))}
+            << QStringLiteral("Bob 来了") << QStringLiteral("罗伯特 来了");
+        QTest::newRow("empty replacement deletes") << QList<GlossaryRule>{rule(QStringLiteral("嗯"), QString())}
+                                                   << QStringLiteral("嗯，好的嗯") << QStringLiteral("，好的");
+        QTest::newRow("failure text too") << QList<GlossaryRule>{rule(QStringLiteral("翻译"), QStringLiteral("译文"))}
+                                          << QStringLiteral("⚠️ 这句翻译失败") << QStringLiteral("⚠️ 这句译文失败");
     }
 
     void glossaryRulesApplyInOrder()
@@ -223,15 +224,15 @@ private slots:
                                    << QStringList{QStringLiteral("启动检查 语言包 en→zh: installed")} << false;
         QTest::newRow("unsupported") << S::unsupported << S::unsupported
                                      << QStringList{QStringLiteral("启动检查 语言包 en→zh: unsupported")} << false;
-        QTest::newRow("installed while waiting")
-            << S::supported << S::installed
-            << QStringList{QStringLiteral("启动检查 语言包 en→zh: supported"), QStringLiteral("启动复查 语言包: installed")}
-            << false;
-        QTest::newRow("still missing")
-            << S::supported << S::supported
-            << QStringList{QStringLiteral("启动检查 语言包 en→zh: supported"), QStringLiteral("启动复查 语言包: supported"),
-                           QStringLiteral("开始监测语言包安装…")}
-            << true;
+        QTest::newRow("installed while waiting") << S::supported << S::installed
+                                                 << QStringList{QStringLiteral("启动检查 语言包 en→zh: supported"),
+                                                                QStringLiteral("启动复查 语言包: installed")}
+                                                 << false;
+        QTest::newRow("still missing") << S::supported << S::supported
+                                       << QStringList{QStringLiteral("启动检查 语言包 en→zh: supported"),
+                                                      QStringLiteral("启动复查 语言包: supported"),
+                                                      QStringLiteral("开始监测语言包安装…")}
+                                       << true;
     }
 
     void launchCheck()
@@ -295,7 +296,8 @@ private slots:
         rig.clock.advance(4.0);
         Rig::pump();
         // (A running conversation may log its standby meanwhile.)
-        QCOMPARE(logSince(before).filter(QStringLiteral("语言包")), QStringList{QStringLiteral("语言包已装好, 自动恢复翻译")});
+        QCOMPARE(logSince(before).filter(QStringLiteral("语言包")),
+                 QStringList{QStringLiteral("语言包已装好, 自动恢复翻译")});
         QVERIFY(!c.alert());
         if (configured) {
             QCOMPARE(c.statusMessage(), QStringLiteral("翻译已就绪，补翻积压句子…"));

@@ -1,5 +1,5 @@
-#include "Platform/Core/DiagnosticsLog.h"
 #include "App/UpdateController.h"
+#include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Update/Updater.h"
 #include "Support/UpdateFakes.h"
 
@@ -31,7 +31,10 @@ class TestUpdateController : public QObject {
 
     UpdateController::Configuration configuration() const
     {
-        return {m_world->feed.feedUrl().toString(), m_world->feed.publicKey(), kDownloadPage, {m_world->feed.server.certificate()}};
+        return {m_world->feed.feedUrl().toString(),
+                m_world->feed.publicKey(),
+                kDownloadPage,
+                {m_world->feed.server.certificate()}};
     }
 
     // A controller whose first, automatic check has finished.
@@ -55,7 +58,8 @@ class TestUpdateController : public QObject {
 
     QJsonObject newVersion(const QByteArray &package = "the 0.2.0 package")
     {
-        return m_world->feed.publishDownload(QStringLiteral("/Vornalis-0.2.0.tar.gz"), QStringLiteral("0.2.0"), QStringLiteral("0.2"), package);
+        return m_world->feed.publishDownload(QStringLiteral("/Vornalis-0.2.0.tar.gz"), QStringLiteral("0.2.0"),
+                                             QStringLiteral("0.2"), package);
     }
 
 private slots:
@@ -65,10 +69,7 @@ private slots:
         QVERIFY(m_world->feed.server.isListening());
     }
 
-    void cleanup()
-    {
-        m_world.reset();
-    }
+    void cleanup() { m_world.reset(); }
 
     void startsOnlyWithAnHttpsFeedAndAKey_data()
     {
@@ -159,9 +160,11 @@ private slots:
         QVERIFY(controller);
         QTRY_COMPARE(m_world->ui.alerts.size(), 1);
         QCOMPARE(m_world->ui.alerts.first(),
-                 (QStringList{QStringLiteral("自动更新验证失败"),
-                              QStringLiteral("这个版本无法验证新更新的签名。请到官网下载最新版本重新安装，你的对话记录和录音都会保留。"),
-                              QStringLiteral("打开下载页"), QStringLiteral("以后再说")}));
+                 (QStringList{
+                     QStringLiteral("自动更新验证失败"),
+                     QStringLiteral(
+                         "这个版本无法验证新更新的签名。请到官网下载最新版本重新安装，你的对话记录和录音都会保留。"),
+                     QStringLiteral("打开下载页"), QStringLiteral("以后再说")}));
         QCOMPARE(logCount(warning3002), before3002 + 1);
         QCOMPARE(m_world->desktop.opened, opened);
         QVERIFY(controller->warnedThisLaunch());
@@ -201,7 +204,8 @@ private slots:
         QVERIFY(!controller.warnedThisLaunch());
 
         // The same controller still offers the download for a real signature failure.
-        controller.didAbortWithError(UpdateError{QString::fromLatin1(Updater::errorDomain), Updater::FeedSignature, {}});
+        controller.didAbortWithError(
+            UpdateError{QString::fromLatin1(Updater::errorDomain), Updater::FeedSignature, {}});
         QTRY_COMPARE(m_world->ui.alerts.size(), 1);
     }
 };

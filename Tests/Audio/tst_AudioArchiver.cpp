@@ -1,9 +1,9 @@
 #include "Audio/AudioArchiver.h"
 #include "Model/RecordingsFolder.h"
 
-#include "Platform/Core/DiagnosticsLog.h"
 #include "Model/UuidText.h"
 #include "Platform/Audio/AudioFileReader.h"
+#include "Platform/Core/DiagnosticsLog.h"
 #include "Support/LogWatch.h"
 #include "Support/TestEnvironment.h"
 
@@ -69,13 +69,12 @@ QString writeRaw(const QString &path, qint64 samples, int trailingBytes = 0)
     std::vector<float> data(static_cast<std::size_t>(samples));
     QRandomGenerator random(7);
     for (qint64 i = 0; i < samples; ++i)
-        data[i] = static_cast<float>(0.3 * std::sin(2 * std::numbers::pi * 220 * i / 16000.0) + 0.1 * (random.generateDouble() - 0.5));
+        data[i] = static_cast<float>(0.3 * std::sin(2 * std::numbers::pi * 220 * i / 16000.0)
+                                     + 0.1 * (random.generateDouble() - 0.5));
     file.write(reinterpret_cast<const char *>(data.data()), samples * 4);
     file.write(QByteArray(trailingBytes, '\x11'));
     return path;
 }
-
-
 
 } // namespace
 
@@ -174,7 +173,8 @@ private slots:
         const QString raw = writeRaw(env.root() + QStringLiteral("/raw.pcm"), 16'000);
         const QUuid id = QUuid::createUuid();
         // Something that is not a file sits where the archive would go.
-        const QString blocked = RecordingsFolder::path() + QLatin1Char('/') + UuidText::format(id) + QStringLiteral("-我.m4a");
+        const QString blocked =
+            RecordingsFolder::path() + QLatin1Char('/') + UuidText::format(id) + QStringLiteral("-我.m4a");
         QVERIFY(QDir().mkdir(blocked));
         const LogWatch before;
         QCOMPARE(AudioArchiver::archive(raw, id, AudioChannel::mic), std::nullopt);

@@ -1,8 +1,8 @@
 #include "Audio/MicrophoneCapture.h"
 
-#include "Platform/Audio/BufferLevel.h"
 #include "Audio/CaptureError.h"
 #include "Audio/DefaultInputDevice.h"
+#include "Platform/Audio/BufferLevel.h"
 #include "Support/BufferCollector.h"
 #include "Support/LogWatch.h"
 #include "Support/PulseTestServer.h"
@@ -43,7 +43,8 @@ private slots:
         PulseTestServer server;
         if (!server.isRunning())
             QSKIP(qPrintable(server.failure()));
-        const QString speech = PulseTestServer::speechFile(env.root(), QStringLiteral("Could you repeat the last question, please?"));
+        const QString speech =
+            PulseTestServer::speechFile(env.root(), QStringLiteral("Could you repeat the last question, please?"));
         QVERIFY2(!speech.isEmpty(), "flite made no speech file");
         QCOMPARE(defaultInputDeviceName(), PulseTestServer::microphoneDescription);
 
@@ -80,8 +81,8 @@ private slots:
         if (!server.isRunning())
             QSKIP(qPrintable(server.failure()));
         // What the server picks when no microphone exists: the output's monitor.
-        QCOMPARE(QProcess::execute(QStringLiteral("pactl"),
-                                   {QStringLiteral("set-default-source"), PulseTestServer::outputSink + QStringLiteral(".monitor")}),
+        QCOMPARE(QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("set-default-source"),
+                                                             PulseTestServer::outputSink + QStringLiteral(".monitor")}),
                  0);
         for (const bool echoCancellation : {false, true}) {
             MicrophoneCapture mic;
@@ -110,7 +111,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(buffers.size() >= 1, 10000);
         const LogWatch mark;
         server.stop();
-        QTRY_VERIFY_WITH_TIMEOUT(mark.messages().contains(QStringLiteral("⚠️ 麦克风采集中断: Connection terminated")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(mark.messages().contains(QStringLiteral("⚠️ 麦克风采集中断: Connection terminated")),
+                                 10000);
         QTRY_COMPARE_WITH_TIMEOUT(interruptions.load(), 1, 10000);
         const std::size_t delivered = buffers.size();
         QTest::qWait(200);

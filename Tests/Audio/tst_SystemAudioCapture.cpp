@@ -1,9 +1,9 @@
 #include "Audio/SystemAudioCapture.h"
 
-#include "Platform/Audio/BufferLevel.h"
 #include "Audio/CaptureError.h"
 #include "Platform/Audio/AudioConverter.h"
 #include "Platform/Audio/AudioFileReader.h"
+#include "Platform/Audio/BufferLevel.h"
 #include "Platform/Core/ManualClock.h"
 #include "Platform/Core/RealClock.h"
 #include "Support/BufferCollector.h"
@@ -60,7 +60,9 @@ private slots:
         const auto warning = [](int n) { return QStringLiteral("⚠️ 系统声音: 未发现显示器, 重试 %1/4…").arg(n); };
 
         QTest::newRow("first query") << 1 << QStringList{};
-        QTest::newRow("third query") << 3 << QStringList{warning(1), warning(2), QStringLiteral("系统声音: 第 3 次尝试拿到显示器")};
+        QTest::newRow("third query") << 3
+                                     << QStringList{warning(1), warning(2),
+                                                    QStringLiteral("系统声音: 第 3 次尝试拿到显示器")};
         QTest::newRow("never") << 0 << QStringList{warning(1), warning(2), warning(3), warning(4)};
     }
 
@@ -144,7 +146,8 @@ private slots:
         PulseTestServer server;
         if (!server.isRunning())
             QSKIP(qPrintable(server.failure()));
-        const QString speech = PulseTestServer::speechFile(env.root(), QStringLiteral("Good morning everyone, the meeting starts in five minutes."));
+        const QString speech = PulseTestServer::speechFile(
+            env.root(), QStringLiteral("Good morning everyone, the meeting starts in five minutes."));
         QVERIFY2(!speech.isEmpty(), "flite made no speech file");
 
         SystemAudioCapture capture(RealClock::shared());

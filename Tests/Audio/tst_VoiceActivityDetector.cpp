@@ -1,5 +1,5 @@
-#include "Platform/Core/DiagnosticsLog.h"
 #include "Audio/VoiceActivityDetector.h"
+#include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Voice/SileroVoiceDetector.h"
 #include "Platform/Voice/VoiceDetectorError.h"
 #include "Support/AudioFixtures.h"
@@ -110,10 +110,7 @@ class TestVoiceActivityDetector : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        m_environment = std::make_unique<TestEnvironment>();
-    }
+    void initTestCase() { m_environment = std::make_unique<TestEnvironment>(); }
 
     void noAnswerBeforePrepare()
     {
@@ -258,7 +255,8 @@ private slots:
         VoiceActivityDetector detector([path] { return SileroVoiceDetector::load(path); });
         const int before = DiagnosticsLog::shared().recentLines(DiagnosticsLog::capacity).filter(failurePrefix).size();
         detector.prepare().waitForFinished();
-        QCOMPARE(DiagnosticsLog::shared().recentLines(DiagnosticsLog::capacity).filter(failurePrefix).size(), before + 1);
+        QCOMPARE(DiagnosticsLog::shared().recentLines(DiagnosticsLog::capacity).filter(failurePrefix).size(),
+                 before + 1);
         QCOMPARE(ask(detector, 4096), std::nullopt);
     }
 
@@ -337,8 +335,9 @@ private slots:
     {
         std::unique_ptr<SileroVoiceDetector> silero = SileroVoiceDetector::loadDefault();
         const std::vector<float> signal = fixedSignal(16 * 512);
-        const QList<float> recorded = {0.265073f, 0.474027f, 0.322757f, 0.102794f, 0.035904f, 0.013386f, 0.018104f, 0.143960f,
-                                   0.123164f, 0.164243f, 0.074961f, 0.048708f, 0.032422f, 0.020504f, 0.011869f, 0.041507f};
+        const QList<float> recorded = {0.265073f, 0.474027f, 0.322757f, 0.102794f, 0.035904f, 0.013386f,
+                                       0.018104f, 0.143960f, 0.123164f, 0.164243f, 0.074961f, 0.048708f,
+                                       0.032422f, 0.020504f, 0.011869f, 0.041507f};
         VadStreamState state = silero->initialState();
         QList<float> probabilities;
         for (size_t offset = 0; offset < signal.size(); offset += 512) {

@@ -24,12 +24,12 @@ inline bool writeSpeech(const SpeechFixture &fixture, const QString &wavPath, co
     file.write(reinterpret_cast<const char *>(fixture.samples.data()), qint64(fixture.samples.size() * sizeof(float)));
     file.close();
     // No dither: the same fixture gives the same samples on every run.
-    const int status = QProcess::execute(QStringLiteral("sox"),
-                                         {QStringLiteral("-D"), QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-r"), QStringLiteral("16000"),
-                                          QStringLiteral("-e"), QStringLiteral("floating-point"), QStringLiteral("-b"),
-                                          QStringLiteral("32"), QStringLiteral("-c"), QStringLiteral("1"), raw,
-                                          QStringLiteral("-e"), QStringLiteral("signed-integer"), QStringLiteral("-b"),
-                                          QStringLiteral("16"), wavPath});
+    const int status = QProcess::execute(
+        QStringLiteral("sox"),
+        {QStringLiteral("-D"), QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-r"),
+         QStringLiteral("16000"), QStringLiteral("-e"), QStringLiteral("floating-point"), QStringLiteral("-b"),
+         QStringLiteral("32"), QStringLiteral("-c"), QStringLiteral("1"), raw, QStringLiteral("-e"),
+         QStringLiteral("signed-integer"), QStringLiteral("-b"), QStringLiteral("16"), wavPath});
     if (rawPath.isEmpty())
         QFile::remove(raw);
     return status == 0;

@@ -47,7 +47,8 @@ private slots:
         QVERIFY(app.waitForLog(QStringLiteral("^自动化: feed three.wav → 我 16000Hz 全速$")).hasMatch());
         QVERIFY(app.waitForLog(QStringLiteral("^自动化: feed 完成 \\(\\d+ 帧\\)$")).hasMatch());
         // While listening the raw recording exists; the stop removes it.
-        QTRY_VERIFY_WITH_TIMEOUT(!QDir(app.rawRecordingsFolder()).entryList({QStringLiteral("vornalis-*.pcm")}).isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !QDir(app.rawRecordingsFolder()).entryList({QStringLiteral("vornalis-*.pcm")}).isEmpty(), 10000);
         QTest::qWait(2000); // the recogniser catches up with the audio fed at full speed
         QVERIFY(app.post(QStringLiteral("stop")));
         QVERIFY(app.waitForLog(QStringLiteral("^结束会话$")).hasMatch());
@@ -67,8 +68,10 @@ private slots:
 
         // After the analysis: the archived audio exists and no raw recording is left.
         const QString id = record.value(QStringLiteral("id")).toString();
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(app.dataRoot() + QStringLiteral("/recordings/") + id + QStringLiteral("-我.m4a")), 60000);
-        QTRY_VERIFY_WITH_TIMEOUT(QDir(app.rawRecordingsFolder()).entryList({QStringLiteral("vornalis-*.pcm")}).isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QFile::exists(app.dataRoot() + QStringLiteral("/recordings/") + id + QStringLiteral("-我.m4a")), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QDir(app.rawRecordingsFolder()).entryList({QStringLiteral("vornalis-*.pcm")}).isEmpty(), 30000);
         QVERIFY(app.quit());
     }
 
@@ -104,10 +107,11 @@ private slots:
         QVERIFY(writeSpeech(*fixture, app.root() + QStringLiteral("/recording.wav"), raw));
         from = app.messages().size();
         QVERIFY(app.post(QStringLiteral("vadcheck"), {{"path", raw}}));
-        const auto result = app.waitForLog(QStringLiteral("^VADCHECK 真人录音30秒: (\\d+)/(\\d+) 判为人声 \\((\\d+)%\\)$"), 30000, from);
+        const auto result = app.waitForLog(
+            QStringLiteral("^VADCHECK 真人录音30秒: (\\d+)/(\\d+) 判为人声 \\((\\d+)%\\)$"), 30000, from);
         QVERIFY(result.hasMatch());
-        QVERIFY(result.captured(2).toInt() > 0);  // the model answered
-        QVERIFY(result.captured(1).toInt() > 0);  // and heard the speech
+        QVERIFY(result.captured(2).toInt() > 0); // the model answered
+        QVERIFY(result.captured(1).toInt() > 0); // and heard the speech
     }
 };
 

@@ -44,7 +44,8 @@ private slots:
         const double duration = record.value(QStringLiteral("duration")).toDouble();
         for (const QJsonValue &value : segments) {
             const QJsonObject segment = value.toObject();
-            qInfo().noquote() << segment.value(QStringLiteral("time")).toDouble() << segment.value(QStringLiteral("end")).toDouble()
+            qInfo().noquote() << segment.value(QStringLiteral("time")).toDouble()
+                              << segment.value(QStringLiteral("end")).toDouble()
                               << segment.value(QStringLiteral("english")).toString();
             // Times on the channel's own clock: within the time the conversation listened.
             const double time = segment.value(QStringLiteral("time")).toDouble();
@@ -62,8 +63,10 @@ private slots:
         EndToEndApp app;
         if (!app.failure().isEmpty())
             QFAIL(qPrintable(app.failure()));
-        const auto mine = SpeechFixture::make(SpeechFixture::meetingSentences().mid(0, 1), QStringLiteral("slt"), 1.0, 0.5);
-        const auto theirs = SpeechFixture::make(SpeechFixture::meetingSentences().mid(3, 1), QStringLiteral("slt"), 1.0, 0.5);
+        const auto mine =
+            SpeechFixture::make(SpeechFixture::meetingSentences().mid(0, 1), QStringLiteral("slt"), 1.0, 0.5);
+        const auto theirs =
+            SpeechFixture::make(SpeechFixture::meetingSentences().mid(3, 1), QStringLiteral("slt"), 1.0, 0.5);
         QVERIFY(mine && theirs);
         const QString micFile = app.root() + QStringLiteral("/mine.wav");
         const QString sinkFile = app.root() + QStringLiteral("/theirs.wav");
@@ -84,7 +87,8 @@ private slots:
         QSet<QString> origins;
         for (const QJsonValue &value : segments) {
             const QJsonObject segment = value.toObject();
-            qInfo().noquote() << segment.value(QStringLiteral("origin")).toString() << segment.value(QStringLiteral("english")).toString();
+            qInfo().noquote() << segment.value(QStringLiteral("origin")).toString()
+                              << segment.value(QStringLiteral("english")).toString();
             QVERIFY(segment.contains(QStringLiteral("origin")));
             origins.insert(segment.value(QStringLiteral("origin")).toString());
         }

@@ -104,7 +104,8 @@ private slots:
         QVERIFY(!pause.isEmpty());
 
         // Speech to the microphone: the level and the status bar move.
-        const auto fixture = SpeechFixture::make(SpeechFixture::meetingSentences().mid(0, 2), QStringLiteral("slt"), 0.5, 0.5);
+        const auto fixture =
+            SpeechFixture::make(SpeechFixture::meetingSentences().mid(0, 2), QStringLiteral("slt"), 0.5, 0.5);
         QVERIFY(fixture);
         const QString wav = app.root() + QStringLiteral("/speech.wav");
         QVERIFY(writeSpeech(*fixture, wav));

@@ -2,8 +2,8 @@
 
 #include "Platform/Core/DataRoot.h"
 #include "Platform/Core/DiagnosticsLog.h"
-#include "Platform/Core/PrivateStore.h"
 #include "Platform/Core/ManualClock.h"
+#include "Platform/Core/PrivateStore.h"
 #include "Support/FileSizeLimit.h"
 #include "Support/TestEnvironment.h"
 
@@ -133,19 +133,27 @@ private slots:
         QTest::addColumn<QList<GlossaryRule>>("rules");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("no rules") << QList<GlossaryRule>{} << "乔恩说" << "乔恩说";
-        QTest::newRow("every occurrence") << QList<GlossaryRule>{rule("乔恩", "琼恩")} << "乔恩和乔恩" << "琼恩和琼恩";
-        QTest::newRow("case-sensitive") << QList<GlossaryRule>{rule("api", "接口")} << "API 与 api" << "API 与 接口";
-        QTest::newRow("literal, not a pattern") << QList<GlossaryRule>{rule("a.c", "X")} << "abc a.c" << "abc X";
-        QTest::newRow("in order, on the outcome") << QList<GlossaryRule>{rule("A", "B"), rule("B", "C")} << "AB" << "CC";
-        QTest::newRow("empty find is skipped") << QList<GlossaryRule>{rule("", "X")} << "ab" << "ab";
-        QTest::newRow("empty replace deletes") << QList<GlossaryRule>{rule("嗯", "")} << "嗯好的" << "好的";
-        QTest::newRow("non-overlapping, left to right") << QList<GlossaryRule>{rule("aa", "b")} << "aaa" << "ba";
+        QTest::newRow("no rules") << QList<GlossaryRule>{} << "乔恩说"
+                                  << "乔恩说";
+        QTest::newRow("every occurrence") << QList<GlossaryRule>{rule("乔恩", "琼恩")} << "乔恩和乔恩"
+                                          << "琼恩和琼恩";
+        QTest::newRow("case-sensitive") << QList<GlossaryRule>{rule("api", "接口")} << "API 与 api"
+                                        << "API 与 接口";
+        QTest::newRow("literal, not a pattern") << QList<GlossaryRule>{rule("a.c", "X")} << "abc a.c"
+                                                << "abc X";
+        QTest::newRow("in order, on the outcome") << QList<GlossaryRule>{rule("A", "B"), rule("B", "C")} << "AB"
+                                                  << "CC";
+        QTest::newRow("empty find is skipped") << QList<GlossaryRule>{rule("", "X")} << "ab"
+                                               << "ab";
+        QTest::newRow("empty replace deletes") << QList<GlossaryRule>{rule("嗯", "")} << "嗯好的"
+                                               << "好的";
+        QTest::newRow("non-overlapping, left to right") << QList<GlossaryRule>{rule("aa", "b")} << "aaa"
+                                                        << "ba";
         // Forty rules that double the line: the ones that would pass ten times its length are left out.
         QTest::newRow("growing rules are bounded") << QList<GlossaryRule>(40, rule("谢", "谢谢")) << "谢谢你"
                                                    << QString(64, QChar(u'谢')) + QStringLiteral("你");
-        QTest::newRow("canonically equivalent") << QList<GlossaryRule>{rule(QStringLiteral("e\u0301"), "E")}
-                                                << QStringLiteral("caf\u00e9") << "cafE";
+        QTest::newRow("canonically equivalent")
+            << QList<GlossaryRule>{rule(QStringLiteral("e\u0301"), "E")} << QStringLiteral("caf\u00e9") << "cafE";
     }
 
     void apply()

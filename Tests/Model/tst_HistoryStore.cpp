@@ -1,10 +1,10 @@
 #include "Model/HistoryStore.h"
 
+#include "Model/RecordingsFolder.h"
+#include "Model/UuidText.h"
 #include "Platform/Core/DataRoot.h"
 #include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Core/PrivateStore.h"
-#include "Model/RecordingsFolder.h"
-#include "Model/UuidText.h"
 #include "Support/FileSizeLimit.h"
 #include "Support/TestEnvironment.h"
 
@@ -62,7 +62,8 @@ QString pathOf(const SessionRecord &r)
 bool logged(const QString &line)
 {
     const QStringList lines = DiagnosticsLog::shared().recentLines(20);
-    return std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.endsWith(QStringLiteral("] ") + line); });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const QString &l) { return l.endsWith(QStringLiteral("] ") + line); });
 }
 
 // The files are read off the main thread; the records arrive from the event loop.

@@ -27,7 +27,8 @@ private:
 
 int count(const QStringList &lines, const QString &text)
 {
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const QString &l) { return l.contains(text); }));
+    return static_cast<int>(
+        std::count_if(lines.begin(), lines.end(), [&](const QString &l) { return l.contains(text); }));
 }
 
 } // namespace
@@ -59,10 +60,10 @@ private slots:
         pronouncer.speak(QStringLiteral("a"));
         pronouncer.speak(QStringLiteral("b"));
         QVERIFY(calls.log.isEmpty());
-        QCOMPARE(count(DiagnosticsLog::shared().recentLines(200), QStringLiteral("⚠️ 没有可用的语音引擎 (flite)，单词朗读不可用")),
+        QCOMPARE(count(DiagnosticsLog::shared().recentLines(200),
+                       QStringLiteral("⚠️ 没有可用的语音引擎 (flite)，单词朗读不可用")),
                  before + 1);
     }
-
 };
 
 QTEST_GUILESS_MAIN(TestPronouncer)

@@ -51,8 +51,12 @@ private slots:
         QTest::addColumn<bool>("readable");
         const QByteArray id = "\"id\":\"0f8a2c1e-1b2c-4d3e-8f90-a1b2c3d4e5f6\"";
         QTest::newRow("lower-case id") << "{" + id + ",\"english\":\"a\",\"time\":1}" << true;
-        QTest::newRow("nulls are absent") << "{" + id + ",\"english\":\"a\",\"time\":1,\"chinese\":null,\"end\":null,\"origin\":null,\"speaker\":null,\"language\":null}" << true;
-        QTest::newRow("unknown members ignored") << "{" + id + ",\"english\":\"a\",\"time\":1,\"mood\":\"calm\"}" << true;
+        QTest::newRow("nulls are absent") << "{" + id
+                                                 + ",\"english\":\"a\",\"time\":1,\"chinese\":null,\"end\":null,"
+                                                   "\"origin\":null,\"speaker\":null,\"language\":null}"
+                                          << true;
+        QTest::newRow("unknown members ignored")
+            << "{" + id + ",\"english\":\"a\",\"time\":1,\"mood\":\"calm\"}" << true;
         QTest::newRow("channel me") << "{" + id + ",\"english\":\"a\",\"time\":1,\"origin\":\"我\"}" << true;
         QTest::newRow("unknown channel") << "{" + id + ",\"english\":\"a\",\"time\":1,\"origin\":\"他\"}" << false;
         QTest::newRow("missing english") << "{" + id + ",\"time\":1}" << false;
@@ -60,7 +64,9 @@ private slots:
         QTest::newRow("null time") << "{" + id + ",\"english\":\"a\",\"time\":null}" << false;
         QTest::newRow("time as text") << "{" + id + ",\"english\":\"a\",\"time\":\"1\"}" << false;
         QTest::newRow("optional mistyped") << "{" + id + ",\"english\":\"a\",\"time\":1,\"end\":\"2\"}" << false;
-        QTest::newRow("braced id") << QByteArray("{\"id\":\"{0f8a2c1e-1b2c-4d3e-8f90-a1b2c3d4e5f6}\",\"english\":\"a\",\"time\":1}") << false;
+        QTest::newRow("braced id") << QByteArray(
+            "{\"id\":\"{0f8a2c1e-1b2c-4d3e-8f90-a1b2c3d4e5f6}\",\"english\":\"a\",\"time\":1}")
+                                   << false;
         QTest::newRow("bad id") << QByteArray("{\"id\":\"line-1\",\"english\":\"a\",\"time\":1}") << false;
         for (const char *bad : {"0f8a2c1e-1b2c-4d3e-8f90-a1b2c3d4e5f", "0f8a2c1e-1b2c-4d3e-8f90-a1b2c3d4e5f6a",
                                 "0f8a2c1e1-b2c-4d3e-8f90-a1b2c3d4e5f6", "0f8a2c1e-1b2c-4d3e-8f90-a1b2c3d4e5fg",

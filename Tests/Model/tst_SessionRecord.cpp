@@ -62,18 +62,30 @@ private slots:
     {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<bool>("readable");
-        const QByteArray head = "\"id\":\"0F8A2C1E-1B2C-4D3E-8F90-A1B2C3D4E5F6\",\"title\":\"t\",\"duration\":3,\"sourceLabel\":\"听我说\"";
+        const QByteArray head =
+            "\"id\":\"0F8A2C1E-1B2C-4D3E-8F90-A1B2C3D4E5F6\",\"title\":\"t\",\"duration\":3,\"sourceLabel\":\"听我说\"";
         const QByteArray okLine = "{\"id\":\"1F8A2C1E-1B2C-4D3E-8F90-A1B2C3D4E5F6\",\"english\":\"a\",\"time\":0}";
-        QTest::newRow("plain") << "{" + head + ",\"date\":\"2026-03-01T12:00:00Z\",\"segments\":[" + okLine + "]}" << true;
+        QTest::newRow("plain") << "{" + head + ",\"date\":\"2026-03-01T12:00:00Z\",\"segments\":[" + okLine + "]}"
+                               << true;
         QTest::newRow("offset date") << "{" + head + ",\"date\":\"2026-03-01T20:00:00+08:00\",\"segments\":[]}" << true;
-        QTest::newRow("null optionals") << "{" + head + ",\"date\":\"2026-03-01T12:00:00Z\",\"segments\":[],\"audioFiles\":null,\"inProgress\":null}" << true;
-        QTest::newRow("fractional date") << "{" + head + ",\"date\":\"2026-03-01T12:00:00.5Z\",\"segments\":[]}" << false;
-        QTest::newRow("date without zone") << "{" + head + ",\"date\":\"2026-03-01T12:00:00\",\"segments\":[]}" << false;
+        QTest::newRow("null optionals")
+            << "{" + head
+                   + ",\"date\":\"2026-03-01T12:00:00Z\",\"segments\":[],\"audioFiles\":null,\"inProgress\":null}"
+            << true;
+        QTest::newRow("fractional date") << "{" + head + ",\"date\":\"2026-03-01T12:00:00.5Z\",\"segments\":[]}"
+                                         << false;
+        QTest::newRow("date without zone")
+            << "{" + head + ",\"date\":\"2026-03-01T12:00:00\",\"segments\":[]}" << false;
         QTest::newRow("date as number") << "{" + head + ",\"date\":0,\"segments\":[]}" << false;
         QTest::newRow("missing segments") << "{" + head + ",\"date\":\"2026-03-01T12:00:00Z\"}" << false;
-        QTest::newRow("bad line") << "{" + head + ",\"date\":\"2026-03-01T12:00:00Z\",\"segments\":[" + okLine + ",{\"id\":\"1F8A2C1E-1B2C-4D3E-8F90-A1B2C3D4E5F6\",\"english\":\"a\",\"time\":0,\"origin\":\"x\"}]}" << false;
-        QTest::newRow("inProgress as text") << "{" + head + ",\"date\":\"2026-03-01T12:00:00Z\",\"segments\":[],\"inProgress\":\"yes\"}" << false;
-        QTest::newRow("audio file not text") << "{" + head + ",\"date\":\"2026-03-01T12:00:00Z\",\"segments\":[],\"audioFiles\":{\"我\":1}}" << false;
+        QTest::newRow("bad line") << "{" + head + ",\"date\":\"2026-03-01T12:00:00Z\",\"segments\":[" + okLine
+                                         + ",{\"id\":\"1F8A2C1E-1B2C-4D3E-8F90-A1B2C3D4E5F6\",\"english\":\"a\","
+                                           "\"time\":0,\"origin\":\"x\"}]}"
+                                  << false;
+        QTest::newRow("inProgress as text")
+            << "{" + head + ",\"date\":\"2026-03-01T12:00:00Z\",\"segments\":[],\"inProgress\":\"yes\"}" << false;
+        QTest::newRow("audio file not text")
+            << "{" + head + ",\"date\":\"2026-03-01T12:00:00Z\",\"segments\":[],\"audioFiles\":{\"我\":1}}" << false;
     }
 
     void reading()
@@ -95,12 +107,30 @@ private slots:
         QTest::addColumn<QString>("chinese");
         QTest::addColumn<QString>("query");
         QTest::addColumn<bool>("expected");
-        QTest::newRow("empty query, no lines") << "" << "" << "" << "" << true;
-        QTest::newRow("title any case") << "Weekly Sync" << "" << "" << "weekly" << true;
-        QTest::newRow("upper-case query, lower-case english") << "" << "the budget" << "" << "BUDGET" << true;
-        QTest::newRow("chinese exact") << "" << "x" << "预算 API" << "API" << true;
-        QTest::newRow("chinese other case") << "" << "x" << "预算 api" << "API" << false;
-        QTest::newRow("no hit") << "t" << "hello" << "你好" << "bye" << false;
+        QTest::newRow("empty query, no lines") << ""
+                                               << ""
+                                               << ""
+                                               << "" << true;
+        QTest::newRow("title any case") << "Weekly Sync"
+                                        << ""
+                                        << ""
+                                        << "weekly" << true;
+        QTest::newRow("upper-case query, lower-case english") << ""
+                                                              << "the budget"
+                                                              << ""
+                                                              << "BUDGET" << true;
+        QTest::newRow("chinese exact") << ""
+                                       << "x"
+                                       << "预算 API"
+                                       << "API" << true;
+        QTest::newRow("chinese other case") << ""
+                                            << "x"
+                                            << "预算 api"
+                                            << "API" << false;
+        QTest::newRow("no hit") << "t"
+                                << "hello"
+                                << "你好"
+                                << "bye" << false;
     }
 
     void matches()

@@ -98,15 +98,17 @@ private slots:
     void singleLanguageSrtPrintsTheTextOnce()
     {
         SessionRecord record;
-        record.segments = {line(QStringLiteral("Hello"), std::nullopt, 0), line(QStringLiteral("World"), QStringLiteral("世界"), 3)};
-        QCOMPARE(chinaUtc.srt(record, false),
-                 QStringLiteral("1\n00:00:00,000 --> 00:00:03,000\nHello\n\n2\n00:00:03,000 --> 00:00:06,000\n世界\n\n"));
+        record.segments = {line(QStringLiteral("Hello"), std::nullopt, 0),
+                           line(QStringLiteral("World"), QStringLiteral("世界"), 3)};
+        QCOMPARE(
+            chinaUtc.srt(record, false),
+            QStringLiteral("1\n00:00:00,000 --> 00:00:03,000\nHello\n\n2\n00:00:03,000 --> 00:00:06,000\n世界\n\n"));
     }
 
     void cueEnds_data()
     {
         QTest::addColumn<double>("time");
-        QTest::addColumn<double>("end"); // negative: absent
+        QTest::addColumn<double>("end");  // negative: absent
         QTest::addColumn<double>("next"); // negative: last line
         QTest::addColumn<QString>("timing");
         QTest::newRow("last line lasts 3 s") << 1.25 << -1.0 << -1.0 << "00:00:01,250 --> 00:00:04,250";
@@ -124,7 +126,8 @@ private slots:
         QFETCH(double, next);
         QFETCH(QString, timing);
         SessionRecord record;
-        record.segments.append(line(QStringLiteral("a"), QStringLiteral("甲"), time, end < 0 ? std::nullopt : std::optional(end)));
+        record.segments.append(
+            line(QStringLiteral("a"), QStringLiteral("甲"), time, end < 0 ? std::nullopt : std::optional(end)));
         if (next >= 0)
             record.segments.append(line(QStringLiteral("b"), QStringLiteral("乙"), next));
         QVERIFY(chinaUtc.srt(record, true).startsWith(QStringLiteral("1\n") + timing + QStringLiteral("\na\n甲\n\n")));
@@ -160,7 +163,9 @@ private slots:
         const SessionRecord record = weekly();
         QCOMPARE(HistoryStore::plainText(record), chinaUtc.plainText(record));
         QVERIFY(HistoryStore::markdown(record).contains(TranscriptExporter().dateText(record.date)));
-        QVERIFY(!TranscriptExporter(QLocale(QLocale::English, QLocale::UnitedStates)).dateText(record.date).contains(QStringLiteral("Sunday")));
+        QVERIFY(!TranscriptExporter(QLocale(QLocale::English, QLocale::UnitedStates))
+                     .dateText(record.date)
+                     .contains(QStringLiteral("Sunday")));
     }
 
     // Qt 6.4 has no day-period field: zh_TW's "Bh:mm" would print a stray "B".

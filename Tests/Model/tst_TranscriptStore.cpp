@@ -16,8 +16,10 @@ private slots:
         const QString none; // a null text stands for no entry
         QTest::newRow("nothing") << none << none << false << "";
         QTest::newRow("system only") << none << "B" << false << "B";
-        QTest::newRow("both, mic first whatever the order") << "A" << "B" << true << "A  ·  B";
-        QTest::newRow("empty mic") << "" << "B" << false << "B";
+        QTest::newRow("both, mic first whatever the order") << "A"
+                                                            << "B" << true << "A  ·  B";
+        QTest::newRow("empty mic") << ""
+                                   << "B" << false << "B";
     }
 
     void joinedLine()

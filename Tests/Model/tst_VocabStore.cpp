@@ -2,8 +2,8 @@
 
 #include "Platform/Core/DataRoot.h"
 #include "Platform/Core/DiagnosticsLog.h"
-#include "Platform/Core/PrivateStore.h"
 #include "Platform/Core/ManualClock.h"
+#include "Platform/Core/PrivateStore.h"
 #include "Support/FileSizeLimit.h"
 #include "Support/TestEnvironment.h"
 
@@ -36,14 +36,29 @@ private slots:
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("trimmed");
         QTest::addColumn<QString>("key");
-        QTest::newRow("full stop") << "Budget." << "Budget" << "budget";
-        QTest::newRow("quotes and comma") << "“Hello,”" << "Hello" << "hello";
-        QTest::newRow("inner punctuation stays") << "don't!" << "don't" << "don't";
-        QTest::newRow("white space stays") << " word" << " word" << " word";
-        QTest::newRow("symbols stay") << "$5+" << "$5+" << "$5+";
-        QTest::newRow("punctuation only") << "?!…" << "" << "";
-        QTest::newRow("punctuation beyond the BMP") << QStringLiteral("word\U0001039F") << "word" << "word";
-        QTest::newRow("non-Latin case") << "Émile" << "Émile" << "émile";
+        QTest::newRow("full stop") << "Budget."
+                                   << "Budget"
+                                   << "budget";
+        QTest::newRow("quotes and comma") << "“Hello,”"
+                                          << "Hello"
+                                          << "hello";
+        QTest::newRow("inner punctuation stays") << "don't!"
+                                                 << "don't"
+                                                 << "don't";
+        QTest::newRow("white space stays") << " word"
+                                           << " word"
+                                           << " word";
+        QTest::newRow("symbols stay") << "$5+"
+                                      << "$5+"
+                                      << "$5+";
+        QTest::newRow("punctuation only") << "?!…"
+                                          << ""
+                                          << "";
+        QTest::newRow("punctuation beyond the BMP") << QStringLiteral("word\U0001039F") << "word"
+                                                    << "word";
+        QTest::newRow("non-Latin case") << "Émile"
+                                        << "Émile"
+                                        << "émile";
     }
 
     void keys()
@@ -62,7 +77,8 @@ private slots:
         VocabStore store(clock);
         QSignalSpy changed(&store, &VocabStore::itemsChanged);
 
-        store.toggle(QStringLiteral("Budget."), QStringLiteral("The Budget."), QStringLiteral("预算。"), QStringLiteral("周会"));
+        store.toggle(QStringLiteral("Budget."), QStringLiteral("The Budget."), QStringLiteral("预算。"),
+                     QStringLiteral("周会"));
         clock.advance(2);
         store.toggle(QStringLiteral("tight"), QStringLiteral("It is tight."), std::nullopt, QStringLiteral("周会"));
         QCOMPARE(store.items().size(), 2);
@@ -139,7 +155,8 @@ private slots:
         QVERIFY(DiagnosticsLog::shared().recentLines(1).first().endsWith(
             QStringLiteral("] ⚠️ 词汇本文件无法读取，已另存为: vocab.json.unreadable-20260301T120005Z")));
         store.toggle(QStringLiteral("new"), QStringLiteral("new"), std::nullopt, QStringLiteral("t"));
-        QCOMPARE(contents(DataRoot::path() + QStringLiteral("/vocab.json.unreadable-20260301T120005Z")), contents(fixture));
+        QCOMPARE(contents(DataRoot::path() + QStringLiteral("/vocab.json.unreadable-20260301T120005Z")),
+                 contents(fixture));
     }
     void oddFileIsSetAsideWithoutHanging_data()
     {
@@ -165,7 +182,8 @@ private slots:
         QVERIFY(!QFileInfo(path).exists() && !QFileInfo(path).isSymLink());
         QVERIFY(QFileInfo(path + QStringLiteral(".unreadable-20260301T120005Z")).exists()
                 || QFileInfo(path + QStringLiteral(".unreadable-20260301T120005Z")).isSymLink());
-        QVERIFY(DiagnosticsLog::shared().recentLines(1).first().contains(QStringLiteral("⚠️ 词汇本文件无法读取，已另存为")));
+        QVERIFY(
+            DiagnosticsLog::shared().recentLines(1).first().contains(QStringLiteral("⚠️ 词汇本文件无法读取，已另存为")));
     }
 
     void failedSaveKeepsTheChangeAndIsRetried()

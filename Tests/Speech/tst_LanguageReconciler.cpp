@@ -1,5 +1,5 @@
-#include "Speech/LanguageReconciler.h"
 #include "Platform/Speech/SpeechError.h"
+#include "Speech/LanguageReconciler.h"
 #include "Support/SettingsText.h"
 
 #include <QtTest>
@@ -200,13 +200,13 @@ private slots:
     {
         auto fake = std::make_shared<FakeTranscripts>();
         fake->chinese = Tokens{
-            token(sentence, 10.0, 11.2), // 0.6 of 10–12, 0.3 of 10–14
+            token(sentence, 10.0, 11.2),  // 0.6 of 10–12, 0.3 of 10–14
             token(sentence, 20.0, 20.15), // 0.75 of 20–20.2
-            token(sentence, 30.0, 32.4), // 0.6 of 30–34
+            token(sentence, 30.0, 32.4),  // 0.6 of 30–34
         };
         fake->source = Tokens{};
-        const QList<Segment> lines = {line(10.0), line(12.0, 13.0, AudioChannel::system), line(12.0),
-                                      line(20.0, 20.05), line(30.0)};
+        const QList<Segment> lines = {line(10.0), line(12.0, 13.0, AudioChannel::system), line(12.0), line(20.0, 20.05),
+                                      line(30.0)};
         // Two-channel conversation: the system line belongs to neither window nor gets a language.
         QList<Segment> mine = lines;
         for (qsizetype i : {0, 2, 3, 4})
@@ -229,8 +229,8 @@ private slots:
         QCOMPARE(result.segments[0].end, 5.0);
 
         // Nor does it weigh on the window's confidence: counted, it would pull 0.75 down to 0.57.
-        fake->chinese = Tokens{token(QStringLiteral("今天"), 3.0, 5.0, 0.3),
-                               token(QStringLiteral("我们去公园"), 5.0, 8.0, 0.75)};
+        fake->chinese =
+            Tokens{token(QStringLiteral("今天"), 3.0, 5.0, 0.3), token(QStringLiteral("我们去公园"), 5.0, 8.0, 0.75)};
         const Run touching = run(fake, {line(5.0, 8.0)});
         QCOMPARE(touching.outcome, (LanguageReconciler::Outcome{1, 0}));
     }
@@ -253,8 +253,8 @@ private slots:
             << QStringList{"今天，天气"};
         QTest::newRow("comma never starts a group")
             << QList<Token>{token(QStringLiteral("，"), 0.5, 0.9), a} << QStringList{"今天"};
-        QTest::newRow("one character is dropped") << QList<Token>{token(QStringLiteral("好"), 1.0, 2.0)}
-                                                  << QStringList{};
+        QTest::newRow("one character is dropped")
+            << QList<Token>{token(QStringLiteral("好"), 1.0, 2.0)} << QStringList{};
         QTest::newRow("confidence exactly 0.8 is accepted")
             << QList<Token>{token(QStringLiteral("今天"), 1.0, 2.0, 0.8)} << QStringList{"今天"};
         QTest::newRow("confidence 0.79 is dropped")

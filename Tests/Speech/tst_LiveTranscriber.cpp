@@ -1,7 +1,7 @@
 #include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Core/ManualClock.h"
-#include "Speech/LiveTranscriber.h"
 #include "Platform/Speech/SpeechError.h"
+#include "Speech/LiveTranscriber.h"
 #include "Support/FakeSpeechEngine.h"
 #include "Support/SettingsText.h"
 
@@ -49,7 +49,8 @@ PcmBuffer sine(const AudioFormat &format, int frames, float channel1 = 0.0f)
 {
     PcmBuffer buffer(format, frames);
     for (int i = 0; i < frames; ++i) {
-        buffer.floatChannelData(0)[i] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 440 * i / format.sampleRate));
+        buffer.floatChannelData(0)[i] =
+            static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 440 * i / format.sampleRate));
         for (int c = 1; c < format.channelCount; ++c)
             buffer.floatChannelData(c)[i] = channel1;
     }
@@ -209,7 +210,8 @@ private slots:
             transcriber.append(constant);
 
         QCOMPARE(log.lines().filter(QStringLiteral("首缓冲")),
-                 QStringList{QStringLiteral("首缓冲: audioSink=") + (withSink ? QStringLiteral("有") : QStringLiteral("nil"))});
+                 QStringList{QStringLiteral("首缓冲: audioSink=")
+                             + (withSink ? QStringLiteral("有") : QStringLiteral("nil"))});
         QStringList counts;
         for (const QString &line : log.lines().filter(QStringLiteral("喂入#")))
             counts.append(line.section(QLatin1Char(' '), 0, 0));
@@ -254,8 +256,8 @@ private slots:
         transcriber.append(sine(AudioFormat::float32(16000, 1), 160));
         QCoro::waitFor(transcriber.stop()); // results delivered while finalising still arrive
 
-        QCOMPARE(events, (QStringList{QStringLiteral("v:"), QStringLiteral("v:hello"), QStringLiteral("f:Hello there 0-0"),
-                                      QStringLiteral("f:Goodbye 1.5-2.25")}));
+        QCOMPARE(events, (QStringList{QStringLiteral("v:"), QStringLiteral("v:hello"),
+                                      QStringLiteral("f:Hello there 0-0"), QStringLiteral("f:Goodbye 1.5-2.25")}));
         QCOMPARE(transcriber.lastResultDate(), std::optional<double>(42.0));
         QVERIFY(engine.script->finished);
         QCOMPARE(log.lines().filter(QStringLiteral("识别结果流正常结束")).size(), 1);

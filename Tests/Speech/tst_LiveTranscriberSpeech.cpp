@@ -1,7 +1,7 @@
 // The live transcriber over the real recogniser, on speech synthesised at test time.
 
-#include "Speech/LiveTranscriber.h"
 #include "Platform/Speech/SpeechError.h"
+#include "Speech/LiveTranscriber.h"
 #include "Support/FakeSpeechEngine.h"
 #include "Support/SettingsText.h"
 #include "Support/SpeechFixture.h"

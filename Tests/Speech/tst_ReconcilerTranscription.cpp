@@ -1,6 +1,6 @@
 #include "Platform/Core/DiagnosticsLog.h"
-#include "Speech/ReconcilerTranscription.h"
 #include "Platform/Speech/SpeechError.h"
+#include "Speech/ReconcilerTranscription.h"
 #include "Support/FakeSpeechEngine.h"
 #include "Support/SettingsText.h"
 #include "Support/SpeechFixture.h"
@@ -20,7 +20,8 @@ private slots:
         QCOMPARE(engine.script->framesFed, (std::vector<int>{16000, 16000, 8000}));
         QVERIFY(engine.script->finished);
         const QString last = DiagnosticsLog::shared().recentLines(1).value(0);
-        QVERIFY2(last.contains(QRegularExpression(QStringLiteral("中英分析: en-US 离线识别 2s 音频用时 \\d+\\.\\ds, 0 个词$"))),
+        QVERIFY2(last.contains(
+                     QRegularExpression(QStringLiteral("中英分析: en-US 离线识别 2s 音频用时 \\d+\\.\\ds, 0 个词$"))),
                  qPrintable(last));
         QVERIFY(engine.calls.contains(QStringLiteral("reserve en-US")));
     }
@@ -31,14 +32,16 @@ private slots:
         SpeechResult first{QStringLiteral("hello there"), true, 0.5, 1.5, {}};
         first.words = {SpeechWord{QStringLiteral("hello"), std::pair(0.5, 0.9), 0.8},
                        SpeechWord{QStringLiteral("there"), std::pair(0.9, 1.5), std::nullopt}, // no confidence: 0
-                       SpeechWord{QStringLiteral("untimed"), std::nullopt, 0.9}};               // no time: no token
-        SpeechResult volatileOne{QStringLiteral("ignored"), false, 0, 0,
-                                 {SpeechWord{QStringLiteral("ignored"), std::pair(0.0, 1.0), 1.0}}};
-        SpeechResult last{QStringLiteral("bye"), true, 2.0, 2.4, {SpeechWord{QStringLiteral("bye"), std::pair(2.0, 2.4), 0.6}}};
+                       SpeechWord{QStringLiteral("untimed"), std::nullopt, 0.9}};              // no time: no token
+        SpeechResult volatileOne{
+            QStringLiteral("ignored"), false, 0, 0, {SpeechWord{QStringLiteral("ignored"), std::pair(0.0, 1.0), 1.0}}};
+        SpeechResult last{
+            QStringLiteral("bye"), true, 2.0, 2.4, {SpeechWord{QStringLiteral("bye"), std::pair(2.0, 2.4), 0.6}}};
         engine.script->perBuffer.push_back({first, volatileOne});
         engine.script->atFinish = {last};
 
-        const auto tokens = ReconcilerTranscription(engine).tokens(std::vector<float>(20000, 0.0f), settingsText(u"en-US"));
+        const auto tokens =
+            ReconcilerTranscription(engine).tokens(std::vector<float>(20000, 0.0f), settingsText(u"en-US"));
         const std::vector<ReconcilerToken> expected{{QStringLiteral("hello"), 0.5, 0.9, 0.8},
                                                     {QStringLiteral("there"), 0.9, 1.5, 0.0},
                                                     {QStringLiteral("bye"), 2.0, 2.4, 0.6}};
@@ -59,7 +62,8 @@ private slots:
     void englishSpeechGivesTimedScoredWords()
     {
         TestEnvironment environment;
-        if (!SpeechFixture::toolsAvailable() || !SpeechEngine::shared().installedLocales().contains(settingsText(u"en-US")))
+        if (!SpeechFixture::toolsAvailable()
+            || !SpeechEngine::shared().installedLocales().contains(settingsText(u"en-US")))
             QSKIP("needs flite, sox and the en-US model");
         const QStringList sentences = SpeechFixture::meetingSentences().mid(0, 2);
         const auto fixture = SpeechFixture::make(sentences);

@@ -1,5 +1,5 @@
-#include "Speech/SessionAudioRecorder.h"
 #include "Platform/Audio/RawRecordingFile.h"
+#include "Speech/SessionAudioRecorder.h"
 
 #include "Platform/Core/DiagnosticsLog.h"
 #include "Support/FileSizeLimit.h"
@@ -21,8 +21,6 @@ PcmBuffer ramp(int frames, float start = 0.0f)
     std::iota(samples.begin(), samples.end(), start);
     return PcmBuffer::fromMonoFloat(samples.data(), frames, 16000);
 }
-
-
 
 QStringList rawFiles()
 {
@@ -59,12 +57,14 @@ private slots:
 
         // On disk under the cache folder, private, never in the RAM-backed runtime folder.
         const QString folder = SessionAudioRecorder::temporaryFolder();
-        QVERIFY(folder.startsWith(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QLatin1Char('/')));
+        QVERIFY(folder.startsWith(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+                                  + QLatin1Char('/')));
         QVERIFY(!folder.startsWith(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)));
         QCOMPARE(TestEnvironment::permissions(folder), 0700);
         const QStringList files = rawFiles();
         const QString micFile = QStringLiteral("vornalis-%1-我.pcm").arg(id.toString(QUuid::WithoutBraces).toUpper());
-        const QString systemFile = QStringLiteral("vornalis-%1-电脑.pcm").arg(id.toString(QUuid::WithoutBraces).toUpper());
+        const QString systemFile =
+            QStringLiteral("vornalis-%1-电脑.pcm").arg(id.toString(QUuid::WithoutBraces).toUpper());
         QCOMPARE(files, (QStringList{micFile, systemFile}));
         for (const QString &name : files) {
             const auto owner = SessionAudioRecorder::ownerOf(name);
@@ -102,7 +102,8 @@ private slots:
         const QStringList failures = mark.messages().filter(QStringLiteral("❌ 录音写入失败"));
         QCOMPARE(failures.size(), 1);
         QVERIFY(failures.first().startsWith(QStringLiteral("❌ 录音写入失败（我 声道）")));
-        const QString micPath = SessionAudioRecorder::temporaryFolder() + QLatin1Char('/') + rawFiles().filter(QStringLiteral("我")).first();
+        const QString micPath = SessionAudioRecorder::temporaryFolder() + QLatin1Char('/')
+                                + rawFiles().filter(QStringLiteral("我")).first();
         QCOMPARE(fileSamples(micPath), (std::vector<float>{0, 1, 2, 3, 4, 5}));
         SessionAudioRecorder::cleanup(recorder.finish());
         QVERIFY(rawFiles().isEmpty());
@@ -132,16 +133,17 @@ private slots:
         const LogWatch before;
         // 400 bytes stand for the real cap: the rule is the same at any size.
         SessionAudioRecorder recorder(QUuid::createUuid(), 400);
-        recorder.append(ramp(99), AudioChannel::mic);      // 396 bytes: one below the cap...
-        recorder.append(ramp(1000), AudioChannel::mic);    // ...so any buffer still goes in
-        recorder.append(ramp(5), AudioChannel::mic);       // past the cap: dropped
-        recorder.append(ramp(100), AudioChannel::system);  // exactly at the cap...
-        recorder.append(ramp(1), AudioChannel::system);    // ...takes no more
+        recorder.append(ramp(99), AudioChannel::mic);     // 396 bytes: one below the cap...
+        recorder.append(ramp(1000), AudioChannel::mic);   // ...so any buffer still goes in
+        recorder.append(ramp(5), AudioChannel::mic);      // past the cap: dropped
+        recorder.append(ramp(100), AudioChannel::system); // exactly at the cap...
+        recorder.append(ramp(1), AudioChannel::system);   // ...takes no more
 
         QMap<AudioChannel, qint64> sizes;
         for (const QString &name : rawFiles()) {
             const QString path = SessionAudioRecorder::temporaryFolder() + QLatin1Char('/') + name;
-            sizes.insert(name.contains(QStringLiteral("我")) ? AudioChannel::mic : AudioChannel::system, QFileInfo(path).size());
+            sizes.insert(name.contains(QStringLiteral("我")) ? AudioChannel::mic : AudioChannel::system,
+                         QFileInfo(path).size());
         }
         QCOMPARE(sizes.value(AudioChannel::mic), 4396);
         QCOMPARE(sizes.value(AudioChannel::system), 400);
@@ -165,7 +167,7 @@ private slots:
         QCOMPARE(kept.value(AudioChannel::system), systemPath);
         QCOMPARE(rawFiles().size(), 1);
         QCOMPARE(before.messages(), (QStringList{QStringLiteral("录音器: 我 声道共写 624 KB (门槛 625 KB)"),
-                                                   QStringLiteral("录音器: 电脑 声道共写 625 KB (门槛 625 KB)")}));
+                                                 QStringLiteral("录音器: 电脑 声道共写 625 KB (门槛 625 KB)")}));
 
         // Audio arriving after the finish is dropped silently: no new file, no log line.
         const LogWatch afterFinish;

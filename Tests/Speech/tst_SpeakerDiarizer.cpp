@@ -128,7 +128,8 @@ private slots:
         QTest::addColumn<int>("turns");
         QTest::newRow("one voice") << QStringList{QStringLiteral("rms")} << 8;
         QTest::newRow("two voices") << QStringList{QStringLiteral("slt"), QStringLiteral("rms")} << 12;
-        QTest::newRow("three voices") << QStringList{QStringLiteral("slt"), QStringLiteral("rms"), QStringLiteral("awb")}
+        QTest::newRow("three voices") << QStringList{QStringLiteral("slt"), QStringLiteral("rms"),
+                                                     QStringLiteral("awb")}
                                       << 15;
     }
 
@@ -140,7 +141,8 @@ private slots:
         const SpokenConversation conversation = SpokenConversation::make(voices, turns, &error);
         QVERIFY2(!conversation.samples.empty(), qPrintable(error));
 
-        const QList<SpeakerDiarizer::SpeakerSpan> spans = SpeakerDiarizer::shared().diarize(conversation.samples).result();
+        const QList<SpeakerDiarizer::SpeakerSpan> spans =
+            SpeakerDiarizer::shared().diarize(conversation.samples).result();
         QSet<QString> speakers;
         for (const auto &span : spans) {
             speakers.insert(span.speaker);
@@ -157,7 +159,8 @@ private slots:
     void timesCountFromTheFirstSample()
     {
         QString error;
-        const std::vector<float> speech = AudioFixtures::speak(QStringLiteral("slt"), SpokenConversation::sentences().at(0), &error);
+        const std::vector<float> speech =
+            AudioFixtures::speak(QStringLiteral("slt"), SpokenConversation::sentences().at(0), &error);
         QVERIFY2(!speech.empty(), qPrintable(error));
         std::vector<float> later(AudioFixtures::sampleRate * 3, 0.0f);
         later.insert(later.end(), speech.begin(), speech.end());

@@ -30,8 +30,8 @@ private slots:
         QTest::addColumn<QStringList>("logged");
         QTest::addColumn<QStringList>("reservedAfter");
 
-        QTest::newRow("already reserved, other spelling")
-            << QStringList{"en-US"} << "en_US" << QStringList{} << QStringList{} << QStringList{} << QStringList{"en-US"};
+        QTest::newRow("already reserved, other spelling") << QStringList{"en-US"} << "en_US" << QStringList{}
+                                                          << QStringList{} << QStringList{} << QStringList{"en-US"};
         QTest::newRow("free slot") << QStringList{"fr-FR"} << "en-US" << QStringList{} << QStringList{"reserve en-US"}
                                    << QStringList{"已预留识别语言 en-US"} << QStringList{"fr-FR", "en-US"};
         QTest::newRow("full: oldest not kept is released")

@@ -34,8 +34,7 @@ private slots:
         QTest::newRow("two spaces between ideographs") << QStringLiteral("你  好") << QStringLiteral("你好");
         QTest::newRow("Latin word then ideograph") << QStringLiteral("hello 世界") << QStringLiteral("hello世界");
         QTest::newRow("two Latin words") << QStringLiteral("hello world") << QStringLiteral("hello world");
-        QTest::newRow("leading punctuation, trailing space")
-            << QStringLiteral("，。你好 ") << QStringLiteral("你好");
+        QTest::newRow("leading punctuation, trailing space") << QStringLiteral("，。你好 ") << QStringLiteral("你好");
         QTest::newRow("ideographic comma with the space after it")
             << QStringLiteral("、 你好") << QStringLiteral("你好");
         QTest::newRow("tab stops the leading removal") << QStringLiteral("\t，你好") << QStringLiteral("，你好");
@@ -55,12 +54,12 @@ private slots:
     {
         QCOMPARE(TextMeasures::weightedConfidence({}), 0.0);
         const double expected = (0.9 * 1.0 + 0.1 * 0.01) / 1.01;
-        QVERIFY(qFuzzyCompare(TextMeasures::weightedConfidence({{QStringLiteral("a"), 0.0, 1.0, 0.9},
-                                                                 {QStringLiteral("b"), 2.0, 2.005, 0.1}}),
+        QVERIFY(qFuzzyCompare(TextMeasures::weightedConfidence(
+                                  {{QStringLiteral("a"), 0.0, 1.0, 0.9}, {QStringLiteral("b"), 2.0, 2.005, 0.1}}),
                               expected));
         // An end before the start weighs 0.01 too.
-        QVERIFY(qFuzzyCompare(TextMeasures::weightedConfidence({{QStringLiteral("a"), 0.0, 1.0, 0.9},
-                                                                 {QStringLiteral("b"), 5.0, 4.0, 0.1}}),
+        QVERIFY(qFuzzyCompare(TextMeasures::weightedConfidence(
+                                  {{QStringLiteral("a"), 0.0, 1.0, 0.9}, {QStringLiteral("b"), 5.0, 4.0, 0.1}}),
                               expected));
     }
 

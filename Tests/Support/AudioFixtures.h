@@ -45,8 +45,8 @@ inline std::vector<float> speak(const QString &voice, const QString &text, QStri
     QTemporaryDir dir;
     const QString wav = dir.filePath(QStringLiteral("speech.wav"));
     QProcess flite;
-    flite.start(QStringLiteral("flite"), {QStringLiteral("-voice"), voice, QStringLiteral("-t"), text,
-                                          QStringLiteral("-o"), wav});
+    flite.start(QStringLiteral("flite"),
+                {QStringLiteral("-voice"), voice, QStringLiteral("-t"), text, QStringLiteral("-o"), wav});
     if (!flite.waitForFinished(120000) || flite.exitStatus() != QProcess::NormalExit || flite.exitCode() != 0) {
         if (error)
             *error = QStringLiteral("flite failed: ") + QString::fromLocal8Bit(flite.readAllStandardError());
@@ -58,10 +58,10 @@ inline std::vector<float> speak(const QString &voice, const QString &text, QStri
 // `seconds` of sox-made noise: "whitenoise", "pinknoise" or "brownnoise" at amplitude `volume`.
 inline std::vector<float> noise(const QString &kind, double seconds, double volume, QString *error = nullptr)
 {
-    return runSox({QStringLiteral("-n")},
-                  {QStringLiteral("synth"), QString::number(seconds), kind, QStringLiteral("vol"),
-                   QString::number(volume)},
-                  error);
+    return runSox(
+        {QStringLiteral("-n")},
+        {QStringLiteral("synth"), QString::number(seconds), kind, QStringLiteral("vol"), QString::number(volume)},
+        error);
 }
 
 } // namespace AudioFixtures

@@ -46,9 +46,9 @@ EndToEndApp::EndToEndApp()
     }
 
     // Xvfb names its display on the descriptor given.
-    m_display.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                             QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                             QStringLiteral("tcp")});
+    m_display.start(QStringLiteral("Xvfb"),
+                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                     QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!m_display.waitForStarted(10000)) {
         m_failure = QStringLiteral("Xvfb did not start");
         return;
@@ -138,11 +138,13 @@ bool EndToEndApp::postNamed(const QString &name, QMap<QString, QString> values)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus->address());
     gdbus.setProcessEnvironment(environment);
-    gdbus.start(QStringLiteral("gdbus"),
-                {QStringLiteral("emit"), QStringLiteral("--session"), QStringLiteral("--object-path"),
-                 DistributedNotificationCenter::objectPath, QStringLiteral("--signal"),
-                 DistributedNotificationCenter::interfaceName + QLatin1Char('.') + DistributedNotificationCenter::signalName,
-                 QLatin1Char('\'') + name + QLatin1Char('\''), QLatin1Char('{') + entries.join(QStringLiteral(", ")) + QLatin1Char('}')});
+    gdbus.start(
+        QStringLiteral("gdbus"),
+        {QStringLiteral("emit"), QStringLiteral("--session"), QStringLiteral("--object-path"),
+         DistributedNotificationCenter::objectPath, QStringLiteral("--signal"),
+         DistributedNotificationCenter::interfaceName + QLatin1Char('.') + DistributedNotificationCenter::signalName,
+         QLatin1Char('\'') + name + QLatin1Char('\''),
+         QLatin1Char('{') + entries.join(QStringLiteral(", ")) + QLatin1Char('}')});
     return gdbus.waitForFinished(10000) && gdbus.exitStatus() == QProcess::NormalExit && gdbus.exitCode() == 0;
 }
 
@@ -156,7 +158,8 @@ bool EndToEndApp::quit()
     if (!ended)
         qWarning() << "the application did not end within 20 s of SIGTERM";
     else if (m_app.exitStatus() != QProcess::NormalExit || m_app.exitCode() != 0)
-        qWarning() << "the application ended with" << (m_app.exitStatus() == QProcess::CrashExit ? "a crash" : "status") << m_app.exitCode();
+        qWarning() << "the application ended with" << (m_app.exitStatus() == QProcess::CrashExit ? "a crash" : "status")
+                   << m_app.exitCode();
     return ended && m_app.exitStatus() == QProcess::NormalExit && m_app.exitCode() == 0;
 }
 
@@ -205,7 +208,8 @@ QList<QJsonObject> EndToEndApp::savedConversations() const
 {
     QList<QJsonObject> records;
     const QDir folder(dataRoot() + QStringLiteral("/sessions"));
-    for (const QFileInfo &file : folder.entryInfoList({QStringLiteral("*.json")}, QDir::Files, QDir::Time | QDir::Reversed)) {
+    for (const QFileInfo &file :
+         folder.entryInfoList({QStringLiteral("*.json")}, QDir::Files, QDir::Time | QDir::Reversed)) {
         QFile json(file.filePath());
         if (json.open(QIODevice::ReadOnly))
             records.append(QJsonDocument::fromJson(json.readAll()).object());

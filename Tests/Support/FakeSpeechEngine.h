@@ -99,7 +99,8 @@ public:
     std::unique_ptr<SpeechInstallationRequest> assetInstallationRequest(const QString &locale) override
     {
         if (!installed.contains(locale) && !request)
-            throw SpeechError(SpeechError::Kind::modelUnavailable, QStringLiteral("没有 ") + locale + QStringLiteral(" 的模型"));
+            throw SpeechError(SpeechError::Kind::modelUnavailable,
+                              QStringLiteral("没有 ") + locale + QStringLiteral(" 的模型"));
         if (!request)
             return nullptr;
         // Shares the request so the test can drive it.
@@ -114,7 +115,10 @@ public:
         return shared;
     }
     std::optional<AudioFormat> bestAvailableAudioFormat(const QString &) override { return format; }
-    std::unique_ptr<SpeechDecoder> createDecoder(const QString &, bool, const QString &) override { return std::make_unique<Decoder>(script); }
+    std::unique_ptr<SpeechDecoder> createDecoder(const QString &, bool, const QString &) override
+    {
+        return std::make_unique<Decoder>(script);
+    }
 };
 
 // Runs `task` to its end and gives the SpeechError it threw, if any. (QCoro::waitFor drops

@@ -23,7 +23,8 @@ inline std::shared_ptr<const EnglishLemmatizer> lemmatizer()
     using I = EnglishLemmatizer::Inflection;
     QHash<QString, EnglishLemmatizer::Lemma> irregular;
     const auto add = [&](const char *form, const char *lemma, I kind) {
-        irregular.insert(QString::fromLatin1(form), EnglishLemmatizer::Lemma{QString::fromLatin1(lemma), kind, true, {}});
+        irregular.insert(QString::fromLatin1(form),
+                         EnglishLemmatizer::Lemma{QString::fromLatin1(lemma), kind, true, {}});
     };
     add("made", "make", I::past);
     add("lost", "lose", I::past);
@@ -43,20 +44,21 @@ inline std::shared_ptr<const GlossDictionary> dictionary()
     if (entries.isEmpty())
         return nullptr;
     const QList<std::pair<const char *, const char *>> unreviewed = {
-        {"mr", "混合现实"},   {"train", "训练"},       {"minutes", "纪要"}, {"keys", "重点"},
-        {"lost", "失传"},     {"drink", "喝酒"},       {"clubs", "党"},     {"engineer", "工程师"},
-        {"forest", "森林"},   {"better than", "强似"}, {"the answer", "回答"}, {"swimmer", "游泳者"},
+        {"mr", "混合现实"},      {"train", "训练"},       {"minutes", "纪要"},    {"keys", "重点"},
+        {"lost", "失传"},        {"drink", "喝酒"},       {"clubs", "党"},        {"engineer", "工程师"},
+        {"forest", "森林"},      {"better than", "强似"}, {"the answer", "回答"}, {"swimmer", "游泳者"},
         {"good doctor", "良医"},
     };
     for (const auto &[english, chinese] : unreviewed)
-        entries[QString::fromLatin1(english)].append(GlossDictionary::Sense{QString::fromUtf8(chinese), QStringLiteral("n"), false});
+        entries[QString::fromLatin1(english)].append(
+            GlossDictionary::Sense{QString::fromUtf8(chinese), QStringLiteral("n"), false});
     return std::make_shared<const GlossDictionary>(std::move(entries), lemmatizer());
 }
 
 } // namespace GlossFixture
 
 // Declares `dictionary`, the fixture's, or fails the test when the table is missing.
-#define GLOSS_FIXTURE_DICTIONARY(dictionary)                                                                  \
-    const auto dictionary = GlossFixture::dictionary();                                                       \
-    if (!dictionary)                                                                                          \
+#define GLOSS_FIXTURE_DICTIONARY(dictionary)                                                                           \
+    const auto dictionary = GlossFixture::dictionary();                                                                \
+    if (!dictionary)                                                                                                   \
         QFAIL(qPrintable(QStringLiteral("missing ") + GlossFixture::everydaySensesPath()));

@@ -9,8 +9,7 @@
 // time prefix), found after a unique marker line so the log's 200-line window does not matter.
 class LogWatch {
 public:
-    LogWatch()
-        : m_marker(QStringLiteral("-- watch ") + QUuid::createUuid().toString())
+    LogWatch() : m_marker(QStringLiteral("-- watch ") + QUuid::createUuid().toString())
     {
         DiagnosticsLog::shared().log(m_marker);
     }

@@ -68,10 +68,14 @@ private:
             const Response response = handler ? handler(request) : Response{};
             if (response.silent)
                 return;
-            socket->write("HTTP/1.1 " + QByteArray::number(response.status) + " Status\r\n"
-                          "Content-Type: application/json\r\n"
-                          "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n"
-                          "Connection: close\r\n\r\n" + response.body);
+            socket->write("HTTP/1.1 " + QByteArray::number(response.status)
+                          + " Status\r\n"
+                            "Content-Type: application/json\r\n"
+                            "Content-Length: "
+                          + QByteArray::number(response.body.size())
+                          + "\r\n"
+                            "Connection: close\r\n\r\n"
+                          + response.body);
             socket->disconnectFromHost();
         });
     }

@@ -7,14 +7,16 @@
 PrivateSessionBus::PrivateSessionBus()
 {
     QProcess daemon;
-    daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--print-address=1"),
-                                                 QStringLiteral("--print-pid=1"), QStringLiteral("--fork"),
-                                                 QStringLiteral("--nopidfile")});
+    daemon.start(QStringLiteral("dbus-daemon"),
+                 {QStringLiteral("--session"), QStringLiteral("--print-address=1"), QStringLiteral("--print-pid=1"),
+                  QStringLiteral("--fork"), QStringLiteral("--nopidfile")});
     if (!daemon.waitForFinished(10000) || daemon.exitCode() != 0) {
-        m_failure = QStringLiteral("dbus-daemon did not start: ") + QString::fromLocal8Bit(daemon.readAllStandardError());
+        m_failure =
+            QStringLiteral("dbus-daemon did not start: ") + QString::fromLocal8Bit(daemon.readAllStandardError());
         return;
     }
-    const QStringList lines = QString::fromLocal8Bit(daemon.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromLocal8Bit(daemon.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     bool ok = false;
     const qint64 pid = lines.size() >= 2 ? lines.at(1).trimmed().toLongLong(&ok) : 0;
     if (!ok || pid <= 0) {

@@ -16,7 +16,8 @@ bool run(const QString &program, const QStringList &arguments, QString *output =
         return false;
     }
     if (output)
-        *output = QString::fromUtf8(process.readAllStandardOutput()) + QString::fromUtf8(process.readAllStandardError());
+        *output =
+            QString::fromUtf8(process.readAllStandardOutput()) + QString::fromUtf8(process.readAllStandardError());
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
@@ -35,7 +36,9 @@ PulseTestServer::PulseTestServer()
         return;
     }
     QString output;
-    if (!run(QStringLiteral("bash"), {m_script, QStringLiteral("start"), m_dir.path(), QString::number(QCoreApplication::applicationPid())}, &output)) {
+    if (!run(QStringLiteral("bash"),
+             {m_script, QStringLiteral("start"), m_dir.path(), QString::number(QCoreApplication::applicationPid())},
+             &output)) {
         m_failure = QStringLiteral("PulseAudio could not start: ") + output.trimmed();
         return;
     }
@@ -79,8 +82,8 @@ bool PulseTestServer::play(const QString &file, const QString &sink)
 QString PulseTestServer::speechFile(const QString &folder, const QString &text)
 {
     const QString path = folder + QStringLiteral("/speech.wav");
-    if (!run(QStringLiteral("flite"), {QStringLiteral("-voice"), QStringLiteral("slt"), QStringLiteral("-t"), text,
-                                       QStringLiteral("-o"), path})
+    if (!run(QStringLiteral("flite"),
+             {QStringLiteral("-voice"), QStringLiteral("slt"), QStringLiteral("-t"), text, QStringLiteral("-o"), path})
         || !QFile::exists(path))
         return {};
     return path;

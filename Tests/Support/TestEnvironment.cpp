@@ -14,7 +14,8 @@ TestEnvironment::TestEnvironment()
     for (const char *sub : {"data", "config", "cache", "runtime", "tmp"}) {
         QDir(base).mkpath(QString::fromLatin1(sub));
     }
-    QFile::setPermissions(base + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(base + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     setVariable("XDG_DATA_HOME", base + QStringLiteral("/data"));
     setVariable("XDG_CONFIG_HOME", base + QStringLiteral("/config"));
     setVariable("XDG_CACHE_HOME", base + QStringLiteral("/cache"));

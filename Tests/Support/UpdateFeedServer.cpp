@@ -44,8 +44,8 @@ QByteArray UpdateFeedServer::sign(const QByteArray &bytes) const
     return signedBy(m_secretKey, bytes);
 }
 
-QJsonObject UpdateFeedServer::publishDownload(const QString &path, const QString &version, const QString &displayVersion,
-                                              const QByteArray &bytes)
+QJsonObject UpdateFeedServer::publishDownload(const QString &path, const QString &version,
+                                              const QString &displayVersion, const QByteArray &bytes)
 {
     server.setResponse(path, bytes);
     return QJsonObject{{QStringLiteral("version"), version},

@@ -12,7 +12,7 @@ public:
 
     LocalHttpsServer server;
 
-    QByteArray publicKey() const; // base64
+    QByteArray publicKey() const;                   // base64
     QByteArray sign(const QByteArray &bytes) const; // base64
     QUrl feedUrl() const { return server.url(QStringLiteral("/appcast.json")); }
 

@@ -1,5 +1,5 @@
-#include "Platform/Translation/FakeTranslationEngine.h"
 #include "Platform/Core/ManualClock.h"
+#include "Platform/Translation/FakeTranslationEngine.h"
 #include "Platform/Translation/TranslationSession.h"
 #include "Support/LogWatch.h"
 #include "Translate/LiveTranslator.h"
@@ -35,8 +35,8 @@ struct Rig {
 
     std::shared_ptr<TranslationSession> session()
     {
-        return std::make_shared<TranslationSession>(TranslationConfiguration(QStringLiteral("en"), QStringLiteral("zh-Hans")),
-                                                    engine);
+        return std::make_shared<TranslationSession>(
+            TranslationConfiguration(QStringLiteral("en"), QStringLiteral("zh-Hans")), engine);
     }
 
     QUuid submit(const QString &text)
@@ -282,8 +282,9 @@ private slots:
 
         auto again = rig.translator.run(rig.session());
         rig.clock.advance(4.0);
-        QCOMPARE(rig.texts(), (QStringList{QStringLiteral("〔译〕a"), QStringLiteral("〔译〕b"), QStringLiteral("〔译〕c"),
-                                           QStringLiteral("〔译〕e"), QStringLiteral("〔译〕d")}));
+        QCOMPARE(rig.texts(),
+                 (QStringList{QStringLiteral("〔译〕a"), QStringLiteral("〔译〕b"), QStringLiteral("〔译〕c"),
+                              QStringLiteral("〔译〕e"), QStringLiteral("〔译〕d")}));
         QCOMPARE(rig.translator.completed(), rig.translator.submitted());
     }
 };

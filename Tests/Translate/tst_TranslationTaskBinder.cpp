@@ -1,5 +1,5 @@
-#include "Platform/Translation/FakeTranslationEngine.h"
 #include "Platform/Core/ManualClock.h"
+#include "Platform/Translation/FakeTranslationEngine.h"
 #include "Platform/Translation/TranslationSession.h"
 #include "Translate/LiveTranslator.h"
 #include "Translate/TranslationTaskBinder.h"

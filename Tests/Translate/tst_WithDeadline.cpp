@@ -39,10 +39,13 @@ private slots:
         ManualClock clock;
         Outcome outcome = Outcome::pending;
         int value = 0;
-        auto task = observe(withDeadline(60.0, [&clock]() -> QCoro::Task<int> {
-                                co_await clock.sleep(1.0);
-                                co_return 42;
-                            }, clock),
+        auto task = observe(withDeadline(
+                                60.0,
+                                [&clock]() -> QCoro::Task<int> {
+                                    co_await clock.sleep(1.0);
+                                    co_return 42;
+                                },
+                                clock),
                             outcome, value);
         clock.advance(1.0);
         QCOMPARE(outcome, Outcome::value);
@@ -56,11 +59,14 @@ private slots:
         ManualClock clock;
         Outcome outcome = Outcome::pending;
         int value = 0;
-        auto task = observe(withDeadline(60.0, []() -> QCoro::Task<int> {
-                                Never never;
-                                co_await never;
-                                co_return 1;
-                            }, clock),
+        auto task = observe(withDeadline(
+                                60.0,
+                                []() -> QCoro::Task<int> {
+                                    Never never;
+                                    co_await never;
+                                    co_return 1;
+                                },
+                                clock),
                             outcome, value);
         clock.advance(59.0);
         QCOMPARE(outcome, Outcome::pending);
@@ -73,10 +79,13 @@ private slots:
         ManualClock clock;
         Outcome outcome = Outcome::pending;
         int value = 0;
-        auto task = observe(withDeadline(60.0, [&clock]() -> QCoro::Task<int> {
-                                co_await clock.sleep(2.0);
-                                throw std::runtime_error("failed");
-                            }, clock),
+        auto task = observe(withDeadline(
+                                60.0,
+                                [&clock]() -> QCoro::Task<int> {
+                                    co_await clock.sleep(2.0);
+                                    throw std::runtime_error("failed");
+                                },
+                                clock),
                             outcome, value);
         clock.advance(2.0);
         QCOMPARE(outcome, Outcome::error);

@@ -12,49 +12,50 @@ namespace fakes {
 
 // The application as the process builds it, over fakes.
 struct AppRig {
-  Rig rig;
-  FakeDesktopLinks desktop;
-  FakeUpdateUserInterface updateUi;
-  std::unique_ptr<UpdateController> updates;
-  std::unique_ptr<VornalisApp> app;
+    Rig rig;
+    FakeDesktopLinks desktop;
+    FakeUpdateUserInterface updateUi;
+    std::unique_ptr<UpdateController> updates;
+    std::unique_ptr<VornalisApp> app;
 
-  // `adjust` changes the services before the application is built (the real
-  // subtitle strip).
-  explicit AppRig(bool withUpdater = false,
-                  const std::function<void(SessionServices &)> &adjust = {}) {
-    UpdateController::Configuration configuration;
-    if (withUpdater) {
-      // Nothing answers there: the launch check fails quietly in the
-      // background.
-      configuration.feedUrl =
-          QStringLiteral("https://127.0.0.1:9/appcast.json");
-      configuration.publicKey = QByteArray(32, '\x01').toBase64();
+    // `adjust` changes the services before the application is built (the real
+    // subtitle strip).
+    explicit AppRig(bool withUpdater = false, const std::function<void(SessionServices &)> &adjust = {})
+    {
+        UpdateController::Configuration configuration;
+        if (withUpdater) {
+            // Nothing answers there: the launch check fails quietly in the
+            // background.
+            configuration.feedUrl = QStringLiteral("https://127.0.0.1:9/appcast.json");
+            configuration.publicKey = QByteArray(32, '\x01').toBase64();
+        }
+        updates = std::make_unique<UpdateController>(configuration, updateUi, desktop);
+        SessionServices services = rig.services();
+        if (adjust)
+            adjust(services);
+        app = std::make_unique<VornalisApp>(std::move(services), *updates, desktop);
     }
-    updates =
-        std::make_unique<UpdateController>(configuration, updateUi, desktop);
-    SessionServices services = rig.services();
-    if (adjust)
-      adjust(services);
-    app = std::make_unique<VornalisApp>(std::move(services), *updates, desktop);
-  }
 
-  SessionController &controller() { return app->controller(); }
+    SessionController &controller() { return app->controller(); }
 
-  void listen(AudioSource source) {
-    controller().setSource(source);
-    auto task = controller().start();
-    Rig::pump();
-  }
+    void listen(AudioSource source)
+    {
+        controller().setSource(source);
+        auto task = controller().start();
+        Rig::pump();
+    }
 
-  void feed(AudioChannel channel, float db) {
-    controller().channelHandler(channel)(buffer(db));
-    Rig::pump();
-  }
+    void feed(AudioChannel channel, float db)
+    {
+        controller().channelHandler(channel)(buffer(db));
+        Rig::pump();
+    }
 
-  void finalLine(const QString &text) {
-    rig.transcribers.at(0)->onFinal(text, 0.0, 1.0);
-    Rig::pump();
-  }
+    void finalLine(const QString &text)
+    {
+        rig.transcribers.at(0)->onFinal(text, 0.0, 1.0);
+        Rig::pump();
+    }
 };
 
 } // namespace fakes

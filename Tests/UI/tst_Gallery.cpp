@@ -32,260 +32,243 @@ namespace {
 // A rig whose window is shown at its default size, the onboarding already
 // closed.
 struct WindowRig : AppRig {
-  WindowRig() {
-    rig.settings.setOnboardingVersion(2);
-    app->openMainWindow();
-    QCoreApplication::processEvents();
-  }
-  MainWindow &window() { return app->mainWindow(); }
-
-  void recognised(const QString &english) {
-    Transcriber *t = rig.transcribers.at(0);
-    t->lastResult = rig.clock.now();
-    t->onFinal(english, 0.0, 1.0);
-    Rig::pump();
-  }
-  void tick(double seconds) {
-    for (double done = 0; done < seconds; done += 0.5) {
-      rig.clock.advance(0.5);
-      Rig::pump();
+    WindowRig()
+    {
+        rig.settings.setOnboardingVersion(2);
+        app->openMainWindow();
+        QCoreApplication::processEvents();
     }
-  }
+    MainWindow &window() { return app->mainWindow(); }
+
+    void recognised(const QString &english)
+    {
+        Transcriber *t = rig.transcribers.at(0);
+        t->lastResult = rig.clock.now();
+        t->onFinal(english, 0.0, 1.0);
+        Rig::pump();
+    }
+    void tick(double seconds)
+    {
+        for (double done = 0; done < seconds; done += 0.5) {
+            rig.clock.advance(0.5);
+            Rig::pump();
+        }
+    }
 };
 
 // Every state shot in both appearances; returns the files written.
-QStringList shootBoth(QWidget &widget, const QString &name) {
-  QStringList written;
-  for (bool dark : {false, true}) {
-    gallery::setAppearance(dark);
-    written << gallery::shoot(widget, name, dark);
-  }
-  gallery::setAppearance(false);
-  return written;
+QStringList shootBoth(QWidget &widget, const QString &name)
+{
+    QStringList written;
+    for (bool dark : {false, true}) {
+        gallery::setAppearance(dark);
+        written << gallery::shoot(widget, name, dark);
+    }
+    gallery::setAppearance(false);
+    return written;
 }
 
-void verifyPicture(const QString &path, QSize size) {
-  QImage image(path);
-  QVERIFY2(!image.isNull(), qPrintable(path));
-  QCOMPARE(image.size(), size);
+void verifyPicture(const QString &path, QSize size)
+{
+    QImage image(path);
+    QVERIFY2(!image.isNull(), qPrintable(path));
+    QCOMPARE(image.size(), size);
 }
 
 } // namespace
 
 class TestGallery : public QObject {
-  Q_OBJECT
+    Q_OBJECT
 
 private slots:
-  void initTestCase() {
-    qputenv("VORNALIS_APPEARANCE", "");
-    gallery::fixTime();
-  }
-
-  void mainWindowStates() {
-    const QSize size(520, 640);
+    void initTestCase()
     {
-      WindowRig a;
-      const QStringList written =
-          shootBoth(a.window(), QStringLiteral("main-idle"));
-      for (const QString &path : written)
-        verifyPicture(path, size);
-      // The hairlines under the toolbar and over the status bar are drawn, in
-      // both looks.
-      for (int i = 0; i < 2; ++i) {
-        const QImage image(written[i]);
-        const bool dark = i == 1;
-        const QWidget *toolbar =
-            a.window().findChild<QWidget *>(QStringLiteral("toolbar"));
-        const QWidget *status =
-            a.window().findChild<QWidget *>(QStringLiteral("statusBar"));
-        const QPoint under = toolbar->mapTo(
-            &a.window(), QPoint(toolbar->width() / 2, toolbar->height() - 1));
-        const QPoint over =
-            status->mapTo(&a.window(), QPoint(status->width() / 2, 0));
-        const QColor hairline = Palette::color(Palette::Role::hairline, dark);
-        QCOMPARE(image.pixelColor(under), hairline);
-        QCOMPARE(image.pixelColor(over), hairline);
-        QCOMPARE(image.pixelColor(under + QPoint(0, 20)),
-                 Palette::color(Palette::Role::canvas, dark));
-      }
+        qputenv("VORNALIS_APPEARANCE", "");
+        gallery::fixTime();
     }
+
+    void mainWindowStates()
     {
-      // Preparing while the speech model downloads.
-      WindowRig a;
-      Latch latch;
-      a.rig.prepareTranscriber = [&latch](Transcriber &t, int) {
-        t.startLatch = &latch;
-      };
-      a.controller().startTapped();
-      Rig::pump();
-      a.rig.transcribers.at(0)->onProgress(0.427);
-      Rig::pump();
-      shootBoth(a.window(), QStringLiteral("main-preparing"));
-      // Wider, the status item has room for its text.
-      a.window().resize(720, 480);
-      shootBoth(a.window(), QStringLiteral("main-preparing-wide"));
-      latch.open();
-      Rig::pump();
+        const QSize size(520, 640);
+        {
+            WindowRig a;
+            const QStringList written = shootBoth(a.window(), QStringLiteral("main-idle"));
+            for (const QString &path : written)
+                verifyPicture(path, size);
+            // The hairlines under the toolbar and over the status bar are drawn, in
+            // both looks.
+            for (int i = 0; i < 2; ++i) {
+                const QImage image(written[i]);
+                const bool dark = i == 1;
+                const QWidget *toolbar = a.window().findChild<QWidget *>(QStringLiteral("toolbar"));
+                const QWidget *status = a.window().findChild<QWidget *>(QStringLiteral("statusBar"));
+                const QPoint under = toolbar->mapTo(&a.window(), QPoint(toolbar->width() / 2, toolbar->height() - 1));
+                const QPoint over = status->mapTo(&a.window(), QPoint(status->width() / 2, 0));
+                const QColor hairline = Palette::color(Palette::Role::hairline, dark);
+                QCOMPARE(image.pixelColor(under), hairline);
+                QCOMPARE(image.pixelColor(over), hairline);
+                QCOMPARE(image.pixelColor(under + QPoint(0, 20)), Palette::color(Palette::Role::canvas, dark));
+            }
+        }
+        {
+            // Preparing while the speech model downloads.
+            WindowRig a;
+            Latch latch;
+            a.rig.prepareTranscriber = [&latch](Transcriber &t, int) { t.startLatch = &latch; };
+            a.controller().startTapped();
+            Rig::pump();
+            a.rig.transcribers.at(0)->onProgress(0.427);
+            Rig::pump();
+            shootBoth(a.window(), QStringLiteral("main-preparing"));
+            // Wider, the status item has room for its text.
+            a.window().resize(720, 480);
+            shootBoth(a.window(), QStringLiteral("main-preparing-wide"));
+            latch.open();
+            Rig::pump();
+        }
+        {
+            WindowRig a;
+            a.listen(AudioSource::both);
+            a.feed(AudioChannel::mic, -18);
+            a.recognised(QStringLiteral("Welcome back to the lecture on neural networks."));
+            a.recognised(QStringLiteral("Today we look at attention."));
+            a.tick(64);
+            a.feed(AudioChannel::mic, -18);
+            a.rig.transcribers.at(0)->lastResult = a.rig.clock.now();
+            a.tick(0.5);
+            shootBoth(a.window(), QStringLiteral("main-listening"));
+
+            // No audio for a while: the silence hint, then an alert above it.
+            a.tick(6);
+            a.controller().setAlert(
+                AppAlert{QStringLiteral("没有拿到麦克风权限，请在系统的声音设置里允许闻澜使用麦克风。"),
+                         SettingsPane::microphone});
+            Rig::pump();
+            shootBoth(a.window(), QStringLiteral("main-banners"));
+
+            a.controller().setAlert(std::nullopt);
+            a.controller().pause();
+            Rig::pump();
+            shootBoth(a.window(), QStringLiteral("main-paused"));
+            auto stop = a.controller().stop();
+            Rig::pump();
+        }
     }
+
+    void pieces()
     {
-      WindowRig a;
-      a.listen(AudioSource::both);
-      a.feed(AudioChannel::mic, -18);
-      a.recognised(
-          QStringLiteral("Welcome back to the lecture on neural networks."));
-      a.recognised(QStringLiteral("Today we look at attention."));
-      a.tick(64);
-      a.feed(AudioChannel::mic, -18);
-      a.rig.transcribers.at(0)->lastResult = a.rig.clock.now();
-      a.tick(0.5);
-      shootBoth(a.window(), QStringLiteral("main-listening"));
-
-      // No audio for a while: the silence hint, then an alert above it.
-      a.tick(6);
-      a.controller().setAlert(AppAlert{
-          QStringLiteral(
-              "没有拿到麦克风权限，请在系统的声音设置里允许闻澜使用麦克风。"),
-          SettingsPane::microphone});
-      Rig::pump();
-      shootBoth(a.window(), QStringLiteral("main-banners"));
-
-      a.controller().setAlert(std::nullopt);
-      a.controller().pause();
-      Rig::pump();
-      shootBoth(a.window(), QStringLiteral("main-paused"));
-      auto stop = a.controller().stop();
-      Rig::pump();
+        QWidget sheet;
+        sheet.setAutoFillBackground(true);
+        auto *column = new QVBoxLayout(&sheet);
+        auto *mascots = new QHBoxLayout;
+        mascots->addWidget(new MascotView(SessionState::idle, -90, false, 120));
+        mascots->addWidget(new MascotView(SessionState::listening, -90, false, 120));
+        mascots->addWidget(new MascotView(SessionState::listening, -8, false, 120));
+        mascots->addWidget(new MascotView(SessionState::paused, -20, false, 120));
+        mascots->addWidget(new MascotView(SessionState::listening, -30, true, 30));
+        column->addLayout(mascots);
+        auto *row = new QHBoxLayout;
+        row->addWidget(
+            new CapsuleButton(QStringLiteral("新对话"), QStringLiteral("mic.fill"), CapsuleButton::capsuleLook(true)));
+        row->addWidget(
+            new CapsuleButton(QStringLiteral("暂停"), QStringLiteral("pause.fill"), CapsuleButton::capsuleLook(false)));
+        row->addWidget(new Chip(QStringLiteral("电脑")));
+        row->addWidget(new Chip(QStringLiteral("说话人 1")));
+        row->addWidget(new Spinner);
+        auto *bar = new ThinBar;
+        bar->setValue(0.427);
+        row->addWidget(bar);
+        row->addStretch(1);
+        column->addLayout(row);
+        auto *meters = new QHBoxLayout;
+        for (float db : {-90.0f, -30.0f, -7.5f, 0.0f})
+            meters->addWidget(new LevelMeter(db, 16));
+        meters->addStretch(1);
+        column->addLayout(meters);
+        auto *empty = new EmptyState(QStringLiteral("还没有对话"), QStringLiteral("点「新对话」开始聆听。"));
+        empty->setMinimumHeight(120);
+        column->addWidget(empty);
+        sheet.resize(680, 360);
+        sheet.show();
+        for (const QString &path : shootBoth(sheet, QStringLiteral("pieces")))
+            verifyPicture(path, QSize(680, 360));
     }
-  }
+    void liveList()
+    {
+        WindowRig a;
+        a.listen(AudioSource::both);
+        shootBoth(a.window(), QStringLiteral("live-empty"));
+        TranscriptStore *store = a.controller().store();
+        const auto add = [store](const QString &english, std::optional<QString> chinese,
+                                 std::optional<AudioChannel> origin, std::optional<QString> language = {}) {
+            Segment s;
+            s.english = english;
+            s.chinese = std::move(chinese);
+            s.origin = origin;
+            s.language = std::move(language);
+            store->appendSegment(s);
+        };
+        add(QStringLiteral("Welcome back to the lecture on neural networks."),
+            QStringLiteral("欢迎回到神经网络的讲座。"), AudioChannel::system);
+        add(QStringLiteral("Could you say that again?"), QStringLiteral("你能再说一遍吗？"), AudioChannel::mic);
+        add(QStringLiteral("我们休息五分钟。"), std::nullopt, AudioChannel::mic, QStringLiteral("zh"));
+        add(QStringLiteral("Today we look at attention, and why it changed "
+                           "<b>everything</b>."),
+            std::nullopt, AudioChannel::system);
+        store->setVolatile(AudioChannel::system, QStringLiteral("the key idea is that"));
+        store->setVolatileDraft(AudioChannel::system, QStringLiteral("关键的想法是"));
+        store->setVolatile(AudioChannel::mic, QStringLiteral("right"));
+        shootBoth(a.window(), QStringLiteral("live-rows"));
 
-  void pieces() {
-    QWidget sheet;
-    sheet.setAutoFillBackground(true);
-    auto *column = new QVBoxLayout(&sheet);
-    auto *mascots = new QHBoxLayout;
-    mascots->addWidget(new MascotView(SessionState::idle, -90, false, 120));
-    mascots->addWidget(
-        new MascotView(SessionState::listening, -90, false, 120));
-    mascots->addWidget(new MascotView(SessionState::listening, -8, false, 120));
-    mascots->addWidget(new MascotView(SessionState::paused, -20, false, 120));
-    mascots->addWidget(new MascotView(SessionState::listening, -30, true, 30));
-    column->addLayout(mascots);
-    auto *row = new QHBoxLayout;
-    row->addWidget(new CapsuleButton(QStringLiteral("新对话"),
-                                     QStringLiteral("mic.fill"),
-                                     CapsuleButton::capsuleLook(true)));
-    row->addWidget(new CapsuleButton(QStringLiteral("暂停"),
-                                     QStringLiteral("pause.fill"),
-                                     CapsuleButton::capsuleLook(false)));
-    row->addWidget(new Chip(QStringLiteral("电脑")));
-    row->addWidget(new Chip(QStringLiteral("说话人 1")));
-    row->addWidget(new Spinner);
-    auto *bar = new ThinBar;
-    bar->setValue(0.427);
-    row->addWidget(bar);
-    row->addStretch(1);
-    column->addLayout(row);
-    auto *meters = new QHBoxLayout;
-    for (float db : {-90.0f, -30.0f, -7.5f, 0.0f})
-      meters->addWidget(new LevelMeter(db, 16));
-    meters->addStretch(1);
-    column->addLayout(meters);
-    auto *empty = new EmptyState(QStringLiteral("还没有对话"),
-                                 QStringLiteral("点「新对话」开始聆听。"));
-    empty->setMinimumHeight(120);
-    column->addWidget(empty);
-    sheet.resize(680, 360);
-    sheet.show();
-    for (const QString &path : shootBoth(sheet, QStringLiteral("pieces")))
-      verifyPicture(path, QSize(680, 360));
-  }
-  void liveList() {
-    WindowRig a;
-    a.listen(AudioSource::both);
-    shootBoth(a.window(), QStringLiteral("live-empty"));
-    TranscriptStore *store = a.controller().store();
-    const auto add = [store](const QString &english,
-                             std::optional<QString> chinese,
-                             std::optional<AudioChannel> origin,
-                             std::optional<QString> language = {}) {
-      Segment s;
-      s.english = english;
-      s.chinese = std::move(chinese);
-      s.origin = origin;
-      s.language = std::move(language);
-      store->appendSegment(s);
-    };
-    add(QStringLiteral("Welcome back to the lecture on neural networks."),
-        QStringLiteral("欢迎回到神经网络的讲座。"), AudioChannel::system);
-    add(QStringLiteral("Could you say that again?"),
-        QStringLiteral("你能再说一遍吗？"), AudioChannel::mic);
-    add(QStringLiteral("我们休息五分钟。"), std::nullopt, AudioChannel::mic,
-        QStringLiteral("zh"));
-    add(QStringLiteral("Today we look at attention, and why it changed "
-                       "<b>everything</b>."),
-        std::nullopt, AudioChannel::system);
-    store->setVolatile(AudioChannel::system,
-                       QStringLiteral("the key idea is that"));
-    store->setVolatileDraft(AudioChannel::system,
-                            QStringLiteral("关键的想法是"));
-    store->setVolatile(AudioChannel::mic, QStringLiteral("right"));
-    shootBoth(a.window(), QStringLiteral("live-rows"));
+        // Larger text, then scrolled away from the newest line: the capsule.
+        a.rig.settings.setMainFontScale(1.4);
+        for (int i = 0; i < 12; ++i)
+            add(QStringLiteral("Line %1 of a long talk about models.").arg(i), QStringLiteral("第 %1 句。").arg(i),
+                AudioChannel::system);
+        QCoreApplication::processEvents();
+        auto *list = qobject_cast<TranscriptList *>(a.window().content().transcriptList());
+        list->scrollArea()->verticalScrollBar()->setValue(0);
+        shootBoth(a.window(), QStringLiteral("live-scrolled-large"));
+        auto stop = a.controller().stop();
+        Rig::pump();
+    }
 
-    // Larger text, then scrolled away from the newest line: the capsule.
-    a.rig.settings.setMainFontScale(1.4);
-    for (int i = 0; i < 12; ++i)
-      add(QStringLiteral("Line %1 of a long talk about models.").arg(i),
-          QStringLiteral("第 %1 句。").arg(i), AudioChannel::system);
-    QCoreApplication::processEvents();
-    auto *list =
-        qobject_cast<TranscriptList *>(a.window().content().transcriptList());
-    list->scrollArea()->verticalScrollBar()->setValue(0);
-    shootBoth(a.window(), QStringLiteral("live-scrolled-large"));
-    auto stop = a.controller().stop();
-    Rig::pump();
-  }
-
-  void overlayStrip() {
-    WindowRig a;
-    const auto shootStrip = [&a](const QString &name, bool hovering) {
-      OverlayView view(a.controller(), a.rig.settings);
-      view.resize(760, 130);
-      view.setHovering(hovering);
-      view.show();
-      // The strip is translucent; on a desktop it lies over other windows.
-      QImage image(view.size(), QImage::Format_ARGB32);
-      image.fill(QColor(0x8a, 0x9b, 0xb0));
-      QPainter painter(&image);
-      view.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
-      painter.end();
-      image.save(gallery::folder() + QLatin1Char('/') + name +
-                 QStringLiteral(".png"));
-    };
-    shootStrip(QStringLiteral("overlay-idle"), false);
-    a.listen(AudioSource::system);
-    TranscriptStore *store = a.controller().store();
-    Segment first;
-    first.english =
-        QStringLiteral("Welcome back to the lecture on neural networks.");
-    first.chinese = QStringLiteral("欢迎回到神经网络的讲座。");
-    store->appendSegment(first);
-    Segment second;
-    second.english = QStringLiteral(
-        "Today we look at attention, and why it changed the field so quickly.");
-    second.chinese = QStringLiteral(
-        "今天我们来看注意力机制，以及它为什么这么快就改变了这个领域。");
-    store->appendSegment(second);
-    store->setVolatile(AudioChannel::system,
-                       QStringLiteral("the key idea is that"));
-    shootStrip(QStringLiteral("overlay-lines"), false);
-    store->setVolatileDraft(AudioChannel::system,
-                            QStringLiteral("关键的想法是"));
-    shootStrip(QStringLiteral("overlay-draft-hover"), true);
-    a.rig.settings.setOverlayFontScale(1.8);
-    shootStrip(QStringLiteral("overlay-large"), false);
-    auto stop = a.controller().stop();
-    Rig::pump();
-  }
+    void overlayStrip()
+    {
+        WindowRig a;
+        const auto shootStrip = [&a](const QString &name, bool hovering) {
+            OverlayView view(a.controller(), a.rig.settings);
+            view.resize(760, 130);
+            view.setHovering(hovering);
+            view.show();
+            // The strip is translucent; on a desktop it lies over other windows.
+            QImage image(view.size(), QImage::Format_ARGB32);
+            image.fill(QColor(0x8a, 0x9b, 0xb0));
+            QPainter painter(&image);
+            view.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+            painter.end();
+            image.save(gallery::folder() + QLatin1Char('/') + name + QStringLiteral(".png"));
+        };
+        shootStrip(QStringLiteral("overlay-idle"), false);
+        a.listen(AudioSource::system);
+        TranscriptStore *store = a.controller().store();
+        Segment first;
+        first.english = QStringLiteral("Welcome back to the lecture on neural networks.");
+        first.chinese = QStringLiteral("欢迎回到神经网络的讲座。");
+        store->appendSegment(first);
+        Segment second;
+        second.english = QStringLiteral("Today we look at attention, and why it changed the field so quickly.");
+        second.chinese = QStringLiteral("今天我们来看注意力机制，以及它为什么这么快就改变了这个领域。");
+        store->appendSegment(second);
+        store->setVolatile(AudioChannel::system, QStringLiteral("the key idea is that"));
+        shootStrip(QStringLiteral("overlay-lines"), false);
+        store->setVolatileDraft(AudioChannel::system, QStringLiteral("关键的想法是"));
+        shootStrip(QStringLiteral("overlay-draft-hover"), true);
+        a.rig.settings.setOverlayFontScale(1.8);
+        shootStrip(QStringLiteral("overlay-large"), false);
+        auto stop = a.controller().stop();
+        Rig::pump();
+    }
 };
 
 QTEST_MAIN(TestGallery)

@@ -1,7 +1,7 @@
 #include "App/FeedbackComposer.h"
 #include "Platform/Update/Updater.h"
-#include "UI/AppFakes.h"
 #include "UI/AppCommands.h"
+#include "UI/AppFakes.h"
 #include "UI/MainWindow.h"
 #include "UI/MenuBarContent.h"
 #include "UI/MenuBarIcon.h"
@@ -82,15 +82,17 @@ private slots:
         QCOMPARE(c.state(), SessionState::listening);
         a.finalLine(QStringLiteral("Hello there."));
         c.setStatusMessage(QStringLiteral("正在听电脑的声音"));
-        QCOMPARE(describe(menu), QStringList({"✗ 正在听电脑的声音 · 1 句", "-", "暂停 [Super+Alt+L]", "结束",
-                                              "✗ 音源：同时听"}) + scenesOff);
+        QCOMPARE(describe(menu),
+                 QStringList({"✗ 正在听电脑的声音 · 1 句", "-", "暂停 [Super+Alt+L]", "结束", "✗ 音源：同时听"})
+                     + scenesOff);
         QCOMPARE(icon.symbol(), QStringLiteral("waveform.circle.fill"));
 
         item(menu, QStringLiteral("暂停"))->trigger();
         Rig::pump();
         QCOMPARE(c.state(), SessionState::paused);
-        QCOMPARE(describe(menu), QStringList({"✗ 已暂停 · Super+Alt+L 继续", "-", "继续 [Super+Alt+L]", "结束",
-                                              "✗ 音源：同时听"}) + scenesOff);
+        QCOMPARE(describe(menu),
+                 QStringList({"✗ 已暂停 · Super+Alt+L 继续", "-", "继续 [Super+Alt+L]", "结束", "✗ 音源：同时听"})
+                     + scenesOff);
         QCOMPARE(icon.symbol(), QStringLiteral("pause.circle.fill"));
 
         item(menu, QStringLiteral("继续"))->trigger();

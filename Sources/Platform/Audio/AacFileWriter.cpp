@@ -29,7 +29,8 @@ std::unique_ptr<AacFileWriter> AacFileWriter::create(const QString &path, int sa
     writer->m_format = AudioFormat::float32(sampleRate, channels);
 
     // Created 0600, and an older file that is replaced is restricted before anything is written.
-    writer->m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    writer->m_fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (writer->m_fd < 0 || ::fchmod(writer->m_fd, 0600) != 0) {
         *error = QString::fromLocal8Bit(strerror(errno));
         return nullptr;

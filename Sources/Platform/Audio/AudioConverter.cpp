@@ -51,10 +51,9 @@ std::unique_ptr<AudioConverter> AudioConverter::create(const AudioFormat &input,
     av_channel_layout_default(&inLayout, usedChannels);
     av_channel_layout_default(&outLayout, output.channelCount);
     SwrContext *context = nullptr;
-    const int rc = swr_alloc_set_opts2(&context, &outLayout, planarFormat(output.sampleType),
-                                       static_cast<int>(std::lround(output.sampleRate)), &inLayout,
-                                       planarFormat(input.sampleType), static_cast<int>(std::lround(input.sampleRate)),
-                                       0, nullptr);
+    const int rc = swr_alloc_set_opts2(
+        &context, &outLayout, planarFormat(output.sampleType), static_cast<int>(std::lround(output.sampleRate)),
+        &inLayout, planarFormat(input.sampleType), static_cast<int>(std::lround(input.sampleRate)), 0, nullptr);
     av_channel_layout_uninit(&inLayout);
     av_channel_layout_uninit(&outLayout);
     if (rc < 0 || !context || swr_init(context) < 0) {

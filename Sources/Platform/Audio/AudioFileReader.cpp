@@ -84,7 +84,8 @@ std::unique_ptr<AudioFileReader> AudioFileReader::open(const QString &path, QStr
     if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
         reader->m_length = av_rescale_q(stream->duration, stream->time_base, AVRational{1, rate});
     else if (reader->m_container->duration != AV_NOPTS_VALUE && reader->m_container->duration > 0)
-        reader->m_length = av_rescale_q(reader->m_container->duration, AVRational{1, AV_TIME_BASE}, AVRational{1, rate});
+        reader->m_length =
+            av_rescale_q(reader->m_container->duration, AVRational{1, AV_TIME_BASE}, AVRational{1, rate});
 
     reader->m_packet = av_packet_alloc();
     reader->m_frame = av_frame_alloc();
@@ -178,7 +179,8 @@ bool AudioFileReader::read(PcmBuffer &buffer)
                 break;
             continue;
         }
-        const int take = static_cast<int>(std::min<std::size_t>(available, static_cast<std::size_t>(capacity - filled)));
+        const int take =
+            static_cast<int>(std::min<std::size_t>(available, static_cast<std::size_t>(capacity - filled)));
         for (std::size_t c = 0; c < m_pending.size(); ++c) {
             const float *from = m_pending[c].data() + m_pendingOffset;
             std::copy(from, from + take, buffer.floatChannelData(static_cast<int>(c)) + filled);

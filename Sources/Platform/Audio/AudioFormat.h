@@ -17,6 +17,12 @@ struct AudioFormat {
     bool operator==(const AudioFormat &) const = default;
     bool isValid() const { return sampleRate > 0 && channelCount > 0; }
 
-    static AudioFormat float32(double sampleRate, int channelCount) { return {SampleType::float32, sampleRate, channelCount}; }
-    static AudioFormat int16(double sampleRate, int channelCount) { return {SampleType::int16, sampleRate, channelCount}; }
+    static AudioFormat float32(double sampleRate, int channelCount)
+    {
+        return {SampleType::float32, sampleRate, channelCount};
+    }
+    static AudioFormat int16(double sampleRate, int channelCount)
+    {
+        return {SampleType::int16, sampleRate, channelCount};
+    }
 };

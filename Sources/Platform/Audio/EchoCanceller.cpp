@@ -36,8 +36,10 @@ std::unique_ptr<EchoCanceller> EchoCanceller::create(int sampleRate, QString *er
 }
 
 EchoCanceller::EchoCanceller(int sampleRate, webrtc::AudioProcessing *processor)
-    : m_chunk(sampleRate / 100), m_rate(sampleRate), m_processor(processor),
-      m_piece(static_cast<std::size_t>(sampleRate / 100))
+    : m_chunk(sampleRate / 100)
+    , m_rate(sampleRate)
+    , m_processor(processor)
+    , m_piece(static_cast<std::size_t>(sampleRate / 100))
 {
 }
 
@@ -66,8 +68,7 @@ void EchoCanceller::addFarEnd(const float *samples, int count)
     if (m_bypassed) {
         const auto keep = static_cast<std::size_t>(resumeReferenceSeconds * m_rate);
         if (m_farPending.size() > keep)
-            m_farPending.erase(m_farPending.begin(),
-                               m_farPending.end() - static_cast<std::ptrdiff_t>(keep));
+            m_farPending.erase(m_farPending.begin(), m_farPending.end() - static_cast<std::ptrdiff_t>(keep));
         return;
     }
     const webrtc::StreamConfig config(m_rate, 1);

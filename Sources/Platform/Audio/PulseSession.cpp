@@ -58,7 +58,10 @@ std::unique_ptr<PulseSession> PulseSession::connect(const QString &threadName, Q
     session->m_running = true;
     pa_context *context = session->m_context;
     const bool settled = session->waitUntil(
-        [context] { return !PA_CONTEXT_IS_GOOD(pa_context_get_state(context)) || pa_context_get_state(context) == PA_CONTEXT_READY; },
+        [context] {
+            return !PA_CONTEXT_IS_GOOD(pa_context_get_state(context))
+                   || pa_context_get_state(context) == PA_CONTEXT_READY;
+        },
         connectTimeout);
     if (!settled || pa_context_get_state(context) != PA_CONTEXT_READY) {
         *error = settled ? session->lastError() : QStringLiteral("PulseAudio server did not answer");
@@ -110,7 +113,7 @@ bool PulseSession::waitUntil(const std::function<bool()> &done, double seconds)
         bool passed = false;
     } timeout{m_loop};
     pa_mainloop_api *api = pa_threaded_mainloop_get_api(m_loop);
-    timeval when {};
+    timeval when{};
     pa_gettimeofday(&when);
     pa_timeval_add(&when, static_cast<pa_usec_t>(seconds * PA_USEC_PER_SEC));
     pa_time_event *event = api->time_new(
@@ -172,7 +175,8 @@ PulseServerInfo PulseSession::serverInfo()
             auto *q = static_cast<ServerQuery *>(userdata);
             if (server) {
                 q->info.defaultSinkName = QString::fromUtf8(server->default_sink_name ? server->default_sink_name : "");
-                q->info.defaultSourceName = QString::fromUtf8(server->default_source_name ? server->default_source_name : "");
+                q->info.defaultSourceName =
+                    QString::fromUtf8(server->default_source_name ? server->default_source_name : "");
             }
             q->done = true;
             pa_threaded_mainloop_signal(q->loop, 0);
@@ -205,7 +209,8 @@ PulseServerInfo PulseSession::serverInfo()
             [](pa_context *, const pa_source_info *source, int eol, void *userdata) {
                 auto *q = static_cast<ServerQuery *>(userdata);
                 if (source) {
-                    const char *description = source->description && *source->description ? source->description : source->name;
+                    const char *description =
+                        source->description && *source->description ? source->description : source->name;
                     q->info.defaultSourceDescription = QString::fromUtf8(description ? description : "");
                     q->info.defaultSourceFormat =
                         AudioFormat::float32(source->sample_spec.rate, source->sample_spec.channels);
@@ -229,7 +234,7 @@ bool PulseSession::record(const QString &source, int sampleRate, int channels, i
         *error = QStringLiteral("PulseAudio connection is closed");
         return false;
     }
-    pa_sample_spec spec {};
+    pa_sample_spec spec{};
     spec.format = PA_SAMPLE_FLOAT32LE;
     spec.rate = static_cast<uint32_t>(sampleRate);
     spec.channels = static_cast<uint8_t>(channels);
@@ -250,7 +255,7 @@ bool PulseSession::record(const QString &source, int sampleRate, int channels, i
     pa_stream_set_state_callback(raw, &PulseSession::streamStateChanged, stream.get());
     pa_stream_set_read_callback(raw, &PulseSession::streamReadable, stream.get());
 
-    pa_buffer_attr attributes {};
+    pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<uint32_t>(-1);
     attributes.tlength = static_cast<uint32_t>(-1);
     attributes.prebuf = static_cast<uint32_t>(-1);
@@ -260,12 +265,13 @@ bool PulseSession::record(const QString &source, int sampleRate, int channels, i
     bool ok = pa_stream_connect_record(raw, source.isEmpty() ? nullptr : device.constData(), &attributes,
                                        PA_STREAM_ADJUST_LATENCY)
               == 0;
-    ok = ok && waitUntil(
-                   [raw] {
-                       const pa_stream_state_t state = pa_stream_get_state(raw);
-                       return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
-                   },
-                   requestTimeout);
+    ok = ok
+         && waitUntil(
+             [raw] {
+                 const pa_stream_state_t state = pa_stream_get_state(raw);
+                 return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
+             },
+             requestTimeout);
     if (!ok || pa_stream_get_state(raw) != PA_STREAM_READY) {
         *error = lastError();
         pa_stream_set_read_callback(raw, nullptr, nullptr);

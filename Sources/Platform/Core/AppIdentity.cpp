@@ -31,8 +31,7 @@ void AppIdentity::setDevelopmentBuild(bool development)
 
 QString AppIdentity::bundleIdentifier()
 {
-    return isDevelopmentBuild() ? QStringLiteral("org.vornalis.Vornalis.dev")
-                                : QStringLiteral("org.vornalis.Vornalis");
+    return isDevelopmentBuild() ? QStringLiteral("org.vornalis.Vornalis.dev") : QStringLiteral("org.vornalis.Vornalis");
 }
 
 QString AppIdentity::settingsOrganization()

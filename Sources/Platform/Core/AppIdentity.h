@@ -5,9 +5,9 @@
 // Who this build is: name, version and whether it is a development build.
 class AppIdentity {
 public:
-    static QString name();                 // "Vornalis"
-    static QString displayName();          // "闻澜"
-    static QString version();              // "0.1.0"
+    static QString name();        // "Vornalis"
+    static QString displayName(); // "闻澜"
+    static QString version();     // "0.1.0"
     // A development build keeps its own data folder, settings and automation names. The
     // executable says which it is before anything else runs; false until then.
     static bool isDevelopmentBuild();

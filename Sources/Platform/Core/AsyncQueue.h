@@ -10,7 +10,7 @@
 // An unbounded, closable queue that one main-thread coroutine drains with `co_await next()`.
 // Items come out in the order they were pushed; after `close()` the remaining items are still
 // delivered, then `next()` gives nothing. Main thread only.
-template<typename T>
+template <typename T>
 class AsyncQueue {
 public:
     AsyncQueue() = default;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QDateTime>
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 
 // Time as the application reads it. Timers, deadlines and throttles use `now()`; saved dates use
 // `currentDate()`. Tests inject a ManualClock so nothing sleeps for real.

@@ -13,5 +13,5 @@ QString DataRoot::path()
 QString DataRoot::folderName(const QString &bundleIdentifier)
 {
     return bundleIdentifier.endsWith(QLatin1String(".dev"), Qt::CaseSensitive) ? QStringLiteral("Vornalis-Dev")
-                                                                                : QStringLiteral("Vornalis");
+                                                                               : QStringLiteral("Vornalis");
 }

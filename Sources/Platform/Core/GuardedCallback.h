@@ -7,10 +7,10 @@
 // A callback that one thread sets while another calls it. Setting waits for a call in progress,
 // so once `set` returns the old callback is never called again. A callback must not set its own
 // slot.
-template<typename Signature>
+template <typename Signature>
 class GuardedCallback;
 
-template<typename... Args>
+template <typename... Args>
 class GuardedCallback<void(Args...)> {
 public:
     using Function = std::function<void(Args...)>;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QCoro/QCoroTask>
 #include <QCoreApplication>
+#include <QCoro/QCoroTask>
 #include <QMetaObject>
 #include <QThread>
 
@@ -26,12 +26,11 @@ inline void post(std::function<void()> work)
 // Starts a main-thread task: `body` is a coroutine factory called on the main thread; the task
 // runs detached until it finishes. The body lives in the task's own frame, so a lambda's
 // captures stay valid across every suspension.
-template<typename Body>
+template <typename Body>
 void startTask(Body body)
 {
-    post([body = std::move(body)]() mutable {
-        [](Body owned) -> QCoro::Task<> { co_await owned(); }(std::move(body));
-    });
+    post(
+        [body = std::move(body)]() mutable { [](Body owned) -> QCoro::Task<> { co_await owned(); }(std::move(body)); });
 }
 
 } // namespace MainThread

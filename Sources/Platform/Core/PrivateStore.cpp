@@ -37,8 +37,8 @@ void PrivateStore::protect(const QString &path)
 bool PrivateStore::writeAtomically(const QString &path, const QByteArray &data)
 {
     const QFileInfo target(path);
-    QByteArray pattern = QFile::encodeName(target.absolutePath() + QLatin1String("/.") + target.fileName()
-                                           + QLatin1String(".XXXXXX"));
+    QByteArray pattern =
+        QFile::encodeName(target.absolutePath() + QLatin1String("/.") + target.fileName() + QLatin1String(".XXXXXX"));
     // mkstemp creates the file 0600.
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)

@@ -18,7 +18,7 @@ public:
     SerialExecutor(const SerialExecutor &) = delete;
     SerialExecutor &operator=(const SerialExecutor &) = delete;
 
-    template<typename F>
+    template <typename F>
     auto run(F &&work) -> QFuture<std::invoke_result_t<std::decay_t<F>>>
     {
         return QtConcurrent::run(&m_pool, std::forward<F>(work));

@@ -2,13 +2,11 @@
 
 #include "Platform/Core/AppIdentity.h"
 
-Settings::Settings()
-    : m_settings(std::make_unique<QSettings>(AppIdentity::settingsOrganization(), AppIdentity::name()))
+Settings::Settings() : m_settings(std::make_unique<QSettings>(AppIdentity::settingsOrganization(), AppIdentity::name()))
 {
 }
 
-Settings::Settings(const QString &filePath)
-    : m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+Settings::Settings(const QString &filePath) : m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
 {
 }
 

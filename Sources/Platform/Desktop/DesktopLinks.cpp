@@ -30,11 +30,12 @@ void DesktopLinks::revealInFileManager(const QString &path)
     call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
     // Asynchronous: starting a file manager may take a while and must not hold up the window.
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), nullptr);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [this, folder](QDBusPendingCallWatcher *done) {
-        if (done->isError())
-            openUrl(folder);
-        done->deleteLater();
-    });
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [this, folder](QDBusPendingCallWatcher *done) {
+                         if (done->isError())
+                             openUrl(folder);
+                         done->deleteLater();
+                     });
 }
 
 bool DesktopLinks::openUrl(const QUrl &url)
@@ -44,9 +45,9 @@ bool DesktopLinks::openUrl(const QUrl &url)
 
 bool DesktopLinks::openSystemSettings(SettingsPane pane)
 {
-    const auto command = SystemSettingsLink::commandFor(pane, qEnvironmentVariable("XDG_CURRENT_DESKTOP"), [](const QString &name) {
-        return QStandardPaths::findExecutable(name);
-    });
+    const auto command =
+        SystemSettingsLink::commandFor(pane, qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
+                                       [](const QString &name) { return QStandardPaths::findExecutable(name); });
     // Detached: the settings window lives on its own and must not hold up ours.
     return command && QProcess::startDetached(command->program, command->arguments);
 }

@@ -6,8 +6,8 @@
 
 #include <cstdlib>
 
-const std::uint16_t X11KeyGrab::lockVariants[4] = {
-    0, XCB_MOD_MASK_2, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2 | XCB_MOD_MASK_LOCK};
+const std::uint16_t X11KeyGrab::lockVariants[4] = {0, XCB_MOD_MASK_2, XCB_MOD_MASK_LOCK,
+                                                   XCB_MOD_MASK_2 | XCB_MOD_MASK_LOCK};
 
 namespace {
 

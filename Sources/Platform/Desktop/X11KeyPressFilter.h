@@ -13,7 +13,8 @@
 // Installed on the application while it exists.
 class X11KeyPressFilter : public QAbstractNativeEventFilter {
 public:
-    X11KeyPressFilter(const X11Display &x, std::uint8_t keycode, std::uint16_t modifiers, std::function<void()> onPress);
+    X11KeyPressFilter(const X11Display &x, std::uint8_t keycode, std::uint16_t modifiers,
+                      std::function<void()> onPress);
     ~X11KeyPressFilter() override;
     X11KeyPressFilter(const X11KeyPressFilter &) = delete;
     X11KeyPressFilter &operator=(const X11KeyPressFilter &) = delete;
@@ -26,6 +27,6 @@ private:
     std::uint16_t m_modifiers;
     std::function<void()> m_onPress;
     bool m_down = false;
-    bool m_released = false;       // m_releaseTime holds the last release
+    bool m_released = false; // m_releaseTime holds the last release
     std::uint32_t m_releaseTime = 0;
 };

@@ -17,8 +17,7 @@ constexpr float kHighestEnergy = 80.0f;
 
 } // namespace
 
-CepstralMeanStore::CepstralMeanStore(std::shared_ptr<Settings> settings)
-    : m_settings(std::move(settings))
+CepstralMeanStore::CepstralMeanStore(std::shared_ptr<Settings> settings) : m_settings(std::move(settings))
 {
 }
 
@@ -38,7 +37,8 @@ bool CepstralMeanStore::isPlausible(const Mean &mean)
 {
     if (mean.size() != kCoefficients || !(mean[0] >= kLowestEnergy && mean[0] <= kHighestEnergy))
         return false;
-    return std::all_of(mean.begin(), mean.end(), [](float value) { return std::isfinite(value) && std::abs(value) < 100.0f; });
+    return std::all_of(mean.begin(), mean.end(),
+                       [](float value) { return std::isfinite(value) && std::abs(value) < 100.0f; });
 }
 
 QString CepstralMeanStore::key(const QString &locale, const QString &stream)

@@ -49,9 +49,9 @@ PocketsphinxDecoder::PocketsphinxDecoder(const SpeechModel &model, Options optio
     const QByteArray vadThreshold = QByteArray::number(options.vadThreshold, 'f', 2);
     // The defaults of the en-us model (language weight 6.5, forward-flat pass, best-path lattice
     // search) scored best on meeting-style speech; -bestpath also gives word posteriors.
-    cmd_ln_t *config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(), "-dict",
-                                   dict.constData(), "-samprate", "16000", "-bestpath", "yes", "-vad_threshold",
-                                   vadThreshold.constData(), nullptr);
+    cmd_ln_t *config =
+        cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(), "-dict", dict.constData(),
+                    "-samprate", "16000", "-bestpath", "yes", "-vad_threshold", vadThreshold.constData(), nullptr);
     if (config)
         m_decoder = ps_init(config);
     if (config)
@@ -165,7 +165,8 @@ void PocketsphinxDecoder::reportPartial(std::vector<SpeechResult> &results)
     int32 score = 0;
     const char *hypothesis = ps_get_hyp(m_decoder, &score);
     std::vector<QString> words;
-    for (const QString &raw : QString::fromUtf8(hypothesis ? hypothesis : "").split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString &raw :
+         QString::fromUtf8(hypothesis ? hypothesis : "").split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QString word = cleanWord(raw.toUtf8().constData());
         if (!word.isEmpty())
             words.push_back(word);

@@ -1,14 +1,14 @@
 #include "Platform/Speech/PocketsphinxEngine.h"
 
+#include "Platform/Core/Settings.h"
 #include "Platform/Speech/PocketsphinxDecoder.h"
+#include "Platform/Speech/SpeechError.h"
 #include "Platform/Speech/SpeechLocale.h"
 #include "Platform/Speech/SpeechModelLocator.h"
-#include "Platform/Speech/SpeechError.h"
-#include "Platform/Core/Settings.h"
 
 PocketsphinxEngine::PocketsphinxEngine(std::function<QString()> modelRoot, std::shared_ptr<CepstralMeanStore> means)
-    : m_modelRoot(modelRoot ? std::move(modelRoot) : std::function<QString()>(&SpeechModelLocator::modelRoot)),
-      m_means(means ? std::move(means) : std::make_shared<CepstralMeanStore>(nullptr))
+    : m_modelRoot(modelRoot ? std::move(modelRoot) : std::function<QString()>(&SpeechModelLocator::modelRoot))
+    , m_means(means ? std::move(means) : std::make_shared<CepstralMeanStore>(nullptr))
 {
 }
 
@@ -65,7 +65,7 @@ std::optional<AudioFormat> PocketsphinxEngine::bestAvailableAudioFormat(const QS
 }
 
 std::unique_ptr<SpeechDecoder> PocketsphinxEngine::createDecoder(const QString &locale, bool partialResults,
-                                                                  const QString &stream)
+                                                                 const QString &stream)
 {
     const auto model = SpeechModelLocator::modelIn(m_modelRoot(), locale);
     if (!model)
@@ -75,7 +75,8 @@ std::unique_ptr<SpeechDecoder> PocketsphinxEngine::createDecoder(const QString &
     options.startingMean = m_means->startingMean(model->locale, stream);
     if (!stream.isEmpty()) {
         // The store outlives the decoder: the engine keeps it, and the shared engine is never freed.
-        options.onSettledMean = [means = m_means, locale = model->locale, stream](const PocketsphinxDecoder::CepstralMean &mean) {
+        options.onSettledMean = [means = m_means, locale = model->locale,
+                                 stream](const PocketsphinxDecoder::CepstralMean &mean) {
             means->keep(locale, stream, mean);
         };
     }
@@ -92,6 +93,7 @@ QString PocketsphinxEngine::missingModelMessage(const QString &locale)
 SpeechEngine &SpeechEngine::shared()
 {
     // Leaked on purpose: worker threads may still use it while the process exits.
-    static PocketsphinxEngine *engine = new PocketsphinxEngine({}, std::make_shared<CepstralMeanStore>(std::make_shared<Settings>()));
+    static PocketsphinxEngine *engine =
+        new PocketsphinxEngine({}, std::make_shared<CepstralMeanStore>(std::make_shared<Settings>()));
     return *engine;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/Speech/SpeechEngine.h"
 #include "Platform/Speech/CepstralMeanStore.h"
+#include "Platform/Speech/SpeechEngine.h"
 
 #include <QMutex>
 
@@ -27,7 +27,8 @@ public:
     bool release(const QString &locale) override;
     std::unique_ptr<SpeechInstallationRequest> assetInstallationRequest(const QString &locale) override;
     std::optional<AudioFormat> bestAvailableAudioFormat(const QString &locale) override;
-    std::unique_ptr<SpeechDecoder> createDecoder(const QString &locale, bool partialResults, const QString &stream) override;
+    std::unique_ptr<SpeechDecoder> createDecoder(const QString &locale, bool partialResults,
+                                                 const QString &stream) override;
 
     // The user's text for a locale that has no model here.
     static QString missingModelMessage(const QString &locale);

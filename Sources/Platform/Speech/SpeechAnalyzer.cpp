@@ -29,7 +29,8 @@ SpeechAnalyzer::~SpeechAnalyzer()
         m_worker.join();
 }
 
-std::optional<AudioFormat> SpeechAnalyzer::bestAvailableAudioFormat(SpeechEngine &engine, const SpeechTranscriber &module)
+std::optional<AudioFormat> SpeechAnalyzer::bestAvailableAudioFormat(SpeechEngine &engine,
+                                                                    const SpeechTranscriber &module)
 {
     return engine.bestAvailableAudioFormat(module.locale());
 }
@@ -67,8 +68,7 @@ QCoro::Task<> SpeechAnalyzer::finalizeAndFinishThroughEndOfInput()
     if (!m_done)
         co_return;
     const std::shared_ptr<Done> done = m_done;
-    while (co_await done->signal.next()) {
-    }
+    while (co_await done->signal.next()) {}
 }
 
 void SpeechAnalyzer::decode(std::shared_ptr<SpeechDecoder> decoder, std::shared_ptr<AnalyzerInputStream> input,

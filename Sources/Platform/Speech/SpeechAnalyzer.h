@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/Speech/AnalyzerInputStream.h"
 #include "Platform/Core/AsyncQueue.h"
+#include "Platform/Speech/AnalyzerInputStream.h"
 #include "Platform/Speech/SpeechEngine.h"
 #include "Platform/Speech/SpeechTranscriber.h"
 

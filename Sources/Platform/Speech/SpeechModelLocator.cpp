@@ -32,8 +32,8 @@ QString findLanguageModel(const QDir &folder)
     const QString preferred = folder.filePath(folder.dirName() + QStringLiteral(".lm.bin"));
     if (QFileInfo(preferred).isFile())
         return preferred;
-    const QStringList files = folder.entryList({QStringLiteral("*.lm.bin"), QStringLiteral("*.lm"), QStringLiteral("*.lm.DMP")},
-                                               QDir::Files, QDir::Name);
+    const QStringList files = folder.entryList(
+        {QStringLiteral("*.lm.bin"), QStringLiteral("*.lm"), QStringLiteral("*.lm.DMP")}, QDir::Files, QDir::Name);
     for (const QString &name : files) {
         if (!name.contains(QStringLiteral("-phone")))
             return folder.filePath(name);

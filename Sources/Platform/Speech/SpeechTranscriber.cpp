@@ -2,8 +2,7 @@
 
 #include "Platform/Speech/SpeechError.h"
 
-SpeechTranscriber::SpeechTranscriber(const QString &locale, Preset preset)
-    : m_locale(locale), m_preset(preset)
+SpeechTranscriber::SpeechTranscriber(const QString &locale, Preset preset) : m_locale(locale), m_preset(preset)
 {
 }
 

@@ -5,8 +5,7 @@
 #include <QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
-DictionaryTranslationEngine::DictionaryTranslationEngine(QString path)
-    : m_path(std::move(path))
+DictionaryTranslationEngine::DictionaryTranslationEngine(QString path) : m_path(std::move(path))
 {
 }
 

@@ -28,8 +28,7 @@ bool isVowel(QChar c)
 
 } // namespace
 
-EnglishLemmatizer::EnglishLemmatizer(QHash<QString, Lemma> irregular)
-    : m_irregular(std::move(irregular))
+EnglishLemmatizer::EnglishLemmatizer(QHash<QString, Lemma> irregular) : m_irregular(std::move(irregular))
 {
 }
 
@@ -72,7 +71,7 @@ QList<EnglishLemmatizer::Lemma> EnglishLemmatizer::lemmas(const QString &word) c
     auto undoubled = [](const QString &stem) {
         const qsizetype n = stem.size();
         return n >= 3 && stem[n - 1] == stem[n - 2] && !isVowel(stem[n - 1]) && isVowel(stem[n - 3]) ? stem.chopped(1)
-                                                                                                   : QString();
+                                                                                                     : QString();
     };
     auto byRule = [&](const QString &suffix, Inflection inflection, const QString &needs) {
         if (!word.endsWith(suffix) || word.size() <= suffix.size() + 1)

@@ -14,8 +14,7 @@ struct Never {
 
 } // namespace
 
-FakeTranslationEngine::FakeTranslationEngine(Clock &clock)
-    : m_clock(clock)
+FakeTranslationEngine::FakeTranslationEngine(Clock &clock) : m_clock(clock)
 {
 }
 

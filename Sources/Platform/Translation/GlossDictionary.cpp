@@ -1,7 +1,7 @@
 #include "Platform/Translation/GlossDictionary.h"
 
-#include "Platform/Translation/TranslationError.h"
 #include "Platform/Translation/GlossGrammar.h"
+#include "Platform/Translation/TranslationError.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -72,14 +72,14 @@ void appendWord(QString raw, QStringList &words, QStringList &shown)
         const QString base = lower.left(apostrophe);
         const QString suffix = lower.mid(apostrophe + 1);
         static const QHash<QString, QString> suffixes = {
-            {QStringLiteral("re"), QStringLiteral("are")}, {QStringLiteral("m"), QStringLiteral("am")},
+            {QStringLiteral("re"), QStringLiteral("are")},  {QStringLiteral("m"), QStringLiteral("am")},
             {QStringLiteral("ll"), QStringLiteral("will")}, {QStringLiteral("ve"), QStringLiteral("have")},
             {QStringLiteral("d"), QStringLiteral("would")},
         };
         static const QStringList isBefore = {
-            QStringLiteral("it"), QStringLiteral("that"), QStringLiteral("what"), QStringLiteral("there"),
-            QStringLiteral("here"), QStringLiteral("he"), QStringLiteral("she"), QStringLiteral("who"),
-            QStringLiteral("where"), QStringLiteral("how"), QStringLiteral("when"),
+            QStringLiteral("it"),    QStringLiteral("that"), QStringLiteral("what"), QStringLiteral("there"),
+            QStringLiteral("here"),  QStringLiteral("he"),   QStringLiteral("she"),  QStringLiteral("who"),
+            QStringLiteral("where"), QStringLiteral("how"),  QStringLiteral("when"),
         };
         if (suffix == u"s") {
             push(base, raw.left(apostrophe));
@@ -102,9 +102,10 @@ void appendWord(QString raw, QStringList &words, QStringList &shown)
 
 } // namespace
 
-GlossDictionary::GlossDictionary(QHash<QString, QList<Sense>> entries, std::shared_ptr<const EnglishLemmatizer> lemmatizer)
-    : m_entries(std::move(entries)),
-      m_lemmatizer(lemmatizer ? std::move(lemmatizer) : std::make_shared<const EnglishLemmatizer>())
+GlossDictionary::GlossDictionary(QHash<QString, QList<Sense>> entries,
+                                 std::shared_ptr<const EnglishLemmatizer> lemmatizer)
+    : m_entries(std::move(entries))
+    , m_lemmatizer(lemmatizer ? std::move(lemmatizer) : std::make_shared<const EnglishLemmatizer>())
 {
     for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it)
         m_longestPhrase = std::max(m_longestPhrase, static_cast<int>(it.key().count(u' ')) + 1);
@@ -112,13 +113,13 @@ GlossDictionary::GlossDictionary(QHash<QString, QList<Sense>> entries, std::shar
 
 GlossDictionary::GlossDictionary(QHash<QString, QString> entries)
     : GlossDictionary(
-          [&entries] {
-              QHash<QString, QList<Sense>> senses;
-              for (auto it = entries.cbegin(); it != entries.cend(); ++it)
-                  senses.insert(it.key(), {Sense{it.value(), {}, false}});
-              return senses;
-          }(),
-          nullptr)
+        [&entries] {
+            QHash<QString, QList<Sense>> senses;
+            for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+                senses.insert(it.key(), {Sense{it.value(), {}, false}});
+            return senses;
+        }(),
+        nullptr)
 {
 }
 
@@ -215,7 +216,8 @@ std::optional<GlossDictionary::Match> GlossDictionary::lookup(const QStringList 
         }
     }
     const auto fits = [](const QString &needs, const QString &tags) {
-        return needs.isEmpty() || tags.isEmpty() || std::any_of(needs.begin(), needs.end(), [&](QChar c) { return tags.contains(c); });
+        return needs.isEmpty() || tags.isEmpty()
+               || std::any_of(needs.begin(), needs.end(), [&](QChar c) { return tags.contains(c); });
     };
     const bool unreviewedPhraseAllowed = count == 1 || !yieldsToWords(phrase);
     // Reviewed senses first, the word as said before its lemma; then the same for the rest.
@@ -300,13 +302,15 @@ GlossDictionary::Prefer GlossDictionary::preferenceAfter(const std::vector<Gloss
     return Prefer::any;
 }
 
-void GlossDictionary::glossRun(const QStringList &words, const QStringList &shown, std::vector<GlossToken> &tokens) const
+void GlossDictionary::glossRun(const QStringList &words, const QStringList &shown,
+                               std::vector<GlossToken> &tokens) const
 {
     const qsizetype n = words.size();
     qsizetype i = 0;
     while (i < n) {
         if (words[i] == possessive) {
-            tokens.push_back(GlossToken{GlossToken::Kind::phrase, possessive, QStringLiteral("的"), QStringLiteral("d")});
+            tokens.push_back(
+                GlossToken{GlossToken::Kind::phrase, possessive, QStringLiteral("的"), QStringLiteral("d")});
             ++i;
             continue;
         }
@@ -320,8 +324,8 @@ void GlossDictionary::glossRun(const QStringList &words, const QStringList &show
         qsizetype taken = 0;
         for (qsizetype k = std::min<qsizetype>(m_longestPhrase, n - i); k >= 1; --k) {
             if (const std::optional<Match> match = lookup(words, i, k, prefer)) {
-                tokens.push_back(GlossToken{GlossToken::Kind::phrase, match->key, match->sense->chinese, match->sense->tags,
-                                            match->inflection});
+                tokens.push_back(GlossToken{GlossToken::Kind::phrase, match->key, match->sense->chinese,
+                                            match->sense->tags, match->inflection});
                 taken = k;
                 break;
             }
@@ -351,7 +355,8 @@ std::vector<GlossToken> GlossDictionary::tokens(const QString &english) const
         words.clear();
         shown.clear();
     };
-    static const QStringList titles = {QStringLiteral("mr"), QStringLiteral("mrs"), QStringLiteral("ms"), QStringLiteral("dr")};
+    static const QStringList titles = {QStringLiteral("mr"), QStringLiteral("mrs"), QStringLiteral("ms"),
+                                       QStringLiteral("dr")};
     const qsizetype n = english.size();
     qsizetype i = 0;
     while (i < n) {

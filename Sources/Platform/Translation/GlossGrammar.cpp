@@ -86,7 +86,8 @@ void auxiliaries(Tokens &tokens, bool question)
         if (isAnyOf(token, {"do not", "does not", "did not"}) && hasNext && isHave(tokens[next])) {
             setChinese(token, QStringLiteral("没有"));
             drop(tokens, next);
-        } else if (isDo(token) && hasNext && (tokens[next].is(u's') || tokens[next].kind == GlossToken::Kind::unknown || question)) {
+        } else if (isDo(token) && hasNext
+                   && (tokens[next].is(u's') || tokens[next].kind == GlossToken::Kind::unknown || question)) {
             drop(tokens, i); // "do you", "what did she say"
         } else if ((isHave(token) || (token.isWord("is") && hasNext && tokens[next].isWord("been"))) && hasNext) {
             std::size_t verb = next;
@@ -139,7 +140,8 @@ void be(Tokens &tokens)
         }
         if (isVerbForm(after) && after.inflection == Inflection::ing)
             setChinese(tokens[i], QStringLiteral("在"));
-        else if (isAnyOf(after, {"in", "at", "on", "near", "from"}) || (isVerbForm(after) && after.inflection == Inflection::past))
+        else if (isAnyOf(after, {"in", "at", "on", "near", "from"})
+                 || (isVerbForm(after) && after.inflection == Inflection::past))
             drop(tokens, i);
         else if (isAnyOf(after, {"here", "there", "home"}))
             setChinese(tokens[i], QStringLiteral("在"));
@@ -177,7 +179,8 @@ bool givingVerbBefore(const Tokens &tokens, std::size_t at)
         if (isSilent(tokens[b]))
             continue;
         ++looked;
-        if (isAnyOf(tokens[b], {"give", "send", "show", "explain", "write", "sell", "lend", "pass", "hand", "say", "read"}))
+        if (isAnyOf(tokens[b],
+                    {"give", "send", "show", "explain", "write", "sell", "lend", "pass", "hand", "say", "read"}))
             return true;
         if (!isNounLike(tokens[b]) && !isObjectPronoun(tokens[b]) && !tokens[b].is(u'd'))
             return false;
@@ -215,14 +218,18 @@ void prepositions(Tokens &tokens)
         } else if (token.isWord("too") && after && after->is(u'a')) {
             setChinese(token, QStringLiteral("太"));
         } else if (token.isWord("about") && after
-                   && (after->is(u'm') || isAnyOf(*after, {"hour", "minute", "second", "day", "week", "month", "year"}))) {
+                   && (after->is(u'm')
+                       || isAnyOf(*after, {"hour", "minute", "second", "day", "week", "month", "year"}))) {
             setChinese(token, QStringLiteral("大约"));
         } else if (isAnyOf(token, {"much", "far", "a lot"}) && after && after->inflection == Inflection::comparative) {
             drop(tokens, i);
         } else if (isAnyOf(token, {"look", "looks", "looked", "seem", "sound", "feel"}) && after && after->is(u'a')
                    && !after->is(u'n')) {
-            setChinese(token, token.english.startsWith(u's') ? (token.english.startsWith(QStringLiteral("se")) ? QStringLiteral("似乎") : QStringLiteral("听起来"))
-                                                            : token.english.startsWith(u'f') ? QStringLiteral("感觉") : QStringLiteral("看起来"));
+            setChinese(token, token.english.startsWith(u's')
+                                  ? (token.english.startsWith(QStringLiteral("se")) ? QStringLiteral("似乎")
+                                                                                    : QStringLiteral("听起来"))
+                              : token.english.startsWith(u'f') ? QStringLiteral("感觉")
+                                                               : QStringLiteral("看起来"));
         } else if (token.isWord("no") && after && isNounLike(*after)) {
             setChinese(token, QStringLiteral("没有"));
         } else if (token.isWord("at") && after && after->is(u'm')) {
@@ -246,7 +253,8 @@ std::size_t nounPhraseEnd(const Tokens &tokens, std::size_t begin)
         const GlossToken &t = tokens[end];
         if (isSilent(t) || t.is(u'd') || (t.is(u'a') && !t.is(u'n')) || t.is(u'm')) {
             ++end;
-        } else if (isNounLike(t) || t.is(u't') || isAnyOf(t, {"here", "there", "me", "us", "them", "him", "her", "you"})) {
+        } else if (isNounLike(t) || t.is(u't')
+                   || isAnyOf(t, {"here", "there", "me", "us", "them", "him", "her", "you"})) {
             lastNoun = ++end;
             if (t.is(u'v') || t.is(u't') || t.is(u'r'))
                 break; // a noun that may be a verb ends the phrase
@@ -261,13 +269,14 @@ std::size_t nounPhraseEnd(const Tokens &tokens, std::size_t begin)
 void postpositions(Tokens &tokens)
 {
     for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
-        if (!isAnyOf(tokens[i], {"during", "before", "after", "near", "under", "behind", "in front of", "next to", "inside",
-                                 "outside", "above", "below"}))
+        if (!isAnyOf(tokens[i], {"during", "before", "after", "near", "under", "behind", "in front of", "next to",
+                                 "inside", "outside", "above", "below"}))
             continue;
         const std::size_t end = nounPhraseEnd(tokens, i + 1);
         if (end == i + 1)
             continue;
-        std::rotate(tokens.begin() + static_cast<std::ptrdiff_t>(i), tokens.begin() + static_cast<std::ptrdiff_t>(i + 1),
+        std::rotate(tokens.begin() + static_cast<std::ptrdiff_t>(i),
+                    tokens.begin() + static_cast<std::ptrdiff_t>(i + 1),
                     tokens.begin() + static_cast<std::ptrdiff_t>(end));
         i = end - 1;
     }
@@ -281,17 +290,19 @@ void comparisons(Tokens &tokens)
             continue;
         std::size_t adjective = i - 1;
         if (isAnyOf(tokens[adjective], {"more", "less"}) && tokens[i + 1].is(u'm')) {
-            setChinese(tokens[adjective], tokens[adjective].isWord("more") ? QStringLiteral("超过") : QStringLiteral("不到"));
+            setChinese(tokens[adjective],
+                       tokens[adjective].isWord("more") ? QStringLiteral("超过") : QStringLiteral("不到"));
             drop(tokens, i);
             continue;
         }
-        if (tokens[adjective].inflection != Inflection::comparative && !isAnyOf(tokens[adjective], {"more", "less", "better", "worse"}))
+        if (tokens[adjective].inflection != Inflection::comparative
+            && !isAnyOf(tokens[adjective], {"more", "less", "better", "worse"}))
             continue;
         const std::size_t end = nounPhraseEnd(tokens, i + 1);
         if (end == i + 1)
             continue;
-        std::rotate(tokens.begin() + static_cast<std::ptrdiff_t>(adjective), tokens.begin() + static_cast<std::ptrdiff_t>(i),
-                    tokens.begin() + static_cast<std::ptrdiff_t>(end));
+        std::rotate(tokens.begin() + static_cast<std::ptrdiff_t>(adjective),
+                    tokens.begin() + static_cast<std::ptrdiff_t>(i), tokens.begin() + static_cast<std::ptrdiff_t>(end));
         i = end - 1;
     }
 }
@@ -329,7 +340,8 @@ void possessiveOf(Tokens &tokens)
         if (lastNoun == 0)
             continue;
         bEnd = lastNoun;
-        Tokens reordered(tokens.begin() + static_cast<std::ptrdiff_t>(bBegin), tokens.begin() + static_cast<std::ptrdiff_t>(bEnd));
+        Tokens reordered(tokens.begin() + static_cast<std::ptrdiff_t>(bBegin),
+                         tokens.begin() + static_cast<std::ptrdiff_t>(bEnd));
         GlossToken of = tokens[i];
         of.chinese = QStringLiteral("的");
         reordered.push_back(of);
@@ -356,7 +368,8 @@ std::size_t clauseStart(const Tokens &tokens)
 {
     std::size_t at = 0;
     while (at < tokens.size()
-           && (isSilent(tokens[at]) || tokens[at].is(u'c') || isAnyOf(tokens[at], {"please", "well", "so", "then", "and"})))
+           && (isSilent(tokens[at]) || tokens[at].is(u'c')
+               || isAnyOf(tokens[at], {"please", "well", "so", "then", "and"})))
         ++at;
     return at;
 }
@@ -373,8 +386,8 @@ void timeToFront(Tokens &tokens)
     const std::size_t front = clauseStart(tokens);
     if (begin == end || begin <= front || tokens[begin - 1].is(u'p'))
         return;
-    std::rotate(tokens.begin() + static_cast<std::ptrdiff_t>(front), tokens.begin() + static_cast<std::ptrdiff_t>(begin),
-                tokens.begin() + static_cast<std::ptrdiff_t>(end));
+    std::rotate(tokens.begin() + static_cast<std::ptrdiff_t>(front),
+                tokens.begin() + static_cast<std::ptrdiff_t>(begin), tokens.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
 // "Can you help me?" → 你能帮助我吗？
@@ -393,7 +406,8 @@ void question(Tokens &tokens)
     if (!tokens[start].is(u'x') && !auxiliaryFirst)
         return;
     const std::size_t subject = nextSpoken(tokens, start + 1);
-    if (tokens[start].is(u'x') && subject < tokens.size() && (tokens[subject].is(u's') || tokens[subject].kind == GlossToken::Kind::unknown))
+    if (tokens[start].is(u'x') && subject < tokens.size()
+        && (tokens[subject].is(u's') || tokens[subject].kind == GlossToken::Kind::unknown))
         std::swap(tokens[start], tokens[subject]);
     GlossToken ma;
     ma.english = QStringLiteral("?");

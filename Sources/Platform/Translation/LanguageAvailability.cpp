@@ -3,13 +3,11 @@
 #include "Platform/Translation/TranslationEngine.h"
 #include "Platform/Translation/TranslationEngines.h"
 
-LanguageAvailability::LanguageAvailability()
-    : m_engine(TranslationEngines::active())
+LanguageAvailability::LanguageAvailability() : m_engine(TranslationEngines::active())
 {
 }
 
-LanguageAvailability::LanguageAvailability(std::shared_ptr<TranslationEngine> engine)
-    : m_engine(std::move(engine))
+LanguageAvailability::LanguageAvailability(std::shared_ptr<TranslationEngine> engine) : m_engine(std::move(engine))
 {
 }
 
@@ -24,12 +22,9 @@ QCoro::Task<LanguageAvailability::Status> LanguageAvailability::status(QString s
 QString LanguageAvailability::text(Status status)
 {
     switch (status) {
-    case Status::installed:
-        return QStringLiteral("installed");
-    case Status::supported:
-        return QStringLiteral("supported");
-    case Status::unsupported:
-        return QStringLiteral("unsupported");
+    case Status::installed: return QStringLiteral("installed");
+    case Status::supported: return QStringLiteral("supported");
+    case Status::unsupported: return QStringLiteral("unsupported");
     }
     return QStringLiteral("unknown");
 }

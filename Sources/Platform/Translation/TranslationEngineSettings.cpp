@@ -20,7 +20,8 @@ bool isTrue(const QString &text)
 
 } // namespace
 
-TranslationEngineSettings TranslationEngineSettings::read(const Settings &settings, const QProcessEnvironment &environment)
+TranslationEngineSettings TranslationEngineSettings::read(const Settings &settings,
+                                                          const QProcessEnvironment &environment)
 {
     TranslationEngineSettings result;
     const QString engine = pick(settings, environment, kEngine, envEngine).toLower();

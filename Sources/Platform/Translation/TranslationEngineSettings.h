@@ -13,9 +13,9 @@ class Settings;
 struct TranslationEngineSettings {
     enum class Kind { automatic, server, dictionary, fake };
 
-    static constexpr auto kEngine = "translation/engine";                 // auto, server, dictionary, fake
+    static constexpr auto kEngine = "translation/engine"; // auto, server, dictionary, fake
     static constexpr auto kServerURL = "translation/serverURL";
-    static constexpr auto kServerAPI = "translation/serverAPI";           // openai, libretranslate
+    static constexpr auto kServerAPI = "translation/serverAPI"; // openai, libretranslate
     static constexpr auto kModel = "translation/model";
     static constexpr auto kTimeout = "translation/timeoutSeconds";
     static constexpr auto kAllowRemoteServer = "translation/allowRemoteServer";
@@ -33,17 +33,17 @@ struct TranslationEngineSettings {
     static constexpr double defaultTimeout = 30.0;
 
     Kind kind = Kind::automatic;
-    QUrl serverURL;                 // empty: the API's loopback default
+    QUrl serverURL; // empty: the API's loopback default
     TranslationServerEngine::Api api = TranslationServerEngine::Api::openAIChat;
     bool apiChosen = false;
     QString model;
     QString apiKey;
     double timeout = defaultTimeout;
     bool allowRemoteServer = false;
-    QString dictionaryPath;         // empty: found next to the build (GlossDictionary::locate)
+    QString dictionaryPath; // empty: found next to the build (GlossDictionary::locate)
 
-    static TranslationEngineSettings read(const Settings &settings,
-                                          const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+    static TranslationEngineSettings
+    read(const Settings &settings, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
 
     // Automatic means the server when a server address or API is given, else the dictionary.
     Kind effectiveKind() const;

@@ -1,9 +1,9 @@
 #include "Platform/Translation/TranslationEngines.h"
 
+#include "Platform/Core/Settings.h"
 #include "Platform/Translation/DictionaryTranslationEngine.h"
 #include "Platform/Translation/FakeTranslationEngine.h"
 #include "Platform/Translation/GlossDictionary.h"
-#include "Platform/Core/Settings.h"
 #include "Platform/Translation/TranslationEngineSettings.h"
 #include "Platform/Translation/TranslationServerEngine.h"
 
@@ -35,12 +35,10 @@ std::shared_ptr<TranslationEngine> TranslationEngines::create(const TranslationE
     switch (settings.effectiveKind()) {
     case TranslationEngineSettings::Kind::server:
         return std::make_shared<TranslationServerEngine>(settings.serverOptions());
-    case TranslationEngineSettings::Kind::fake:
-        return std::make_shared<FakeTranslationEngine>();
+    case TranslationEngineSettings::Kind::fake: return std::make_shared<FakeTranslationEngine>();
     case TranslationEngineSettings::Kind::automatic:
-    case TranslationEngineSettings::Kind::dictionary:
-        break;
+    case TranslationEngineSettings::Kind::dictionary: break;
     }
-    return std::make_shared<DictionaryTranslationEngine>(
-        settings.dictionaryPath.isEmpty() ? GlossDictionary::locate() : settings.dictionaryPath);
+    return std::make_shared<DictionaryTranslationEngine>(settings.dictionaryPath.isEmpty() ? GlossDictionary::locate()
+                                                                                           : settings.dictionaryPath);
 }

@@ -71,8 +71,8 @@ bool TranslationServerEngine::addressAllowed() const
 
 QString TranslationServerEngine::name() const
 {
-    const QString api = m_options.api == Api::libreTranslate ? QStringLiteral("LibreTranslate")
-                                                             : QStringLiteral("OpenAI 兼容");
+    const QString api =
+        m_options.api == Api::libreTranslate ? QStringLiteral("LibreTranslate") : QStringLiteral("OpenAI 兼容");
     QString text = QStringLiteral("翻译服务器 %1 (%2)").arg(m_options.url.toDisplayString(), api);
     if (!addressAllowed())
         text += QStringLiteral(" ⚠️ 不是本机地址，未允许远程服务器，不发送任何文本");
@@ -128,7 +128,8 @@ QCoro::Task<bool> TranslationServerEngine::probe()
     const bool libre = m_options.api == Api::libreTranslate;
     QByteArray data;
     try {
-        const QNetworkRequest listing = request(endpoint(libre ? QStringLiteral("/languages") : QStringLiteral("/models")));
+        const QNetworkRequest listing =
+            request(endpoint(libre ? QStringLiteral("/languages") : QStringLiteral("/models")));
         QCoro::Task<QByteArray> sending = send(listing, QByteArray(), m_options.probeTimeout);
         data = co_await sending;
     } catch (const TranslationError &) {
@@ -206,8 +207,11 @@ QString TranslationServerEngine::parseTranslation(const QByteArray &body) const
     } else {
         const QJsonArray choices = document.object().value(QStringLiteral("choices")).toArray();
         value = choices.isEmpty() ? QJsonValue()
-                                  : choices.first().toObject().value(QStringLiteral("message")).toObject().value(
-                                        QStringLiteral("content"));
+                                  : choices.first()
+                                        .toObject()
+                                        .value(QStringLiteral("message"))
+                                        .toObject()
+                                        .value(QStringLiteral("content"));
     }
     const QString text = value.toString().trimmed();
     if (error.error != QJsonParseError::NoError || !value.isString() || text.isEmpty())

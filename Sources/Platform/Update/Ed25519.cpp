@@ -33,5 +33,5 @@ bool Ed25519::verify(const QByteArray &message, const QByteArray &signatureBase6
                                        reinterpret_cast<const unsigned char *>(message.constData()),
                                        static_cast<unsigned long long>(message.size()),
                                        reinterpret_cast<const unsigned char *>(key->constData()))
-        == 0;
+           == 0;
 }

@@ -40,8 +40,8 @@ std::optional<UpdateFeed> UpdateFeed::parse(const QByteArray &json)
         const QJsonValue length = object.value(QLatin1String("length"));
         item.length = length.isDouble() ? length.toInteger(-1) : -1;
         item.signature = object.value(QLatin1String("signature")).toString().toLatin1();
-        if (!dottedNumbers(item.version) || item.displayVersion.isEmpty() || !item.url.isValid()
-            || item.length <= 0 || item.signature.isEmpty())
+        if (!dottedNumbers(item.version) || item.displayVersion.isEmpty() || !item.url.isValid() || item.length <= 0
+            || item.signature.isEmpty())
             continue;
         feed.items.append(item);
     }

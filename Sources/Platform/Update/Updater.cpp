@@ -1,8 +1,8 @@
 #include "Platform/Update/Updater.h"
 
+#include "Platform/Core/MainThread.h"
 #include "Platform/Desktop/DesktopLinks.h"
 #include "Platform/Update/Ed25519.h"
-#include "Platform/Core/MainThread.h"
 #include "Platform/Update/UpdateFeed.h"
 #include "Platform/Update/UpdateUserInterface.h"
 #include "Platform/Update/UpdaterDelegate.h"
@@ -34,8 +34,8 @@ QString freeFileName(const QDir &folder, const QString &name)
     const QString suffix = QMimeDatabase().suffixForFileName(name);
     const QString stem = suffix.isEmpty() ? name : name.chopped(suffix.size() + 1);
     for (int n = 1;; ++n) {
-        const QString candidate = stem + QLatin1Char('-') + QString::number(n)
-            + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+        const QString candidate =
+            stem + QLatin1Char('-') + QString::number(n) + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
         if (!folder.exists(candidate))
             return folder.filePath(candidate);
     }
@@ -45,11 +45,7 @@ QString freeFileName(const QDir &folder, const QString &name)
 
 Updater::Updater(Configuration configuration, UpdaterDelegate *delegate, UpdateUserInterface &ui, DesktopLinks &desktop,
                  QObject *parent)
-    : QObject(parent)
-    , m_configuration(std::move(configuration))
-    , m_delegate(delegate)
-    , m_ui(ui)
-    , m_desktop(desktop)
+    : QObject(parent), m_configuration(std::move(configuration)), m_delegate(delegate), m_ui(ui), m_desktop(desktop)
 {
     m_network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     m_network.setTransferTimeout(kTransferTimeoutMs);
@@ -157,7 +153,8 @@ QCoro::Task<std::optional<UpdateError>> Updater::checkAndDownload(bool userIniti
 QCoro::Task<Updater::Fetched> Updater::fetch(QUrl url, qint64 limit, int tooLargeCode)
 {
     if (!isHttps(url))
-        co_return Fetched{{}, error(InsecureAddress, QStringLiteral("更新地址必须使用 https：%1").arg(url.toDisplayString()))};
+        co_return Fetched{
+            {}, error(InsecureAddress, QStringLiteral("更新地址必须使用 https：%1").arg(url.toDisplayString()))};
 
     QNetworkRequest request(url);
     QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
@@ -178,15 +175,18 @@ QCoro::Task<Updater::Fetched> Updater::fetch(QUrl url, qint64 limit, int tooLarg
     co_await finishing;
 
     if (tooLarge)
-        co_return Fetched{{}, error(tooLargeCode, QStringLiteral("服务器发来的内容超出预期大小：%1").arg(url.toDisplayString()))};
+        co_return Fetched{
+            {}, error(tooLargeCode, QStringLiteral("服务器发来的内容超出预期大小：%1").arg(url.toDisplayString()))};
     if (raw->error() != QNetworkReply::NoError)
         co_return Fetched{{}, error(NetworkFailure, QStringLiteral("无法连接更新服务器：%1").arg(raw->errorString()))};
     const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status != 200)
-        co_return Fetched{{}, error(NetworkFailure, QStringLiteral("更新服务器返回 %1：%2").arg(status).arg(url.toDisplayString()))};
+        co_return Fetched{
+            {}, error(NetworkFailure, QStringLiteral("更新服务器返回 %1：%2").arg(status).arg(url.toDisplayString()))};
     // A redirect may only lead to https as well (the redirect policy refuses anything less safe).
     if (!isHttps(raw->url()))
-        co_return Fetched{{}, error(InsecureAddress, QStringLiteral("更新地址必须使用 https：%1").arg(raw->url().toDisplayString()))};
+        co_return Fetched{
+            {}, error(InsecureAddress, QStringLiteral("更新地址必须使用 https：%1").arg(raw->url().toDisplayString()))};
     co_return Fetched{raw->readAll(), std::nullopt};
 }
 

@@ -29,7 +29,7 @@ class Updater : public QObject {
 public:
     static constexpr auto errorDomain = "org.vornalis.Updater";
     enum ErrorCode {
-        InsecureAddress = 2001,   // not https
+        InsecureAddress = 2001, // not https
         NoPublicKey = 2002,
         NetworkFailure = 2003,
         MalformedFeed = 2004,

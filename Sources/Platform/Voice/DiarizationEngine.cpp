@@ -20,9 +20,13 @@ float percentile(std::vector<float> values, double share)
 
 } // namespace
 
-DiarizationEngine::DiarizationEngine() : DiarizationEngine(Config{}) {}
+DiarizationEngine::DiarizationEngine() : DiarizationEngine(Config{})
+{
+}
 
-DiarizationEngine::DiarizationEngine(Config config) : m_config(config) {}
+DiarizationEngine::DiarizationEngine(Config config) : m_config(config)
+{
+}
 
 void DiarizationEngine::initialize(std::shared_ptr<const DiarizationModels> models)
 {
@@ -94,7 +98,8 @@ std::vector<DiarizationEngine::Turn> DiarizationEngine::process(const std::vecto
         if (labels[i] == lastLabel && stretches[i].begin == lastEnd) {
             turns.back().end = static_cast<float>(end);
         } else {
-            turns.push_back({QStringLiteral("spk-%1").arg(labels[i]), static_cast<float>(start), static_cast<float>(end)});
+            turns.push_back(
+                {QStringLiteral("spk-%1").arg(labels[i]), static_cast<float>(start), static_cast<float>(end)});
         }
         lastLabel = labels[i];
         lastEnd = stretches[i].end;

@@ -13,11 +13,11 @@
 class DiarizationEngine {
 public:
     struct Config {
-        double minRegion = 0.3;    // seconds: shorter bursts are not speech
-        double maxBridge = 0.15;   // seconds: shorter gaps inside speech are closed
-        double stretch = 1.0;      // seconds per clustered stretch
-        double floorMargin = 0.3;  // share of the floor-to-peak range that speech must reach
-        double maxRange = 40.0;    // dB: speech within this of the loudest frames counts
+        double minRegion = 0.3;   // seconds: shorter bursts are not speech
+        double maxBridge = 0.15;  // seconds: shorter gaps inside speech are closed
+        double stretch = 1.0;     // seconds per clustered stretch
+        double floorMargin = 0.3; // share of the floor-to-peak range that speech must reach
+        double maxRange = 40.0;   // dB: speech within this of the loudest frames counts
         SpeakerClustering::Config clustering;
     };
 

@@ -48,8 +48,8 @@ std::shared_ptr<const DiarizationModels> DiarizationModels::load()
     models->dct.resize(cepstra, melBands);
     for (int c = 0; c < cepstra; ++c) {
         for (int band = 0; band < melBands; ++band)
-            models->dct(c, band) = static_cast<float>(std::sqrt(2.0 / melBands)
-                                                      * std::cos(M_PI * (c + 1) * (band + 0.5) / melBands));
+            models->dct(c, band) =
+                static_cast<float>(std::sqrt(2.0 / melBands) * std::cos(M_PI * (c + 1) * (band + 0.5) / melBands));
     }
     return models;
 }

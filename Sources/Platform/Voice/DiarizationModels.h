@@ -14,11 +14,11 @@ struct DiarizationModels {
     static constexpr int frameShift = 160;  // 10 ms
     static constexpr int fftLength = 512;
     static constexpr int melBands = 40;
-    static constexpr int cepstra = 19;      // c1…c19; c0 (loudness) says little about the speaker
+    static constexpr int cepstra = 19; // c1…c19; c0 (loudness) says little about the speaker
 
-    Eigen::VectorXf window;                 // Hamming, frameLength
-    Eigen::MatrixXf melFilters;             // melBands × (fftLength / 2 + 1)
-    Eigen::MatrixXf dct;                    // cepstra × melBands
+    Eigen::VectorXf window;     // Hamming, frameLength
+    Eigen::MatrixXf melFilters; // melBands × (fftLength / 2 + 1)
+    Eigen::MatrixXf dct;        // cepstra × melBands
     std::shared_ptr<RealFft> fft;
 
     // Throws DiarizationError when the spectrum analysis cannot be prepared.

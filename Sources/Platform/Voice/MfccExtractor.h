@@ -10,8 +10,8 @@
 class MfccExtractor {
 public:
     struct Features {
-        Eigen::MatrixXf cepstra;       // DiarizationModels::cepstra × frames
-        std::vector<float> energyDb;   // frame energy in dB (full scale 0 dB)
+        Eigen::MatrixXf cepstra;     // DiarizationModels::cepstra × frames
+        std::vector<float> energyDb; // frame energy in dB (full scale 0 dB)
         int frames() const { return static_cast<int>(energyDb.size()); }
     };
 

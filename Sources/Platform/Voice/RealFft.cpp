@@ -37,8 +37,7 @@ RealFft::~RealFft()
     fftwf_destroy_plan(m_plan);
 }
 
-RealFft::Buffers::Buffers(const RealFft &fft)
-    : in(fftwf_alloc_real(fft.length())), out(fftwf_alloc_complex(fft.bins()))
+RealFft::Buffers::Buffers(const RealFft &fft) : in(fftwf_alloc_real(fft.length())), out(fftwf_alloc_complex(fft.bins()))
 {
     if (!in || !out) {
         fftwf_free(in);

@@ -79,8 +79,8 @@ SileroVadNetwork SileroVadNetwork::fromModel(const QByteArray &bytes)
         tensors.emplace(initializer.name(), readTensor(initializer));
 
     SileroVadNetwork network;
-    network.m_basis = matrix(require(tensors, "model.stft.forward_basis_buffer", {2 * bins, 1, filterLength}),
-                             2 * bins, filterLength);
+    network.m_basis = matrix(require(tensors, "model.stft.forward_basis_buffer", {2 * bins, 1, filterLength}), 2 * bins,
+                             filterLength);
 
     const int channels[5] = {bins, 128, 64, 64, 128};
     const int strides[4] = {1, 2, 2, 1};

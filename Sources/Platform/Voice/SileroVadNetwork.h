@@ -41,11 +41,11 @@ private:
 
     static Eigen::MatrixXf convolve(const Conv &conv, const Eigen::MatrixXf &input);
 
-    RowMatrix m_basis;             // 258 × 256: real and imaginary filters of 129 bins
+    RowMatrix m_basis; // 258 × 256: real and imaginary filters of 129 bins
     std::array<Conv, 4> m_encoder;
-    RowMatrix m_inputWeights;      // 512 × 128, gates in the order input, forget, cell, output
-    RowMatrix m_hiddenWeights;     // 512 × 128
-    Eigen::VectorXf m_gateBias;    // both biases summed
-    Eigen::VectorXf m_headWeight;  // 128
+    RowMatrix m_inputWeights;     // 512 × 128, gates in the order input, forget, cell, output
+    RowMatrix m_hiddenWeights;    // 512 × 128
+    Eigen::VectorXf m_gateBias;   // both biases summed
+    Eigen::VectorXf m_headWeight; // 128
     float m_headBias = 0.0f;
 };

@@ -74,7 +74,9 @@ std::unique_ptr<SileroVoiceDetector> SileroVoiceDetector::load(const QString &pa
     return std::unique_ptr<SileroVoiceDetector>(new SileroVoiceDetector(SileroVadNetwork::fromModel(bytes)));
 }
 
-SileroVoiceDetector::SileroVoiceDetector(SileroVadNetwork network) : m_network(std::move(network)) {}
+SileroVoiceDetector::SileroVoiceDetector(SileroVadNetwork network) : m_network(std::move(network))
+{
+}
 
 VadStreamState SileroVoiceDetector::initialState() const
 {

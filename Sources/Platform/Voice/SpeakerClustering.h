@@ -12,12 +12,12 @@ class SpeakerClustering {
 public:
     struct Config {
         int initialClusters = 16;
-        double penalty = 3.0;           // weight of the BIC model-size term
+        double penalty = 3.0; // weight of the BIC model-size term
         // The criterion weighs two clusters as if they held at most this many frames together:
         // its likelihood term grows with the frames and its penalty only with their logarithm,
         // so without a cap a long recording would never merge one speaker's clusters.
         double frameCap = 3000;
-        double minSpeakerFrames = 200;  // a cluster with less speech (10 ms frames) joins another
+        double minSpeakerFrames = 200; // a cluster with less speech (10 ms frames) joins another
         int rounds = 3;
     };
 

@@ -8,8 +8,7 @@
 // be processed. The message is for the log, in Chinese.
 class VoiceDetectorError : public std::runtime_error {
 public:
-    explicit VoiceDetectorError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message)
+    explicit VoiceDetectorError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message)
     {
     }
 

@@ -10,20 +10,19 @@ class SessionController;
 // conversation, a listening hint and an example line with its translation on an
 // outlined card.
 class LiveEmptyPlaceholder : public QWidget {
-  Q_OBJECT
+    Q_OBJECT
 
 public:
-  LiveEmptyPlaceholder(SessionController &controller, double textScale,
-                       QWidget *parent = nullptr);
+    LiveEmptyPlaceholder(SessionController &controller, double textScale, QWidget *parent = nullptr);
 
-  MascotView *mascot() const { return m_mascot; }
-  PaletteLabel *hint() const { return m_hint; }
-  void setTextScale(double scale);
+    MascotView *mascot() const { return m_mascot; }
+    PaletteLabel *hint() const { return m_hint; }
+    void setTextScale(double scale);
 
 private:
-  void updateMascot();
+    void updateMascot();
 
-  SessionController &m_controller;
-  MascotView *m_mascot;
-  PaletteLabel *m_hint;
+    SessionController &m_controller;
+    MascotView *m_mascot;
+    PaletteLabel *m_hint;
 };

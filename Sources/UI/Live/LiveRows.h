@@ -22,32 +22,28 @@ double textScale(DynamicTypeSize size);
 
 // One final row.
 struct SegmentContent {
-  std::optional<QString> tag; // the channel, when the line has one
-  QString english;
-  std::optional<QString>
-      chinese; // shown under the English; none for a line spoken in Chinese
-  bool spokenChinese =
-      false; // `english` holds Chinese: shown large, nothing under it
-  bool thinking = false; // the translation is outstanding: dots in its place
+    std::optional<QString> tag; // the channel, when the line has one
+    QString english;
+    std::optional<QString> chinese; // shown under the English; none for a line spoken in Chinese
+    bool spokenChinese = false;     // `english` holds Chinese: shown large, nothing under it
+    bool thinking = false;          // the translation is outstanding: dots in its place
 
-  bool operator==(const SegmentContent &) const = default;
+    bool operator==(const SegmentContent &) const = default;
 };
 SegmentContent segmentContent(const Segment &segment);
 
 // One partial row.
 struct VolatileEntry {
-  AudioChannel channel = AudioChannel::mic;
-  QString text;
-  std::optional<QString> tag; // the channel, only when both channels are heard
-  std::optional<QString> draft;
+    AudioChannel channel = AudioChannel::mic;
+    QString text;
+    std::optional<QString> tag; // the channel, only when both channels are heard
+    std::optional<QString> draft;
 
-  bool operator==(const VolatileEntry &) const = default;
+    bool operator==(const VolatileEntry &) const = default;
 };
 // One entry per channel with non-empty partial text, "我" before "电脑" (their
 // raw values in text order).
-QList<VolatileEntry> volatileEntries(const ChannelTexts &volatiles,
-                                     const ChannelTexts &drafts,
-                                     AudioSource source);
+QList<VolatileEntry> volatileEntries(const ChannelTexts &volatiles, const ChannelTexts &drafts, AudioSource source);
 // The draft's second line, "≈ " and the draft; none for an absent or empty
 // draft.
 std::optional<QString> draftCaption(const std::optional<QString> &draft);

@@ -6,14 +6,14 @@
 // translation is outstanding; drawn from the shared absolute clock at most 12
 // times a second.
 class ThinkingDots : public QWidget {
-  Q_OBJECT
+    Q_OBJECT
 
 public:
-  explicit ThinkingDots(QWidget *parent = nullptr);
+    explicit ThinkingDots(QWidget *parent = nullptr);
 
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
-  void paintEvent(QPaintEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 };

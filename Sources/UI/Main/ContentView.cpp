@@ -34,7 +34,8 @@ ContentView::ContentView(SessionController &controller, Settings &settings, Desk
     m_middle = new QStackedWidget(this);
     m_middle->setObjectName(QStringLiteral("middle"));
 
-    auto *home = new EmptyState(QStringLiteral("还没有对话"), QStringLiteral("点「新对话」开始聆听，结束后会存在这里。"), m_middle);
+    auto *home = new EmptyState(QStringLiteral("还没有对话"),
+                                QStringLiteral("点「新对话」开始聆听，结束后会存在这里。"), m_middle);
     home->setObjectName(QStringLiteral("homePlaceholder"));
     home->setFigure(new MascotView(SessionState::idle, -90.0f, false, 88));
     m_homeView = home;

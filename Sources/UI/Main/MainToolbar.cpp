@@ -127,7 +127,8 @@ MainToolbar::MainToolbar(SessionController &controller, QWidget *parent) : QWidg
     layout->addStretch(0);
 
     // Scene menu.
-    m_sceneButton = new IconButton(QStringLiteral("square.grid.2x2"), QStringLiteral("场景：一键配好听什么、怎么显示"), this);
+    m_sceneButton =
+        new IconButton(QStringLiteral("square.grid.2x2"), QStringLiteral("场景：一键配好听什么、怎么显示"), this);
     m_sceneButton->setObjectName(QStringLiteral("sceneMenu"));
     m_sceneMenu = new QMenu(m_sceneButton);
     for (ScenePreset preset : allScenePresets) {
@@ -150,11 +151,13 @@ MainToolbar::MainToolbar(SessionController &controller, QWidget *parent) : QWidg
     m_overlayButton->setObjectName(QStringLiteral("overlayButton"));
     connect(m_overlayButton, &IconButton::clicked, this,
             [this] { m_controller.setOverlayVisible(!m_controller.overlayVisible()); });
-    auto *history = new IconButton(QStringLiteral("clock.arrow.circlepath"), QStringLiteral("翻过的每一页 (Ctrl+Y)"), this);
+    auto *history =
+        new IconButton(QStringLiteral("clock.arrow.circlepath"), QStringLiteral("翻过的每一页 (Ctrl+Y)"), this);
     history->setObjectName(QStringLiteral("historyButton"));
     history->setShortcut(QKeySequence(QStringLiteral("Ctrl+Y")));
     connect(history, &IconButton::clicked, this, [this] { m_controller.setShowHistory(true); });
-    auto *glossary = new IconButton(QStringLiteral("character.book.closed"), QStringLiteral("词库：钉住人名和术语的译法"), this);
+    auto *glossary =
+        new IconButton(QStringLiteral("character.book.closed"), QStringLiteral("词库：钉住人名和术语的译法"), this);
     glossary->setObjectName(QStringLiteral("glossaryButton"));
     connect(glossary, &IconButton::clicked, this, [this] { m_controller.setShowGlossary(true); });
     auto *vocab = new IconButton(QStringLiteral("graduationcap"), QStringLiteral("生词本 (Ctrl+J)"), this);
@@ -227,8 +230,8 @@ void MainToolbar::updateSource()
 
 void MainToolbar::updateStatus()
 {
-    const StatusText::ToolbarStatus status =
-        StatusText::toolbarStatus(m_controller.state(), m_controller.modelDownloadProgress(), m_controller.statusMessage());
+    const StatusText::ToolbarStatus status = StatusText::toolbarStatus(
+        m_controller.state(), m_controller.modelDownloadProgress(), m_controller.statusMessage());
     m_progress->setVisible(status.progress.has_value());
     if (status.progress)
         m_progress->setValue(*status.progress);

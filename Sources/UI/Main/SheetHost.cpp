@@ -17,7 +17,8 @@ FlagAccess access(SheetHost::Sheet sheet)
 {
     using C = SessionController;
     switch (sheet) {
-    case SheetHost::Sheet::diagnostics: return {&C::showDiagnostics, &C::setShowDiagnostics, &C::showDiagnosticsChanged};
+    case SheetHost::Sheet::diagnostics:
+        return {&C::showDiagnostics, &C::setShowDiagnostics, &C::showDiagnosticsChanged};
     case SheetHost::Sheet::history: return {&C::showHistory, &C::setShowHistory, &C::showHistoryChanged};
     case SheetHost::Sheet::glossary: return {&C::showGlossary, &C::setShowGlossary, &C::showGlossaryChanged};
     case SheetHost::Sheet::onboarding: return {&C::showOnboarding, &C::setShowOnboarding, &C::showOnboardingChanged};
@@ -43,7 +44,8 @@ SheetHost::SheetHost(SessionController &controller, QWidget *window)
     setFactory(Sheet::glossary, placeholder(QStringLiteral("词库"), QStringLiteral("词库即将提供。")));
     setFactory(Sheet::onboarding, [this](QWidget *parent) {
         const int page = std::clamp(m_controller.onboardingPage(), 0, 2);
-        return new PlaceholderSheet(QStringLiteral("新手引导"), QStringLiteral("第 %1 页（共 3 页）").arg(page + 1), parent);
+        return new PlaceholderSheet(QStringLiteral("新手引导"), QStringLiteral("第 %1 页（共 3 页）").arg(page + 1),
+                                    parent);
     });
     setFactory(Sheet::vocab, placeholder(QStringLiteral("生词本"), QStringLiteral("生词本即将提供。")));
     setFactory(Sheet::help, placeholder(QStringLiteral("使用指南"), QStringLiteral("使用指南即将提供。")));

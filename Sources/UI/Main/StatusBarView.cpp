@@ -45,15 +45,15 @@ StatusBarView::StatusBarView(SessionController &controller, QWidget *parent) : Q
     layout->addWidget(m_badge);
     layout->addWidget(m_diagnostics);
 
-    for (auto signal : {&SessionController::stateChanged, &SessionController::sourceChanged,
-                        &SessionController::standbyChanged, &SessionController::recognitionActiveChanged,
-                        &SessionController::statusMessageChanged})
+    for (auto signal :
+         {&SessionController::stateChanged, &SessionController::sourceChanged, &SessionController::standbyChanged,
+          &SessionController::recognitionActiveChanged, &SessionController::statusMessageChanged})
         connect(&controller, signal, this, &StatusBarView::updatePhrase);
     for (auto signal : {&SessionController::stateChanged, &SessionController::elapsedChanged})
         connect(&controller, signal, this, &StatusBarView::updateTime);
     connect(controller.store(), &TranscriptStore::segmentsChanged, this, &StatusBarView::updateTime);
-    for (auto signal : {&SessionController::stateChanged, &SessionController::levelDBChanged,
-                        &SessionController::standbyChanged})
+    for (auto signal :
+         {&SessionController::stateChanged, &SessionController::levelDBChanged, &SessionController::standbyChanged})
         connect(&controller, signal, this, &StatusBarView::updateMascot);
     updatePhrase();
     updateTime();
@@ -71,8 +71,9 @@ QString StatusBarView::timeText() const
 
 void StatusBarView::updatePhrase()
 {
-    m_statusPhrase->setText(StatusText::statusPhrase(m_controller.state(), m_controller.source(), m_controller.standby(),
-                                                     m_controller.recognitionActive(), m_controller.statusMessage()));
+    m_statusPhrase->setText(StatusText::statusPhrase(m_controller.state(), m_controller.source(),
+                                                     m_controller.standby(), m_controller.recognitionActive(),
+                                                     m_controller.statusMessage()));
 }
 
 void StatusBarView::updateTime()
@@ -81,7 +82,8 @@ void StatusBarView::updateTime()
     const bool running = state == SessionState::listening || state == SessionState::paused;
     m_timeString->setVisible(running);
     if (running)
-        m_timeString->setText(StatusText::listenedLine(m_controller.elapsed(), m_controller.store()->segments().size()));
+        m_timeString->setText(
+            StatusText::listenedLine(m_controller.elapsed(), m_controller.store()->segments().size()));
 }
 
 void StatusBarView::updateMascot()

@@ -16,20 +16,17 @@ namespace OverlayContent {
 enum class LiveKind { none, draft, partial };
 
 struct Lines {
-  std::optional<QString>
-      previous; // the second-last line: its Chinese, else its English
-  std::optional<QString>
-      latestChinese; // the newest line's Chinese, "…" while it is missing
-  std::optional<QString> latestEnglish;
-  LiveKind liveKind = LiveKind::none;
-  QString live; // "≈ " and the drafts, or the partial text
-  std::optional<QString> hint;
+    std::optional<QString> previous;      // the second-last line: its Chinese, else its English
+    std::optional<QString> latestChinese; // the newest line's Chinese, "…" while it is missing
+    std::optional<QString> latestEnglish;
+    LiveKind liveKind = LiveKind::none;
+    QString live; // "≈ " and the drafts, or the partial text
+    std::optional<QString> hint;
 
-  bool operator==(const Lines &) const = default;
+    bool operator==(const Lines &) const = default;
 };
 
-Lines lines(const QList<Segment> &segments, const QString &volatileLine,
-            const QString &draftLine, SessionState state);
+Lines lines(const QList<Segment> &segments, const QString &volatileLine, const QString &draftLine, SessionState state);
 
 // The hint while nothing has been heard.
 QString stateHint(SessionState state);

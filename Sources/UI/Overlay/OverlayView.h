@@ -17,50 +17,49 @@ class StripLabel;
 // the main window forward and to close the strip. Every text size follows the
 // setting "overlayFontScale". Dragging the strip moves its window.
 class OverlayView : public QWidget {
-  Q_OBJECT
+    Q_OBJECT
 
 public:
-  OverlayView(SessionController &controller, Settings &settings,
-              QWidget *parent = nullptr);
+    OverlayView(SessionController &controller, Settings &settings, QWidget *parent = nullptr);
 
-  bool hovering() const { return m_hovering; }
-  void setHovering(bool value);
-  double fontScale() const { return m_fontScale; }
-  const OverlayContent::Lines &lines() const { return m_lines; }
+    bool hovering() const { return m_hovering; }
+    void setHovering(bool value);
+    double fontScale() const { return m_fontScale; }
+    const OverlayContent::Lines &lines() const { return m_lines; }
 
-  StripLabel *previousLine() const { return m_previous; }
-  StripLabel *latestChinese() const { return m_latestChinese; }
-  StripLabel *latestEnglish() const { return m_latestEnglish; }
-  StripLabel *liveLine() const { return m_live; }
-  StripLabel *stateHint() const { return m_hint; }
-  QWidget *hoverControls() const { return m_controls; }
-  // The shown hover button with this symbol, or none.
-  OverlayButton *button(const QString &symbol) const;
+    StripLabel *previousLine() const { return m_previous; }
+    StripLabel *latestChinese() const { return m_latestChinese; }
+    StripLabel *latestEnglish() const { return m_latestEnglish; }
+    StripLabel *liveLine() const { return m_live; }
+    StripLabel *stateHint() const { return m_hint; }
+    QWidget *hoverControls() const { return m_controls; }
+    // The shown hover button with this symbol, or none.
+    OverlayButton *button(const QString &symbol) const;
 
 protected:
-  void paintEvent(QPaintEvent *event) override;
-  void resizeEvent(QResizeEvent *event) override;
-  void enterEvent(QEnterEvent *event) override;
-  void leaveEvent(QEvent *event) override;
-  void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
-  void refresh();
-  void applyFonts();
-  void rebuildButtons();
-  void placeControls();
-  void pressed(const QString &symbol);
+    void refresh();
+    void applyFonts();
+    void rebuildButtons();
+    void placeControls();
+    void pressed(const QString &symbol);
 
-  SessionController &m_controller;
-  Settings &m_settings;
-  bool m_hovering = false;
-  double m_fontScale = 1.0;
-  OverlayContent::Lines m_lines;
-  StripLabel *m_previous;
-  StripLabel *m_latestChinese;
-  StripLabel *m_latestEnglish;
-  StripLabel *m_live;
-  StripLabel *m_hint;
-  QWidget *m_controls;
-  QHBoxLayout *m_buttons;
+    SessionController &m_controller;
+    Settings &m_settings;
+    bool m_hovering = false;
+    double m_fontScale = 1.0;
+    OverlayContent::Lines m_lines;
+    StripLabel *m_previous;
+    StripLabel *m_latestChinese;
+    StripLabel *m_latestEnglish;
+    StripLabel *m_live;
+    StripLabel *m_hint;
+    QWidget *m_controls;
+    QHBoxLayout *m_buttons;
 };

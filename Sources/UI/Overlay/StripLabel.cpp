@@ -10,105 +10,109 @@ namespace {
 
 // The text broken into lines at `width`, at most `limit + 1` of them (one more
 // tells it overflows).
-QStringList wrap(const QString &text, const QFont &font, qreal width,
-                 int limit) {
-  QTextLayout layout(text, font);
-  QTextOption option;
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  layout.setTextOption(option);
-  QStringList lines;
-  layout.beginLayout();
-  for (QTextLine line = layout.createLine(); line.isValid();
-       line = layout.createLine()) {
-    line.setLineWidth(width);
-    if (lines.size() == limit) {
-      lines << text.mid(line.textStart());
-      break;
+QStringList wrap(const QString &text, const QFont &font, qreal width, int limit)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() == limit) {
+            lines << text.mid(line.textStart());
+            break;
+        }
+        lines << text.mid(line.textStart(), line.textLength());
     }
-    lines << text.mid(line.textStart(), line.textLength());
-  }
-  layout.endLayout();
-  return lines;
+    layout.endLayout();
+    return lines;
 }
 
 } // namespace
 
-StripLabel::StripLabel(QWidget *parent) : QWidget(parent) {
-  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-  policy.setHeightForWidth(true);
-  setSizePolicy(policy);
-  setAttribute(Qt::WA_TransparentForMouseEvents);
+StripLabel::StripLabel(QWidget *parent) : QWidget(parent)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void StripLabel::setText(const QString &text) {
-  if (text == m_text)
-    return;
-  m_text = text;
-  setAccessibleName(text);
-  updateGeometry();
-  update();
+void StripLabel::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
 }
 
-void StripLabel::setLook(const QFont &font, const QColor &colour, int maxLines,
-                         qreal minimumScale) {
-  m_font = font;
-  m_colour = colour;
-  m_maxLines = std::max(1, maxLines);
-  m_minimumScale = minimumScale;
-  updateGeometry();
-  update();
+void StripLabel::setLook(const QFont &font, const QColor &colour, int maxLines, qreal minimumScale)
+{
+    m_font = font;
+    m_colour = colour;
+    m_maxLines = std::max(1, maxLines);
+    m_minimumScale = minimumScale;
+    updateGeometry();
+    update();
 }
 
-StripLabel::Fit StripLabel::fit(int width) const {
-  const qreal base =
-      m_font.pixelSize() > 0 ? m_font.pixelSize() : m_font.pointSizeF();
-  const qreal available = std::max(1, width);
-  QFont font = m_font;
-  // Shrinks in steps of 5 % until the text fits.
-  for (qreal scale = 1.0; scale >= m_minimumScale - 1e-9; scale -= 0.05) {
-    font.setPixelSize(std::max(1, int(std::lround(base * scale))));
-    const QStringList lines = wrap(m_text, font, available, m_maxLines);
-    if (lines.size() <= m_maxLines)
-      return {font, lines};
-    if (scale - 0.05 < m_minimumScale - 1e-9)
-      break;
-  }
-  font.setPixelSize(std::max(1, int(std::lround(base * m_minimumScale))));
-  QStringList lines = wrap(m_text, font, available, m_maxLines);
-  if (lines.size() > m_maxLines) {
-    const QString rest = lines.mid(m_maxLines - 1).join(QString()).simplified();
-    lines = lines.mid(0, m_maxLines - 1);
-    lines << QFontMetricsF(font).elidedText(rest, Qt::ElideRight, available);
-  }
-  return {font, lines};
+StripLabel::Fit StripLabel::fit(int width) const
+{
+    const qreal base = m_font.pixelSize() > 0 ? m_font.pixelSize() : m_font.pointSizeF();
+    const qreal available = std::max(1, width);
+    QFont font = m_font;
+    // Shrinks in steps of 5 % until the text fits.
+    for (qreal scale = 1.0; scale >= m_minimumScale - 1e-9; scale -= 0.05) {
+        font.setPixelSize(std::max(1, int(std::lround(base * scale))));
+        const QStringList lines = wrap(m_text, font, available, m_maxLines);
+        if (lines.size() <= m_maxLines)
+            return {font, lines};
+        if (scale - 0.05 < m_minimumScale - 1e-9)
+            break;
+    }
+    font.setPixelSize(std::max(1, int(std::lround(base * m_minimumScale))));
+    QStringList lines = wrap(m_text, font, available, m_maxLines);
+    if (lines.size() > m_maxLines) {
+        const QString rest = lines.mid(m_maxLines - 1).join(QString()).simplified();
+        lines = lines.mid(0, m_maxLines - 1);
+        lines << QFontMetricsF(font).elidedText(rest, Qt::ElideRight, available);
+    }
+    return {font, lines};
 }
 
-int StripLabel::heightForWidth(int width) const {
-  if (m_text.isEmpty())
-    return 0;
-  const Fit f = fit(width);
-  return int(std::ceil(QFontMetricsF(f.font).lineSpacing() * f.lines.size()));
+int StripLabel::heightForWidth(int width) const
+{
+    if (m_text.isEmpty())
+        return 0;
+    const Fit f = fit(width);
+    return int(std::ceil(QFontMetricsF(f.font).lineSpacing() * f.lines.size()));
 }
 
-QSize StripLabel::sizeHint() const {
-  return {int(QFontMetricsF(m_font).horizontalAdvance(m_text)) + 1,
-          heightForWidth(width() > 0 ? width() : 600)};
+QSize StripLabel::sizeHint() const
+{
+    return {int(QFontMetricsF(m_font).horizontalAdvance(m_text)) + 1, heightForWidth(width() > 0 ? width() : 600)};
 }
 
-QSize StripLabel::minimumSizeHint() const {
-  return {1, heightForWidth(width() > 0 ? width() : 600)};
+QSize StripLabel::minimumSizeHint() const
+{
+    return {1, heightForWidth(width() > 0 ? width() : 600)};
 }
 
-void StripLabel::paintEvent(QPaintEvent *) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::TextAntialiasing);
-  const Fit f = fit(width());
-  painter.setFont(f.font);
-  painter.setPen(m_colour);
-  const QFontMetricsF metrics(f.font);
-  qreal y = metrics.ascent();
-  for (const QString &line : f.lines) {
-    painter.drawText(QPointF(0, y), line);
-    y += metrics.lineSpacing();
-  }
+void StripLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const Fit f = fit(width());
+    painter.setFont(f.font);
+    painter.setPen(m_colour);
+    const QFontMetricsF metrics(f.font);
+    qreal y = metrics.ascent();
+    for (const QString &line : f.lines) {
+        painter.drawText(QPointF(0, y), line);
+        y += metrics.lineSpacing();
+    }
 }

@@ -15,24 +15,23 @@ class Settings;
 // it is hidden.
 class WidgetOverlayWindowController : public OverlayWindowController {
 public:
-  explicit WidgetOverlayWindowController(Settings &settings);
-  ~WidgetOverlayWindowController() override;
+    explicit WidgetOverlayWindowController(Settings &settings);
+    ~WidgetOverlayWindowController() override;
 
-  // The window while the strip is shown.
-  QWidget *panel() const { return m_panel; }
-  OverlayView *view() const { return m_view; }
+    // The window while the strip is shown.
+    QWidget *panel() const { return m_panel; }
+    OverlayView *view() const { return m_view; }
 
-  static constexpr Qt::WindowFlags panelFlags =
-      Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-      Qt::WindowDoesNotAcceptFocus;
+    static constexpr Qt::WindowFlags panelFlags =
+        Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
 
 protected:
-  void openPanel(SessionController *controller) override;
-  void bringPanelToFront() override;
-  void closePanel() override;
+    void openPanel(SessionController *controller) override;
+    void bringPanelToFront() override;
+    void closePanel() override;
 
 private:
-  Settings &m_settings;
-  QPointer<QWidget> m_panel;
-  QPointer<OverlayView> m_view;
+    Settings &m_settings;
+    QPointer<QWidget> m_panel;
+    QPointer<OverlayView> m_view;
 };

@@ -6,57 +6,51 @@
 namespace {
 
 // ".fill" names take the filled variant where the set has one.
-const QHash<QString, QString> &table() {
-  static const QHash<QString, QString> entries = {
-      // sources
-      {QStringLiteral("mic.fill"), QStringLiteral("filled/microphone")},
-      {QStringLiteral("play.laptopcomputer"),
-       QStringLiteral("outline/device-laptop")},
-      {QStringLiteral("person.wave.2.fill"), QStringLiteral("outline/users")},
-      // scenes
-      {QStringLiteral("play.rectangle"), QStringLiteral("outline/video")},
-      {QStringLiteral("person.2"), QStringLiteral("outline/users")},
-      {QStringLiteral("bubble.left.and.bubble.right"),
-       QStringLiteral("outline/messages")},
-      {QStringLiteral("mic.badge.plus"),
-       QStringLiteral("outline/microphone-2")},
-      // toolbar
-      {QStringLiteral("pause.fill"), QStringLiteral("filled/player-pause")},
-      {QStringLiteral("play.fill"), QStringLiteral("filled/player-play")},
-      {QStringLiteral("square.grid.2x2"),
-       QStringLiteral("outline/layout-grid")},
-      {QStringLiteral("rectangle.bottomthird.inset.filled"),
-       QStringLiteral("filled/layout-bottombar")},
-      {QStringLiteral("rectangle.bottomthird.inset"),
-       QStringLiteral("outline/layout-bottombar")},
-      {QStringLiteral("clock.arrow.circlepath"),
-       QStringLiteral("outline/history")},
-      {QStringLiteral("character.book.closed"),
-       QStringLiteral("outline/book-2")},
-      {QStringLiteral("graduationcap"), QStringLiteral("outline/school")},
-      // banners
-      {QStringLiteral("exclamationmark.bubble.fill"),
-       QStringLiteral("filled/message-report")},
-      {QStringLiteral("xmark"), QStringLiteral("outline/x")},
-      {QStringLiteral("ear.trianglebadge.exclamationmark"),
-       QStringLiteral("outline/ear")},
-      // status bar
-      {QStringLiteral("checkmark.shield.fill"),
-       QStringLiteral("filled/shield-check")},
-      {QStringLiteral("stethoscope"), QStringLiteral("outline/stethoscope")},
-      // live list
-      {QStringLiteral("arrow.down"), QStringLiteral("outline/arrow-down")},
-      // subtitle strip
-      {QStringLiteral("stop.fill"), QStringLiteral("filled/player-stop")},
-      {QStringLiteral("macwindow"), QStringLiteral("outline/app-window")},
-  };
-  return entries;
+const QHash<QString, QString> &table()
+{
+    static const QHash<QString, QString> entries = {
+        // sources
+        {QStringLiteral("mic.fill"), QStringLiteral("filled/microphone")},
+        {QStringLiteral("play.laptopcomputer"), QStringLiteral("outline/device-laptop")},
+        {QStringLiteral("person.wave.2.fill"), QStringLiteral("outline/users")},
+        // scenes
+        {QStringLiteral("play.rectangle"), QStringLiteral("outline/video")},
+        {QStringLiteral("person.2"), QStringLiteral("outline/users")},
+        {QStringLiteral("bubble.left.and.bubble.right"), QStringLiteral("outline/messages")},
+        {QStringLiteral("mic.badge.plus"), QStringLiteral("outline/microphone-2")},
+        // toolbar
+        {QStringLiteral("pause.fill"), QStringLiteral("filled/player-pause")},
+        {QStringLiteral("play.fill"), QStringLiteral("filled/player-play")},
+        {QStringLiteral("square.grid.2x2"), QStringLiteral("outline/layout-grid")},
+        {QStringLiteral("rectangle.bottomthird.inset.filled"), QStringLiteral("filled/layout-bottombar")},
+        {QStringLiteral("rectangle.bottomthird.inset"), QStringLiteral("outline/layout-bottombar")},
+        {QStringLiteral("clock.arrow.circlepath"), QStringLiteral("outline/history")},
+        {QStringLiteral("character.book.closed"), QStringLiteral("outline/book-2")},
+        {QStringLiteral("graduationcap"), QStringLiteral("outline/school")},
+        // banners
+        {QStringLiteral("exclamationmark.bubble.fill"), QStringLiteral("filled/message-report")},
+        {QStringLiteral("xmark"), QStringLiteral("outline/x")},
+        {QStringLiteral("ear.trianglebadge.exclamationmark"), QStringLiteral("outline/ear")},
+        // status bar
+        {QStringLiteral("checkmark.shield.fill"), QStringLiteral("filled/shield-check")},
+        {QStringLiteral("stethoscope"), QStringLiteral("outline/stethoscope")},
+        // live list
+        {QStringLiteral("arrow.down"), QStringLiteral("outline/arrow-down")},
+        // subtitle strip
+        {QStringLiteral("stop.fill"), QStringLiteral("filled/player-stop")},
+        {QStringLiteral("macwindow"), QStringLiteral("outline/app-window")},
+    };
+    return entries;
 }
 
 } // namespace
 
-QString IconTable::fileFor(const QString &symbol) {
-  return table().value(symbol);
+QString IconTable::fileFor(const QString &symbol)
+{
+    return table().value(symbol);
 }
 
-QStringList IconTable::symbols() { return table().keys(); }
+QStringList IconTable::symbols()
+{
+    return table().keys();
+}

@@ -32,7 +32,8 @@ bool Icons::available(const QString &symbol)
 
 QPixmap Icons::pixmap(const QString &symbol, const QColor &color, int size, qreal devicePixelRatio)
 {
-    const QString key = QStringLiteral("%1|%2|%3|%4").arg(symbol, color.name(QColor::HexArgb)).arg(size).arg(devicePixelRatio);
+    const QString key =
+        QStringLiteral("%1|%2|%3|%4").arg(symbol, color.name(QColor::HexArgb)).arg(size).arg(devicePixelRatio);
     auto found = cache().constFind(key);
     if (found != cache().constEnd())
         return *found;

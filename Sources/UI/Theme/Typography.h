@@ -8,7 +8,19 @@
 // monospaced digits in Noto Sans Mono CJK SC.
 namespace Typography {
 
-enum class Style { largeTitle, title, title2, title3, headline, body, callout, subheadline, footnote, caption, caption2 };
+enum class Style {
+    largeTitle,
+    title,
+    title2,
+    title3,
+    headline,
+    body,
+    callout,
+    subheadline,
+    footnote,
+    caption,
+    caption2
+};
 enum class Design { plain, rounded, serif, mono };
 
 int pixelSize(Style style);

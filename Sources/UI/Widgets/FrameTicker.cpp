@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QEvent>
 
-
 #include <algorithm>
 
 namespace {
@@ -74,7 +73,8 @@ void FrameTicker::unsubscribe(QWidget *widget)
 {
     std::erase_if(m_subscribers, [widget](const Subscriber &s) { return s.widget == widget; });
     if (widget) {
-        if (auto *watch = widget->findChild<QObject *>(QStringLiteral("frameTickerWatch"), Qt::FindDirectChildrenOnly)) {
+        if (auto *watch =
+                widget->findChild<QObject *>(QStringLiteral("frameTickerWatch"), Qt::FindDirectChildrenOnly)) {
             widget->removeEventFilter(watch);
             delete watch;
         }

@@ -2,9 +2,9 @@
 
 #include "UI/Theme/Palette.h"
 
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPaintDevice>
 
 #include <algorithm>
 
@@ -45,7 +45,8 @@ void Painters::hairlineBottom(QPainter &painter, const QRectF &rect)
     const qreal height = hairlineHeight(painter);
     // A widget's rect() ends one pixel before its height.
     const qreal bottom = rect.top() + rect.height();
-    painter.fillRect(QRectF(rect.left(), bottom - height, rect.width(), height), Palette::color(Palette::Role::hairline));
+    painter.fillRect(QRectF(rect.left(), bottom - height, rect.width(), height),
+                     Palette::color(Palette::Role::hairline));
 }
 
 void Painters::capsule(QPainter &painter, const QRectF &rect, const QColor &color)

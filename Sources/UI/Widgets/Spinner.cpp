@@ -19,7 +19,8 @@ void Spinner::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal pen = std::max(1.5, m_diameter / 8.0);
-    const QRectF ring = QRectF(0, 0, m_diameter, m_diameter).adjusted(pen, pen, -pen, -pen)
+    const QRectF ring = QRectF(0, 0, m_diameter, m_diameter)
+                            .adjusted(pen, pen, -pen, -pen)
                             .translated((width() - m_diameter) / 2.0, (height() - m_diameter) / 2.0);
     QColor track = Palette::color(Palette::Role::accent);
     track.setAlphaF(0.25);

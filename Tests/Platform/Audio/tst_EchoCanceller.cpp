@@ -2,7 +2,6 @@
 
 #include <QtTest>
 
-
 namespace {
 
 constexpr int kRate = 16000;

@@ -1,5 +1,5 @@
-#include "Platform/Audio/FfmpegLog.h"
 #include "Platform/Audio/AacFileWriter.h"
+#include "Platform/Audio/FfmpegLog.h"
 
 #include "Support/TestEnvironment.h"
 

@@ -74,10 +74,7 @@ private slots:
         QCOMPARE(seen.size(), threads * perThread);
     }
 
-    void sharedInstanceIsOne()
-    {
-        QCOMPARE(&DiagnosticsLog::shared(), &DiagnosticsLog::shared());
-    }
+    void sharedInstanceIsOne() { QCOMPARE(&DiagnosticsLog::shared(), &DiagnosticsLog::shared()); }
 };
 
 QTEST_GUILESS_MAIN(TestDiagnosticsLog)

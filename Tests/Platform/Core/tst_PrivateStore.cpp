@@ -90,11 +90,16 @@ private slots:
     {
         QTest::addColumn<QString>("identifier");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("release") << "org.vornalis.Vornalis" << "Vornalis";
-        QTest::newRow("development") << "org.vornalis.Vornalis.dev" << "Vornalis-Dev";
-        QTest::newRow("upper-case suffix") << "org.vornalis.Vornalis.DEV" << "Vornalis";
-        QTest::newRow("more after suffix") << "org.vornalis.Vornalis.devx" << "Vornalis";
-        QTest::newRow("missing") << "" << "Vornalis";
+        QTest::newRow("release") << "org.vornalis.Vornalis"
+                                 << "Vornalis";
+        QTest::newRow("development") << "org.vornalis.Vornalis.dev"
+                                     << "Vornalis-Dev";
+        QTest::newRow("upper-case suffix") << "org.vornalis.Vornalis.DEV"
+                                           << "Vornalis";
+        QTest::newRow("more after suffix") << "org.vornalis.Vornalis.devx"
+                                           << "Vornalis";
+        QTest::newRow("missing") << ""
+                                 << "Vornalis";
     }
 
     void dataRootFolder()

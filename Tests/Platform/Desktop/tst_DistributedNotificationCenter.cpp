@@ -77,7 +77,8 @@ private slots:
 
     void postReachesObservers()
     {
-        QVERIFY(DistributedNotificationCenter::post(QStringLiteral("vornalis.test"), {{QStringLiteral("tab"), QStringLiteral("review")}}));
+        QVERIFY(DistributedNotificationCenter::post(QStringLiteral("vornalis.test"),
+                                                    {{QStringLiteral("tab"), QStringLiteral("review")}}));
         QTRY_COMPARE(received.size(), 1);
         QCOMPARE(received.first().string(QStringLiteral("tab")), std::optional<QString>(QStringLiteral("review")));
     }

@@ -15,12 +15,14 @@ private slots:
 
         const SettingsPane screen = SettingsPane::computerAudio;
         const QStringList all{"gnome-control-center", "systemsettings", "pavucontrol"};
-        QTest::newRow("GNOME first") << screen << "GNOME" << all << QStringList{"/usr/bin/gnome-control-center", "sound"};
-        QTest::newRow("KDE prefers its own") << screen << "KDE" << all << QStringList{"/usr/bin/systemsettings", "kcm_pulseaudio"};
-        QTest::newRow("KDE without its settings")
-            << screen << "KDE" << QStringList{"gnome-control-center"} << QStringList{"/usr/bin/gnome-control-center", "sound"};
-        QTest::newRow("only pavucontrol") << SettingsPane::microphone << ""
-                                          << QStringList{"pavucontrol"} << QStringList{"/usr/bin/pavucontrol"};
+        QTest::newRow("GNOME first") << screen << "GNOME" << all
+                                     << QStringList{"/usr/bin/gnome-control-center", "sound"};
+        QTest::newRow("KDE prefers its own")
+            << screen << "KDE" << all << QStringList{"/usr/bin/systemsettings", "kcm_pulseaudio"};
+        QTest::newRow("KDE without its settings") << screen << "KDE" << QStringList{"gnome-control-center"}
+                                                  << QStringList{"/usr/bin/gnome-control-center", "sound"};
+        QTest::newRow("only pavucontrol")
+            << SettingsPane::microphone << "" << QStringList{"pavucontrol"} << QStringList{"/usr/bin/pavucontrol"};
         QTest::newRow("translation pane") << SettingsPane::translationLanguages << "XFCE" << all
                                           << QStringList{"/usr/bin/gnome-control-center", "sound"};
         QTest::newRow("none installed") << screen << "GNOME" << QStringList{} << QStringList{};

@@ -1,9 +1,9 @@
+#include "Platform/Core/Settings.h"
 #include "Platform/Speech/PocketsphinxDecoder.h"
 #include "Platform/Speech/PocketsphinxEngine.h"
-#include "Platform/Core/Settings.h"
+#include "Platform/Speech/SpeechError.h"
 #include "Platform/Speech/SpeechLocale.h"
 #include "Platform/Speech/SpeechModelLocator.h"
-#include "Platform/Speech/SpeechError.h"
 #include "Support/TestEnvironment.h"
 
 #include <QDir>
@@ -40,10 +40,14 @@ private slots:
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("bcp47");
-        QTest::newRow("underscore") << "en_US" << "en-US";
-        QTest::newRow("folder name") << "en-us" << "en-US";
-        QTest::newRow("script") << "zh-hans-cn" << "zh-Hans-CN";
-        QTest::newRow("language only") << "ZH" << "zh";
+        QTest::newRow("underscore") << "en_US"
+                                    << "en-US";
+        QTest::newRow("folder name") << "en-us"
+                                     << "en-US";
+        QTest::newRow("script") << "zh-hans-cn"
+                                << "zh-Hans-CN";
+        QTest::newRow("language only") << "ZH"
+                                       << "zh";
     }
 
     void localeIdentifiers()
@@ -86,7 +90,8 @@ private slots:
         PocketsphinxEngine engine([&] { return root.path(); });
         QCOMPARE(engine.installedLocales(), QStringList{QStringLiteral("en-US")});
         QVERIFY(!engine.assetInstallationRequest(QStringLiteral("en-US")));
-        QCOMPARE(engine.bestAvailableAudioFormat(QStringLiteral("en-US")), std::optional(AudioFormat::float32(16000, 1)));
+        QCOMPARE(engine.bestAvailableAudioFormat(QStringLiteral("en-US")),
+                 std::optional(AudioFormat::float32(16000, 1)));
         QVERIFY(!engine.bestAvailableAudioFormat(QStringLiteral("zh-CN")));
 
         for (const QString &missing : {QStringLiteral("zh-CN"), QStringLiteral("fr-FR")}) {
@@ -111,13 +116,20 @@ private slots:
     {
         QTest::addColumn<QString>("raw");
         QTest::addColumn<QString>("clean");
-        QTest::newRow("variant") << "friday(2)" << "friday";
-        QTest::newRow("plain") << "let's" << "let's";
-        QTest::newRow("start") << "<s>" << "";
-        QTest::newRow("end") << "</s>" << "";
-        QTest::newRow("silence") << "<sil>" << "";
-        QTest::newRow("noise") << "[NOISE]" << "";
-        QTest::newRow("filler") << "++UH++" << "";
+        QTest::newRow("variant") << "friday(2)"
+                                 << "friday";
+        QTest::newRow("plain") << "let's"
+                               << "let's";
+        QTest::newRow("start") << "<s>"
+                               << "";
+        QTest::newRow("end") << "</s>"
+                             << "";
+        QTest::newRow("silence") << "<sil>"
+                                 << "";
+        QTest::newRow("noise") << "[NOISE]"
+                               << "";
+        QTest::newRow("filler") << "++UH++"
+                                << "";
     }
 
     void recognisedWordsAreCleaned()

@@ -1,7 +1,7 @@
+#include "Platform/Core/Settings.h"
 #include "Platform/Speech/CepstralMeanStore.h"
 #include "Platform/Speech/PocketsphinxDecoder.h"
 #include "Platform/Speech/PocketsphinxEngine.h"
-#include "Platform/Core/Settings.h"
 #include "Platform/Speech/SpeechModelLocator.h"
 #include "Support/AudioFixtures.h"
 #include "Support/SpeechFixture.h"
@@ -28,9 +28,10 @@ std::vector<float> noisy(std::vector<float> speech)
         energy += double(s) * s;
     const double speechRms = std::sqrt(energy / std::max<std::size_t>(speech.size(), 1));
     const double seconds = speech.size() / 16000.0 + 1;
-    const std::vector<float> noise = AudioFixtures::runSox(
-        {QStringLiteral("-R"), QStringLiteral("-n")},
-        {QStringLiteral("synth"), QString::number(seconds), QStringLiteral("pinknoise"), QStringLiteral("vol"), QStringLiteral("0.5")});
+    const std::vector<float> noise =
+        AudioFixtures::runSox({QStringLiteral("-R"), QStringLiteral("-n")},
+                              {QStringLiteral("synth"), QString::number(seconds), QStringLiteral("pinknoise"),
+                               QStringLiteral("vol"), QStringLiteral("0.5")});
     double noiseEnergy = 0;
     for (float s : noise)
         noiseEnergy += double(s) * s;
@@ -89,8 +90,8 @@ double firstSentenceErrors(PocketsphinxDecoder::Options options)
     return SpeechFixture::wordErrorRate(firstSentence, text(finals));
 }
 
-#define REQUIRE_FIXTURE()                                                                                     \
-    if (!fixture())                                                                                           \
+#define REQUIRE_FIXTURE()                                                                                              \
+    if (!fixture())                                                                                                    \
         QSKIP("needs flite, sox and the en-US pocketsphinx model (scripts/setup installs them)");
 
 } // namespace
@@ -165,7 +166,8 @@ private slots:
         QCOMPARE(dynamic_cast<PocketsphinxDecoder &>(*next).cepstralMean().at(0), kept.first().toFloat());
         // Another channel, and a one-off decoder, start from the default and keep nothing.
         const auto other = engine.createDecoder(QStringLiteral("en-US"), false, QStringLiteral("systemAudio"));
-        QCOMPARE(dynamic_cast<PocketsphinxDecoder &>(*other).cepstralMean(), CepstralMeanStore::defaultMean(QStringLiteral("en-US")));
+        QCOMPARE(dynamic_cast<PocketsphinxDecoder &>(*other).cepstralMean(),
+                 CepstralMeanStore::defaultMean(QStringLiteral("en-US")));
         {
             const auto oneOff = engine.createDecoder(QStringLiteral("en-US"), false, {});
             feed(*oneOff, fixture()->earlier);

@@ -15,23 +15,40 @@ private slots:
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("lemma"); // empty: no lemma at all
         QTest::addColumn<I>("inflection");
-        QTest::newRow("irregular past") << "made" << "make" << I::past;
-        QTest::newRow("irregular plural") << "children" << "child" << I::plural;
-        QTest::newRow("irregular comparative") << "better" << "good" << I::comparative;
-        QTest::newRow("-ies") << "studies" << "study" << I::plural;
-        QTest::newRow("-es") << "boxes" << "box" << I::plural;
-        QTest::newRow("-s") << "swimmers" << "swimmer" << I::plural;
-        QTest::newRow("doubled -ed") << "stopped" << "stop" << I::past;
-        QTest::newRow("-ed after e") << "closed" << "close" << I::past;
-        QTest::newRow("-ing after e") << "making" << "make" << I::ing;
-        QTest::newRow("doubled -ing") << "swimming" << "swim" << I::ing;
-        QTest::newRow("-er") << "faster" << "fast" << I::comparative;
-        QTest::newRow("-ier") << "happier" << "happy" << I::comparative;
-        QTest::newRow("doubled -est") << "biggest" << "big" << I::superlative;
-        QTest::newRow("-ly") << "quickly" << "quick" << I::adverb;
-        QTest::newRow("-ss is no plural") << "glass" << "" << I::none;
-        QTest::newRow("-us is no plural") << "bus" << "" << I::none;
-        QTest::newRow("too short to cut") << "is" << "" << I::none;
+        QTest::newRow("irregular past") << "made"
+                                        << "make" << I::past;
+        QTest::newRow("irregular plural") << "children"
+                                          << "child" << I::plural;
+        QTest::newRow("irregular comparative") << "better"
+                                               << "good" << I::comparative;
+        QTest::newRow("-ies") << "studies"
+                              << "study" << I::plural;
+        QTest::newRow("-es") << "boxes"
+                             << "box" << I::plural;
+        QTest::newRow("-s") << "swimmers"
+                            << "swimmer" << I::plural;
+        QTest::newRow("doubled -ed") << "stopped"
+                                     << "stop" << I::past;
+        QTest::newRow("-ed after e") << "closed"
+                                     << "close" << I::past;
+        QTest::newRow("-ing after e") << "making"
+                                      << "make" << I::ing;
+        QTest::newRow("doubled -ing") << "swimming"
+                                      << "swim" << I::ing;
+        QTest::newRow("-er") << "faster"
+                             << "fast" << I::comparative;
+        QTest::newRow("-ier") << "happier"
+                              << "happy" << I::comparative;
+        QTest::newRow("doubled -est") << "biggest"
+                                      << "big" << I::superlative;
+        QTest::newRow("-ly") << "quickly"
+                             << "quick" << I::adverb;
+        QTest::newRow("-ss is no plural") << "glass"
+                                          << "" << I::none;
+        QTest::newRow("-us is no plural") << "bus"
+                                          << "" << I::none;
+        QTest::newRow("too short to cut") << "is"
+                                          << "" << I::none;
     }
 
     void lemmas()

@@ -1,5 +1,5 @@
-#include "Platform/Translation/DictionaryTranslationEngine.h"
 #include "Platform/Core/Settings.h"
+#include "Platform/Translation/DictionaryTranslationEngine.h"
 #include "Platform/Translation/TranslationEngineSettings.h"
 #include "Platform/Translation/TranslationEngines.h"
 #include "Support/TestEnvironment.h"
@@ -60,7 +60,8 @@ private slots:
         TestEnvironment world;
         Settings store(world.settingsPath());
         QProcessEnvironment env;
-        env.insert(QString::fromLatin1(TranslationEngineSettings::envDictionaryPath), QStringLiteral("/nonexistent/gloss.tsv"));
+        env.insert(QString::fromLatin1(TranslationEngineSettings::envDictionaryPath),
+                   QStringLiteral("/nonexistent/gloss.tsv"));
         env.insert(QString::fromLatin1(TranslationEngineSettings::envAllowRemoteServer), QStringLiteral("1"));
         const auto read = TranslationEngineSettings::read(store, env);
         QVERIFY(read.allowRemoteServer);

@@ -22,8 +22,8 @@ QByteArray answer(Api api, const QString &text)
     if (api == Api::libreTranslate)
         return QJsonDocument(QJsonObject{{QStringLiteral("translatedText"), text}}).toJson();
     const QJsonObject message{{QStringLiteral("role"), QStringLiteral("assistant")}, {QStringLiteral("content"), text}};
-    return QJsonDocument(QJsonObject{
-                             {QStringLiteral("choices"), QJsonArray{QJsonObject{{QStringLiteral("message"), message}}}}})
+    return QJsonDocument(
+               QJsonObject{{QStringLiteral("choices"), QJsonArray{QJsonObject{{QStringLiteral("message"), message}}}}})
         .toJson();
 }
 
@@ -89,7 +89,9 @@ private slots:
         QFETCH(QString, error);
 
         LoopbackHttpServer server;
-        server.handler = [&](const LoopbackHttpServer::Request &) { return LoopbackHttpServer::Response{status, body}; };
+        server.handler = [&](const LoopbackHttpServer::Request &) {
+            return LoopbackHttpServer::Response{status, body};
+        };
         ManualClock clock;
         TranslationServerEngine engine(options(server, api), clock);
         Outcome outcome;
@@ -118,14 +120,17 @@ private slots:
             QCOMPARE(messages.size(), 2);
             QCOMPARE(messages[0].toObject().value(QStringLiteral("content")).toString(),
                      QString::fromUtf8(TranslationServerEngine::instruction));
-            QCOMPARE(messages[1].toObject().value(QStringLiteral("content")).toString(), QStringLiteral("We need a budget."));
+            QCOMPARE(messages[1].toObject().value(QStringLiteral("content")).toString(),
+                     QStringLiteral("We need a budget."));
         }
     }
 
     void requestThatOutlastsItsTimeoutFails()
     {
         LoopbackHttpServer server;
-        server.handler = [](const LoopbackHttpServer::Request &) { return LoopbackHttpServer::Response{200, {}, true}; };
+        server.handler = [](const LoopbackHttpServer::Request &) {
+            return LoopbackHttpServer::Response{200, {}, true};
+        };
         ManualClock clock;
         auto settings = options(server, Api::openAIChat);
         settings.requestTimeout = 20.0;

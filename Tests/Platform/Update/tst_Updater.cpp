@@ -17,7 +17,10 @@ class TestUpdater : public QObject {
 
     Updater::Configuration configuration() const
     {
-        return {m_world->feed.feedUrl(), m_world->feed.publicKey(), QStringLiteral("0.1.0"), {m_world->feed.server.certificate()}};
+        return {m_world->feed.feedUrl(),
+                m_world->feed.publicKey(),
+                QStringLiteral("0.1.0"),
+                {m_world->feed.server.certificate()}};
     }
 
     std::unique_ptr<Updater> makeUpdater(const Updater::Configuration &configuration)
@@ -47,17 +50,18 @@ private slots:
         m_delegate = RecordingUpdaterDelegate();
     }
 
-    void cleanup()
-    {
-        m_world.reset();
-    }
+    void cleanup() { m_world.reset(); }
 
     void newerVersionIsSavedVerifiedAndRevealed()
     {
         const QByteArray package("the 0.2.0 package");
-        m_world->feed.publishFeed({m_world->feed.publishDownload(QStringLiteral("/old.tar.gz"), QStringLiteral("0.0.9"), QStringLiteral("0.0.9"), "old"),
-                             m_world->feed.publishDownload(QStringLiteral("/Vornalis-0.2.0.tar.gz"), QStringLiteral("0.2.0"), QStringLiteral("0.2"), package),
-                             m_world->feed.publishDownload(QStringLiteral("/same.tar.gz"), QStringLiteral("0.1.0"), QStringLiteral("0.1"), "same")});
+        m_world->feed.publishFeed(
+            {m_world->feed.publishDownload(QStringLiteral("/old.tar.gz"), QStringLiteral("0.0.9"),
+                                           QStringLiteral("0.0.9"), "old"),
+             m_world->feed.publishDownload(QStringLiteral("/Vornalis-0.2.0.tar.gz"), QStringLiteral("0.2.0"),
+                                           QStringLiteral("0.2"), package),
+             m_world->feed.publishDownload(QStringLiteral("/same.tar.gz"), QStringLiteral("0.1.0"),
+                                           QStringLiteral("0.1"), "same")});
         auto updater = makeUpdater(configuration());
 
         QVERIFY(check(*updater));
@@ -80,7 +84,8 @@ private slots:
 
     void declinedOfferDownloadsNothing()
     {
-        m_world->feed.publishFeed({m_world->feed.publishDownload(QStringLiteral("/new.tar.gz"), QStringLiteral("0.2.0"), QStringLiteral("0.2"), "new")});
+        m_world->feed.publishFeed({m_world->feed.publishDownload(QStringLiteral("/new.tar.gz"), QStringLiteral("0.2.0"),
+                                                                 QStringLiteral("0.2"), "new")});
         m_world->ui.acceptOffer = false;
         auto updater = makeUpdater(configuration());
         QVERIFY(check(*updater));
@@ -92,7 +97,8 @@ private slots:
 
     void upToDate()
     {
-        m_world->feed.publishFeed({m_world->feed.publishDownload(QStringLiteral("/same.tar.gz"), QStringLiteral("0.1.0"), QStringLiteral("0.1"), "same")});
+        m_world->feed.publishFeed({m_world->feed.publishDownload(
+            QStringLiteral("/same.tar.gz"), QStringLiteral("0.1.0"), QStringLiteral("0.1"), "same")});
         auto updater = makeUpdater(configuration());
         QVERIFY(check(*updater));
         QCOMPARE(m_delegate.notFound, 1);
@@ -111,7 +117,10 @@ private slots:
         QCOMPARE(m_delegate.notFound, 1);
         QCOMPARE(m_world->ui.upToDate, 0);
 
-        updater = makeUpdater({m_world->feed.server.plainUrl(QStringLiteral("/appcast.json")), m_world->feed.publicKey(), QStringLiteral("0.1.0"), {}});
+        updater = makeUpdater({m_world->feed.server.plainUrl(QStringLiteral("/appcast.json")),
+                               m_world->feed.publicKey(),
+                               QStringLiteral("0.1.0"),
+                               {}});
         QSignalSpy failed(updater.get(), &Updater::checkFinished);
         updater->start();
         QVERIFY(failed.wait(20000));
@@ -141,7 +150,8 @@ private slots:
         QFETCH(int, code);
 
         const QByteArray package("the 0.2.0 package");
-        QJsonObject item = m_world->feed.publishDownload(QStringLiteral("/new.tar.gz"), QStringLiteral("0.2.0"), QStringLiteral("0.2"), package);
+        QJsonObject item = m_world->feed.publishDownload(QStringLiteral("/new.tar.gz"), QStringLiteral("0.2.0"),
+                                                         QStringLiteral("0.2"), package);
         Updater::Configuration config = configuration();
         bool validFeedSignature = true;
         if (fault == QLatin1String("feed signature"))

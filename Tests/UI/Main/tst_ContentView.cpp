@@ -36,7 +36,10 @@ struct WindowRig : AppRig {
     ContentView &content() { return window().content(); }
     MainToolbar &toolbar() { return *content().toolbar(); }
     template <typename T = QWidget>
-    T *child(const char *name) { return window().findChild<T *>(QLatin1String(name)); }
+    T *child(const char *name)
+    {
+        return window().findChild<T *>(QLatin1String(name));
+    }
 
     // What the toolbar offers: the main button's title (or "spinner"), "+结束" when the end button
     // shows, "pills" when the source pills can be used.
@@ -73,7 +76,10 @@ class TestContentView : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { FrameTicker::shared().setTimeSource([] { return 1000.3; }); }
+    void initTestCase()
+    {
+        FrameTicker::shared().setTimeSource([] { return 1000.3; });
+    }
 
     void toolbarFollowsTheState()
     {
@@ -153,7 +159,8 @@ private slots:
         QCOMPARE(a.toolbar().sourcePill(AudioSource::both)->look().foreground, Palette::Role::accent);
         QTest::mouseClick(a.toolbar().sourcePill(AudioSource::microphone), Qt::LeftButton);
         QCOMPARE(c.source(), AudioSource::microphone);
-        QCOMPARE(a.toolbar().sourcePill(AudioSource::microphone)->look().background, std::optional(Palette::Role::accentSoft));
+        QCOMPARE(a.toolbar().sourcePill(AudioSource::microphone)->look().background,
+                 std::optional(Palette::Role::accentSoft));
         QVERIFY(!a.toolbar().sourcePill(AudioSource::both)->look().background);
 
         // Scenes in their order; a scene applies.

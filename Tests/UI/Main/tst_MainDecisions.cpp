@@ -27,9 +27,11 @@ private slots:
         QTest::newRow("idle: the status text") << idle << AudioSource::both << false << false << "准备就绪";
         QTest::newRow("preparing: the status text") << prep << AudioSource::microphone << false << true << "准备就绪";
         QTest::newRow("paused") << paused << AudioSource::both << true << true << "已暂停 · 空格继续";
-        QTest::newRow("both, waiting") << listen << AudioSource::both << false << false << "聆听中 · 你 + 电脑 · 等待声音";
+        QTest::newRow("both, waiting") << listen << AudioSource::both << false << false
+                                       << "聆听中 · 你 + 电脑 · 等待声音";
         QTest::newRow("mic, recording") << listen << AudioSource::microphone << false << true << "聆听中 · 你 · 记录中";
-        QTest::newRow("system, standby wins") << listen << AudioSource::system << true << true << "聆听中 · 电脑 · 低功耗待命";
+        QTest::newRow("system, standby wins")
+            << listen << AudioSource::system << true << true << "聆听中 · 电脑 · 低功耗待命";
     }
     void statusPhrase()
     {
@@ -127,15 +129,19 @@ private slots:
         QTest::addColumn<bool>("animating");
         const auto listen = SessionState::listening;
         QTest::newRow("idle") << SessionState::idle << -10.0f << false << 12.0 << false << 0 << 0.0 << 0.0 << false;
-        QTest::newRow("preparing") << SessionState::preparing << -10.0f << false << 12.0 << false << 0 << 0.0 << 0.0 << false;
-        QTest::newRow("paused droops") << SessionState::paused << -10.0f << false << 15.0 << true << 0 << 0.0 << 0.0 << false;
-        QTest::newRow("silent: one quiet arc") << listen << -90.0f << false << 12.0 << false << 1 << 8.0 << 0.25 << true;
+        QTest::newRow("preparing") << SessionState::preparing << -10.0f << false << 12.0 << false << 0 << 0.0 << 0.0
+                                   << false;
+        QTest::newRow("paused droops") << SessionState::paused << -10.0f << false << 15.0 << true << 0 << 0.0 << 0.0
+                                       << false;
+        QTest::newRow("silent: one quiet arc")
+            << listen << -90.0f << false << 12.0 << false << 1 << 8.0 << 0.25 << true;
         QTest::newRow("at -52.75 still quiet") << listen << -52.75f << false << 12.0 - 3 * (2.25 / 45) << false << 1
                                                << 8 * (1 + 0.25 * 2.25 / 45) << 0.25 << true;
         QTest::newRow("just above: three arcs") << listen << -52.5f << false << 12.0 - 3 * (2.5 / 45) << false << 3
                                                 << 8 * (1 + 0.25 * 2.5 / 45) << 0.9 << true;
         QTest::newRow("loud: three arcs") << listen << -10.0f << false << 9.0 << false << 3 << 10.0 << 0.9 << true;
-        QTest::newRow("standby: listening rules, no ticker") << listen << -10.0f << true << 9.0 << false << 3 << 10.0 << 0.9 << false;
+        QTest::newRow("standby: listening rules, no ticker")
+            << listen << -10.0f << true << 9.0 << false << 3 << 10.0 << 0.9 << false;
     }
     void mascotPose()
     {

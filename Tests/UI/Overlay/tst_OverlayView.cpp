@@ -15,172 +15,170 @@ namespace {
 
 // A controller whose overlay is the real strip.
 struct StripRig : Rig {
-  WidgetOverlayWindowController *strip = nullptr;
-  StripRig() {
-    SessionServices s = services();
-    s.makeOverlay = [this] {
-      auto overlay = std::make_unique<WidgetOverlayWindowController>(settings);
-      strip = overlay.get();
-      return std::unique_ptr<OverlayWindowController>(std::move(overlay));
-    };
-    controller = std::make_unique<SessionController>(std::move(s));
-    controller->setAnalysisEngines(analysis.engines());
-  }
-  OverlayView &view() { return *strip->view(); }
-  void append(const QString &english, std::optional<QString> chinese) {
-    Segment s;
-    s.english = english;
-    s.chinese = std::move(chinese);
-    controller->store()->appendSegment(s);
-  }
+    WidgetOverlayWindowController *strip = nullptr;
+    StripRig()
+    {
+        SessionServices s = services();
+        s.makeOverlay = [this] {
+            auto overlay = std::make_unique<WidgetOverlayWindowController>(settings);
+            strip = overlay.get();
+            return std::unique_ptr<OverlayWindowController>(std::move(overlay));
+        };
+        controller = std::make_unique<SessionController>(std::move(s));
+        controller->setAnalysisEngines(analysis.engines());
+    }
+    OverlayView &view() { return *strip->view(); }
+    void append(const QString &english, std::optional<QString> chinese)
+    {
+        Segment s;
+        s.english = english;
+        s.chinese = std::move(chinese);
+        controller->store()->appendSegment(s);
+    }
 };
 
 } // namespace
 
 class TestOverlayView : public QObject {
-  Q_OBJECT
+    Q_OBJECT
 
 private slots:
-  void showsAndHides() {
-    StripRig a;
-    QVERIFY(!a.strip->panel());
-    const QStringList before = logLines();
-    a.controller->setOverlayVisible(true);
-    QWidget *panel = a.strip->panel();
-    QVERIFY(panel && panel->isVisible());
-    QCOMPARE(panel->size(), QSize(760, 130));
-    QCOMPARE(panel->windowFlags() & WidgetOverlayWindowController::panelFlags,
-             WidgetOverlayWindowController::panelFlags);
-    QVERIFY(panel->testAttribute(Qt::WA_ShowWithoutActivating));
-    QVERIFY(panel->testAttribute(Qt::WA_TranslucentBackground));
-    // Shown again: the same window, brought forward, no second log line.
-    a.controller->setOverlayVisible(true);
-    QCOMPARE(a.strip->panel(), panel);
-    QCOMPARE(logSince(before), QStringList{QStringLiteral("悬浮字幕条已打开")});
+    void showsAndHides()
+    {
+        StripRig a;
+        QVERIFY(!a.strip->panel());
+        const QStringList before = logLines();
+        a.controller->setOverlayVisible(true);
+        QWidget *panel = a.strip->panel();
+        QVERIFY(panel && panel->isVisible());
+        QCOMPARE(panel->size(), QSize(760, 130));
+        QCOMPARE(panel->windowFlags() & WidgetOverlayWindowController::panelFlags,
+                 WidgetOverlayWindowController::panelFlags);
+        QVERIFY(panel->testAttribute(Qt::WA_ShowWithoutActivating));
+        QVERIFY(panel->testAttribute(Qt::WA_TranslucentBackground));
+        // Shown again: the same window, brought forward, no second log line.
+        a.controller->setOverlayVisible(true);
+        QCOMPARE(a.strip->panel(), panel);
+        QCOMPARE(logSince(before), QStringList{QStringLiteral("悬浮字幕条已打开")});
 
-    // Dragged elsewhere, closed and opened again: back at its first place,
-    // hovering off.
-    const QPoint home = panel->pos();
-    const QPointer<QWidget> closed(panel);
-    panel->move(home + QPoint(-200, -300));
-    a.view().setHovering(true);
-    a.controller->setOverlayVisible(false);
-    QVERIFY(!a.strip->panel());
-    QTRY_VERIFY(!closed);
-    a.controller->setOverlayVisible(true);
-    QCOMPARE(a.strip->panel()->pos(), home);
-    QVERIFY(!a.view().hovering());
-    QVERIFY(logSince(before).contains(QStringLiteral("悬浮字幕条已关闭")));
-  }
+        // Dragged elsewhere, closed and opened again: back at its first place,
+        // hovering off.
+        const QPoint home = panel->pos();
+        const QPointer<QWidget> closed(panel);
+        panel->move(home + QPoint(-200, -300));
+        a.view().setHovering(true);
+        a.controller->setOverlayVisible(false);
+        QVERIFY(!a.strip->panel());
+        QTRY_VERIFY(!closed);
+        a.controller->setOverlayVisible(true);
+        QCOMPARE(a.strip->panel()->pos(), home);
+        QVERIFY(!a.view().hovering());
+        QVERIFY(logSince(before).contains(QStringLiteral("悬浮字幕条已关闭")));
+    }
 
-  void linesFollowTheStore() {
-    StripRig a;
-    a.controller->setOverlayVisible(true);
-    OverlayView &v = a.view();
-    QCOMPARE(v.stateHint()->text(),
-             QStringLiteral("未开始 · 按 Super+Alt+L 或回主窗口点开始"));
-    QVERIFY(!v.stateHint()->isHidden() && v.latestChinese()->isHidden() &&
-            v.liveLine()->isHidden());
+    void linesFollowTheStore()
+    {
+        StripRig a;
+        a.controller->setOverlayVisible(true);
+        OverlayView &v = a.view();
+        QCOMPARE(v.stateHint()->text(), QStringLiteral("未开始 · 按 Super+Alt+L 或回主窗口点开始"));
+        QVERIFY(!v.stateHint()->isHidden() && v.latestChinese()->isHidden() && v.liveLine()->isHidden());
 
-    a.startListening(AudioSource::microphone);
-    QCOMPARE(v.stateHint()->text(), QStringLiteral("听着呢——出声就有字幕"));
-    a.controller->store()->setVolatile(AudioChannel::mic,
-                                       QStringLiteral("so today"));
-    QVERIFY(v.stateHint()->isHidden());
-    QCOMPARE(v.liveLine()->text(), QStringLiteral("so today"));
-    QVERIFY(v.liveLine()->font().italic());
-    a.controller->store()->setVolatileDraft(AudioChannel::mic,
-                                            QStringLiteral("所以今天"));
-    QCOMPARE(v.liveLine()->text(), QStringLiteral("≈ 所以今天"));
-    QVERIFY(!v.liveLine()->font().italic());
+        a.startListening(AudioSource::microphone);
+        QCOMPARE(v.stateHint()->text(), QStringLiteral("听着呢——出声就有字幕"));
+        a.controller->store()->setVolatile(AudioChannel::mic, QStringLiteral("so today"));
+        QVERIFY(v.stateHint()->isHidden());
+        QCOMPARE(v.liveLine()->text(), QStringLiteral("so today"));
+        QVERIFY(v.liveLine()->font().italic());
+        a.controller->store()->setVolatileDraft(AudioChannel::mic, QStringLiteral("所以今天"));
+        QCOMPARE(v.liveLine()->text(), QStringLiteral("≈ 所以今天"));
+        QVERIFY(!v.liveLine()->font().italic());
 
-    a.controller->store()->clear();
-    a.append(QStringLiteral("First."), QStringLiteral("第一。"));
-    a.append(QStringLiteral("<b>Second</b>"), std::nullopt);
-    QCOMPARE(v.previousLine()->text(), QStringLiteral("第一。"));
-    QCOMPARE(v.latestChinese()->text(), QStringLiteral("…"));
-    QCOMPARE(v.latestEnglish()->text(), QStringLiteral("<b>Second</b>"));
-    QVERIFY(v.liveLine()->isHidden());
-    auto stop = a.controller->stop();
-    Rig::pump();
-  }
+        a.controller->store()->clear();
+        a.append(QStringLiteral("First."), QStringLiteral("第一。"));
+        a.append(QStringLiteral("<b>Second</b>"), std::nullopt);
+        QCOMPARE(v.previousLine()->text(), QStringLiteral("第一。"));
+        QCOMPARE(v.latestChinese()->text(), QStringLiteral("…"));
+        QCOMPARE(v.latestEnglish()->text(), QStringLiteral("<b>Second</b>"));
+        QVERIFY(v.liveLine()->isHidden());
+        auto stop = a.controller->stop();
+        Rig::pump();
+    }
 
-  void fontScaleAndShrinking() {
-    StripRig a;
-    a.settings.setOverlayFontScale(1.8);
-    a.controller->setOverlayVisible(true);
-    a.append(QStringLiteral("One."), QStringLiteral("一。"));
-    a.append(QStringLiteral("Two."), QStringLiteral("二。"));
-    OverlayView &v = a.view();
-    QCOMPARE(v.previousLine()->font().pixelSize(), 27);
-    QCOMPARE(v.latestChinese()->font().pixelSize(), 43);
-    QCOMPARE(v.latestEnglish()->font().pixelSize(), 23);
-    QCOMPARE(v.stateHint()->font().pixelSize(), 29);
-    // Changed while shown: at once.
-    a.settings.setOverlayFontScale(1.0);
-    QCOMPARE(v.latestChinese()->font().pixelSize(), 24);
+    void fontScaleAndShrinking()
+    {
+        StripRig a;
+        a.settings.setOverlayFontScale(1.8);
+        a.controller->setOverlayVisible(true);
+        a.append(QStringLiteral("One."), QStringLiteral("一。"));
+        a.append(QStringLiteral("Two."), QStringLiteral("二。"));
+        OverlayView &v = a.view();
+        QCOMPARE(v.previousLine()->font().pixelSize(), 27);
+        QCOMPARE(v.latestChinese()->font().pixelSize(), 43);
+        QCOMPARE(v.latestEnglish()->font().pixelSize(), 23);
+        QCOMPARE(v.stateHint()->font().pixelSize(), 29);
+        // Changed while shown: at once.
+        a.settings.setOverlayFontScale(1.0);
+        QCOMPARE(v.latestChinese()->font().pixelSize(), 24);
 
-    // Too long for two lines: shrinks to 0.7 of its size, then ends with "…".
-    StripLabel label;
-    label.setLook(QFont(QStringLiteral("Noto Sans CJK SC")), Qt::white, 2, 0.7);
-    QFont font = label.font();
-    font.setPixelSize(40);
-    label.setLook(font, Qt::white, 2, 0.7);
-    label.resize(400, 200);
-    label.setText(QStringLiteral("短句"));
-    QCOMPARE(label.shownFont().pixelSize(), 40);
-    label.setText(QStringLiteral("这是一句相当长的中文字幕，").repeated(3));
-    QVERIFY(label.shownFont().pixelSize() < 40 &&
-            label.shownFont().pixelSize() >= 28);
-    label.setText(QStringLiteral("这是一句相当长的中文字幕，").repeated(20));
-    QCOMPARE(label.shownFont().pixelSize(), 28);
-    QCOMPARE(label.shownLines().size(), 2);
-    QVERIFY(label.shownLines().last().endsWith(QChar(0x2026)));
-  }
+        // Too long for two lines: shrinks to 0.7 of its size, then ends with "…".
+        StripLabel label;
+        label.setLook(QFont(QStringLiteral("Noto Sans CJK SC")), Qt::white, 2, 0.7);
+        QFont font = label.font();
+        font.setPixelSize(40);
+        label.setLook(font, Qt::white, 2, 0.7);
+        label.resize(400, 200);
+        label.setText(QStringLiteral("短句"));
+        QCOMPARE(label.shownFont().pixelSize(), 40);
+        label.setText(QStringLiteral("这是一句相当长的中文字幕，").repeated(3));
+        QVERIFY(label.shownFont().pixelSize() < 40 && label.shownFont().pixelSize() >= 28);
+        label.setText(QStringLiteral("这是一句相当长的中文字幕，").repeated(20));
+        QCOMPARE(label.shownFont().pixelSize(), 28);
+        QCOMPARE(label.shownLines().size(), 2);
+        QVERIFY(label.shownLines().last().endsWith(QChar(0x2026)));
+    }
 
-  void hoverControlsCallTheController() {
-    StripRig a;
-    int activations = 0;
-    ApplicationActivation::setHandler([&activations] { ++activations; });
-    a.controller->setOverlayVisible(true);
-    OverlayView &v = a.view();
-    const auto shown = [&v] {
-      QStringList symbols;
-      for (const auto *b : v.hoverControls()->findChildren<OverlayButton *>(
-               Qt::FindDirectChildrenOnly))
-        symbols << b->symbol();
-      return symbols;
-    };
-    QVERIFY(!v.hoverControls()->isVisible());
-    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
-    QCoreApplication::sendEvent(&v, &enter);
-    QVERIFY(v.hovering() && v.hoverControls()->isVisible());
-    QCOMPARE(shown(), (QStringList{"macwindow", "xmark"}));
-    QTest::mouseClick(v.button(QStringLiteral("macwindow")), Qt::LeftButton);
-    QCOMPARE(activations, 1);
+    void hoverControlsCallTheController()
+    {
+        StripRig a;
+        int activations = 0;
+        ApplicationActivation::setHandler([&activations] { ++activations; });
+        a.controller->setOverlayVisible(true);
+        OverlayView &v = a.view();
+        const auto shown = [&v] {
+            QStringList symbols;
+            for (const auto *b : v.hoverControls()->findChildren<OverlayButton *>(Qt::FindDirectChildrenOnly))
+                symbols << b->symbol();
+            return symbols;
+        };
+        QVERIFY(!v.hoverControls()->isVisible());
+        QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+        QCoreApplication::sendEvent(&v, &enter);
+        QVERIFY(v.hovering() && v.hoverControls()->isVisible());
+        QCOMPARE(shown(), (QStringList{"macwindow", "xmark"}));
+        QTest::mouseClick(v.button(QStringLiteral("macwindow")), Qt::LeftButton);
+        QCOMPARE(activations, 1);
 
-    a.startListening(AudioSource::microphone);
-    QCOMPARE(shown(),
-             (QStringList{"pause.fill", "stop.fill", "macwindow", "xmark"}));
-    QTest::mouseClick(v.button(QStringLiteral("pause.fill")), Qt::LeftButton);
-    QCOMPARE(a.controller->state(), SessionState::paused);
-    QTest::mouseClick(v.button(QStringLiteral("play.fill")), Qt::LeftButton);
-    QCOMPARE(a.controller->state(), SessionState::listening);
-    QTest::mouseClick(v.button(QStringLiteral("stop.fill")), Qt::LeftButton);
-    QTRY_COMPARE(a.controller->state(), SessionState::idle);
+        a.startListening(AudioSource::microphone);
+        QCOMPARE(shown(), (QStringList{"pause.fill", "stop.fill", "macwindow", "xmark"}));
+        QTest::mouseClick(v.button(QStringLiteral("pause.fill")), Qt::LeftButton);
+        QCOMPARE(a.controller->state(), SessionState::paused);
+        QTest::mouseClick(v.button(QStringLiteral("play.fill")), Qt::LeftButton);
+        QCOMPARE(a.controller->state(), SessionState::listening);
+        QTest::mouseClick(v.button(QStringLiteral("stop.fill")), Qt::LeftButton);
+        QTRY_COMPARE(a.controller->state(), SessionState::idle);
 
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(&v, &leave);
-    QVERIFY(!v.hovering() && !v.hoverControls()->isVisible());
-    QCoreApplication::sendEvent(&v, &enter);
-    QSignalSpy visible(a.controller.get(),
-                       &SessionController::overlayVisibleChanged);
-    QTest::mouseClick(v.button(QStringLiteral("xmark")), Qt::LeftButton);
-    QCOMPARE(visible.size(), 1);
-    QVERIFY(!a.controller->overlayVisible());
-    QVERIFY(!a.strip->panel());
-    ApplicationActivation::setHandler({});
-  }
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(&v, &leave);
+        QVERIFY(!v.hovering() && !v.hoverControls()->isVisible());
+        QCoreApplication::sendEvent(&v, &enter);
+        QSignalSpy visible(a.controller.get(), &SessionController::overlayVisibleChanged);
+        QTest::mouseClick(v.button(QStringLiteral("xmark")), Qt::LeftButton);
+        QCOMPARE(visible.size(), 1);
+        QVERIFY(!a.controller->overlayVisible());
+        QVERIFY(!a.strip->panel());
+        ApplicationActivation::setHandler({});
+    }
 };
 
 QTEST_MAIN(TestOverlayView)

@@ -44,10 +44,10 @@ private slots:
     void everyPairLightAndDark()
     {
         const QList<std::tuple<Role, const char *, const char *>> pairs = {
-            {Role::canvas, "#faf6ee", "#24201b"},     {Role::surface, "#fffdf8", "#2e2923"},
-            {Role::hairline, "#e9e3d6", "#3a342c"},   {Role::ink, "#3f382f", "#f0e8db"},
-            {Role::muted, "#9c9083", "#9a8f81"},      {Role::accent, "#e98e5a", "#eda06f"},
-            {Role::accentSoft, "#fbe8d8", "#463526"}, {Role::mascotBody, "#ffd666", "#e8b84b"},
+            {Role::canvas, "#faf6ee", "#24201b"},       {Role::surface, "#fffdf8", "#2e2923"},
+            {Role::hairline, "#e9e3d6", "#3a342c"},     {Role::ink, "#3f382f", "#f0e8db"},
+            {Role::muted, "#9c9083", "#9a8f81"},        {Role::accent, "#e98e5a", "#eda06f"},
+            {Role::accentSoft, "#fbe8d8", "#463526"},   {Role::mascotBody, "#ffd666", "#e8b84b"},
             {Role::mascotDetail, "#f0b94f", "#c99b3d"}, {Role::mascotFeatures, "#4a4238", "#4a4238"},
         };
         for (const auto &[role, light, dark] : pairs) {
