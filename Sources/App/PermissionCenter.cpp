@@ -122,6 +122,16 @@ QCoro::Task<> PermissionCenter::watchScreen()
     QPointer<PermissionCenter> self(this);
     PermissionProbe *probe = m_probe;
     Clock *clock = m_clock;
+    ++m_screenWatches;
+    // Counted until the watch ends, whichever way it does.
+    struct Ended {
+        QPointer<PermissionCenter> centre;
+        ~Ended()
+        {
+            if (centre)
+                --centre->m_screenWatches;
+        }
+    } ended{self};
 
     // 1. The request: the computer's audio can be recorded once the default output has a monitor.
     QCoro::Task<PulseServerInfo> request = probe->soundServer();

@@ -73,6 +73,8 @@ public:
     // Opens the sound settings when the computer's audio cannot be recorded, then watches for it
     // once a second, at most 60 times. Returns at once.
     void requestScreen();
+    // Whether a watch started by requestScreen() still runs.
+    bool screenWatchRunning() const { return m_screenWatches > 0; }
     // Installs the speech model of `locale`, publishing `modelProgress` while it downloads.
     QCoro::Task<> downloadSpeechModel(QString locale);
 
@@ -114,4 +116,5 @@ private:
     std::optional<bool> m_translationPackInstalled;
     bool m_checking = false;
     std::optional<double> m_modelProgress;
+    int m_screenWatches = 0;
 };

@@ -87,6 +87,8 @@ struct Permissions final : ::PermissionAccess {
         co_return microphone;
     }
     bool screenCapturePreflight() override { return preflight; }
+    ::PermissionCenter *centre = nullptr; // what the onboarding shows, when a test gives one
+    ::PermissionCenter *center() override { return centre; }
 };
 
 struct VoiceGate final : ::VoiceGate {
@@ -324,6 +326,7 @@ struct Rig {
     QTemporaryDir rawFolder;
     QStringList built; // what the constructor made, in order
     Permissions *permissions = nullptr;
+    ::PermissionCenter *permissionCentre = nullptr; // handed to the permissions fake when set
     VoiceGate *gate = nullptr;
     // What the sound server answers: reachable unless a test takes it away.
     bool soundServerUp = true;
@@ -366,6 +369,7 @@ struct Rig {
         s.makePermissions = [this] {
             built << "permissions";
             auto p = std::make_unique<Permissions>();
+            p->centre = permissionCentre;
             permissions = p.get();
             return std::unique_ptr<::PermissionAccess>(std::move(p));
         };

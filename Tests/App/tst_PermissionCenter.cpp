@@ -4,6 +4,7 @@
 #include "Platform/Desktop/PermissionProbe.h"
 #include "Platform/Desktop/SettingsPane.h"
 #include "Platform/Translation/FakeTranslationEngine.h"
+#include "Support/FakePermissionProbe.h"
 #include "Support/FakeSpeechEngine.h"
 #include "Support/LogWatch.h"
 #include "Support/PulseTestServer.h"
@@ -16,39 +17,7 @@ using Status = PermissionCenter::Status;
 
 namespace {
 
-// The sound server as the test sets it; an answer may take `delay` seconds of the manual clock.
-class FakeProbe final : public PermissionProbe {
-public:
-    explicit FakeProbe(Clock &clock) : m_clock(clock) {}
-
-    PulseServerInfo info = devices(true, true);
-    double delay = 0.0;
-    int calls = 0;
-
-    QCoro::Task<PulseServerInfo> soundServer() override
-    {
-        ++calls;
-        if (delay > 0) {
-            QCoro::Task<> wait = m_clock.sleep(delay);
-            co_await wait;
-        }
-        // A copy: GCC 12 moves a member named in co_return.
-        PulseServerInfo answer = info;
-        co_return answer;
-    }
-
-    static PulseServerInfo devices(bool microphone, bool monitor)
-    {
-        PulseServerInfo info;
-        info.defaultSinkName = QStringLiteral("out");
-        info.defaultSinkMonitor = monitor ? QStringLiteral("out.monitor") : QString();
-        info.defaultSourceName = microphone ? QStringLiteral("mic") : QString();
-        return info;
-    }
-
-private:
-    Clock &m_clock;
-};
+using FakeProbe = FakePermissionProbe;
 
 class FakeDesktop final : public DesktopLinks {
 public:

@@ -14,7 +14,7 @@ QString EndToEndApp::executable()
     return qEnvironmentVariable("VORNALIS_BINARY_DIR") + QStringLiteral("/Sources/vornalis-dev");
 }
 
-EndToEndApp::EndToEndApp()
+EndToEndApp::EndToEndApp(bool onboardingSeen)
 {
     if (!QFileInfo(executable()).isExecutable()) {
         m_failure = QStringLiteral("no development build at ") + executable() + QStringLiteral(" (scripts/build)");
@@ -26,9 +26,9 @@ EndToEndApp::EndToEndApp()
     const QString settingsFolder = m_environment.root() + QStringLiteral("/config/Vornalis-Dev");
     QDir().mkpath(settingsFolder);
     QFile settings(settingsFolder + QStringLiteral("/Vornalis.conf"));
-    // The onboarding counts as closed once, so the window is not covered by it at launch.
-    if (!settings.open(QIODevice::WriteOnly)
-        || settings.write("[General]\nautomationEnabled=true\nonboardingVersion=2\n") < 0) {
+    const QByteArray contents = onboardingSeen ? "[General]\nautomationEnabled=true\nonboardingVersion=2\n"
+                                               : "[General]\nautomationEnabled=true\n";
+    if (!settings.open(QIODevice::WriteOnly) || settings.write(contents) < 0) {
         m_failure = QStringLiteral("settings file not written");
         return;
     }

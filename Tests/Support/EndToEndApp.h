@@ -23,7 +23,8 @@ public:
     // The development build that the end-to-end fixture made.
     static QString executable();
 
-    EndToEndApp();
+    // `onboardingSeen`: the onboarding counts as closed once, so the window is not covered by it.
+    explicit EndToEndApp(bool onboardingSeen = true);
     ~EndToEndApp();
 
     EndToEndApp(const EndToEndApp &) = delete;

@@ -3,8 +3,11 @@
 // The application over the session controller's fakes, with the desktop and the
 // update dialogs faked, for the tests of the application shell.
 
+#include "App/PermissionCenter.h"
 #include "App/SessionFakes.h"
 #include "App/UpdateController.h"
+#include "Support/FakePermissionProbe.h"
+#include "Support/FakeSpeechEngine.h"
 #include "Support/UpdateFakes.h"
 #include "UI/VornalisApp.h"
 
@@ -15,6 +18,10 @@ struct AppRig {
     Rig rig;
     FakeDesktopLinks desktop;
     FakeUpdateUserInterface updateUi;
+    // The permission centre the onboarding shows: a sound server with a microphone and a monitor.
+    FakePermissionProbe probe{rig.clock};
+    FakeSpeechEngine speech;
+    std::unique_ptr<PermissionCenter> permissionCentre;
     std::unique_ptr<UpdateController> updates;
     std::unique_ptr<VornalisApp> app;
 
@@ -29,6 +36,10 @@ struct AppRig {
             configuration.feedUrl = QStringLiteral("https://127.0.0.1:9/appcast.json");
             configuration.publicKey = QByteArray(32, '\x01').toBase64();
         }
+        std::shared_ptr<TranslationEngine> engine = rig.engine;
+        permissionCentre = std::make_unique<PermissionCenter>(
+            PermissionCenter::Services{&probe, &speech, [engine] { return engine; }, &rig.clock, &desktop});
+        rig.permissionCentre = permissionCentre.get();
         updates = std::make_unique<UpdateController>(configuration, updateUi, desktop);
         SessionServices services = rig.services();
         if (adjust)

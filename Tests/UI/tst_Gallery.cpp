@@ -9,6 +9,7 @@
 #include "UI/Main/LevelMeter.h"
 #include "UI/Main/MascotView.h"
 #include "UI/MainWindow.h"
+#include "UI/Onboarding/OnboardingView.h"
 #include "UI/Overlay/OverlayView.h"
 #include "UI/Theme/Appearance.h"
 #include "UI/Widgets/CapsuleButton.h"
@@ -268,6 +269,45 @@ private slots:
         shootStrip(QStringLiteral("overlay-large"), false);
         auto stop = a.controller().stop();
         Rig::pump();
+    }
+
+    void onboardingPages()
+    {
+        AppRig a;
+        QWidget parent;
+        parent.resize(600, 640);
+        parent.show();
+        // The computer's audio not yet there, so the note and the hint show.
+        a.probe.info = FakePermissionProbe::devices(true, false);
+        const OnboardingView::Dependencies dependencies{a.controller(), *a.permissionCentre, a.rig.settings, a.desktop,
+                                                        a.rig.clock};
+        OnboardingView view(dependencies, 0, &parent);
+        view.open();
+        Rig::pump();
+        for (const QString &path : shootBoth(view, QStringLiteral("onboarding-welcome")))
+            verifyPicture(path, QSize(560, 600));
+        view.setPage(1);
+        Rig::pump();
+        shootBoth(view, QStringLiteral("onboarding-permissions"));
+        // No sound server: the microphone refused, with the way to the sound settings.
+        a.probe.info.error = QStringLiteral("连接被拒绝");
+        view.setPage(0);
+        view.setPage(1);
+        Rig::pump();
+        shootBoth(view, QStringLiteral("onboarding-permissions-denied"));
+        // The model missing, the dictionary ready.
+        a.probe.info = FakePermissionProbe::devices(true, true);
+        a.speech.installed.clear();
+        view.setPage(2);
+        Rig::pump();
+        shootBoth(view, QStringLiteral("onboarding-readiness"));
+        a.rig.engine->setReadiness(LanguageAvailability::Status::supported);
+        a.speech.installed = {QStringLiteral("en-US")};
+        view.setPage(1);
+        view.setPage(2);
+        Rig::pump();
+        shootBoth(view, QStringLiteral("onboarding-readiness-translation"));
+        view.reject();
     }
 };
 

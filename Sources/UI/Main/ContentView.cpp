@@ -10,6 +10,7 @@
 #include "UI/Main/SilenceBanner.h"
 #include "UI/Main/StatusBarView.h"
 #include "UI/Main/TextFieldKeyGuard.h"
+#include "UI/Onboarding/OnboardingView.h"
 #include "UI/Theme/Palette.h"
 #include "UI/Widgets/EmptyState.h"
 
@@ -51,6 +52,7 @@ ContentView::ContentView(SessionController &controller, Settings &settings, Desk
     layout->addWidget(m_statusBar);
 
     m_sheets = new SheetHost(controller, this);
+    OnboardingView::registerIn(*m_sheets, controller, settings, desktop);
     connect(m_sheets, &SheetHost::sheetClosed, this, [this](SheetHost::Sheet sheet) {
         // Whatever closed it, the onboarding is not offered again.
         if (sheet == SheetHost::Sheet::onboarding)

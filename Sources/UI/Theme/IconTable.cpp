@@ -39,6 +39,13 @@ const QHash<QString, QString> &table()
         // subtitle strip
         {QStringLiteral("stop.fill"), QStringLiteral("filled/player-stop")},
         {QStringLiteral("macwindow"), QStringLiteral("outline/app-window")},
+        // onboarding
+        {QStringLiteral("mic"), QStringLiteral("outline/microphone")},
+        {QStringLiteral("waveform"), QStringLiteral("outline/waveform")},
+        {QStringLiteral("lock.shield"), QStringLiteral("outline/shield-lock")},
+        {QStringLiteral("wifi.slash"), QStringLiteral("outline/wifi-off")},
+        {QStringLiteral("dollarsign.circle"), QStringLiteral("outline/coin")},
+        {QStringLiteral("cpu"), QStringLiteral("outline/cpu")},
     };
     return entries;
 }

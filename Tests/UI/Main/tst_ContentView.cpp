@@ -308,7 +308,7 @@ private slots:
         c.setOnboardingPage(5);
         c.setShowOnboarding(true);
         QTRY_VERIFY(a.window().sheet());
-        QVERIFY(a.window().sheet()->findChildren<QLabel *>().last()->text().contains(QStringLiteral("第 3 页")));
+        QCOMPARE(a.window().sheet()->property("page").toInt(), 2);
         a.window().sheet()->reject();
     }
 

@@ -1,0 +1,110 @@
+#include "UI/Onboarding/OnboardingRules.h"
+
+#include <algorithm>
+
+using Status = PermissionCenter::Status;
+
+int OnboardingRules::clampPage(int page)
+{
+    return std::clamp(page, 0, pageCount - 1);
+}
+
+QString OnboardingRules::counterText(int page)
+{
+    return QString::number(page + 1) + QStringLiteral(" / ") + QString::number(pageCount);
+}
+
+QString OnboardingRules::checkLocale(const QString &setting)
+{
+    return setting.isEmpty() ? QStringLiteral("en-US") : setting;
+}
+
+ColorPair OnboardingRules::green()
+{
+    return ColorPair::adaptive(u"34C759", u"30D158");
+}
+
+ColorPair OnboardingRules::red()
+{
+    return ColorPair::adaptive(u"FF3B30", u"FF453A");
+}
+
+QColor OnboardingRules::resolve(const std::variant<Palette::Role, ColorPair> &colour, bool dark)
+{
+    if (const auto *role = std::get_if<Palette::Role>(&colour))
+        return Palette::color(*role, dark);
+    return std::get<ColorPair>(colour).resolve(dark);
+}
+
+OnboardingRules::PillLook OnboardingRules::statusPill(Status status)
+{
+    switch (status) {
+    case Status::unknown: return {QStringLiteral("检查中"), Palette::Role::muted};
+    case Status::granted: return {QStringLiteral("已授权"), green()};
+    case Status::notDetermined: return {QStringLiteral("未授权"), Palette::Role::muted};
+    case Status::denied: return {QStringLiteral("已拒绝"), red()};
+    }
+    return {};
+}
+
+OnboardingRules::PillLook OnboardingRules::readyPill(std::optional<bool> ready)
+{
+    if (!ready)
+        return {QStringLiteral("检查中"), Palette::Role::muted};
+    if (*ready)
+        return {QStringLiteral("已就绪"), green()};
+    return {QStringLiteral("未安装"), Palette::Role::muted};
+}
+
+OnboardingRules::PermissionAction OnboardingRules::permissionAction(Status status)
+{
+    switch (status) {
+    case Status::granted: return PermissionAction::none;
+    case Status::denied: return PermissionAction::openSettings;
+    case Status::unknown:
+    case Status::notDetermined: return PermissionAction::request;
+    }
+    return PermissionAction::request;
+}
+
+bool OnboardingRules::showsComputerAudioNote(Status computerAudio)
+{
+    return computerAudio != Status::granted;
+}
+
+bool OnboardingRules::showsComputerAudioHint(Status microphone, Status speech, Status computerAudio)
+{
+    return microphone == Status::granted && speech == Status::granted && computerAudio != Status::granted;
+}
+
+OnboardingRules::ModelAction OnboardingRules::modelAction(std::optional<bool> installed, std::optional<double> progress)
+{
+    if (installed.value_or(false))
+        return ModelAction::none;
+    return progress ? ModelAction::progress : ModelAction::recheck;
+}
+
+bool OnboardingRules::showsMissingHint(std::optional<bool> ready)
+{
+    return ready.has_value() && !*ready;
+}
+
+QString OnboardingRules::translationDetail(EngineKind kind)
+{
+    switch (kind) {
+    case EngineKind::dictionary:
+        return QStringLiteral("内置的英汉词典，逐词释义，在本机查词，只需生成一次。装好后这里会自动变绿，不用重启。");
+    case EngineKind::server:
+        return QStringLiteral("你在本机运行的翻译服务器，文字不出这台电脑。服务器答复后这里会自动变绿，不用重启。");
+    }
+    return {};
+}
+
+QString OnboardingRules::translationHint(EngineKind kind)
+{
+    switch (kind) {
+    case EngineKind::dictionary: return QStringLiteral("做法：在闻澜的源码目录运行 scripts/setup，它会生成内置词典。");
+    case EngineKind::server: return QStringLiteral("做法：启动设置里配置的本机翻译服务器，确认它在该地址上答复。");
+    }
+    return {};
+}
