@@ -29,6 +29,8 @@ pkg_check_modules(X11 REQUIRED IMPORTED_TARGET xcb x11)
 pkg_check_modules(FFTW REQUIRED IMPORTED_TARGET fftw3f fftw3)
 pkg_check_modules(EIGEN REQUIRED IMPORTED_TARGET eigen3)
 pkg_check_modules(WEBRTC_APM REQUIRED IMPORTED_TARGET webrtc-audio-processing)
+# Language and region names in Chinese for the recognition-language picker.
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc)
 find_package(Protobuf REQUIRED)
 find_package(ONNX REQUIRED)
 

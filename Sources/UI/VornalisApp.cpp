@@ -14,16 +14,18 @@
 #include "Platform/Desktop/ApplicationActivation.h"
 #include "Platform/Desktop/DesktopLinks.h"
 #include "Platform/Desktop/TerminationSignals.h"
+#include "Platform/Speech/SpeechEngine.h"
 #include "Translate/TranslationTaskBinder.h"
 #include "UI/AppCommands.h"
 #include "UI/MainWindow.h"
 #include "UI/MenuBarContent.h"
 #include "UI/MenuBarIcon.h"
 #include "UI/Overlay/WidgetOverlayWindowController.h"
-#include "UI/SettingsView.h"
+#include "UI/Settings/SettingsView.h"
 #include "UI/Theme/Appearance.h"
 #include "UI/UpdateDialogs.h"
 #include "UI/WidgetMainWindowSnapshot.h"
+#include "UI/Widgets/FileSavePanel.h"
 
 #include <QApplication>
 #include <QCoroSignal>
@@ -62,8 +64,14 @@ VornalisApp::VornalisApp(SessionServices services, UpdateController &updates, De
                                                [this] { requestQuit(); }});
     m_menuBarIcon = new MenuBarIcon(*m_controller, m_menuBarContent.get(), this);
 
-    // The settings window, on the user defaults alone.
-    m_settings = std::make_unique<SettingsView>(m_settingsStore);
+    // The settings window, on the user defaults alone, over the recognition models on this computer.
+    m_settings =
+        std::make_unique<SettingsView>(m_settingsStore, [] { return SpeechEngine::shared().installedLocales(); });
+    // The diagnostics export asks where to save through the real save panel over the main window.
+    m_controller->setSaveDialogFactory([window = QPointer<MainWindow>(m_mainWindow.get())] {
+        return std::unique_ptr<SaveDialog>(std::make_unique<FileSavePanel>(window));
+    });
+    m_controller->setDesktopLinks(&m_desktop);
 
     ApplicationActivation::setHandler([self = QPointer<VornalisApp>(this)] {
         if (self)

@@ -4,6 +4,9 @@
 #include "ConversationChecks.h"
 #include "Support/EndToEndApp.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -51,6 +54,34 @@ QRect colourBox(const QImage &image, QRgb colour)
         }
     }
     return box;
+}
+
+// The box of the pixels in `area` that differ from the colour at `background`.
+QRect inkBox(const QImage &image, const QRect &area, QPoint background)
+{
+    const QRgb paper = image.pixel(background);
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (image.pixel(x, y) != paper)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+// The first visible window whose title is `title`, once it is there.
+QString windowNamed(EndToEndApp &app, const QString &title)
+{
+    const std::optional<QString> found =
+        xdotool(app, {"search", "--sync", "--onlyvisible", "--name", QLatin1Char('^') + title + QLatin1Char('$')});
+    return found ? found->section(QLatin1Char('\n'), 0, 0) : QString();
+}
+
+// Keys as a person types them, into `window` given the keyboard focus first.
+bool keys(EndToEndApp &app, const QString &window, const QStringList &keys)
+{
+    return xdotool(app, {"windowfocus", "--sync", window}) && xdotool(app, QStringList{"key", "--delay", "80"} + keys);
 }
 
 int differingPixels(const QImage &a, const QImage &b, const QRect &area)
@@ -127,6 +158,80 @@ private slots:
         QVERIFY2(!lines(record).isEmpty(), "no line was saved");
         const QImage after = snapshot(app, QStringLiteral("after"));
         QCOMPARE(colourBox(after, qRgb(0xE9, 0x8E, 0x5A)), start);
+        QVERIFY(app.quit());
+    }
+
+    void settingsGrowTheLiveTextAndDiagnosticsExport()
+    {
+        EndToEndApp app;
+        if (!app.failure().isEmpty())
+            QFAIL(qPrintable(app.failure()));
+        const QString id = windowNamed(app, QStringLiteral("闻澜"));
+        QVERIFY2(!id.isEmpty(), "the main window is not on the display");
+
+        // A conversation with a few lines in the live list.
+        int from = app.messages().size();
+        QVERIFY(app.post(QStringLiteral("start"), {{"source", "mic"}, {"capture", "0"}}));
+        QVERIFY(app.waitForLog(QStringLiteral("^capture=0："), 30000, from).hasMatch());
+        const auto fixture =
+            SpeechFixture::make(SpeechFixture::meetingSentences().mid(0, 2), QStringLiteral("slt"), 0.5, 0.5);
+        QVERIFY(fixture);
+        const QString wav = app.root() + QStringLiteral("/speech.wav");
+        QVERIFY(writeSpeech(*fixture, wav));
+        QVERIFY(app.post(QStringLiteral("feed"), {{"path", wav}, {"realtime", "0"}}));
+        QVERIFY(app.waitForLog(QStringLiteral("^自动化: feed 完成"), 60000, from).hasMatch());
+        QTest::qWait(2500); // the recogniser catches up with the audio fed at full speed
+        const QImage before = snapshot(app, QStringLiteral("font-before"));
+        QVERIFY(!before.isNull());
+        // Below the toolbar and a silence hint that may come, above the status bar.
+        const QRect middle(0, 120, before.width() - 16, before.height() - 170);
+        const QRect textBefore = inkBox(before, middle, QPoint(before.width() - 4, middle.center().y()));
+        QVERIFY2(textBefore.height() > 20, "no lines in the live list");
+
+        // Settings from the menu (Ctrl+,); the form's first stop is the picker, the next the
+        // main window's slider, and End takes it to its largest size.
+        QVERIFY(keys(app, id, {"ctrl+comma"}));
+        const QString settings = windowNamed(app, QStringLiteral("设置"));
+        QVERIFY2(!settings.isEmpty(), "the settings window did not open");
+        QVERIFY(keys(app, settings, {"Tab", "End"}));
+        QTest::qWait(800);
+        const QImage after = snapshot(app, QStringLiteral("font-after"));
+        const QRect textAfter = inkBox(after, middle, QPoint(after.width() - 4, middle.center().y()));
+        // Kept for people to look at, next to the gallery.
+        const QString pictures =
+            qEnvironmentVariable("VORNALIS_BINARY_DIR", QDir::currentPath()) + QStringLiteral("/gallery");
+        QDir().mkpath(pictures);
+        before.save(pictures + QStringLiteral("/walk-font-before.png"));
+        after.save(pictures + QStringLiteral("/walk-font-after.png"));
+        QVERIFY2(textAfter.height() > textBefore.height() + 20,
+                 qPrintable(QStringLiteral("%1 → %2").arg(textBefore.height()).arg(textAfter.height())));
+
+        // The stethoscope at the right end of the status bar opens the diagnostics panel.
+        const QRect statusEnd(after.width() - 28, after.height() - 40, 24, 36);
+        const QRect stethoscope = inkBox(after, statusEnd, QPoint(after.width() - 3, after.height() - 6));
+        QVERIFY2(!stethoscope.isEmpty(), "no button at the end of the status bar");
+        QVERIFY(xdotool(app, {"mousemove", "--window", id, QString::number(stethoscope.center().x()),
+                              QString::number(stethoscope.center().y()), "click", "1"}));
+        const QString diagnostics = windowNamed(app, QStringLiteral("运行状况"));
+        QVERIFY2(!diagnostics.isEmpty(), "the diagnostics panel did not open");
+
+        // "导出报告…" is two buttons left of "完成" (which has the focus); the real save panel
+        // opens with the proposed name selected, and the typed path replaces it.
+        QVERIFY(keys(app, diagnostics, {"shift+Tab", "shift+Tab", "space"}));
+        const QString panel = windowNamed(app, QStringLiteral("存储"));
+        QVERIFY2(!panel.isEmpty(), "the save panel did not open");
+        const QString path = app.root() + QStringLiteral("/exported-report.txt");
+        QVERIFY(xdotool(app, {"windowfocus", "--sync", panel}));
+        QVERIFY(xdotool(app, {"key", "ctrl+a"}));
+        QVERIFY(xdotool(app, {"type", "--delay", "20", path}));
+        QVERIFY(xdotool(app, {"key", "Return"}));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 15000);
+        QFile report(path);
+        QVERIFY(report.open(QIODevice::ReadOnly));
+        QTRY_VERIFY_WITH_TIMEOUT(report.size() > 0, 5000);
+        QVERIFY(QString::fromUtf8(report.readAll()).contains(QStringLiteral("诊断报告")));
+
+        QVERIFY(app.post(QStringLiteral("stop")));
         QVERIFY(app.quit());
     }
 };

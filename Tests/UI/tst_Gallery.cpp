@@ -8,9 +8,11 @@
 #include "UI/Main/ContentView.h"
 #include "UI/Main/LevelMeter.h"
 #include "UI/Main/MascotView.h"
+#include "UI/Main/SheetHost.h"
 #include "UI/MainWindow.h"
 #include "UI/Onboarding/OnboardingView.h"
 #include "UI/Overlay/OverlayView.h"
+#include "UI/Settings/SettingsView.h"
 #include "UI/Theme/Appearance.h"
 #include "UI/Widgets/CapsuleButton.h"
 #include "UI/Widgets/Chip.h"
@@ -23,6 +25,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -308,6 +311,44 @@ private slots:
         Rig::pump();
         shootBoth(view, QStringLiteral("onboarding-readiness-translation"));
         view.reject();
+    }
+
+    void settingsAndItsSheets()
+    {
+        WindowRig a;
+        a.rig.settings.setMainFontScale(1.2);
+        SettingsView settings(a.rig.settings, [] { return QStringList{"en-US", "en-GB", "de-DE"}; });
+        QSignalSpy loaded(&settings, &SettingsView::supportedLoaded);
+        settings.show();
+        QVERIFY(loaded.wait(5000));
+        for (const QString &path : shootBoth(settings, QStringLiteral("settings")))
+            verifyPicture(path, QSize(440, 420));
+        settings.close();
+
+        SessionController &c = a.controller();
+        SheetHost &sheets = *a.window().content().sheetHost();
+        const auto shootSheet = [&sheets](const QString &name, QSize size) {
+            QVERIFY(QTest::qWaitFor([&sheets] { return sheets.current() != nullptr; }, 2000));
+            QTest::qWait(20);
+            for (const QString &path : shootBoth(*sheets.current(), name))
+                verifyPicture(path, size);
+            sheets.current()->reject();
+            QVERIFY(QTest::qWaitFor([&sheets] { return sheets.current() == nullptr; }, 2000));
+        };
+        c.setShowHelp(true);
+        shootSheet(QStringLiteral("help"), QSize(560, 520));
+        a.window().content().links().openSystemSettings(SettingsPane::translationLanguages);
+        shootSheet(QStringLiteral("help-translation"), QSize(560, 520));
+        c.setShowPrivacy(true);
+        shootSheet(QStringLiteral("privacy"), QSize(520, 440));
+        c.setShowDiagnostics(true);
+        shootSheet(QStringLiteral("diagnostics-idle"), QSize(560, 460));
+        a.listen(AudioSource::microphone);
+        a.feed(AudioChannel::mic, -14);
+        c.setShowDiagnostics(true);
+        shootSheet(QStringLiteral("diagnostics-listening"), QSize(560, 460));
+        auto stop = c.stop();
+        Rig::pump();
     }
 };
 

@@ -52,6 +52,9 @@ void AlertBanner::setAlert(const AppAlert &alert)
     m_alert = alert;
     m_message->setText(alert.message);
     m_settings->setVisible(alert.settingsPane.has_value());
+    // The translation pane is the usage guide's translation section here.
+    m_settings->setText(alert.settingsPane == SettingsPane::translationLanguages ? QStringLiteral("查看使用指南")
+                                                                                 : QStringLiteral("打开系统设置"));
     update();
 }
 

@@ -11,6 +11,8 @@
 #include "UI/Main/StatusBarView.h"
 #include "UI/Main/TextFieldKeyGuard.h"
 #include "UI/Onboarding/OnboardingView.h"
+#include "UI/Settings/SettingsPaneLinks.h"
+#include "UI/Settings/SettingsSheets.h"
 #include "UI/Theme/Palette.h"
 #include "UI/Widgets/EmptyState.h"
 
@@ -30,7 +32,8 @@ ContentView::ContentView(SessionController &controller, Settings &settings, Desk
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_toolbar = new MainToolbar(controller, this);
-    m_alertBanner = new AlertBanner(controller, desktop, this);
+    m_links = std::make_unique<SettingsPaneLinks>(desktop, controller);
+    m_alertBanner = new AlertBanner(controller, *m_links, this);
     m_silenceBanner = new SilenceBanner(this);
     m_middle = new QStackedWidget(this);
     m_middle->setObjectName(QStringLiteral("middle"));
@@ -40,7 +43,10 @@ ContentView::ContentView(SessionController &controller, Settings &settings, Desk
     home->setObjectName(QStringLiteral("homePlaceholder"));
     home->setFigure(new MascotView(SessionState::idle, -90.0f, false, 88));
     m_homeView = home;
-    m_transcriptList = new LivePlaceholder(controller, m_middle);
+    auto *live = new LivePlaceholder(controller, m_middle);
+    live->setFontScale(settings.mainFontScale());
+    connect(this, &ContentView::mainFontScaleChanged, live, &LivePlaceholder::setFontScale);
+    m_transcriptList = live;
     m_middle->addWidget(m_homeView);
     m_middle->addWidget(m_transcriptList);
     m_statusBar = new StatusBarView(controller, this);
@@ -53,6 +59,7 @@ ContentView::ContentView(SessionController &controller, Settings &settings, Desk
 
     m_sheets = new SheetHost(controller, this);
     OnboardingView::registerIn(*m_sheets, controller, settings, desktop);
+    SettingsSheets::install(*m_sheets, controller, *m_links);
     connect(m_sheets, &SheetHost::sheetClosed, this, [this](SheetHost::Sheet sheet) {
         // Whatever closed it, the onboarding is not offered again.
         if (sheet == SheetHost::Sheet::onboarding)
@@ -69,6 +76,13 @@ ContentView::ContentView(SessionController &controller, Settings &settings, Desk
     updateMiddle();
     updateAlert();
     updateSilence();
+}
+
+ContentView::~ContentView() = default;
+
+DesktopLinks &ContentView::links() const
+{
+    return *m_links;
 }
 
 double ContentView::mainFontScale() const

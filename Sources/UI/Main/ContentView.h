@@ -2,11 +2,14 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class AlertBanner;
 class DesktopLinks;
 class MainToolbar;
 class SessionController;
 class Settings;
+class SettingsPaneLinks;
 class SheetHost;
 class SilenceBanner;
 class StatusBarView;
@@ -24,6 +27,7 @@ class ContentView : public QWidget {
 
 public:
     ContentView(SessionController &controller, Settings &settings, DesktopLinks &desktop, QWidget *parent = nullptr);
+    ~ContentView() override;
 
     // Takes `view` over as the conversation list (shown while idle) or the live list.
     void setHomeView(QWidget *view);
@@ -38,6 +42,8 @@ public:
     SilenceBanner *silenceBanner() const { return m_silenceBanner; }
     StatusBarView *statusBar() const { return m_statusBar; }
     SheetHost *sheetHost() const { return m_sheets; }
+    // The desktop links of the window's views (the translation pane opens the usage guide).
+    DesktopLinks &links() const;
 
     // Whether the live list follows the newest line (the live list's own use).
     bool autoFollow() const { return m_autoFollow; }
@@ -74,4 +80,5 @@ private:
     QWidget *m_transcriptList;
     StatusBarView *m_statusBar;
     SheetHost *m_sheets;
+    std::unique_ptr<SettingsPaneLinks> m_links;
 };

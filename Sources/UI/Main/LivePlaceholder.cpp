@@ -34,6 +34,11 @@ QString LivePlaceholder::text() const
     return m_lines->text();
 }
 
+void LivePlaceholder::setFontScale(double scale)
+{
+    m_lines->setFont(Typography::font(Typography::Style::body, Typography::Design::serif, scale));
+}
+
 void LivePlaceholder::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);

@@ -14,6 +14,8 @@ public:
     explicit LivePlaceholder(SessionController &controller, QWidget *parent = nullptr);
 
     QString text() const;
+    // The live list's text scale ("mainFontScale").
+    void setFontScale(double scale);
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -46,6 +46,9 @@ const QHash<QString, QString> &table()
         {QStringLiteral("wifi.slash"), QStringLiteral("outline/wifi-off")},
         {QStringLiteral("dollarsign.circle"), QStringLiteral("outline/coin")},
         {QStringLiteral("cpu"), QStringLiteral("outline/cpu")},
+        // help and privacy
+        {QStringLiteral("questionmark.circle"), QStringLiteral("outline/help-circle")},
+        {QStringLiteral("hand.raised"), QStringLiteral("outline/hand-stop")},
     };
     return entries;
 }

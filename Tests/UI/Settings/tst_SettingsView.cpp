@@ -1,0 +1,215 @@
+// The settings form: what its picker and sliders show and store, and that the views follow at once.
+
+#include "App/PermissionCenter.h"
+#include "Platform/Desktop/LocalNotificationCenter.h"
+#include "UI/AppFakes.h"
+#include "UI/Main/ContentView.h"
+#include "UI/MainWindow.h"
+#include "UI/Settings/SettingsChoices.h"
+#include "UI/Settings/SettingsView.h"
+#include "UI/Theme/Typography.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QtTest>
+
+using namespace fakes;
+
+namespace {
+
+// A form over a settings file of its own and a fixed list of installed locales.
+struct Form {
+    TestEnvironment environment;
+    Settings settings{environment.settingsPath()};
+    QStringList installed;
+    std::unique_ptr<SettingsView> view;
+
+    explicit Form(QStringList locales) : installed(std::move(locales)) {}
+
+    SettingsView &open()
+    {
+        view = std::make_unique<SettingsView>(settings, [this] { return installed; });
+        QSignalSpy loaded(view.get(), &SettingsView::supportedLoaded);
+        view->show();
+        if (loaded.isEmpty())
+            loaded.wait(5000);
+        return *view;
+    }
+    template <typename T>
+    T *child(const char *name)
+    {
+        return view->findChild<T *>(QLatin1String(name));
+    }
+    QComboBox *picker() { return child<QComboBox>("sourceLocaleID"); }
+    QStringList rows()
+    {
+        QStringList texts;
+        for (int i = 0; i < picker()->count(); ++i)
+            texts << picker()->itemText(i);
+        return texts;
+    }
+};
+
+} // namespace
+
+class TestSettingsView : public QObject {
+    Q_OBJECT
+
+private slots:
+    void displayNames_data()
+    {
+        QTest::addColumn<QString>("identifier");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("en_US") << "en_US"
+                               << "英语（美国） (en-US)";
+        QTest::newRow("en-GB") << "en-GB"
+                               << "英语（英国） (en-GB)";
+        QTest::newRow("language only") << "fr"
+                                       << "法语 (fr)";
+        QTest::newRow("script") << "zh-Hans-CN"
+                                << "中文（简体，中国） (zh-Hans-CN)";
+        QTest::newRow("no name") << "qq-ZZ"
+                                 << "qq-ZZ (qq-ZZ)";
+    }
+    void displayNames()
+    {
+        QFETCH(QString, identifier);
+        QFETCH(QString, expected);
+        QCOMPARE(SettingsChoices::displayName(identifier), expected);
+    }
+
+    void sliderPositions_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<double>("scale");
+        for (int position = 8; position <= 18; ++position)
+            QTest::addRow("%d", position) << position << QString::number(position / 10.0).toDouble();
+    }
+    void sliderPositions()
+    {
+        QFETCH(int, position);
+        QFETCH(double, scale);
+        // Exact: the stored value is the decimal one (0.9, not 0.9000000000000001).
+        QCOMPARE(SettingsChoices::scale(position), scale);
+        QCOMPARE(SettingsChoices::sliderPosition(scale), position);
+    }
+
+    void pickerListsInstalledLocalesSortedAndShowsTheStoredOne()
+    {
+        Form f({QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("en-GB")});
+        SettingsView &view = f.open();
+        QCOMPARE(view.supported(), (QStringList{"de-DE", "en-GB", "en-US"}));
+        QCOMPARE(f.rows(), (QStringList{"德语（德国） (de-DE)", "英语（英国） (en-GB)", "英语（美国） (en-US)"}));
+        // A first launch: "en-US", both sliders at 1.0, recordings kept.
+        QCOMPARE(f.picker()->currentData().toString(), QStringLiteral("en-US"));
+        QCOMPARE(f.child<QSlider>("mainFontScale")->value(), 10);
+        QCOMPARE(f.child<QSlider>("overlayFontScale")->value(), 10);
+        QVERIFY(f.child<QCheckBox>("keepRecordings")->isChecked());
+
+        // Choosing a row stores its BCP-47 tag.
+        f.picker()->setCurrentIndex(1);
+        emit f.picker()->activated(1);
+        QCOMPARE(f.settings.sourceLocaleID(), QStringLiteral("en-GB"));
+    }
+
+    void storedLocaleWithoutRowShowsNoChoiceAndStays()
+    {
+        Form f({QStringLiteral("en-US")});
+        f.settings.setSourceLocaleID(QStringLiteral("fr-FR"));
+        f.open();
+        QCOMPARE(f.picker()->currentIndex(), -1);
+        QCOMPARE(f.settings.sourceLocaleID(), QStringLiteral("fr-FR"));
+        // No locale at all: an empty picker.
+        Form none({});
+        none.open();
+        QCOMPARE(none.picker()->count(), 0);
+    }
+
+    void slidersAndToggleStoreAtOnce()
+    {
+        Form f({QStringLiteral("en-US")});
+        f.settings.setMainFontScale(1.2);
+        f.settings.setKeepRecordings(false);
+        f.open();
+        QSlider *main = f.child<QSlider>("mainFontScale");
+        QSlider *overlay = f.child<QSlider>("overlayFontScale");
+        QCOMPARE(main->value(), 12);
+        QVERIFY(!f.child<QCheckBox>("keepRecordings")->isChecked());
+        QCOMPARE(main->maximum(), 16);
+        QCOMPARE(overlay->maximum(), 18);
+        QCOMPARE(main->minimum(), 8);
+
+        QSignalSpy changed(&f.settings, &Settings::changed);
+        // While dragging: each step is stored, exact.
+        main->setSliderDown(true);
+        main->setValue(9);
+        QCOMPARE(f.settings.mainFontScale(), 0.9);
+        QCOMPARE(changed.takeFirst().at(0).toString(), QString::fromLatin1(Settings::kMainFontScale));
+        main->setSliderDown(false);
+        QTest::keyClick(overlay, Qt::Key_End);
+        QCOMPARE(f.settings.overlayFontScale(), 1.8);
+        QTest::keyClick(main, Qt::Key_End);
+        QCOMPARE(f.settings.mainFontScale(), 1.6);
+        f.child<QCheckBox>("keepRecordings")->click();
+        QVERIFY(f.settings.keepRecordings());
+
+        // A change made elsewhere shows without being written back.
+        changed.clear();
+        f.settings.setOverlayFontScale(1.2);
+        QCOMPARE(overlay->value(), 12);
+        QCOMPARE(changed.size(), 1);
+    }
+
+    void liveListFollowsTheMainSliderAtOnce()
+    {
+        AppRig a;
+        a.rig.settings.setOnboardingVersion(2);
+        a.app->openMainWindow();
+        a.listen(AudioSource::microphone);
+        a.finalLine(QStringLiteral("The text grows."));
+        ContentView &content = a.app->mainWindow().content();
+        auto *lines = content.transcriptList()->findChild<QLabel *>(QStringLiteral("liveLines"));
+        QVERIFY(lines);
+        QCOMPARE(lines->font().pixelSize(),
+                 Typography::font(Typography::Style::body, Typography::Design::serif).pixelSize());
+        QSignalSpy overlay(&a.rig.settings, &Settings::changed);
+
+        SettingsView &settings = a.app->settingsWindow();
+        a.app->openSettings();
+        auto *slider = settings.findChild<QSlider *>(QStringLiteral("mainFontScale"));
+        slider->setValue(14);
+        QCOMPARE(lines->font().pixelSize(),
+                 Typography::font(Typography::Style::body, Typography::Design::serif, 1.4).pixelSize());
+        // The strip's scale is announced the same way, while the slider moves.
+        settings.findChild<QSlider *>(QStringLiteral("overlayFontScale"))->setValue(15);
+        QVERIFY(overlay.contains(QVariantList{QString::fromLatin1(Settings::kOverlayFontScale)}));
+        QCOMPARE(a.rig.settings.overlayFontScale(), 1.5);
+        settings.close();
+        auto stop = a.controller().stop();
+        Rig::pump();
+    }
+
+    void onboardingButtonReopensTheOnboarding()
+    {
+        AppRig a;
+        a.rig.settings.setOnboardingVersion(2);
+        // Observers stay for the process: count in a static.
+        static int posted = 0;
+        LocalNotificationCenter::defaultCenter().addObserver(QString::fromLatin1(vornalisShowOnboarding),
+                                                             [] { ++posted; });
+        a.controller().setOnboardingPage(2);
+        a.app->openSettings();
+        a.app->settingsWindow().findChild<QPushButton *>(QStringLiteral("onboardingButton"))->click();
+        QCOMPARE(posted, 1);
+        QTRY_VERIFY(a.controller().showOnboarding());
+        QCOMPARE(a.controller().onboardingPage(), 0);
+        a.app->settingsWindow().close();
+    }
+};
+
+QTEST_MAIN(TestSettingsView)
+#include "tst_SettingsView.moc"
