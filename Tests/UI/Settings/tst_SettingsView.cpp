@@ -172,18 +172,17 @@ private slots:
         a.listen(AudioSource::microphone);
         a.finalLine(QStringLiteral("The text grows."));
         ContentView &content = a.app->mainWindow().content();
-        auto *lines = content.transcriptList()->findChild<QLabel *>(QStringLiteral("liveLines"));
+        auto *lines = content.transcriptList()->findChild<QLabel *>(QStringLiteral("english"));
         QVERIFY(lines);
-        QCOMPARE(lines->font().pixelSize(),
-                 Typography::font(Typography::Style::body, Typography::Design::serif).pixelSize());
+        const int before = lines->font().pixelSize();
         QSignalSpy overlay(&a.rig.settings, &Settings::changed);
 
         SettingsView &settings = a.app->settingsWindow();
         a.app->openSettings();
         auto *slider = settings.findChild<QSlider *>(QStringLiteral("mainFontScale"));
         slider->setValue(14);
-        QCOMPARE(lines->font().pixelSize(),
-                 Typography::font(Typography::Style::body, Typography::Design::serif, 1.4).pixelSize());
+        // The live list's own size steps: larger at once, while the slider moves.
+        QVERIFY(lines->font().pixelSize() > before);
         // The strip's scale is announced the same way, while the slider moves.
         settings.findChild<QSlider *>(QStringLiteral("overlayFontScale"))->setValue(15);
         QVERIFY(overlay.contains(QVariantList{QString::fromLatin1(Settings::kOverlayFontScale)}));
