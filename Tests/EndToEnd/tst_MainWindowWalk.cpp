@@ -70,6 +70,20 @@ QRect inkBox(const QImage &image, const QRect &area, QPoint background)
     return box;
 }
 
+// The bounding box of the pixels of one colour inside `area`.
+QRect colourBoxIn(const QImage &image, QRgb colour, const QRect &area)
+{
+    QRect box;
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF))
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
 // The first visible window whose title is `title`, once it is there.
 QString windowNamed(EndToEndApp &app, const QString &title)
 {
@@ -82,6 +96,19 @@ QString windowNamed(EndToEndApp &app, const QString &title)
 bool keys(EndToEndApp &app, const QString &window, const QStringList &keys)
 {
     return xdotool(app, {"windowfocus", "--sync", window}) && xdotool(app, QStringList{"key", "--delay", "80"} + keys);
+}
+
+// The first row below `from` where at least `count` pixels have the colour, or -1.
+int firstRowWith(const QImage &image, QRgb colour, int from, int count)
+{
+    for (int y = from; y < image.height(); ++y) {
+        int found = 0;
+        for (int x = 0; x < image.width(); ++x)
+            found += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+        if (found >= count)
+            return y;
+    }
+    return -1;
 }
 
 int differingPixels(const QImage &a, const QImage &b, const QRect &area)
@@ -158,6 +185,46 @@ private slots:
         QVERIFY2(!lines(record).isEmpty(), "no line was saved");
         const QImage after = snapshot(app, QStringLiteral("after"));
         QCOMPARE(colourBox(after, qRgb(0xE9, 0x8E, 0x5A)), start);
+
+        // The list shows the conversation as a card ("surface" on the canvas); a click opens it.
+        const QRgb surface = qRgb(0xFF, 0xFD, 0xF8);
+        const QRgb accentSoft = qRgb(0xFB, 0xE8, 0xD8);
+        const int card = firstRowWith(after, surface, 80, 200);
+        QVERIFY2(card > 0, "no conversation card in the list");
+        const QString cardX = QString::number(after.width() / 2);
+        QVERIFY(xdotool(app, {"mousemove", "--window", id, cardX, QString::number(card + 15), "click", "1"}));
+        QTest::qWait(800);
+        const QImage detail = snapshot(app, QStringLiteral("detail"));
+        // The detail: the selected tab's pill in the header, and the lines' channel tags below it.
+        const int pillRow = firstRowWith(detail, accentSoft, 80, 20);
+        QVERIFY2(pillRow > 0, "the detail's tabs are not drawn");
+        const QRect pill = colourBoxIn(detail, accentSoft, QRect(0, pillRow, detail.width(), 30));
+        QVERIFY2(!colourBoxIn(detail, accentSoft, QRect(0, pill.bottom() + 10, detail.width(), 200)).isEmpty(),
+                 "no line tags under the header");
+
+        // Export as Markdown through the real save dialog: "导出" sits left of the delete symbol,
+        // the header's last item (14 px margin, 16 px symbol, 10 px spacing).
+        const QString exported = app.root() + QStringLiteral("/walk-export.md");
+        const int exportX = detail.width() - 14 - 16 - 10 - 18;
+        QVERIFY(xdotool(app, {"mousemove", "--window", id, QString::number(exportX), QString::number(pill.center().y()),
+                              "click", "1"}));
+        QTest::qWait(500);
+        QVERIFY(xdotool(app, {"key", "Down", "Return"}));
+        const std::optional<QString> dialog = xdotool(app, {"search", "--sync", "--onlyvisible", "--name", "^导出$"});
+        QVERIFY2(dialog && !dialog->isEmpty(), "the save dialog did not open");
+        const QString dialogId = dialog->section(QLatin1Char('\n'), 0, 0);
+        from = app.messages().size();
+        // No window manager here: focus the dialog directly; its name field has the focus.
+        QVERIFY(xdotool(app, {"windowfocus", "--sync", dialogId}));
+        QTest::qWait(300);
+        QVERIFY(xdotool(app, {"key", "ctrl+a"}));
+        QVERIFY(xdotool(app, {"type", "--delay", "20", exported}));
+        QVERIFY(xdotool(app, {"key", "Return"}));
+        const QString saved = QStringLiteral("^导出 ") + QRegularExpression::escape(exported) + QLatin1Char('$');
+        QVERIFY(app.waitForLog(saved, 30000, from).hasMatch());
+        QFile file(exported);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith("# "));
         QVERIFY(app.quit());
     }
 

@@ -46,4 +46,16 @@ inline QString shoot(QWidget &widget, const QString &name, bool dark)
     return path;
 }
 
+// Every state shot in both appearances, light restored afterwards; returns the files written.
+inline QStringList shootBoth(QWidget &widget, const QString &name)
+{
+    QStringList written;
+    for (bool dark : {false, true}) {
+        setAppearance(dark);
+        written << shoot(widget, name, dark);
+    }
+    setAppearance(false);
+    return written;
+}
+
 } // namespace gallery

@@ -2,6 +2,8 @@
 
 #include "App/SessionController.h"
 #include "Platform/Core/Settings.h"
+#include "UI/History/HistoryView.h"
+#include "UI/History/HomeView.h"
 #include "UI/Main/AlertBanner.h"
 #include "UI/Main/LivePlaceholder.h"
 #include "UI/Main/MainToolbar.h"
@@ -64,6 +66,11 @@ ContentView::ContentView(SessionController &controller, Settings &settings, Desk
         // Whatever closed it, the onboarding is not offered again.
         if (sheet == SheetHost::Sheet::onboarding)
             m_settings.setOnboardingVersion(onboardingDone);
+    });
+
+    setHomeView(new HomeView(controller, settings, desktop, m_middle));
+    m_sheets->setFactory(SheetHost::Sheet::history, [&controller, &desktop](QWidget *parent) {
+        return new HistoryView(*controller.history(), desktop, parent);
     });
 
     connect(&settings, &Settings::changed, this, [this](const QString &key) {

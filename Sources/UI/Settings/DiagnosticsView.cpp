@@ -2,7 +2,7 @@
 
 #include "App/SessionController.h"
 #include "UI/Main/LevelMeter.h"
-#include "UI/Settings/SecondaryLabel.h"
+#include "UI/Widgets/SecondaryLabel.h"
 #include "UI/Theme/Typography.h"
 
 #include <QHBoxLayout>

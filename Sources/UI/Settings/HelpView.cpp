@@ -1,7 +1,7 @@
 #include "UI/Settings/HelpView.h"
 
 #include "UI/Settings/HelpText.h"
-#include "UI/Settings/SecondaryLabel.h"
+#include "UI/Widgets/SecondaryLabel.h"
 #include "UI/Theme/Typography.h"
 
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "Platform/Core/Settings.h"
 #include "Platform/Desktop/LocalNotificationCenter.h"
 #include "Platform/Speech/SpeechLocale.h"
-#include "UI/Settings/SecondaryLabel.h"
+#include "UI/Widgets/SecondaryLabel.h"
 #include "UI/Settings/SettingsChoices.h"
 #include "UI/Theme/Typography.h"
 

@@ -49,6 +49,18 @@ const QHash<QString, QString> &table()
         // help and privacy
         {QStringLiteral("questionmark.circle"), QStringLiteral("outline/help-circle")},
         {QStringLiteral("hand.raised"), QStringLiteral("outline/hand-stop")},
+        // conversation list, detail and summary
+        {QStringLiteral("chevron.right"), QStringLiteral("outline/chevron-right")},
+        {QStringLiteral("chevron.left"), QStringLiteral("outline/chevron-left")},
+        {QStringLiteral("checkmark.circle"), QStringLiteral("outline/circle-check")},
+        {QStringLiteral("checkmark.circle.fill"), QStringLiteral("filled/circle-check")},
+        {QStringLiteral("circle"), QStringLiteral("outline/circle")},
+        {QStringLiteral("doc.on.doc"), QStringLiteral("outline/copy")},
+        {QStringLiteral("trash"), QStringLiteral("outline/trash")},
+        {QStringLiteral("play.circle"), QStringLiteral("outline/circle-play")},
+        {QStringLiteral("lightbulb"), QStringLiteral("outline/bulb")},
+        {QStringLiteral("checkmark.seal"), QStringLiteral("outline/rosette-discount-check")},
+        {QStringLiteral("hourglass"), QStringLiteral("outline/hourglass")},
     };
     return entries;
 }

@@ -1,4 +1,4 @@
-#include "UI/Settings/SecondaryLabel.h"
+#include "UI/Widgets/SecondaryLabel.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "App/SaveDialog.h"
+#include "Model/SessionRecord.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class DesktopLinks;
+
+// Saving a conversation as Markdown ("md"), plain text ("txt") or bilingual
+// subtitles ("srt"): a save panel with a proposed name, the text written as
+// UTF-8 in one step, then the file shown in the file manager. A write that
+// fails is logged with ❌ and shows nothing.
+namespace ConversationExport {
+
+using DialogFactory = std::function<std::unique_ptr<SaveDialog>()>;
+
+// The first 24 characters of the title, each "/" among them made "-", then "."
+// and `extension`.
+QString fileName(const QString &title, const QString &extension);
+// "md": Markdown; "srt": bilingual subtitles; anything else: plain text.
+QString text(const SessionRecord &record, const QString &extension);
+// Writes `text` as UTF-8, replacing the file only once all of it is written;
+// false on failure.
+bool write(const QString &path, const QString &text, QString *error = nullptr);
+
+// Asks for the place and returns at once; the rest happens when the panel
+// answers.
+void run(const SessionRecord &record, const QString &extension, const DialogFactory &dialogs, DesktopLinks &desktop);
+
+} // namespace ConversationExport

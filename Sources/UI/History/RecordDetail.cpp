@@ -1,0 +1,143 @@
+#include "UI/History/RecordDetail.h"
+
+#include "Model/HistoryStore.h"
+#include "UI/History/ConversationText.h"
+#include "UI/Widgets/SecondaryLabel.h"
+#include "UI/Theme/Icons.h"
+#include "UI/Theme/Typography.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *plainLabel(const QString &text, const QFont &font, bool secondary, QWidget *parent)
+{
+    if (secondary) {
+        auto *label = new SecondaryLabel(text, font, parent);
+        label->setWordWrap(false);
+        return label;
+    }
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setFont(font);
+    return label;
+}
+
+QLabel *lineLabel(const QString &text, const QFont &font, bool secondary, QWidget *parent)
+{
+    QLabel *label = plainLabel(text, font, secondary, parent);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+} // namespace
+
+QString RecordDetail::extension(Format format)
+{
+    switch (format) {
+    case Format::markdown: return QStringLiteral("md");
+    case Format::subtitles: return QStringLiteral("srt");
+    case Format::plainText: break;
+    }
+    return QStringLiteral("txt");
+}
+
+RecordDetail::RecordDetail(const SessionRecord &record, HistoryStore &history, DesktopLinks &desktop,
+                           ConversationExport::DialogFactory dialogs, QWidget *parent)
+    : QWidget(parent), m_record(record), m_history(history), m_desktop(desktop), m_dialogs(std::move(dialogs))
+{
+    setObjectName(QStringLiteral("recordDetail"));
+    using Typography::Design;
+    using Typography::Style;
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(12, 12, 12, 12);
+    auto *titles = new QVBoxLayout;
+    QLabel *title = plainLabel(record.title, Typography::font(Style::headline, Design::plain), false, this);
+    title->setObjectName(QStringLiteral("recordTitle"));
+    title->setWordWrap(true);
+    titles->addWidget(title);
+    QLabel *subtitle = plainLabel(ConversationText::recordSubtitle(record),
+                                  Typography::font(Style::caption, Design::plain), true, this);
+    subtitle->setObjectName(QStringLiteral("recordSubtitle"));
+    titles->addWidget(subtitle);
+    header->addLayout(titles, 1);
+
+    auto *exportButton = new QToolButton(this);
+    exportButton->setObjectName(QStringLiteral("exportButton"));
+    exportButton->setText(QStringLiteral("导出"));
+    exportButton->setPopupMode(QToolButton::InstantPopup);
+    m_exportMenu = new QMenu(exportButton);
+    m_exportMenu->setObjectName(QStringLiteral("exportMenu"));
+    m_exportMenu->addAction(QStringLiteral("Markdown (.md)"), this, [this] { exportAs(Format::markdown); });
+    m_exportMenu->addAction(QStringLiteral("纯文本 (.txt)"), this, [this] { exportAs(Format::plainText); });
+    m_exportMenu->addAction(QStringLiteral("字幕 (.srt 双语)"), this, [this] { exportAs(Format::subtitles); });
+    exportButton->setMenu(m_exportMenu);
+    header->addWidget(exportButton);
+    auto *remove = new QPushButton(this);
+    remove->setObjectName(QStringLiteral("deleteButton"));
+    remove->setAccessibleName(QStringLiteral("删除"));
+    remove->setIcon(QIcon(Icons::pixmap(QStringLiteral("trash"), QColor(0xd7, 0x3a, 0x2f), 14, devicePixelRatioF())));
+    remove->setAutoDefault(false);
+    connect(remove, &QPushButton::clicked, this, &RecordDetail::deleteRecord);
+    header->addWidget(remove);
+    layout->addLayout(header);
+
+    auto *divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Plain);
+    divider->setForegroundRole(QPalette::Mid);
+    layout->addWidget(divider);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("recordLines"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *lines = new QWidget;
+    auto *stack = new QVBoxLayout(lines);
+    stack->setContentsMargins(14, 14, 14, 14);
+    stack->setSpacing(12);
+    const QFont body = Typography::font(Style::body, Design::plain);
+    const QFont callout = Typography::font(Style::callout, Design::plain);
+    for (const Segment &segment : record.segments) {
+        auto *group = new QWidget(lines);
+        group->setObjectName(QStringLiteral("recordLine"));
+        auto *column = new QVBoxLayout(group);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(3);
+        if (segment.language == QStringLiteral("zh")) {
+            column->addWidget(lineLabel(segment.english, body, false, group));
+        } else {
+            column->addWidget(lineLabel(segment.english, callout, true, group));
+            if (segment.chinese)
+                column->addWidget(lineLabel(*segment.chinese, body, false, group));
+        }
+        stack->addWidget(group);
+    }
+    stack->addStretch(1);
+    scroll->setWidget(lines);
+    layout->addWidget(scroll, 1);
+}
+
+void RecordDetail::exportAs(Format format)
+{
+    ConversationExport::run(m_record, extension(format), m_dialogs, m_desktop);
+}
+
+void RecordDetail::deleteRecord()
+{
+    m_history.remove(m_record);
+}

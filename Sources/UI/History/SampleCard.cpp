@@ -1,0 +1,34 @@
+#include "UI/History/SampleCard.h"
+
+#include "UI/History/TintedLabel.h"
+#include "UI/Theme/Palette.h"
+#include "UI/Theme/Typography.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+SampleCard::SampleCard(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("sampleCard"));
+    setMaximumWidth(300);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(4);
+    layout->addWidget(new TintedLabel(QStringLiteral("Hello! Nice to meet you."),
+                                      Typography::font(13, Typography::Design::serif), Palette::Role::muted, this,
+                                      0.8));
+    layout->addWidget(new TintedLabel(QStringLiteral("你好呀！很高兴认识你。"),
+                                      Typography::font(15, Typography::Design::plain, QFont::Medium),
+                                      Palette::Role::muted, this));
+}
+
+void SampleCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor stroke = Palette::color(Palette::Role::muted);
+    stroke.setAlphaF(0.3f);
+    painter.setPen(QPen(stroke, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+}

@@ -1,0 +1,39 @@
+#include "UI/History/TintedLabel.h"
+
+#include <QEvent>
+
+TintedLabel::TintedLabel(const QString &text, const QFont &font, Palette::Role role, QWidget *parent, qreal opacity)
+    : QLabel(parent), m_role(role), m_opacity(opacity)
+{
+    setTextFormat(Qt::PlainText);
+    setText(text);
+    setFont(font);
+    applyColour();
+}
+
+void TintedLabel::setRole(Palette::Role role, qreal opacity)
+{
+    m_role = role;
+    m_opacity = opacity;
+    applyColour();
+}
+
+void TintedLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        applyColour();
+}
+
+void TintedLabel::applyColour()
+{
+    QColor colour = Palette::color(m_role);
+    colour.setAlphaF(float(colour.alphaF() * m_opacity));
+    // Setting an equal colour again would only send another palette change.
+    if (palette().color(QPalette::WindowText) == colour)
+        return;
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Text, colour);
+    setPalette(palette);
+}

@@ -1,0 +1,157 @@
+// The history sheet in the real main window: opened and closed through the
+// controller's flag, search, the shown record's choice, export and delete.
+
+#include "HistoryFixtures.h"
+#include "Model/HistoryStore.h"
+#include "UI/AppFakes.h"
+#include "UI/History/HistoryView.h"
+#include "UI/History/RecordDetail.h"
+#include "UI/Main/ContentView.h"
+#include "UI/Main/SheetHost.h"
+#include "UI/MainWindow.h"
+#include "UI/Widgets/EmptyState.h"
+#include "UI/Widgets/FrameTicker.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace fakes;
+using namespace historyFixtures;
+
+namespace {
+
+struct SheetRig : AppRig {
+    explicit SheetRig(const QList<SessionRecord> &records = threeConversations())
+    {
+        for (const SessionRecord &record : records)
+            controller().history()->save(record);
+        rig.settings.setOnboardingVersion(2);
+        app->openMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&app->mainWindow()));
+    }
+    HistoryView *open()
+    {
+        controller().setShowHistory(true);
+        QCoreApplication::processEvents();
+        return qobject_cast<HistoryView *>(app->mainWindow().sheet());
+    }
+    QString shownTitle(HistoryView *view)
+    {
+        return view->detail() && view->detail()->isVisibleTo(view) ? view->detail()->record().title : QString();
+    }
+    QUuid idOf(const QString &title)
+    {
+        for (const SessionRecord &record : controller().history()->records()) {
+            if (record.title == title)
+                return record.id;
+        }
+        return {};
+    }
+};
+
+} // namespace
+
+class TestHistoryView : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        FrameTicker::shared().setTimeSource([] { return 1000.3; });
+    }
+
+    void opensAndClosesWithTheFlag()
+    {
+        SheetRig a;
+        HistoryView *view = a.open();
+        QVERIFY(view);
+        QVERIFY(view->isVisible());
+        QCOMPARE(view->size(), QSize(780, 540));
+        view->findChild<QPushButton *>(QStringLiteral("closeButton"))->click();
+        QCoreApplication::processEvents();
+        QVERIFY(!a.controller().showHistory());
+        // Each opening starts afresh; the flag going false closes it.
+        view = a.open();
+        QVERIFY(view->query().isEmpty());
+        QVERIFY(!view->selection());
+        QPointer<HistoryView> guard(view);
+        a.controller().setShowHistory(false);
+        QCoreApplication::processEvents();
+        QVERIFY(!guard || !guard->isVisible());
+    }
+
+    void showsTheSelectionOrTheFirstMatch()
+    {
+        SheetRig a;
+        HistoryView *view = a.open();
+        // Nothing selected: the newest.
+        QCOMPARE(a.shownTitle(view), QStringLiteral("Coffee chat"));
+        QCOMPARE(view->list()->count(), 3);
+        view->select(a.idOf(QStringLiteral("Weekly Sync 周会")));
+        QCOMPARE(a.shownTitle(view), QStringLiteral("Weekly Sync 周会"));
+        // A search that hides the selection shows the first match; the selection
+        // stays.
+        view->setQuery(QStringLiteral("attention"));
+        QCOMPARE(a.shownTitle(view), QStringLiteral("Lecture: attention"));
+        QCOMPARE(view->selection(), std::optional<QUuid>(a.idOf(QStringLiteral("Weekly Sync 周会"))));
+        // No match: the empty view, although conversations exist.
+        view->setQuery(QStringLiteral("zebra"));
+        QVERIFY(view->findChild<EmptyState *>(QStringLiteral("emptyArchive"))->isVisible());
+        view->setQuery(QString());
+        QCOMPARE(a.shownTitle(view), QStringLiteral("Weekly Sync 周会"));
+
+        // Deleting the shown one falls back to the first remaining.
+        view->detail()->findChild<QPushButton *>(QStringLiteral("deleteButton"))->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(a.shownTitle(view), QStringLiteral("Coffee chat"));
+        QCOMPARE(a.controller().history()->records().size(), 2);
+    }
+
+    void emptyStoreAndLines()
+    {
+        SheetRig a(QList<SessionRecord>{});
+        HistoryView *view = a.open();
+        auto *empty = view->findChild<EmptyState *>(QStringLiteral("emptyArchive"));
+        QVERIFY(empty->isVisible());
+        QCOMPARE(empty->title(), QStringLiteral("还没有存档"));
+        QCOMPARE(empty->message(), QStringLiteral("每次「结束」会话后自动存到这里"));
+        // A conversation saved meanwhile appears.
+        SessionRecord record = threeConversations().first();
+        Segment zh = line(QStringLiteral("我们下周再说。"), std::nullopt);
+        zh.language = QStringLiteral("zh");
+        record.segments.append(zh);
+        a.controller().history()->save(record);
+        QCOMPARE(a.shownTitle(view), QStringLiteral("Weekly Sync 周会"));
+        QStringList shown;
+        for (QWidget *group : view->detail()->findChildren<QWidget *>(QStringLiteral("recordLine"))) {
+            QStringList texts;
+            for (QLabel *label : group->findChildren<QLabel *>())
+                texts << label->text();
+            shown << texts.join(QLatin1Char('|'));
+        }
+        QCOMPARE(shown, (QStringList{"Let's review the Budget.|我们来看一下预算。", "Any blockers?|有什么阻碍吗？",
+                                     "我们下周再说。"}));
+    }
+
+    void exportsThroughTheSavePanel()
+    {
+        SheetRig a;
+        HistoryView *view = a.open();
+        FakeSavePanels panels;
+        view->setSaveDialogFactory(panels.factory());
+        view->detail()->exportMenu()->actions().at(2)->trigger();
+        QCOMPARE(panels.state->proposed, QStringList{"Coffee chat.srt"});
+        const QString path = a.rig.environment.root() + QStringLiteral("/coffee.srt");
+        panels.answer(path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), HistoryStore::srt(view->detail()->record(), true));
+        QCOMPARE(a.desktop.revealed, QStringList{path});
+    }
+};
+
+QTEST_MAIN(TestHistoryView)
+#include "tst_HistoryView.moc"

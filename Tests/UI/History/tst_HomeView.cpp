@@ -1,0 +1,297 @@
+// The conversation list in the real main window over the controller's fakes,
+// offscreen: rows follow the store, search, select mode and copy, the context
+// menu, the empty state and the automation requests.
+
+#include "HistoryFixtures.h"
+#include "Model/HistoryStore.h"
+#include "Platform/Core/DiagnosticsLog.h"
+#include "UI/AppFakes.h"
+#include "UI/History/ConversationDetail.h"
+#include "UI/History/ConversationRow.h"
+#include "UI/History/HomeListRow.h"
+#include "UI/History/HomeView.h"
+#include "UI/Main/ContentView.h"
+#include "UI/MainWindow.h"
+#include "UI/Widgets/CapsuleButton.h"
+#include "UI/Widgets/FrameTicker.h"
+
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace fakes;
+using namespace historyFixtures;
+
+namespace {
+
+struct HomeRig : AppRig {
+    explicit HomeRig(const QList<SessionRecord> &records = threeConversations())
+    {
+        for (const SessionRecord &record : records)
+            history().save(record);
+        rig.settings.setOnboardingVersion(2);
+        app->openMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&app->mainWindow()));
+    }
+    HistoryStore &history() { return *controller().history(); }
+    HomeView &home() { return *qobject_cast<HomeView *>(app->mainWindow().content().homeView()); }
+    template <typename T = QWidget>
+    T *child(const char *name)
+    {
+        return home().findChild<T *>(QLatin1String(name));
+    }
+
+    QStringList shownTitles()
+    {
+        QStringList titles;
+        for (HomeListRow *row : home().shownRows())
+            titles << row->record().title;
+        return titles;
+    }
+    const SessionRecord &byTitle(const QString &title)
+    {
+        for (const SessionRecord &record : history().records()) {
+            if (record.title == title)
+                return record;
+        }
+        qFatal("no such conversation");
+    }
+    void trigger(const SessionRecord &record, const QString &action)
+    {
+        std::unique_ptr<QMenu> menu(home().contextMenu(record));
+        for (QAction *item : menu->actions()) {
+            if (item->text() == action) {
+                item->trigger();
+                return;
+            }
+        }
+        QFAIL(qPrintable(action));
+    }
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+class TestHomeView : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        FrameTicker::shared().setTimeSource([] { return 1000.3; });
+    }
+    void init() { QGuiApplication::clipboard()->clear(); }
+
+    void listsNewestFirstAndFollowsTheStore()
+    {
+        HomeRig a(QList<SessionRecord>{});
+        // Empty: the empty state, no header.
+        QVERIFY(a.child("emptyState")->isVisible());
+        QVERIFY(!a.child("searchField")->isVisible());
+        // Records that arrive after the list was built (loading off the main
+        // thread) show up.
+        for (const SessionRecord &record : threeConversations())
+            a.history().save(record);
+        QVERIFY(!a.child("emptyState")->isVisible());
+        QVERIFY(a.child("searchField")->isVisible());
+        QCOMPARE(a.shownTitles(), (QStringList{"Coffee chat", "Lecture: attention", "Weekly Sync 周会"}));
+        QVERIFY(a.home().shownRows().first()->card()->meta().endsWith(QStringLiteral(" · 10 分钟 · 1 句 · 同时听")));
+        // An update replaces the card in place.
+        SessionRecord renamed = a.byTitle(QStringLiteral("Coffee chat"));
+        renamed.title = QStringLiteral("Coffee with Ana");
+        a.history().update(renamed);
+        QCOMPARE(a.shownTitles().first(), QStringLiteral("Coffee with Ana"));
+    }
+
+    void searchFiltersAsTyped()
+    {
+        HomeRig a;
+        QTest::keyClicks(a.child<QLineEdit>("searchField"), QStringLiteral("BUDGET"));
+        QCOMPARE(a.home().query(), QStringLiteral("BUDGET"));
+        QCOMPARE(a.shownTitles(), QStringList{"Weekly Sync 周会"});
+        a.home().setQuery(QStringLiteral("注意力"));
+        QCOMPARE(a.shownTitles(), QStringList{"Lecture: attention"});
+        // Nothing matches: the header stays over an empty list.
+        a.home().setQuery(QStringLiteral("zebra"));
+        QVERIFY(a.shownTitles().isEmpty());
+        QVERIFY(a.child("searchField")->isVisible());
+        QVERIFY(!a.child("emptyState")->isVisible());
+    }
+
+    void selectModeCopiesCheckedOldestFirst()
+    {
+        HomeRig a;
+        auto *select = a.child<CapsuleButton>("selectButton");
+        auto *selectAll = a.child<CapsuleButton>("selectAllButton");
+        auto *copy = a.child<QPushButton>("copyButton");
+        select->click();
+        QVERIFY(a.home().selectMode());
+        QVERIFY(!a.child("searchField")->isVisible());
+        QVERIFY(!copy->isEnabled());
+        QCOMPARE(selectAll->text(), QStringLiteral("全选"));
+        // Taps toggle checks, not open.
+        a.home().tap(a.byTitle(QStringLiteral("Weekly Sync 周会")).id);
+        a.home().tap(a.byTitle(QStringLiteral("Coffee chat")).id);
+        a.home().tap(a.byTitle(QStringLiteral("Lecture: attention")).id);
+        a.home().tap(a.byTitle(QStringLiteral("Lecture: attention")).id);
+        QVERIFY(!a.home().detail());
+        QCOMPARE(copy->text(), QStringLiteral("复制 2 段"));
+        QCOMPARE(a.home().shownRows().first()->checkMark(), std::optional<bool>(true));
+        QCOMPARE(a.home().shownRows().at(1)->checkMark(), std::optional<bool>(false));
+
+        copy->click();
+        const QString expected = HistoryStore::clipboardText(QList<SessionRecord>{
+            a.byTitle(QStringLiteral("Weekly Sync 周会")), a.byTitle(QStringLiteral("Coffee chat"))});
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+        QCOMPARE(a.controller().statusMessage(), QStringLiteral("已复制 2 段对话"));
+        QVERIFY(DiagnosticsLog::shared().recentLines(5).join('\n').contains(
+            QStringLiteral("复制 2 段对话到剪贴板 (%1 字符)").arg(expected.size())));
+        QVERIFY(!a.home().selectMode());
+        QVERIFY(a.home().checkedIDs().isEmpty());
+        QVERIFY(a.home().shownRows().first()->checkMark() == std::nullopt);
+
+        // Select all, then with everything checked it reads "全不选" and clears.
+        select->click();
+        selectAll->click();
+        QCOMPARE(a.home().checkedIDs().size(), 3);
+        QCOMPARE(selectAll->text(), QStringLiteral("全不选"));
+        selectAll->click();
+        QVERIFY(a.home().checkedIDs().isEmpty());
+        a.child<CapsuleButton>("doneButton")->click();
+        QVERIFY(!a.home().selectMode());
+    }
+
+    void hiddenCheckedConversationsAreCopiedToo()
+    {
+        HomeRig a;
+        a.trigger(a.byTitle(QStringLiteral("Coffee chat")), QStringLiteral("选择多段…"));
+        a.home().setQuery(QStringLiteral("budget"));
+        a.home().tap(a.byTitle(QStringLiteral("Weekly Sync 周会")).id);
+        QCOMPARE(a.child<QPushButton>("copyButton")->text(), QStringLiteral("复制 2 段"));
+        a.home().copyChecked();
+        QCOMPARE(a.controller().statusMessage(), QStringLiteral("已复制 2 段对话"));
+    }
+
+    void contextMenu()
+    {
+        HomeRig a;
+        std::unique_ptr<QMenu> menu(a.home().contextMenu(a.byTitle(QStringLiteral("Coffee chat"))));
+        QStringList items;
+        for (QAction *action : menu->actions())
+            items << (action->isSeparator() ? QStringLiteral("—") : action->text());
+        QCOMPARE(items, (QStringList{"复制这段对话", "选择多段…", "—", "删除"}));
+
+        // Copy one: status text, select mode untouched.
+        a.trigger(a.byTitle(QStringLiteral("Coffee chat")), QStringLiteral("复制这段对话"));
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 HistoryStore::clipboardText(QList<SessionRecord>{a.byTitle(QStringLiteral("Coffee chat"))}));
+        QCOMPARE(a.controller().statusMessage(), QStringLiteral("已复制 1 段对话"));
+        QVERIFY(!a.home().selectMode());
+
+        // "选择多段…" replaces whatever was checked.
+        a.trigger(a.byTitle(QStringLiteral("Coffee chat")), QStringLiteral("选择多段…"));
+        a.trigger(a.byTitle(QStringLiteral("Lecture: attention")), QStringLiteral("选择多段…"));
+        QCOMPARE(a.home().checkedIDs(), QSet<QUuid>{a.byTitle(QStringLiteral("Lecture: attention")).id});
+        a.home().tap(a.byTitle(QStringLiteral("Coffee chat")).id);
+
+        // Deleting a checked conversation: the count stays, the copy skips it.
+        a.trigger(a.byTitle(QStringLiteral("Lecture: attention")), QStringLiteral("删除"));
+        QCOMPARE(a.shownTitles(), (QStringList{"Coffee chat", "Weekly Sync 周会"}));
+        QCOMPARE(a.child<QPushButton>("copyButton")->text(), QStringLiteral("复制 2 段"));
+        a.home().copyChecked();
+        QCOMPARE(a.controller().statusMessage(), QStringLiteral("已复制 1 段对话"));
+    }
+
+    void copyingOnlyDeletedConversationsDoesNothing()
+    {
+        HomeRig a;
+        const SessionRecord coffee = a.byTitle(QStringLiteral("Coffee chat"));
+        a.trigger(coffee, QStringLiteral("选择多段…"));
+        a.trigger(coffee, QStringLiteral("删除"));
+        auto *copy = a.child<QPushButton>("copyButton");
+        QVERIFY(copy->isEnabled());
+        const QString status = a.controller().statusMessage();
+        copy->click();
+        QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
+        QCOMPARE(a.controller().statusMessage(), status);
+        QVERIFY(!a.home().selectMode());
+    }
+
+    void deletedStaysDeletedWhenItsAnalysisFinishes()
+    {
+        HomeRig a;
+        SessionRecord analysed = a.byTitle(QStringLiteral("Coffee chat"));
+        a.trigger(analysed, QStringLiteral("删除"));
+        // The after-session analysis writes its result afterwards: the list does
+        // not bring it back.
+        analysed.segments.first().speaker = QStringLiteral("说话人 1");
+        a.history().update(analysed);
+        QCOMPARE(a.history().indexOf(analysed.id), -1);
+        QCOMPARE(a.shownTitles(), (QStringList{"Lecture: attention", "Weekly Sync 周会"}));
+    }
+
+    void tapOpensAndBackResets()
+    {
+        HomeRig a;
+        a.home().setQuery(QStringLiteral("a"));
+        a.home().tap(a.byTitle(QStringLiteral("Lecture: attention")).id);
+        QVERIFY(a.home().detail());
+        QCOMPARE(a.home().detail()->record().title, QStringLiteral("Lecture: attention"));
+        QCOMPARE(a.home().detail()->tab(), ConversationDetail::Tab::readback);
+        QVERIFY(a.home().detail()->isVisible());
+        a.home().detail()->findChild<QAbstractButton *>(QStringLiteral("backButton"))->click();
+        QVERIFY(!a.home().detail());
+        QVERIFY(!a.home().selected());
+        // The list keeps its search.
+        QCOMPARE(a.home().query(), QStringLiteral("a"));
+        QVERIFY(a.child("conversationList")->isVisible());
+    }
+
+    void requestsOpenTheNewest()
+    {
+        HomeRig a;
+        SessionController &c = a.controller();
+        // An older one is open on its read-back tab; a review request replaces it
+        // with the newest.
+        a.home().tap(a.byTitle(QStringLiteral("Weekly Sync 周会")).id);
+        c.setReviewRequest(c.reviewRequest() + 1);
+        QVERIFY(!a.home().detail());
+        HomeRig::settle();
+        QVERIFY(a.home().detail());
+        QCOMPARE(a.home().detail()->record().title, QStringLiteral("Coffee chat"));
+        QCOMPARE(a.home().detail()->tab(), ConversationDetail::Tab::review);
+
+        // Open requests: "summary", then an unknown name opens the read-back tab.
+        c.setOpenRequest({QStringLiteral("summary"), c.openRequest().seq + 1});
+        HomeRig::settle();
+        QCOMPARE(a.home().detail()->tab(), ConversationDetail::Tab::summary);
+        QCOMPARE(a.home().openTab(), QStringLiteral("summary"));
+        c.setOpenRequest({QStringLiteral("whatever"), c.openRequest().seq + 1});
+        HomeRig::settle();
+        QCOMPARE(a.home().detail()->tab(), ConversationDetail::Tab::readback);
+        // Two requests before the first opens: both use the second's tab.
+        c.setOpenRequest({QStringLiteral("summary"), c.openRequest().seq + 1});
+        c.setOpenRequest({QStringLiteral("review"), c.openRequest().seq + 1});
+        HomeRig::settle();
+        QCOMPARE(a.home().detail()->tab(), ConversationDetail::Tab::review);
+    }
+
+    void requestsWithAnEmptyStoreAreDropped()
+    {
+        HomeRig a(QList<SessionRecord>{});
+        a.controller().setReviewRequest(a.controller().reviewRequest() + 1);
+        HomeRig::settle();
+        a.history().save(threeConversations().first());
+        HomeRig::settle();
+        QVERIFY(!a.home().detail());
+    }
+};
+
+QTEST_MAIN(TestHomeView)
+#include "tst_HomeView.moc"
