@@ -9,8 +9,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QPalette>
+#include <QStringList>
 #include <QStyle>
 #include <QWidget>
+
+#include <memory>
 
 namespace gallery {
 
@@ -53,6 +56,23 @@ inline QStringList shootBoth(QWidget &widget, const QString &name)
     for (bool dark : {false, true}) {
         setAppearance(dark);
         written << shoot(widget, name, dark);
+    }
+    setAppearance(false);
+    return written;
+}
+
+// Builds the widget afresh in each appearance (as a sheet or a view is built when it opens), at
+// `size`, and shoots it; returns the files written, light first.
+template <typename Make>
+QStringList shootFresh(const QString &name, QSize size, Make make)
+{
+    QStringList written;
+    for (bool dark : {false, true}) {
+        setAppearance(dark);
+        std::unique_ptr<QWidget> widget = make();
+        widget->resize(size);
+        widget->show();
+        written << shoot(*widget, name, dark);
     }
     setAppearance(false);
     return written;

@@ -16,6 +16,8 @@
 #include "UI/Settings/SettingsPaneLinks.h"
 #include "UI/Settings/SettingsSheets.h"
 #include "UI/Theme/Palette.h"
+#include "UI/Vocab/GlossaryView.h"
+#include "UI/Vocab/VocabBookView.h"
 #include "UI/Widgets/EmptyState.h"
 
 #include <QPainter>
@@ -62,6 +64,10 @@ ContentView::ContentView(SessionController &controller, Settings &settings, Desk
     m_sheets = new SheetHost(controller, this);
     OnboardingView::registerIn(*m_sheets, controller, settings, desktop);
     SettingsSheets::install(*m_sheets, controller, *m_links);
+    m_sheets->setFactory(SheetHost::Sheet::glossary,
+                         [&controller](QWidget *parent) { return new GlossaryView(*controller.glossary(), parent); });
+    m_sheets->setFactory(SheetHost::Sheet::vocab,
+                         [&controller](QWidget *parent) { return new VocabBookView(*controller.vocab(), parent); });
     connect(m_sheets, &SheetHost::sheetClosed, this, [this](SheetHost::Sheet sheet) {
         // Whatever closed it, the onboarding is not offered again.
         if (sheet == SheetHost::Sheet::onboarding)

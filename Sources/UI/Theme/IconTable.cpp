@@ -61,6 +61,17 @@ const QHash<QString, QString> &table()
         {QStringLiteral("lightbulb"), QStringLiteral("outline/bulb")},
         {QStringLiteral("checkmark.seal"), QStringLiteral("outline/rosette-discount-check")},
         {QStringLiteral("hourglass"), QStringLiteral("outline/hourglass")},
+        // vocabulary book, glossary, review and playback
+        {QStringLiteral("speaker.wave.2"), QStringLiteral("outline/volume")},
+        {QStringLiteral("trash"), QStringLiteral("outline/trash")},
+        {QStringLiteral("minus.circle"), QStringLiteral("outline/circle-minus")},
+        {QStringLiteral("arrow.right"), QStringLiteral("outline/arrow-right")},
+        {QStringLiteral("eye"), QStringLiteral("outline/eye")},
+        {QStringLiteral("lightbulb"), QStringLiteral("outline/bulb")},
+        {QStringLiteral("play.circle"), QStringLiteral("outline/circle-play")},
+        {QStringLiteral("doc.on.doc"), QStringLiteral("outline/copy")},
+        {QStringLiteral("play.circle.fill"), QStringLiteral("filled/circle-play")},
+        {QStringLiteral("pause.circle.fill"), QStringLiteral("filled/circle-pause")},
     };
     return entries;
 }

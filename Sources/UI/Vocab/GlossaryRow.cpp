@@ -1,0 +1,74 @@
+#include "UI/Vocab/GlossaryRow.h"
+
+#include "UI/Theme/Icons.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+GlossaryRow::GlossaryRow(const GlossaryRule &rule, QWidget *parent) : QWidget(parent), m_rule(rule)
+{
+    setObjectName(QStringLiteral("glossaryRow"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_find = new QLineEdit(rule.find, this);
+    m_find->setObjectName(QStringLiteral("find"));
+    m_find->setPlaceholderText(QStringLiteral("查找（如 莫尔文）"));
+    row->addWidget(m_find, 1);
+    m_arrow = new QLabel(this);
+    row->addWidget(m_arrow);
+    m_replace = new QLineEdit(rule.replace, this);
+    m_replace->setObjectName(QStringLiteral("replace"));
+    m_replace->setPlaceholderText(QStringLiteral("替换为（如 Morvin）"));
+    row->addWidget(m_replace, 1);
+    m_remove = new QToolButton(this);
+    m_remove->setObjectName(QStringLiteral("remove"));
+    m_remove->setAccessibleName(QStringLiteral("删除规则"));
+    m_remove->setAutoRaise(true);
+    m_remove->setFocusPolicy(Qt::NoFocus);
+    m_remove->setCursor(Qt::PointingHandCursor);
+    m_remove->setIconSize(QSize(16, 16));
+    row->addWidget(m_remove);
+    paintSymbols();
+
+    // textEdited, not textChanged: only the person's typing writes, never setRule().
+    connect(m_find, &QLineEdit::textEdited, this, [this] { report(); });
+    connect(m_replace, &QLineEdit::textEdited, this, [this] { report(); });
+    connect(m_remove, &QAbstractButton::clicked, this, [this] { emit removeRequested(m_rule.id); });
+}
+
+void GlossaryRow::setRule(const GlossaryRule &rule, int index)
+{
+    m_rule = rule;
+    m_index = index;
+    if (m_find->text() != rule.find)
+        m_find->setText(rule.find);
+    if (m_replace->text() != rule.replace)
+        m_replace->setText(rule.replace);
+}
+
+void GlossaryRow::report()
+{
+    m_rule.find = m_find->text();
+    m_rule.replace = m_replace->text();
+    emit edited(m_index, m_rule);
+}
+
+void GlossaryRow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange)
+        paintSymbols();
+}
+
+void GlossaryRow::paintSymbols()
+{
+    // The tertiary style: the text colour, faded.
+    QColor tertiary = palette().color(QPalette::WindowText);
+    tertiary.setAlphaF(0.3);
+    m_arrow->setPixmap(Icons::pixmap(QStringLiteral("arrow.right"), tertiary, 13, devicePixelRatioF()));
+    m_remove->setIcon(
+        QIcon(Icons::pixmap(QStringLiteral("minus.circle"), QColor(0xE5, 0x48, 0x4D), 16, devicePixelRatioF())));
+}

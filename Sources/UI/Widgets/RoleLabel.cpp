@@ -1,0 +1,42 @@
+#include "UI/Widgets/RoleLabel.h"
+
+#include <QEvent>
+
+RoleLabel::RoleLabel(const QString &text, const QFont &font, Palette::Role role, QWidget *parent, qreal opacity)
+    : QLabel(parent), m_role(role), m_opacity(opacity)
+{
+    setTextFormat(Qt::PlainText);
+    setText(text);
+    setFont(font);
+    applyColour();
+}
+
+void RoleLabel::setRole(Palette::Role role, qreal opacity)
+{
+    m_role = role;
+    m_opacity = opacity;
+    applyColour();
+}
+
+void RoleLabel::setSelectable(bool selectable)
+{
+    setTextInteractionFlags(selectable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
+    setCursor(selectable ? Qt::IBeamCursor : Qt::ArrowCursor);
+}
+
+void RoleLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        applyColour();
+}
+
+void RoleLabel::applyColour()
+{
+    QColor colour = Palette::color(m_role);
+    colour.setAlphaF(colour.alphaF() * m_opacity);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Text, colour);
+    setPalette(palette);
+}

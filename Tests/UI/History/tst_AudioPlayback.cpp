@@ -1,0 +1,262 @@
+// The playback of a conversation's recordings over fake players, and its bar; offscreen.
+
+#include "FakeAudioPlayer.h"
+#include "UI/History/AudioPlayback.h"
+#include "UI/History/PlaybackBar.h"
+#include "UI/Widgets/Chip.h"
+#include "UI/Widgets/IconButton.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QtTest>
+
+#include <limits>
+
+namespace {
+
+using Files = QMap<QString, QString>;
+const QString mic = QStringLiteral("我");
+const QString computer = QStringLiteral("电脑");
+
+// Players made for the files named here, with their lengths; other files cannot be opened.
+struct PlayerRig {
+    QMap<QString, double> lengths{{QStringLiteral("r-我.m4a"), 30.0}, {QStringLiteral("r-电脑.m4a"), 60.0}};
+    bool loadAtOnce = true;
+    QList<QPointer<FakeAudioPlayer>> made;
+    AudioPlayback playback{nullptr, [this](const QString &path) { return open(path); }, QStringLiteral("/recordings")};
+
+    std::unique_ptr<AudioPlayer> open(const QString &path)
+    {
+        const QString name = path.section(QLatin1Char('/'), -1);
+        if (!lengths.contains(name))
+            return nullptr;
+        auto player = std::make_unique<FakeAudioPlayer>(path, lengths.value(name));
+        player->loadedNow = loadAtOnce;
+        made << player.get();
+        return player;
+    }
+    FakeAudioPlayer *current() { return static_cast<FakeAudioPlayer *>(playback.player()); }
+    static QMap<QString, QString> both()
+    {
+        return {{QStringLiteral("我"), QStringLiteral("r-我.m4a")},
+                {QStringLiteral("电脑"), QStringLiteral("r-电脑.m4a")}};
+    }
+};
+
+} // namespace
+
+class TestAudioPlayback : public QObject {
+    Q_OBJECT
+
+private slots:
+    void loadPrefersTheComputer_data()
+    {
+        QTest::addColumn<Files>("files");
+        QTest::addColumn<QString>("loaded");
+        QTest::newRow("both") << PlayerRig::both() << computer;
+        QTest::newRow("microphone alone") << Files{{mic, QStringLiteral("r-我.m4a")}} << mic;
+        QTest::newRow("first in text order") << Files{{QStringLiteral("b"), QStringLiteral("r-我.m4a")},
+                                                      {QStringLiteral("a"), QStringLiteral("r-电脑.m4a")}}
+                                             << QStringLiteral("a");
+        QTest::newRow("empty") << Files{} << QString();
+    }
+    void loadPrefersTheComputer()
+    {
+        QFETCH(Files, files);
+        QFETCH(QString, loaded);
+        PlayerRig rig;
+        rig.playback.load(files);
+        QCOMPARE(rig.playback.currentChannelText(), loaded);
+        QCOMPARE(bool(rig.playback.player()), !loaded.isEmpty());
+        QVERIFY(!rig.playback.isPlaying());
+        if (!loaded.isEmpty()) {
+            QCOMPARE(rig.current()->path, QStringLiteral("/recordings/") + files.value(loaded));
+            QVERIFY(!rig.current()->playing);
+        }
+    }
+
+    void replayPlacesTheLine_data()
+    {
+        QTest::addColumn<double>("length");
+        QTest::addColumn<double>("time");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("inside") << 60.0 << 12.5 << 12.5;
+        QTest::newRow("at the end") << 60.0 << 60.0 << 59.9;
+        QTest::newRow("past the end") << 60.0 << 500.0 << 59.9;
+        QTest::newRow("before the start") << 60.0 << -3.0 << 0.0;
+        QTest::newRow("shorter than 0.1 s") << 0.05 << 0.02 << 0.0;
+        QTest::newRow("not a number") << 60.0 << std::numeric_limits<double>::quiet_NaN() << 0.0;
+    }
+    void replayPlacesTheLine()
+    {
+        QFETCH(double, length);
+        QFETCH(double, time);
+        QFETCH(double, expected);
+        PlayerRig rig;
+        rig.lengths[QStringLiteral("r-电脑.m4a")] = length;
+        rig.playback.load(PlayerRig::both());
+        rig.playback.seek(time, computer);
+        QCOMPARE(rig.current()->at, expected);
+        QCOMPARE(rig.playback.progress(), expected);
+        QVERIFY(rig.playback.isPlaying() && rig.current()->playing);
+        QVERIFY(rig.playback.tickerRunning());
+    }
+
+    void replaySwitchesChannels()
+    {
+        PlayerRig rig;
+        rig.playback.load(PlayerRig::both());
+        rig.playback.seek(10, computer);
+        QPointer<FakeAudioPlayer> first = rig.current();
+        // A line of the other channel while playing: that recording plays on from the line's time.
+        rig.playback.seek(7, mic);
+        QCOMPARE(rig.playback.currentChannelText(), mic);
+        QVERIFY(!first || !first->playing);
+        QCOMPARE(rig.current()->at, 7.0);
+        QVERIFY(rig.current()->playing);
+        QCOMPARE(rig.playback.duration(), 30.0);
+        // A channel without a recording, or none: the loaded one, from the line's time.
+        rig.playback.seek(3, QStringLiteral("别的"));
+        rig.playback.seek(4);
+        QCOMPARE(rig.playback.currentChannelText(), mic);
+        QCOMPARE(rig.current()->at, 4.0);
+        QCOMPARE(rig.made.size(), 2);
+        // After a pause, a line of the other channel plays that recording.
+        rig.playback.togglePlay();
+        rig.playback.seek(5, computer);
+        QVERIFY(rig.current()->playing);
+        QCOMPARE(rig.current()->at, 5.0);
+    }
+
+    void endThenPlayAgain()
+    {
+        PlayerRig rig;
+        rig.playback.load(PlayerRig::both());
+        QSignalSpy playing(&rig.playback, &AudioPlayback::isPlayingChanged);
+        rig.playback.togglePlay();
+        QVERIFY(rig.playback.isPlaying());
+        rig.current()->reachEnd();
+        QVERIFY(!rig.playback.isPlaying());
+        QVERIFY(rig.playback.tickerRunning());
+        rig.playback.tick();
+        QCOMPARE(rig.playback.progress(), 60.0);
+        rig.playback.togglePlay();
+        QVERIFY(rig.current()->playing && rig.playback.isPlaying());
+        QCOMPARE(playing.count(), 3);
+        // The ticker also notices a player that stopped by itself.
+        rig.current()->playing = false;
+        rig.playback.tick();
+        QVERIFY(!rig.playback.isPlaying());
+        rig.playback.stop();
+        QVERIFY(!rig.playback.tickerRunning());
+        QCOMPARE(rig.playback.currentChannelText(), computer);
+    }
+
+    void seekBeforeLoadingWaitsForIt()
+    {
+        PlayerRig rig;
+        rig.loadAtOnce = false;
+        rig.playback.load(PlayerRig::both());
+        QCOMPARE(rig.playback.duration(), 0.0);
+        rig.playback.seek(75, computer);
+        QVERIFY(rig.playback.isPlaying());
+        QVERIFY(!rig.current()->playing);
+        rig.current()->finishLoading();
+        QCOMPARE(rig.playback.duration(), 60.0);
+        QCOMPARE(rig.current()->at, 59.9);
+        QVERIFY(rig.current()->playing);
+    }
+
+    void unplayableRecordings()
+    {
+        PlayerRig rig;
+        rig.playback.load({{computer, QStringLiteral("missing.m4a")}});
+        QCOMPARE(rig.playback.currentChannelText(), computer);
+        QVERIFY(!rig.playback.player());
+        rig.playback.seek(3, computer);
+        rig.playback.togglePlay();
+        QVERIFY(!rig.playback.isPlaying());
+        QCOMPARE(rig.playback.duration(), 0.0);
+
+        // One that fails while loading leaves no player either.
+        PlayerRig late;
+        late.loadAtOnce = false;
+        late.playback.load(PlayerRig::both());
+        late.playback.seek(2);
+        late.current()->fail();
+        QVERIFY(!late.playback.player());
+        QVERIFY(!late.playback.isPlaying());
+        QTRY_VERIFY(!late.made.first());
+    }
+
+    void timeStrings_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << 0.0 << QStringLiteral("0:00");
+        QTest::newRow("truncated") << 65.9 << QStringLiteral("1:05");
+        QTest::newRow("ten minutes") << 600.0 << QStringLiteral("10:00");
+        QTest::newRow("no hours") << 3725.0 << QStringLiteral("62:05");
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << QStringLiteral("0:00");
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << QStringLiteral("0:00");
+    }
+    void timeStrings()
+    {
+        QFETCH(double, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(PlaybackBar::timeString(seconds), text);
+    }
+
+    void barShowsAndDrives()
+    {
+        PlayerRig rig;
+        PlaybackBar bar(rig.playback);
+        bar.resize(520, 40);
+        bar.show();
+        QVERIFY(bar.channelTag()->isHidden());
+        QCOMPARE(bar.slider()->maximum(), 10); // nothing loaded: 0 to 1 s
+
+        rig.playback.load(PlayerRig::both());
+        QCOMPARE(bar.channelTag()->text(), computer);
+        QVERIFY(!bar.channelTag()->isHidden());
+        QCOMPARE(bar.totalText(), QStringLiteral("1:00"));
+        QCOMPARE(bar.slider()->maximum(), 600);
+
+        QTest::mouseClick(bar.playButton(), Qt::LeftButton);
+        QVERIFY(rig.current()->playing);
+        QCOMPARE(bar.playButton()->symbol(), QStringLiteral("pause.circle.fill"));
+        rig.current()->at = 65.0 / 2;
+        rig.playback.tick();
+        QCOMPARE(bar.elapsedText(), QStringLiteral("0:32"));
+        QCOMPARE(bar.slider()->value(), 325);
+        QTest::mouseClick(bar.playButton(), Qt::LeftButton);
+        QCOMPARE(bar.playButton()->symbol(), QStringLiteral("play.circle.fill"));
+
+        // Dragging while paused moves the position, starts nothing; the ticker does not pull the
+        // held slider back.
+        bar.slider()->setSliderDown(true);
+        bar.slider()->setSliderPosition(450);
+        QCOMPARE(rig.current()->at, 45.0);
+        QCOMPARE(bar.elapsedText(), QStringLiteral("0:45"));
+        rig.current()->at = 20.0; // the player has not caught up yet
+        rig.playback.tick();
+        QCOMPARE(bar.slider()->sliderPosition(), 450);
+        QCOMPARE(bar.elapsedText(), QStringLiteral("0:45"));
+        bar.slider()->setSliderDown(false);
+        QVERIFY(!rig.playback.isPlaying() && !rig.current()->playing);
+        rig.current()->at = 45.0;
+        rig.playback.tick();
+        QCOMPARE(bar.slider()->value(), 450);
+
+        // A recording shorter than a second: the slider still spans 1 s.
+        rig.lengths[QStringLiteral("r-我.m4a")] = 0.4;
+        rig.playback.seek(0, mic);
+        QCOMPARE(bar.slider()->maximum(), 10);
+        QCOMPARE(bar.channelTag()->text(), mic);
+        QCOMPARE(bar.totalText(), QStringLiteral("0:00"));
+    }
+};
+
+QTEST_MAIN(TestAudioPlayback)
+#include "tst_AudioPlayback.moc"

@@ -1,0 +1,168 @@
+// The glossary sheet over a real glossary in a temporary data root, and over the session
+// controller for the rules' effect on the next translation; offscreen.
+
+#include "App/SessionFakes.h"
+#include "Model/Glossary.h"
+#include "UI/Vocab/GlossaryRow.h"
+#include "UI/Vocab/GlossaryView.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace fakes;
+
+namespace {
+
+struct SheetRig {
+    QWidget window;
+    std::unique_ptr<GlossaryView> view;
+
+    explicit SheetRig(Glossary &glossary)
+    {
+        window.resize(600, 500);
+        window.show();
+        view = std::make_unique<GlossaryView>(glossary, &window);
+        view->open();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+    }
+};
+
+// Typed one character at a time, as a keyboard or input method delivers text (any script).
+void type(QWidget *field, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// The saved file's rules as "find→replace".
+QStringList savedRules(const Glossary &glossary)
+{
+    QFile file(glossary.url());
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("unreadable")};
+    QStringList rules;
+    for (const QJsonValue &value : QJsonDocument::fromJson(file.readAll()).array())
+        rules << value[QStringLiteral("find")].toString() + QStringLiteral("→")
+                     + value[QStringLiteral("replace")].toString();
+    return rules;
+}
+
+} // namespace
+
+class TestGlossaryView : public QObject {
+    Q_OBJECT
+
+private slots:
+    void typingSavesEachChangeAndKeepsFocus()
+    {
+        TestEnvironment environment;
+        Glossary glossary;
+        SheetRig rig(glossary);
+        GlossaryView &view = *rig.view;
+        QVERIFY(view.rows().isEmpty());
+        QVERIFY(view.findChild<QLabel *>(QStringLiteral("caption")));
+
+        QTest::mouseClick(view.addButton(), Qt::LeftButton);
+        QCOMPARE(view.rows().size(), 1);
+        QCOMPARE(savedRules(glossary), QStringList{QStringLiteral("→")});
+        QLineEdit *find = view.rows().at(0)->findField();
+        QCOMPARE(find->placeholderText(), QStringLiteral("查找（如 莫尔文）"));
+        QCOMPARE(view.rows().at(0)->replaceField()->placeholderText(), QStringLiteral("替换为（如 Morvin）"));
+        QTRY_VERIFY(find->hasFocus());
+
+        QSignalSpy saves(&glossary, &Glossary::rulesChanged);
+        type(find, QStringLiteral("Mrvn"));
+        QCOMPARE(saves.count(), 4);
+        QCOMPARE(savedRules(glossary), QStringList{QStringLiteral("Mrvn→")});
+        // A correction in the middle: the cursor stays where the person types.
+        find->setCursorPosition(1);
+        type(find, QStringLiteral("o"));
+        QCOMPARE(find->text(), QStringLiteral("Morvn"));
+        QCOMPARE(find->cursorPosition(), 2);
+        QVERIFY(find->hasFocus());
+        QCOMPARE(view.rows().at(0)->findField(), find);
+        QCOMPARE(saves.count(), 5);
+
+        QLineEdit *replace = view.rows().at(0)->replaceField();
+        replace->setFocus();
+        type(replace, QStringLiteral("莫尔文"));
+        QCOMPARE(savedRules(glossary), QStringList{QStringLiteral("Morvn→莫尔文")});
+        QVERIFY(replace->hasFocus());
+
+        // A change made elsewhere shows without disturbing the field in use.
+        QList<GlossaryRule> rules = glossary.rules();
+        rules.prepend(GlossaryRule{QUuid::createUuid(), QStringLiteral("AI"), QStringLiteral("人工智能")});
+        glossary.setRules(rules);
+        QCOMPARE(view.rows().size(), 2);
+        QCOMPARE(view.rows().at(1)->replaceField(), replace);
+        QVERIFY(replace->hasFocus());
+        type(replace, QStringLiteral("!"));
+        QCOMPARE(savedRules(glossary), (QStringList{QStringLiteral("AI→人工智能"), QStringLiteral("Morvn→莫尔文!")}));
+    }
+
+    void removingKeepsTheOthers()
+    {
+        TestEnvironment environment;
+        Glossary glossary;
+        const GlossaryRule first{QUuid::createUuid(), QStringLiteral("Bob"), QStringLiteral("鲍勃")};
+        const GlossaryRule twin{QUuid::createUuid(), QStringLiteral("Bob"), QStringLiteral("罗伯特")};
+        const GlossaryRule last{QUuid::createUuid(), QStringLiteral("Ann"), QStringLiteral("安")};
+        glossary.setRules({first, twin, last});
+        SheetRig rig(glossary);
+        GlossaryView &view = *rig.view;
+        QCOMPARE(view.rows().size(), 3);
+        QPointer<GlossaryRow> twinRow = view.rows().at(1);
+        QPointer<GlossaryRow> firstRow = view.rows().at(0);
+
+        QTest::mouseClick(firstRow->removeButton(), Qt::LeftButton);
+        QCOMPARE(savedRules(glossary), (QStringList{QStringLiteral("Bob→罗伯特"), QStringLiteral("Ann→安")}));
+        QCOMPARE(view.rows().at(0), twinRow.data());
+        QTRY_VERIFY(!firstRow);
+        // The row of a rule now at another place writes there.
+        twinRow->replaceField()->setFocus();
+        type(twinRow->replaceField(), QStringLiteral("!"));
+        QCOMPARE(savedRules(glossary), (QStringList{QStringLiteral("Bob→罗伯特!"), QStringLiteral("Ann→安")}));
+
+        QTest::keyClick(&view, Qt::Key_Return);
+        QVERIFY(!view.isVisible());
+        QCOMPARE(glossary.rules().size(), 2);
+    }
+
+    void ruleTypedAppliesToTheNextTranslatedLine()
+    {
+        Rig rig;
+        SessionController &c = rig.make();
+        rig.startListening(AudioSource::microphone);
+        Transcriber *mic = rig.transcribers.at(0);
+        mic->onFinal(QStringLiteral("Hello Anna"), 0.0, 1.0);
+        const QUuid before = c.store()->segments().last().id;
+
+        SheetRig sheet(*c.glossary());
+        QTest::mouseClick(sheet.view->addButton(), Qt::LeftButton);
+        GlossaryRow *row = sheet.view->rows().at(0);
+        type(row->findField(), QStringLiteral("Anna"));
+        row->replaceField()->setFocus();
+        type(row->replaceField(), QStringLiteral("安娜"));
+
+        mic->onFinal(QStringLiteral("Anna again"), 1.0, 2.0);
+        const QUuid after = c.store()->segments().last().id;
+        c.translator()->onResult(before, QStringLiteral("你好 Anna"));
+        c.translator()->onResult(after, QStringLiteral("Anna 又来了"));
+        QCOMPARE(c.store()->segments().at(0).chinese, std::optional<QString>(QStringLiteral("你好 安娜")));
+        QCOMPARE(c.store()->segments().at(1).chinese, std::optional<QString>(QStringLiteral("安娜 又来了")));
+        auto stop = c.stop();
+        Rig::pump();
+    }
+};
+
+QTEST_MAIN(TestGlossaryView)
+#include "tst_GlossaryView.moc"
