@@ -6,11 +6,11 @@
 #include "Platform/Core/ManualClock.h"
 #include "QtBenchmarkMain.h"
 
-#include <QApplication>
 #include "Support/TestEnvironment.h"
 #include "UI/History/ReviewListView.h"
 #include "UI/History/ReviewSegmentRow.h"
 #include "UI/History/ReviewWordButton.h"
+#include <QApplication>
 
 namespace {
 

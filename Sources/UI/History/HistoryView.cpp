@@ -5,10 +5,10 @@
 #include "UI/History/ConversationText.h"
 #include "UI/History/FileSaveDialog.h"
 #include "UI/History/RecordDetail.h"
-#include "UI/Widgets/SecondaryLabel.h"
 #include "UI/Theme/Icons.h"
 #include "UI/Theme/Typography.h"
 #include "UI/Widgets/EmptyState.h"
+#include "UI/Widgets/SecondaryLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,9 +2,9 @@
 
 #include "Model/HistoryStore.h"
 #include "UI/History/ConversationText.h"
-#include "UI/Widgets/SecondaryLabel.h"
 #include "UI/Theme/Icons.h"
 #include "UI/Theme/Typography.h"
+#include "UI/Widgets/SecondaryLabel.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -2,6 +2,7 @@
 
 #include "App/SessionController.h"
 #include "Platform/Core/Settings.h"
+#include "UI/History/DetailAttachments.h"
 #include "UI/History/HistoryView.h"
 #include "UI/History/HomeView.h"
 #include "UI/Main/AlertBanner.h"
@@ -74,7 +75,9 @@ ContentView::ContentView(SessionController &controller, Settings &settings, Desk
             m_settings.setOnboardingVersion(onboardingDone);
     });
 
-    setHomeView(new HomeView(controller, settings, desktop, m_middle));
+    auto *homeView = new HomeView(controller, settings, desktop, m_middle);
+    homeView->setDetailSetup(&DetailAttachments::attach);
+    setHomeView(homeView);
     m_sheets->setFactory(SheetHost::Sheet::history, [&controller, &desktop](QWidget *parent) {
         return new HistoryView(*controller.history(), desktop, parent);
     });

@@ -2,8 +2,8 @@
 
 #include "App/SessionController.h"
 #include "UI/Main/LevelMeter.h"
-#include "UI/Widgets/SecondaryLabel.h"
 #include "UI/Theme/Typography.h"
+#include "UI/Widgets/SecondaryLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "UI/Settings/HelpView.h"
 
 #include "UI/Settings/HelpText.h"
-#include "UI/Widgets/SecondaryLabel.h"
 #include "UI/Theme/Typography.h"
+#include "UI/Widgets/SecondaryLabel.h"
 
 #include <QLabel>
 #include <QScrollArea>

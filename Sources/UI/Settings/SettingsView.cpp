@@ -4,9 +4,9 @@
 #include "Platform/Core/Settings.h"
 #include "Platform/Desktop/LocalNotificationCenter.h"
 #include "Platform/Speech/SpeechLocale.h"
-#include "UI/Widgets/SecondaryLabel.h"
 #include "UI/Settings/SettingsChoices.h"
 #include "UI/Theme/Typography.h"
+#include "UI/Widgets/SecondaryLabel.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,10 +4,15 @@
 
 #include "HistoryFixtures.h"
 #include "Model/HistoryStore.h"
+#include "Model/VocabStore.h"
 #include "Platform/Core/DiagnosticsLog.h"
 #include "Support/TestEnvironment.h"
 #include "Support/UpdateFakes.h"
 #include "UI/History/ConversationDetail.h"
+#include "UI/History/DetailAttachments.h"
+#include "UI/History/PlaybackBar.h"
+#include "UI/History/ReviewSegmentRow.h"
+#include "UI/History/ReviewWordButton.h"
 #include "UI/History/SummaryTab.h"
 #include "UI/Widgets/Chip.h"
 #include "UI/Widgets/FrameTicker.h"
@@ -46,9 +51,10 @@ struct DetailRig {
     int backs = 0;
 
     std::unique_ptr<ConversationDetail> open(const SessionRecord &record, bool startInReview = false,
-                                             const QString &startTab = QStringLiteral("readback"))
+                                             const QString &startTab = QStringLiteral("readback"),
+                                             VocabStore *vocab = nullptr)
     {
-        auto detail = std::make_unique<ConversationDetail>(record, history, nullptr, startInReview, startTab, desktop,
+        auto detail = std::make_unique<ConversationDetail>(record, history, vocab, startInReview, startTab, desktop,
                                                            [this] { ++backs; });
         detail->setSaveDialogFactory(panels.factory());
         detail->setModelProbe(&probe);
@@ -182,6 +188,28 @@ private slots:
         plain->show();
         QVERIFY(!unused->isVisible());
         QVERIFY(!plain->findChild<QAbstractButton *>(QStringLiteral("replayButton")));
+    }
+
+    void theApplicationsPlaybackBarAndReviewRows()
+    {
+        DetailRig rig;
+        VocabStore vocab;
+        auto detail = rig.open(taggedConversation(true), false, QStringLiteral("readback"), &vocab);
+        DetailAttachments::attach(*detail);
+        detail->show();
+        auto *bar = detail->findChild<PlaybackBar *>();
+        QVERIFY(bar);
+        QVERIFY(bar->isVisible());
+        detail->setTab(ConversationDetail::Tab::review);
+        const QList<QWidget *> review = detail->lineBlocks(ConversationDetail::Tab::review);
+        QCOMPARE(review.size(), 3);
+        auto *row = review[0]->findChild<ReviewSegmentRow *>();
+        QVERIFY(row);
+        QVERIFY(!review[2]->findChild<ReviewSegmentRow *>()); // spoken Chinese keeps its text
+        // Collecting a word of the row puts it in the book.
+        QVERIFY(!row->wordButtons().isEmpty());
+        row->wordButtons().first()->click();
+        QCOMPARE(vocab.items().size(), 1);
     }
 
     void longConversationsFillIn()
