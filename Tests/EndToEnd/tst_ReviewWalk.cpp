@@ -245,8 +245,9 @@ private slots:
         const QRect firstWord = boxWhere(review, words, dark);
         QVERIFY2(!firstWord.isEmpty(), "no words under the first line's replay button");
         const QPoint wordAt(firstWord.left() + 3, firstWord.center().y());
-        const auto soft = [](QRgb p) { return (p & 0xFFFFFF) == (accentSoft & 0xFFFFFF); };
-        QVERIFY(boxWhere(review, words, soft).isEmpty());
+        // A collected word is written in the accent colour; none is yet.
+        const auto inAccent = [](QRgb p) { return near(p, accent); };
+        QVERIFY(boxWhere(review, words, inAccent).isEmpty());
         QVERIFY(click(app, id, wordAt));
         QTRY_COMPARE_WITH_TIMEOUT(vocabItems(app).size(), 1, 10000);
         const QJsonObject item = vocabItems(app).first().toObject();
@@ -255,9 +256,8 @@ private slots:
         QVERIFY2(!word.isEmpty() && sentence.startsWith(word, Qt::CaseInsensitive),
                  qPrintable(word + QStringLiteral(" | ") + sentence));
         QCOMPARE(item.value(QStringLiteral("sentenceEN")).toString(), sentence);
-        // The collected word wears the soft accent patch.
         const QImage collected = snapshot(app, QStringLiteral("collected"));
-        QVERIFY2(!boxWhere(collected, words, soft).isEmpty(), "the collected word does not look collected");
+        QVERIFY2(!boxWhere(collected, words, inAccent).isEmpty(), "the collected word does not look collected");
 
         // Ctrl+J opens the vocabulary book.
         QVERIFY(xdotool(app, {"windowfocus", "--sync", id}));
