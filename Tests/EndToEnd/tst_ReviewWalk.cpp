@@ -232,8 +232,8 @@ private slots:
                 ++loud;
             }
         }
-        QVERIFY2(first > 10, "the monitor heard something before the replay was pressed");
         QVERIFY2(loud >= 25, qPrintable(QStringLiteral("%1 loud windows").arg(loud)));
+        QVERIFY2(first > 10, "the monitor heard something before the replay was pressed");
 
         // The review tab, right of the selected one; a click on the first line's first word.
         QVERIFY(click(app, id, QPoint(pill.center().x() + pill.width() + 2, pill.center().y())));
