@@ -46,7 +46,11 @@ void FileSavePanel::begin(const QString &suggestedName, std::function<void(std::
         QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [this](const QString &path) { answer(path); });
     m_rejected = QObject::connect(dialog, &QFileDialog::rejected, dialog, [this] { answer(std::nullopt); });
     // Closed with its owner: that is cancelling too.
-    m_destroyed = QObject::connect(dialog, &QObject::destroyed, [this] { answer(std::nullopt); });
+    m_destroyed = QObject::connect(dialog, &QObject::destroyed, [this] {
+        // Half destroyed already: never read it as a file dialog again.
+        m_dialog.clear();
+        answer(std::nullopt);
+    });
     dialog->show();
 }
 

@@ -28,8 +28,8 @@ private slots:
         QString error;
         auto canceller = EchoCanceller::create(kRate, &error);
         QVERIFY2(canceller, qPrintable(error));
-        const std::vector<float> far(kRate, 0.0f);
-        const std::vector<float> offset(kRate, 0.25f); // one second of a constant level
+        const std::vector<float> far(2 * kRate, 0.0f);
+        const std::vector<float> offset(2 * kRate, 0.25f); // two seconds of a constant level
         std::vector<float> out;
 
         canceller->setBypassed(true);
