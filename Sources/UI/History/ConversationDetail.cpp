@@ -5,7 +5,6 @@
 #include "UI/History/BorderlessLook.h"
 #include "UI/History/ConversationText.h"
 #include "UI/History/SummaryTab.h"
-#include "UI/History/TintedLabel.h"
 #include "UI/Theme/Icons.h"
 #include "UI/Theme/Palette.h"
 #include "UI/Theme/Typography.h"
@@ -13,6 +12,7 @@
 #include "UI/Widgets/ElidedLabel.h"
 #include "UI/Widgets/IconButton.h"
 #include "UI/Widgets/Painters.h"
+#include "UI/Widgets/RoleLabel.h"
 
 #include <QButtonGroup>
 #include <QClipboard>
@@ -44,9 +44,9 @@ QFont chineseFont()
     return font;
 }
 
-TintedLabel *selectableText(const QString &text, const QFont &font, Palette::Role role, QWidget *parent)
+RoleLabel *selectableText(const QString &text, const QFont &font, Palette::Role role, QWidget *parent)
 {
-    auto *label = new TintedLabel(text, font, role, parent);
+    auto *label = new RoleLabel(text, font, role, parent);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // The line's own menu, on the group around it.
@@ -127,8 +127,8 @@ QWidget *ConversationDetail::buildHeader()
     auto *title = new ElidedLabel(titleFont, Palette::Role::ink, header);
     title->setObjectName(QStringLiteral("detailTitle"));
     title->setText(m_record.title);
-    auto *summary = new TintedLabel(ConversationText::detailSummary(m_record),
-                                    Typography::font(Typography::Style::caption2), Palette::Role::muted, header);
+    auto *summary = new RoleLabel(ConversationText::detailSummary(m_record),
+                                  Typography::font(Typography::Style::caption2), Palette::Role::muted, header);
     summary->setObjectName(QStringLiteral("detailSummary"));
     titles->addWidget(title);
     titles->addWidget(summary);
@@ -218,8 +218,8 @@ void ConversationDetail::buildLineList(LineList &list, bool review)
         bulb->setFocusPolicy(Qt::NoFocus);
         bulb->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(bulb);
-        row->addWidget(new TintedLabel(QStringLiteral("点英文单词收进生词本 · 想好意思再点开中文对答案 · 🔊 听发音"),
-                                       Typography::font(12), Palette::Role::muted, hint));
+        row->addWidget(new RoleLabel(QStringLiteral("点英文单词收进生词本 · 想好意思再点开中文对答案 · 🔊 听发音"),
+                                     Typography::font(12), Palette::Role::muted, hint));
         row->addStretch(1);
         list.column->insertWidget(0, hint);
     }

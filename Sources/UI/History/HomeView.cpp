@@ -12,11 +12,11 @@
 #include "UI/History/HomeListRow.h"
 #include "UI/History/SampleCard.h"
 #include "UI/History/ServerModelProbe.h"
-#include "UI/History/TintedLabel.h"
 #include "UI/Main/MascotView.h"
 #include "UI/Theme/Icons.h"
 #include "UI/Theme/Palette.h"
 #include "UI/Theme/Typography.h"
+#include "UI/Widgets/RoleLabel.h"
 
 #include <QClipboard>
 #include <QEvent>
@@ -92,9 +92,9 @@ QWidget *HomeView::buildEmptyState()
     layout->addStretch(1);
     m_mascot = new MascotView(m_controller.state(), m_controller.levelDB(), m_controller.standby(), 88, empty);
     layout->addWidget(m_mascot, 0, Qt::AlignHCenter);
-    auto *hint = new TintedLabel(QStringLiteral("点「新对话」，英文原文和中文翻译会实时出现。\n结束后对话"
-                                                "会保存在这里，随时回看、搜索、导出。"),
-                                 Typography::font(Typography::Style::callout), Palette::Role::muted, empty);
+    auto *hint = new RoleLabel(QStringLiteral("点「新对话」，英文原文和中文翻译会实时出现。\n结束后对话"
+                                              "会保存在这里，随时回看、搜索、导出。"),
+                               Typography::font(Typography::Style::callout), Palette::Role::muted, empty);
     hint->setObjectName(QStringLiteral("emptyHint"));
     hint->setAlignment(Qt::AlignCenter);
     layout->addWidget(hint, 0, Qt::AlignHCenter);
@@ -113,8 +113,8 @@ QWidget *HomeView::buildList()
     auto *header = new QHBoxLayout;
     header->setContentsMargins(20, 16, 20, 8);
     header->setSpacing(10);
-    auto *title = new TintedLabel(QStringLiteral("历史对话"), Typography::font(Typography::Style::headline),
-                                  Palette::Role::ink, list);
+    auto *title = new RoleLabel(QStringLiteral("历史对话"), Typography::font(Typography::Style::headline),
+                                Palette::Role::ink, list);
     title->setObjectName(QStringLiteral("listTitle"));
     header->addWidget(title);
     header->addStretch(1);

@@ -1,8 +1,8 @@
 #include "UI/History/SampleCard.h"
 
-#include "UI/History/TintedLabel.h"
 #include "UI/Theme/Palette.h"
 #include "UI/Theme/Typography.h"
+#include "UI/Widgets/RoleLabel.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -14,12 +14,11 @@ SampleCard::SampleCard(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(4);
-    layout->addWidget(new TintedLabel(QStringLiteral("Hello! Nice to meet you."),
-                                      Typography::font(13, Typography::Design::serif), Palette::Role::muted, this,
-                                      0.8));
-    layout->addWidget(new TintedLabel(QStringLiteral("你好呀！很高兴认识你。"),
-                                      Typography::font(15, Typography::Design::plain, QFont::Medium),
-                                      Palette::Role::muted, this));
+    layout->addWidget(new RoleLabel(QStringLiteral("Hello! Nice to meet you."),
+                                    Typography::font(13, Typography::Design::serif), Palette::Role::muted, this, 0.8));
+    layout->addWidget(new RoleLabel(QStringLiteral("你好呀！很高兴认识你。"),
+                                    Typography::font(15, Typography::Design::plain, QFont::Medium),
+                                    Palette::Role::muted, this));
 }
 
 void SampleCard::paintEvent(QPaintEvent *)

@@ -2,11 +2,11 @@
 
 #include "UI/History/BorderlessLook.h"
 #include "UI/History/SummaryCard.h"
-#include "UI/History/TintedLabel.h"
 #include "UI/Theme/Icons.h"
 #include "UI/Theme/Palette.h"
 #include "UI/Theme/Typography.h"
 #include "UI/Widgets/Painters.h"
+#include "UI/Widgets/RoleLabel.h"
 #include "UI/Widgets/Spinner.h"
 
 #include <QCoro/QCoroTask>
@@ -59,9 +59,9 @@ SummaryTab::SummaryTab(const SessionRecord &record, LocalModelProbe *probe, QWid
 
     QFont heading = Typography::font(Typography::Style::title3);
     heading.setWeight(QFont::Medium);
-    layout->addWidget(new TintedLabel(QStringLiteral("会后整理"), heading, Palette::Role::ink, column));
-    auto *intro = new TintedLabel(QStringLiteral("整理会把这段对话收成三块：中文摘要、关键术语中英对照、待办要点。"),
-                                  Typography::font(Typography::Style::callout), Palette::Role::muted, column);
+    layout->addWidget(new RoleLabel(QStringLiteral("会后整理"), heading, Palette::Role::ink, column));
+    auto *intro = new RoleLabel(QStringLiteral("整理会把这段对话收成三块：中文摘要、关键术语中英对照、待办要点。"),
+                                Typography::font(Typography::Style::callout), Palette::Role::muted, column);
     intro->setWordWrap(true);
     layout->addWidget(intro);
 
@@ -77,13 +77,13 @@ SummaryTab::SummaryTab(const SessionRecord &record, LocalModelProbe *probe, QWid
     m_spinner = new Spinner(m_card, 14);
     QFont headlineFont = Typography::font(Typography::Style::callout);
     headlineFont.setWeight(QFont::Medium);
-    m_headline = new TintedLabel(QString(), headlineFont, Palette::Role::ink, m_card);
+    m_headline = new RoleLabel(QString(), headlineFont, Palette::Role::ink, m_card);
     m_headline->setObjectName(QStringLiteral("statusHeadline"));
     top->addWidget(m_spinner);
     top->addWidget(m_icon);
     top->addWidget(m_headline, 1);
     card->addLayout(top);
-    m_explanation = new TintedLabel(QString(), Typography::font(12), Palette::Role::muted, m_card);
+    m_explanation = new RoleLabel(QString(), Typography::font(12), Palette::Role::muted, m_card);
     m_explanation->setObjectName(QStringLiteral("statusExplanation"));
     m_explanation->setWordWrap(true);
     card->addWidget(m_explanation);
@@ -96,9 +96,9 @@ SummaryTab::SummaryTab(const SessionRecord &record, LocalModelProbe *probe, QWid
     layout->addWidget(m_card);
 
     QFont footerFont = Typography::font(12);
-    auto *footer = new TintedLabel(QStringLiteral("整理只会用这台电脑上的本地模型，不联网、"
-                                                  "不经过任何云端服务——和识别、翻译一样。"),
-                                   footerFont, Palette::Role::muted, column, 0.85);
+    auto *footer = new RoleLabel(QStringLiteral("整理只会用这台电脑上的本地模型，不联网、"
+                                                "不经过任何云端服务——和识别、翻译一样。"),
+                                 footerFont, Palette::Role::muted, column, 0.85);
     footer->setWordWrap(true);
     layout->addWidget(footer);
     layout->addStretch(1);

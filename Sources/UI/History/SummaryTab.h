@@ -9,7 +9,7 @@
 
 class CapsuleButton;
 class Spinner;
-class TintedLabel;
+class RoleLabel;
 class QLabel;
 
 // The summary tab of a conversation: a heading, what a summary will hold, a
@@ -47,8 +47,8 @@ private:
 
     QWidget *m_card = nullptr;
     QLabel *m_icon = nullptr;
-    TintedLabel *m_headline = nullptr;
-    TintedLabel *m_explanation = nullptr;
+    RoleLabel *m_headline = nullptr;
+    RoleLabel *m_explanation = nullptr;
     Spinner *m_spinner = nullptr;
     CapsuleButton *m_recheck = nullptr;
 };

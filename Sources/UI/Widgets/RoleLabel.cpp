@@ -27,7 +27,7 @@ void RoleLabel::setSelectable(bool selectable)
 void RoleLabel::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::ApplicationPaletteChange)
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
         applyColour();
 }
 
@@ -35,6 +35,9 @@ void RoleLabel::applyColour()
 {
     QColor colour = Palette::color(m_role);
     colour.setAlphaF(colour.alphaF() * m_opacity);
+    // Setting an equal colour again would only send another palette change.
+    if (palette().color(QPalette::WindowText) == colour)
+        return;
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, colour);
     palette.setColor(QPalette::Text, colour);
