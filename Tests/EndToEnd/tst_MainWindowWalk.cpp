@@ -18,31 +18,6 @@ using namespace ConversationChecks;
 
 namespace {
 
-// Runs xdotool on the application's display; its output, or nothing when it failed.
-std::optional<QString> xdotool(EndToEndApp &app, const QStringList &arguments)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), app.display());
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForFinished(15000) || process.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-// The window as it is drawn now (520 × 640 content).
-QImage snapshot(EndToEndApp &app, const QString &name)
-{
-    const QString path = app.root() + QLatin1Char('/') + name + QStringLiteral(".png");
-    const int from = app.messages().size();
-    if (!app.post(QStringLiteral("snapshot"), {{"width", "520"}, {"height", "640"}, {"path", path}}))
-        return {};
-    if (!app.waitForLog(QStringLiteral("^快照已保存"), 30000, from).hasMatch())
-        return {};
-    return QImage(path).convertToFormat(QImage::Format_RGB32);
-}
-
 // The bounding box of the pixels of one colour in the toolbar's band (the top 80 pixels).
 QRect colourBox(const QImage &image, QRgb colour)
 {
@@ -84,18 +59,10 @@ QRect colourBoxIn(const QImage &image, QRgb colour, const QRect &area)
     return box;
 }
 
-// The first visible window whose title is `title`, once it is there.
-QString windowNamed(EndToEndApp &app, const QString &title)
-{
-    const std::optional<QString> found =
-        xdotool(app, {"search", "--sync", "--onlyvisible", "--name", QLatin1Char('^') + title + QLatin1Char('$')});
-    return found ? found->section(QLatin1Char('\n'), 0, 0) : QString();
-}
-
 // Keys as a person types them, into `window` given the keyboard focus first.
 bool keys(EndToEndApp &app, const QString &window, const QStringList &keys)
 {
-    return xdotool(app, {"windowfocus", "--sync", window}) && xdotool(app, QStringList{"key", "--delay", "80"} + keys);
+    return app.xdotool({"windowfocus", "--sync", window}) && app.xdotool(QStringList{"key", "--delay", "80"} + keys);
 }
 
 // The first row below `from` where at least `count` pixels have the colour, or -1.
@@ -140,22 +107,22 @@ private slots:
         EndToEndApp app;
         if (!app.failure().isEmpty())
             QFAIL(qPrintable(app.failure()));
-        const std::optional<QString> window = xdotool(app, {"search", "--sync", "--onlyvisible", "--name", "^闻澜$"});
+        const std::optional<QString> window = app.xdotool({"search", "--sync", "--onlyvisible", "--name", "^闻澜$"});
         QVERIFY2(window && !window->isEmpty(), "the main window is not on the display");
         const QString id = window->section(QLatin1Char('\n'), 0, 0);
 
         // "新对话" is the one filled accent capsule of the idle window (light appearance).
-        const QImage idle = snapshot(app, QStringLiteral("idle"));
+        const QImage idle = app.snapshot(QStringLiteral("idle"));
         QVERIFY(!idle.isNull());
         const QRect start = colourBox(idle, qRgb(0xE9, 0x8E, 0x5A));
         QVERIFY2(start.width() > 40 && start.height() > 15, "no filled capsule in the toolbar");
         int from = app.messages().size();
-        QVERIFY(xdotool(app, {"mousemove", "--window", id, QString::number(start.center().x()),
-                              QString::number(start.center().y()), "click", "1"}));
+        QVERIFY(app.xdotool({"mousemove", "--window", id, QString::number(start.center().x()),
+                             QString::number(start.center().y()), "click", "1"}));
         QVERIFY(app.waitForLog(QStringLiteral("^开始会话 音源=both$"), 30000, from).hasMatch());
         QVERIFY(app.waitForLog(QStringLiteral("^系统声音采集启动"), 30000, from).hasMatch());
         QTest::qWait(1500);
-        const QImage listening = snapshot(app, QStringLiteral("listening"));
+        const QImage listening = app.snapshot(QStringLiteral("listening"));
         // The toolbar changed: "暂停" in accent on a soft capsule, no filled capsule.
         QVERIFY(colourBox(listening, qRgb(0xE9, 0x8E, 0x5A)).height() < start.height() - 8);
         const QRect pause = colourBox(listening, qRgb(0xFB, 0xE8, 0xD8));
@@ -171,19 +138,19 @@ private slots:
         QVERIFY(app.post(QStringLiteral("feed"), {{"path", wav}}));
         QVERIFY(app.waitForLog(QStringLiteral("^自动化: feed speech.wav"), 30000, from).hasMatch());
         QTest::qWait(1200);
-        const QImage speaking = snapshot(app, QStringLiteral("speaking"));
+        const QImage speaking = app.snapshot(QStringLiteral("speaking"));
         const QRect statusBar(0, speaking.height() - 40, speaking.width() / 2, 40);
         QVERIFY2(differingPixels(listening, speaking, statusBar) > 20, "the status bar did not move with the speech");
         QVERIFY(app.waitForLog(QStringLiteral("^自动化: feed 完成"), 60000, from).hasMatch());
 
         // "结束" sits right of the pause capsule.
         from = app.messages().size();
-        QVERIFY(xdotool(app, {"mousemove", "--window", id, QString::number(pause.right() + 24),
-                              QString::number(pause.center().y()), "click", "1"}));
+        QVERIFY(app.xdotool({"mousemove", "--window", id, QString::number(pause.right() + 24),
+                             QString::number(pause.center().y()), "click", "1"}));
         QVERIFY(app.waitForLog(QStringLiteral("^结束会话$"), 30000, from).hasMatch());
         const QJsonObject record = app.finishedConversation();
         QVERIFY2(!lines(record).isEmpty(), "no line was saved");
-        const QImage after = snapshot(app, QStringLiteral("after"));
+        const QImage after = app.snapshot(QStringLiteral("after"));
         QCOMPARE(colourBox(after, qRgb(0xE9, 0x8E, 0x5A)), start);
 
         // The list shows the conversation as a card ("surface" on the canvas); a click opens it.
@@ -192,9 +159,9 @@ private slots:
         const int card = firstRowWith(after, surface, 80, 200);
         QVERIFY2(card > 0, "no conversation card in the list");
         const QString cardX = QString::number(after.width() / 2);
-        QVERIFY(xdotool(app, {"mousemove", "--window", id, cardX, QString::number(card + 15), "click", "1"}));
+        QVERIFY(app.xdotool({"mousemove", "--window", id, cardX, QString::number(card + 15), "click", "1"}));
         QTest::qWait(800);
-        const QImage detail = snapshot(app, QStringLiteral("detail"));
+        const QImage detail = app.snapshot(QStringLiteral("detail"));
         // The detail: the selected tab's pill in the header, and the lines' channel tags below it.
         const int pillRow = firstRowWith(detail, accentSoft, 80, 20);
         QVERIFY2(pillRow > 0, "the detail's tabs are not drawn");
@@ -206,20 +173,20 @@ private slots:
         // the header's last item (14 px margin, 16 px symbol, 10 px spacing).
         const QString exported = app.root() + QStringLiteral("/walk-export.md");
         const int exportX = detail.width() - 14 - 16 - 10 - 18;
-        QVERIFY(xdotool(app, {"mousemove", "--window", id, QString::number(exportX), QString::number(pill.center().y()),
-                              "click", "1"}));
+        QVERIFY(app.xdotool(
+            {"mousemove", "--window", id, QString::number(exportX), QString::number(pill.center().y()), "click", "1"}));
         QTest::qWait(500);
-        QVERIFY(xdotool(app, {"key", "Down", "Return"}));
-        const std::optional<QString> dialog = xdotool(app, {"search", "--sync", "--onlyvisible", "--name", "^导出$"});
+        QVERIFY(app.xdotool({"key", "Down", "Return"}));
+        const std::optional<QString> dialog = app.xdotool({"search", "--sync", "--onlyvisible", "--name", "^导出$"});
         QVERIFY2(dialog && !dialog->isEmpty(), "the save dialog did not open");
         const QString dialogId = dialog->section(QLatin1Char('\n'), 0, 0);
         from = app.messages().size();
         // No window manager here: focus the dialog directly; its name field has the focus.
-        QVERIFY(xdotool(app, {"windowfocus", "--sync", dialogId}));
+        QVERIFY(app.xdotool({"windowfocus", "--sync", dialogId}));
         QTest::qWait(300);
-        QVERIFY(xdotool(app, {"key", "ctrl+a"}));
-        QVERIFY(xdotool(app, {"type", "--delay", "20", exported}));
-        QVERIFY(xdotool(app, {"key", "Return"}));
+        QVERIFY(app.xdotool({"key", "ctrl+a"}));
+        QVERIFY(app.xdotool({"type", "--delay", "20", exported}));
+        QVERIFY(app.xdotool({"key", "Return"}));
         const QString saved = QStringLiteral("^导出 ") + QRegularExpression::escape(exported) + QLatin1Char('$');
         QVERIFY(app.waitForLog(saved, 30000, from).hasMatch());
         QFile file(exported);
@@ -233,7 +200,7 @@ private slots:
         EndToEndApp app;
         if (!app.failure().isEmpty())
             QFAIL(qPrintable(app.failure()));
-        const QString id = windowNamed(app, QStringLiteral("闻澜"));
+        const QString id = app.windowNamed(QStringLiteral("闻澜"));
         QVERIFY2(!id.isEmpty(), "the main window is not on the display");
 
         // A conversation with a few lines in the live list.
@@ -248,7 +215,7 @@ private slots:
         QVERIFY(app.post(QStringLiteral("feed"), {{"path", wav}, {"realtime", "0"}}));
         QVERIFY(app.waitForLog(QStringLiteral("^自动化: feed 完成"), 60000, from).hasMatch());
         QTest::qWait(2500); // the recogniser catches up with the audio fed at full speed
-        const QImage before = snapshot(app, QStringLiteral("font-before"));
+        const QImage before = app.snapshot(QStringLiteral("font-before"));
         QVERIFY(!before.isNull());
         // Below the toolbar and a silence hint that may come, above the status bar.
         const QRect middle(0, 120, before.width() - 16, before.height() - 170);
@@ -258,11 +225,11 @@ private slots:
         // Settings from the menu (Ctrl+,); the form's first stop is the picker, the next the
         // main window's slider, and End takes it to its largest size.
         QVERIFY(keys(app, id, {"ctrl+comma"}));
-        const QString settings = windowNamed(app, QStringLiteral("设置"));
+        const QString settings = app.windowNamed(QStringLiteral("设置"));
         QVERIFY2(!settings.isEmpty(), "the settings window did not open");
         QVERIFY(keys(app, settings, {"Tab", "End"}));
         QTest::qWait(800);
-        const QImage after = snapshot(app, QStringLiteral("font-after"));
+        const QImage after = app.snapshot(QStringLiteral("font-after"));
         const QRect textAfter = inkBox(after, middle, QPoint(after.width() - 4, middle.center().y()));
         // Kept for people to look at, next to the gallery.
         const QString pictures =
@@ -277,21 +244,21 @@ private slots:
         const QRect statusEnd(after.width() - 28, after.height() - 40, 24, 36);
         const QRect stethoscope = inkBox(after, statusEnd, QPoint(after.width() - 3, after.height() - 6));
         QVERIFY2(!stethoscope.isEmpty(), "no button at the end of the status bar");
-        QVERIFY(xdotool(app, {"mousemove", "--window", id, QString::number(stethoscope.center().x()),
-                              QString::number(stethoscope.center().y()), "click", "1"}));
-        const QString diagnostics = windowNamed(app, QStringLiteral("运行状况"));
+        QVERIFY(app.xdotool({"mousemove", "--window", id, QString::number(stethoscope.center().x()),
+                             QString::number(stethoscope.center().y()), "click", "1"}));
+        const QString diagnostics = app.windowNamed(QStringLiteral("运行状况"));
         QVERIFY2(!diagnostics.isEmpty(), "the diagnostics panel did not open");
 
         // "导出报告…" is two buttons left of "完成" (which has the focus); the real save panel
         // opens with the proposed name selected, and the typed path replaces it.
         QVERIFY(keys(app, diagnostics, {"shift+Tab", "shift+Tab", "space"}));
-        const QString panel = windowNamed(app, QStringLiteral("存储"));
+        const QString panel = app.windowNamed(QStringLiteral("存储"));
         QVERIFY2(!panel.isEmpty(), "the save panel did not open");
         const QString path = app.root() + QStringLiteral("/exported-report.txt");
-        QVERIFY(xdotool(app, {"windowfocus", "--sync", panel}));
-        QVERIFY(xdotool(app, {"key", "ctrl+a"}));
-        QVERIFY(xdotool(app, {"type", "--delay", "20", path}));
-        QVERIFY(xdotool(app, {"key", "Return"}));
+        QVERIFY(app.xdotool({"windowfocus", "--sync", panel}));
+        QVERIFY(app.xdotool({"key", "ctrl+a"}));
+        QVERIFY(app.xdotool({"type", "--delay", "20", path}));
+        QVERIFY(app.xdotool({"key", "Return"}));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 15000);
         QFile report(path);
         QVERIFY(report.open(QIODevice::ReadOnly));

@@ -12,18 +12,6 @@
 
 namespace {
 
-std::optional<QString> xdotool(EndToEndApp &app, const QStringList &arguments)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), app.display());
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForFinished(15000) || process.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
 // Runs pactl against the private server (PULSE_SERVER points there while it runs).
 bool pactl(const QStringList &arguments)
 {
@@ -52,17 +40,16 @@ private slots:
         if (!app.failure().isEmpty())
             QFAIL(qPrintable(app.failure()));
         // Shown by itself, and checked once as it opens.
-        const std::optional<QString> sheet =
-            xdotool(app, {"search", "--sync", "--onlyvisible", "--name", "^新手引导$"});
+        const std::optional<QString> sheet = app.xdotool({"search", "--sync", "--onlyvisible", "--name", "^新手引导$"});
         QVERIFY2(sheet && !sheet->isEmpty(), "the onboarding is not on the display");
         const QString id = sheet->section(QLatin1Char('\n'), 0, 0);
         QVERIFY(app.waitForLog(kAllGranted, 30000).hasMatch());
 
         // "下一步", the filled capsule at the footer's right: the permissions page, checked again.
         // Without a window manager nothing keeps the sheet above the window it belongs to.
-        QVERIFY(xdotool(app, {"windowraise", id}));
+        QVERIFY(app.xdotool({"windowraise", id}));
         int from = app.messages().size();
-        QVERIFY(xdotool(app, {"mousemove", "--window", id, "492", "565", "click", "1"}));
+        QVERIFY(app.xdotool({"mousemove", "--window", id, "492", "565", "click", "1"}));
         QVERIFY(app.waitForLog(kAllGranted, 30000, from).hasMatch());
 
         // The microphone goes away: the default source falls back to a monitor, which is no

@@ -27,41 +27,11 @@ const QRgb surface = qRgb(0xFF, 0xFD, 0xF8);
 // The left edge of the lines' column, where each line's replay symbol sits.
 const int columnLeft = 28;
 
-std::optional<QString> xdotool(EndToEndApp &app, const QStringList &arguments)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), app.display());
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForFinished(15000) || process.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
 bool click(EndToEndApp &app, const QString &window, QPoint at)
 {
-    return xdotool(app,
-                   {"mousemove", "--window", window, QString::number(at.x()), QString::number(at.y()), "click", "1"})
+    return app
+        .xdotool({"mousemove", "--window", window, QString::number(at.x()), QString::number(at.y()), "click", "1"})
         .has_value();
-}
-
-QImage snapshot(EndToEndApp &app, const QString &name)
-{
-    const QString path = app.root() + QLatin1Char('/') + name + QStringLiteral(".png");
-    const int from = app.messages().size();
-    if (!app.post(QStringLiteral("snapshot"), {{"width", "520"}, {"height", "640"}, {"path", path}}))
-        return {};
-    if (!app.waitForLog(QStringLiteral("^快照已保存"), 30000, from).hasMatch())
-        return {};
-    return QImage(path).convertToFormat(QImage::Format_RGB32);
-}
-
-QString windowNamed(EndToEndApp &app, const QString &title)
-{
-    const std::optional<QString> found =
-        xdotool(app, {"search", "--sync", "--onlyvisible", "--name", QLatin1Char('^') + title + QLatin1Char('$')});
-    return found ? found->section(QLatin1Char('\n'), 0, 0) : QString();
 }
 
 // Close to `colour` also where the edges of a symbol are smoothed into the background.
@@ -172,7 +142,7 @@ private slots:
         EndToEndApp app;
         if (!app.failure().isEmpty())
             QFAIL(qPrintable(app.failure()));
-        const QString id = windowNamed(app, QStringLiteral("闻澜"));
+        const QString id = app.windowNamed(QStringLiteral("闻澜"));
         QVERIFY2(!id.isEmpty(), "the main window is not on the display");
 
         // A conversation of three sentences fed to the microphone, then ended.
@@ -197,13 +167,13 @@ private slots:
         QTest::qWait(800);
 
         // The list shows the conversation as a card; a click opens it.
-        const QImage home = snapshot(app, QStringLiteral("home"));
+        const QImage home = app.snapshot(QStringLiteral("home"));
         QVERIFY(!home.isNull());
         const int card = firstRowWith(home, surface, 80, 200);
         QVERIFY2(card > 0, "no conversation card in the list");
         QVERIFY(click(app, id, QPoint(home.width() / 2, card + 15)));
         QTest::qWait(800);
-        const QImage detail = snapshot(app, QStringLiteral("detail"));
+        const QImage detail = app.snapshot(QStringLiteral("detail"));
         const int pillRow = firstRowWith(detail, accentSoft, 80, 20);
         QVERIFY2(pillRow > 0, "the detail's tabs are not drawn");
         const QRect pill = boxWhere(detail, QRect(0, pillRow, detail.width(), 30),
@@ -238,7 +208,7 @@ private slots:
         // The review tab, right of the selected one; a click on the first line's first word.
         QVERIFY(click(app, id, QPoint(pill.center().x() + pill.width() + 2, pill.center().y())));
         QTest::qWait(800);
-        const QImage review = snapshot(app, QStringLiteral("review"));
+        const QImage review = app.snapshot(QStringLiteral("review"));
         const QList<QRect> reviewReplays = replaySymbols(review, pill.bottom() + 10);
         QVERIFY2(!reviewReplays.isEmpty(), "no line on the review tab");
         const QRect words(columnLeft, reviewReplays.first().bottom() + 2, 200, 24);
@@ -256,13 +226,13 @@ private slots:
         QVERIFY2(!word.isEmpty() && sentence.startsWith(word, Qt::CaseInsensitive),
                  qPrintable(word + QStringLiteral(" | ") + sentence));
         QCOMPARE(item.value(QStringLiteral("sentenceEN")).toString(), sentence);
-        const QImage collected = snapshot(app, QStringLiteral("collected"));
+        const QImage collected = app.snapshot(QStringLiteral("collected"));
         QVERIFY2(!boxWhere(collected, words, inAccent).isEmpty(), "the collected word does not look collected");
 
         // Ctrl+J opens the vocabulary book.
-        QVERIFY(xdotool(app, {"windowfocus", "--sync", id}));
-        QVERIFY(xdotool(app, {"key", "ctrl+j"}));
-        QVERIFY2(!windowNamed(app, QStringLiteral("生词本")).isEmpty(), "the vocabulary book did not open");
+        QVERIFY(app.xdotool({"windowfocus", "--sync", id}));
+        QVERIFY(app.xdotool({"key", "ctrl+j"}));
+        QVERIFY2(!app.windowNamed(QStringLiteral("生词本")).isEmpty(), "the vocabulary book did not open");
         QVERIFY(app.quit());
     }
 };

@@ -228,3 +228,33 @@ QJsonObject EndToEndApp::finishedConversation(int timeoutMs) const
     }
     return {};
 }
+
+std::optional<QString> EndToEndApp::xdotool(const QStringList &arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display());
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("xdotool"), arguments);
+    if (!process.waitForFinished(15000) || process.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QString EndToEndApp::windowNamed(const QString &title)
+{
+    const std::optional<QString> found =
+        xdotool({"search", "--sync", "--onlyvisible", "--name", QLatin1Char('^') + title + QLatin1Char('$')});
+    return found ? found->section(QLatin1Char('\n'), 0, 0) : QString();
+}
+
+QImage EndToEndApp::snapshot(const QString &name)
+{
+    const QString path = root() + QLatin1Char('/') + name + QStringLiteral(".png");
+    const int from = messages().size();
+    if (!post(QStringLiteral("snapshot"), {{"width", "520"}, {"height", "640"}, {"path", path}}))
+        return {};
+    if (!waitForLog(QStringLiteral("^快照已保存"), 30000, from).hasMatch())
+        return {};
+    return QImage(path).convertToFormat(QImage::Format_RGB32);
+}

@@ -4,6 +4,7 @@
 #include "Support/PulseTestServer.h"
 #include "Support/TestEnvironment.h"
 
+#include <QImage>
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
@@ -12,6 +13,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 // The real application, a development build, in a world of its own: a temporary home and XDG
 // folders with "automationEnabled" set, a virtual X display, a private D-Bus session and a
@@ -53,6 +55,14 @@ public:
     // into messages()); an invalid match when it did not come in time.
     QRegularExpressionMatch waitForLog(const QString &pattern, int timeoutMs = 30000, int from = 0);
     QStringList messages();
+
+    // Runs xdotool on the application's display; its output, or nothing when it failed.
+    std::optional<QString> xdotool(const QStringList &arguments);
+    // The first visible window titled exactly `title`, once it is there; empty when none came.
+    QString windowNamed(const QString &title);
+    // The main window as it is drawn now (520 × 640 content), through the snapshot command,
+    // saved as <root>/<name>.png; a null image when no snapshot came.
+    QImage snapshot(const QString &name);
 
     // Ends the application as the desktop does, with SIGTERM; true when it then exits on its own
     // with status 0 (a crash while quitting fails).
