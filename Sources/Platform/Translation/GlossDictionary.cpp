@@ -1,9 +1,9 @@
 #include "Platform/Translation/GlossDictionary.h"
 
+#include "Platform/Core/DataFileLocator.h"
 #include "Platform/Translation/GlossGrammar.h"
 #include "Platform/Translation/TranslationError.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -392,27 +392,5 @@ QString GlossDictionary::gloss(const QString &english) const
 
 QString GlossDictionary::locate()
 {
-    const QString relative = QStringLiteral("third_party_data/gloss/") + QLatin1String(fileName);
-    const QString exeDir = QCoreApplication::instance()
-                               ? QCoreApplication::applicationDirPath()
-                               : QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).path();
-    QStringList roots;
-    const QString sourceDir = qEnvironmentVariable("VORNALIS_SOURCE_DIR");
-    if (!sourceDir.isEmpty())
-        roots.append(sourceDir);
-    QDir dir(exeDir);
-    for (int level = 0; level < 5; ++level) {
-        roots.append(dir.absolutePath());
-        if (!dir.cdUp())
-            break;
-    }
-    for (const QString &root : roots) {
-        const QString candidate = QDir(root).filePath(relative);
-        if (QFileInfo::exists(candidate))
-            return QDir::cleanPath(candidate);
-    }
-    const QString installed = QDir(exeDir).filePath(QStringLiteral("../share/vornalis/") + QLatin1String(fileName));
-    if (QFileInfo::exists(installed))
-        return QDir::cleanPath(installed);
-    return {};
+    return DataFileLocator::find(QStringLiteral("gloss"), QLatin1String(fileName));
 }

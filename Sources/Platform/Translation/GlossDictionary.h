@@ -44,9 +44,8 @@ public:
     qsizetype size() const { return m_entries.size(); }
     int longestPhrase() const { return m_longestPhrase; }
 
-    // Where the setup script leaves the gloss: third_party_data/gloss/ in the source tree,
-    // searched upwards from the executable's folder and from VORNALIS_SOURCE_DIR, then
-    // share/vornalis/ next to an installed executable. Empty when none exists.
+    // The gloss beside an installed executable, else the one the setup script left in the source
+    // tree (see DataFileLocator). Empty when none exists.
     static QString locate();
 
 private:

@@ -1,13 +1,11 @@
 #include "Platform/Voice/SileroVoiceDetector.h"
 
+#include "Platform/Core/DataFileLocator.h"
 #include "Platform/Core/Settings.h"
 #include "Platform/Voice/VoiceDetectorError.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cmath>
 #include <cstring>
@@ -16,20 +14,6 @@ namespace {
 
 constexpr int memorySize = 2 * SileroVadNetwork::hiddenSize;
 constexpr int stateSize = memorySize + SileroVadNetwork::context;
-
-QString searchAbove(const QString &start)
-{
-    const QString relative = QStringLiteral("third_party_data/silero-vad/") + SileroVoiceDetector::kModelFileName;
-    QDir dir(start);
-    for (int level = 0; level < 8; ++level) {
-        const QString candidate = dir.filePath(relative);
-        if (QFileInfo::exists(candidate))
-            return candidate;
-        if (!dir.cdUp())
-            break;
-    }
-    return {};
-}
 
 } // namespace
 
@@ -41,17 +25,9 @@ QString SileroVoiceDetector::defaultModelPath()
     const QString fromSettings = Settings().value(QString::fromLatin1(kModelPathSetting)).toString();
     if (!fromSettings.isEmpty())
         return fromSettings;
-    QStringList starts;
-    if (QCoreApplication::instance())
-        starts << QCoreApplication::applicationDirPath();
-    starts << qEnvironmentVariable("VORNALIS_SOURCE_DIR") << QDir::currentPath();
-    for (const QString &start : starts) {
-        if (start.isEmpty())
-            continue;
-        const QString found = searchAbove(start);
-        if (!found.isEmpty())
-            return found;
-    }
+    const QString found = DataFileLocator::find(QStringLiteral("silero-vad"), QLatin1String(kModelFileName));
+    if (!found.isEmpty())
+        return found;
     return QStringLiteral("third_party_data/silero-vad/") + kModelFileName;
 }
 

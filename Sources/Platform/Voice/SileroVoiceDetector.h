@@ -23,8 +23,8 @@ public:
     static std::unique_ptr<SileroVoiceDetector> loadDefault();
     // Loads and checks the weights at `path`. Throws VoiceDetectorError.
     static std::unique_ptr<SileroVoiceDetector> load(const QString &path);
-    // The weights file: the environment variable, else the setting, else the first
-    // third_party_data/silero-vad/ found above the executable or the source tree.
+    // The weights file: the environment variable, else the setting, else the copy beside an
+    // installed executable or in the source tree (see DataFileLocator).
     static QString defaultModelPath();
 
     VadStreamState initialState() const override;
