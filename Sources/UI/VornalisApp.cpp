@@ -14,6 +14,7 @@
 #include "Platform/Desktop/ApplicationActivation.h"
 #include "Platform/Desktop/DesktopLinks.h"
 #include "Platform/Desktop/TerminationSignals.h"
+#include "Platform/Desktop/X11PlatformChoice.h"
 #include "Platform/Speech/SpeechEngine.h"
 #include "Translate/TranslationTaskBinder.h"
 #include "UI/AppCommands.h"
@@ -29,6 +30,7 @@
 
 #include <QApplication>
 #include <QCoroSignal>
+#include <QIcon>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
@@ -86,11 +88,16 @@ VornalisApp::~VornalisApp()
 
 int VornalisApp::run(int argc, char *argv[])
 {
+    X11PlatformChoice::apply();
     QApplication application(argc, argv);
     QApplication::setApplicationName(AppIdentity::name());
     QApplication::setApplicationDisplayName(AppIdentity::displayName());
     QApplication::setApplicationVersion(AppIdentity::version());
     QApplication::setOrganizationName(AppIdentity::settingsOrganization());
+    // The installed desktop entry, which desktops match the windows with (on X11 also by WM_CLASS,
+    // the application name).
+    QApplication::setDesktopFileName(QStringLiteral("org.vornalis.Vornalis"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/org.vornalis.Vornalis.svg")));
     // Closing the last window is not quitting: the menu-bar item stays, and a
     // quit must first end a running conversation.
     QApplication::setQuitOnLastWindowClosed(false);
