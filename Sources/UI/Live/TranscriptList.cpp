@@ -96,8 +96,7 @@ void TranscriptList::syncSegments()
 void TranscriptList::syncVolatiles()
 {
     const TranscriptStore *store = m_controller.store();
-    m_model->setPartials(
-        LiveRows::volatileEntries(store->volatiles(), store->volatileDrafts(), m_controller.source()));
+    m_model->setPartials(LiveRows::volatileEntries(store->volatiles(), store->volatileDrafts(), m_controller.source()));
     updatePlaceholder();
     reconsiderTicking();
     scrollToBottomIfFollowing();

@@ -17,8 +17,8 @@ bool sameText(const std::optional<QString> &a, const std::optional<QString> &b)
 // The fields a row shows, by identity: true means unchanged for certain.
 bool sameLine(const Segment &a, const Segment &b)
 {
-    return sameText(a.english, b.english) && sameText(a.chinese, b.chinese) && a.origin == b.origin &&
-           a.language == b.language;
+    return sameText(a.english, b.english) && sameText(a.chinese, b.chinese) && a.origin == b.origin
+           && a.language == b.language;
 }
 
 } // namespace
@@ -48,8 +48,8 @@ bool TranscriptModel::animates(int row) const
 
 bool TranscriptModel::anyAnimates() const
 {
-    return !m_partials.isEmpty() ||
-           std::any_of(m_finals.cbegin(), m_finals.cend(), [](const auto &row) { return row.thinking; });
+    return !m_partials.isEmpty()
+           || std::any_of(m_finals.cbegin(), m_finals.cend(), [](const auto &row) { return row.thinking; });
 }
 
 void TranscriptModel::setSegments(const QList<Segment> &segments)

@@ -116,9 +116,12 @@ const QTextLayout &TranscriptRowPainter::laidOut(Piece piece, const QString &tex
 {
     const QString key =
         QString::number(int(piece)) + QLatin1Char('/') + QString::number(width) + QLatin1Char('/') + text;
-    if (const QTextLayout *cached = m_layouts.object(key))
-        return *cached;
-    auto *layout = new QTextLayout;
+    if (const auto cached = m_layouts.constFind(key); cached != m_layouts.cend())
+        return **cached;
+    // Enough for the rows in view many times over; past it, start afresh.
+    if (m_layouts.size() >= 400)
+        m_layouts.clear();
+    auto layout = std::make_shared<QTextLayout>();
     const QFont &font = piece == Piece::english ? m_fonts.english
                         : piece == Piece::large ? m_fonts.large
                         : piece == Piece::tag   ? m_fonts.tag
@@ -162,7 +165,8 @@ TranscriptRowPainter::FinalGeometry TranscriptRowPainter::finalGeometry(const Li
     geometry.english = QRectF(0, y, width, measured(laidOut(englishPiece, row.english, width)).height);
     y = geometry.english.bottom();
     if (row.chinese) {
-        geometry.chinese = QRectF(0, y + rowSpacing, width, measured(laidOut(Piece::large, *row.chinese, width)).height);
+        geometry.chinese =
+            QRectF(0, y + rowSpacing, width, measured(laidOut(Piece::large, *row.chinese, width)).height);
         y = geometry.chinese->bottom();
     }
     if (row.thinking) {
@@ -260,8 +264,7 @@ void TranscriptRowPainter::paintFinal(QPainter &painter, const LiveRows::Segment
     }
 }
 
-void TranscriptRowPainter::paintPartial(QPainter &painter, const LiveRows::VolatileEntry &row,
-                                        const QRectF &box) const
+void TranscriptRowPainter::paintPartial(QPainter &painter, const LiveRows::VolatileEntry &row, const QRectF &box) const
 {
     const PartialGeometry geometry = partialGeometry(row, box.width());
     const QPointF origin = box.topLeft();

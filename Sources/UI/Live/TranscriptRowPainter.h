@@ -3,13 +3,14 @@
 #include "UI/Live/LiveRows.h"
 #include "UI/Theme/Palette.h"
 
-#include <QCache>
+#include <QHash>
 #include <QFont>
 #include <QList>
 #include <QRectF>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 
+#include <memory>
 #include <optional>
 
 class TranscriptModel;
@@ -91,5 +92,5 @@ private:
     int m_width = 0;
     // Content heights by row (without the gaps); -1 while unmeasured.
     mutable QList<int> m_heights;
-    mutable QCache<QString, QTextLayout> m_layouts{400};
+    mutable QHash<QString, std::shared_ptr<QTextLayout>> m_layouts;
 };

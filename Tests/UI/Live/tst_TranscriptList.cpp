@@ -102,10 +102,21 @@ private slots:
         QTest::addColumn<QString>("chinese"); // "-": pending
         QTest::addColumn<QString>("origin");  // "-": none
         QTest::addColumn<QString>("language");
-        QTest::newRow("translated") << "Good morning." << "早上好。" << "-" << "";
-        QTest::newRow("pending, computer") << "Good morning." << "-" << "电脑" << "";
-        QTest::newRow("spoken in Chinese") << "大家好" << "大家好" << "我" << "zh";
-        QTest::newRow("wrapping") << QStringLiteral("A long sentence. ").repeated(30) << "很长的一句话。" << "-" << "";
+        QTest::newRow("translated") << "Good morning."
+                                    << "早上好。"
+                                    << "-"
+                                    << "";
+        QTest::newRow("pending, computer") << "Good morning."
+                                           << "-"
+                                           << "电脑"
+                                           << "";
+        QTest::newRow("spoken in Chinese") << "大家好"
+                                           << "大家好"
+                                           << "我"
+                                           << "zh";
+        QTest::newRow("wrapping") << QStringLiteral("A long sentence. ").repeated(30) << "很长的一句话。"
+                                  << "-"
+                                  << "";
     }
     void finalRowLayout()
     {
@@ -323,7 +334,7 @@ private slots:
         a.append(QStringLiteral("First."), QStringLiteral("第一。"));
         a.append(QStringLiteral("Second."), std::nullopt);
         a.list().selectAll();
-        QTest::keySequence(&a.list(), QKeySequence::Copy);
+        QTest::keyClick(&a.list(), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("First.\n第一。\n\nSecond."));
     }
 };
