@@ -3,8 +3,8 @@
 #include "UI/Live/LiveRows.h"
 #include "UI/Theme/Palette.h"
 
-#include <QHash>
 #include <QFont>
+#include <QHash>
 #include <QList>
 #include <QRectF>
 #include <QStyledItemDelegate>
