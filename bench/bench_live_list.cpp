@@ -70,16 +70,40 @@ void BM_LiveListAppendAt3000(benchmark::State &state)
     settle(window);
     const double after = residentMiB();
 
+    // Where the time goes: the store's changes with the list's own work, the
+    // event loop that follows (layout, painting what changed), and the full
+    // repaint of the window that settle() forces on top.
+    qint64 changes = 0, events = 0, repaints = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         Segment s = line(count++);
+        qint64 mark = timer.nsecsElapsed();
+        const auto step = [&](qint64 &into) {
+            const qint64 now = timer.nsecsElapsed();
+            into += now - mark;
+            mark = now;
+        };
         store->appendSegment(s);
-        settle(window);
+        step(changes);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        step(events);
+        window.repaint();
+        step(repaints);
         store->setChinese(QStringLiteral("新的一句，刚刚翻译好。"), s.id);
-        settle(window);
+        step(changes);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        step(events);
+        window.repaint();
+        step(repaints);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
     }
+    const double perIteration = 1e6 * double(state.iterations());
+    state.counters["changes_ms"] = double(changes) / perIteration;
+    state.counters["event_loop_ms"] = double(events) / perIteration;
+    state.counters["forced_repaint_ms"] = double(repaints) / perIteration;
     state.counters["rows"] = double(count);
     state.counters["rss_mib_for_rows"] = after - before;
 }

@@ -231,8 +231,11 @@ private slots:
                 AudioChannel::system);
         QCoreApplication::processEvents();
         auto *list = qobject_cast<TranscriptList *>(a.window().content().transcriptList());
-        list->scrollArea()->verticalScrollBar()->setValue(0);
+        list->verticalScrollBar()->setValue(0);
         shootBoth(a.window(), QStringLiteral("live-scrolled-large"));
+        // Back at the newest line: it ends the view.
+        QTest::mouseClick(list->jumpButton(), Qt::LeftButton);
+        shootBoth(a.window(), QStringLiteral("live-following-large"));
         auto stop = a.controller().stop();
         Rig::pump();
     }

@@ -3,33 +3,23 @@
 #include "App/SessionController.h"
 #include "UI/Live/LiveEmptyPlaceholder.h"
 #include "UI/Live/LiveRows.h"
-#include "UI/Live/SegmentRow.h"
-#include "UI/Live/VolatileRow.h"
+#include "UI/Live/TranscriptModel.h"
+#include "UI/Live/TranscriptRowPainter.h"
 #include "UI/Main/ContentView.h"
 #include "UI/Theme/Palette.h"
 #include "UI/Theme/Typography.h"
 #include "UI/Widgets/CapsuleButton.h"
+#include "UI/Widgets/FrameTicker.h"
 
-#include <QHBoxLayout>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPainter>
-#include <QScrollArea>
 #include <QScrollBar>
-#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
-
-// The scroll area's content: `canvas` under the centred column.
-class Canvas : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), Palette::color(Palette::Role::canvas));
-    }
-};
 
 CapsuleButton::Look jumpLook()
 {
@@ -48,40 +38,34 @@ CapsuleButton::Look jumpLook()
 } // namespace
 
 TranscriptList::TranscriptList(ContentView &content, SessionController &controller, QWidget *parent)
-    : QWidget(parent), m_content(content), m_controller(controller)
+    : QListView(parent), m_content(content), m_controller(controller)
 {
     setObjectName(QStringLiteral("transcriptList"));
-    m_textScale = LiveRows::textScale(LiveRows::fontSize(content.mainFontScale()));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalScrollBar()->setSingleStep(20);
+    setUniformItemSizes(false);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The rows paint the canvas themselves: opaque, so a new line scrolls the
+    // rows already drawn instead of painting them again.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("transcriptScroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *canvas = new Canvas;
-    auto *centre = new QHBoxLayout(canvas);
-    centre->setContentsMargins(0, 0, 0, 0);
-    auto *column = new QWidget(canvas);
-    column->setObjectName(QStringLiteral("transcriptColumn"));
-    column->setMaximumWidth(640);
-    centre->addWidget(column);
-    m_rows = new QVBoxLayout(column);
-    m_rows->setContentsMargins(28, 20, 28, 20);
-    m_rows->setSpacing(20);
-    m_placeholder = new LiveEmptyPlaceholder(controller, m_textScale, column);
-    m_rows->addWidget(m_placeholder);
-    m_rows->addStretch(1);
-    m_scroll->setWidget(canvas);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_scroll);
+    m_model = new TranscriptModel(this);
+    m_painter = new TranscriptRowPainter(*m_model, this);
+    m_painter->setTextScale(LiveRows::textScale(LiveRows::fontSize(content.mainFontScale())));
+    setItemDelegate(m_painter);
+    setModel(m_model);
 
+    m_placeholder = new LiveEmptyPlaceholder(controller, textScale(), viewport());
     m_jump = new CapsuleButton(QStringLiteral("回到最新"), QStringLiteral("arrow.down"), jumpLook(), this);
     m_jump->setObjectName(QStringLiteral("jumpToLatest"));
     m_jump->hide();
     connect(m_jump, &CapsuleButton::clicked, this, &TranscriptList::jumpToLatest);
 
-    QScrollBar *bar = m_scroll->verticalScrollBar();
+    QScrollBar *bar = verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, &TranscriptList::reconsiderFollowing);
     connect(bar, &QScrollBar::rangeChanged, this, &TranscriptList::rangeChanged);
 
@@ -96,81 +80,62 @@ TranscriptList::TranscriptList(ContentView &content, SessionController &controll
     setAutoFollow(content.autoFollow());
 }
 
+double TranscriptList::textScale() const
+{
+    return m_painter->textScale();
+}
+
 void TranscriptList::syncSegments()
 {
-    const QList<Segment> &segments = m_controller.store()->segments();
-    // Rows are kept while their line stays in its place: appending adds rows, a
-    // translation updates one; anything else (a new conversation) rebuilds from
-    // the first difference.
-    qsizetype kept = 0;
-    while (kept < m_segmentRows.size() && kept < segments.size() && m_segmentRows[kept]->id() == segments[kept].id)
-        ++kept;
-    while (m_segmentRows.size() > kept)
-        delete m_segmentRows.takeLast();
-    for (qsizetype i = 0; i < kept; ++i)
-        m_segmentRows[i]->setSegment(segments[i]);
-    QWidget *column = m_placeholder->parentWidget();
-    for (qsizetype i = kept; i < segments.size(); ++i) {
-        auto *row = new SegmentRow(segments[i], m_textScale, column);
-        // After the placeholder and the rows before it.
-        m_rows->insertWidget(int(1 + i), row);
-        m_segmentRows << row;
-    }
+    m_model->setSegments(m_controller.store()->segments());
     updatePlaceholder();
+    reconsiderTicking();
     scrollToBottomIfFollowing();
 }
 
 void TranscriptList::syncVolatiles()
 {
     const TranscriptStore *store = m_controller.store();
-    const QList<LiveRows::VolatileEntry> entries =
-        LiveRows::volatileEntries(store->volatiles(), store->volatileDrafts(), m_controller.source());
-    while (m_volatileRows.size() > entries.size())
-        delete m_volatileRows.takeLast();
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (i < m_volatileRows.size()) {
-            if (m_volatileRows[i]->entry() != entries[i])
-                m_volatileRows[i]->setEntry(entries[i]);
-            continue;
-        }
-        auto *row = new VolatileRow(entries[i], m_textScale, m_placeholder->parentWidget());
-        m_rows->insertWidget(int(1 + m_segmentRows.size() + i), row);
-        m_volatileRows << row;
-    }
+    m_model->setPartials(LiveRows::volatileEntries(store->volatiles(), store->volatileDrafts(), m_controller.source()));
     updatePlaceholder();
+    reconsiderTicking();
     scrollToBottomIfFollowing();
 }
 
 void TranscriptList::updatePlaceholder()
 {
     const TranscriptStore *store = m_controller.store();
-    m_placeholder->setVisible(LiveRows::showsPlaceholder(store->segments().size(), store->volatileLine()));
+    const bool shows = LiveRows::showsPlaceholder(store->segments().size(), store->volatileLine());
+    if (shows && !m_placeholder->isVisible())
+        placeOverlays(); // scrolling the rows moved it along
+    m_placeholder->setVisible(shows);
 }
 
 void TranscriptList::applyFontScale()
 {
     const double scale = LiveRows::textScale(LiveRows::fontSize(m_content.mainFontScale()));
-    if (scale == m_textScale)
+    if (scale == textScale())
         return;
-    m_textScale = scale;
+    m_painter->setTextScale(scale);
     m_placeholder->setTextScale(scale);
-    for (SegmentRow *row : std::as_const(m_segmentRows))
-        row->setTextScale(scale);
-    for (VolatileRow *row : std::as_const(m_volatileRows))
-        row->setTextScale(scale);
+    placeOverlays();
+    scheduleDelayedItemsLayout();
     scrollToBottomIfFollowing();
+}
+
+void TranscriptList::updateWidth()
+{
+    // Rows span the viewport, so any change of its width lays them out again.
+    if (m_painter->viewWidth() == viewport()->width())
+        return;
+    m_painter->setViewWidth(viewport()->width());
+    scheduleDelayedItemsLayout();
 }
 
 void TranscriptList::scrollToBottomIfFollowing()
 {
     if (m_content.autoFollow())
         scrollToBottom();
-}
-
-void TranscriptList::scrollToBottom()
-{
-    QScrollBar *bar = m_scroll->verticalScrollBar();
-    bar->setValue(bar->maximum());
 }
 
 void TranscriptList::rangeChanged()
@@ -186,8 +151,8 @@ void TranscriptList::rangeChanged()
 
 void TranscriptList::reconsiderFollowing()
 {
-    const QScrollBar *bar = m_scroll->verticalScrollBar();
-    const double container = m_scroll->viewport()->height();
+    const QScrollBar *bar = verticalScrollBar();
+    const double container = viewport()->height();
     const double content = bar->maximum() + container;
     setAutoFollow(LiveRows::atBottom(content, bar->value(), container));
 }
@@ -197,7 +162,7 @@ void TranscriptList::setAutoFollow(bool value)
     m_content.setAutoFollow(value);
     m_jump->setVisible(!value);
     if (!value) {
-        placeJumpButton();
+        placeOverlays();
         m_jump->raise();
     }
 }
@@ -208,14 +173,78 @@ void TranscriptList::jumpToLatest()
     scrollToBottom();
 }
 
-void TranscriptList::resizeEvent(QResizeEvent *event)
+void TranscriptList::reconsiderTicking()
 {
-    QWidget::resizeEvent(event);
-    placeJumpButton();
+    const bool ticking = m_model->anyAnimates();
+    if (ticking == m_ticking)
+        return;
+    m_ticking = ticking;
+    if (ticking)
+        FrameTicker::shared().subscribe(viewport(), 12, [this] { repaintMovingRows(); });
+    else
+        FrameTicker::shared().unsubscribe(viewport());
 }
 
-void TranscriptList::placeJumpButton()
+void TranscriptList::repaintMovingRows()
+{
+    // Only the rows in view that draw dots; the rest of the list stays as painted.
+    const QModelIndex first = indexAt(QPoint(0, 0));
+    const int from = first.isValid() ? first.row() : 0;
+    for (int row = from; row < m_model->rowCount(); ++row) {
+        const QRect rect = visualRect(m_model->index(row));
+        if (rect.top() > viewport()->height())
+            break;
+        if (m_model->animates(row))
+            viewport()->update(rect);
+    }
+}
+
+void TranscriptList::copySelection()
+{
+    QModelIndexList selected = selectionModel()->selectedIndexes();
+    if (selected.isEmpty())
+        return;
+    std::sort(selected.begin(), selected.end(), [](const auto &a, const auto &b) { return a.row() < b.row(); });
+    QStringList lines;
+    for (const QModelIndex &index : std::as_const(selected))
+        lines << index.data().toString();
+    QGuiApplication::clipboard()->setText(lines.join(QStringLiteral("\n\n")));
+}
+
+void TranscriptList::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        copySelection();
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void TranscriptList::paintEvent(QPaintEvent *event)
+{
+    {
+        QPainter painter(viewport());
+        painter.fillRect(event->rect(), Palette::color(Palette::Role::canvas));
+    }
+    QListView::paintEvent(event);
+}
+
+void TranscriptList::resizeEvent(QResizeEvent *event)
+{
+    updateWidth();
+    QListView::resizeEvent(event);
+    placeOverlays();
+}
+
+void TranscriptList::placeOverlays()
 {
     const QSize size = m_jump->sizeHint();
     m_jump->setGeometry(width() - 16 - size.width(), height() - 16 - size.height(), size.width(), size.height());
+    // The placeholder stands where the first row would, in the centred column.
+    const int column = std::min(viewport()->width(), int(TranscriptRowPainter::columnWidth));
+    const int inner = column - 2 * TranscriptRowPainter::sidePadding;
+    const int left = (viewport()->width() - column) / 2 + TranscriptRowPainter::sidePadding;
+    const int height = std::max(m_placeholder->heightForWidth(inner), m_placeholder->sizeHint().height());
+    m_placeholder->setGeometry(left, TranscriptRowPainter::rowGap, inner, height);
 }

@@ -1,63 +1,62 @@
 #pragma once
 
-#include <QList>
-#include <QUuid>
-#include <QWidget>
+#include <QListView>
 
 class CapsuleButton;
 class ContentView;
 class LiveEmptyPlaceholder;
-class QScrollArea;
-class QVBoxLayout;
-class SegmentRow;
 class SessionController;
-class VolatileRow;
+class TranscriptModel;
+class TranscriptRowPainter;
 
 // The live transcript of the running conversation in the main window's middle
-// area: a centred column at most 640 wide of final rows, then one partial row
-// per channel with unfinished text, or the placeholder while nothing has been
-// heard. It follows the newest line while the view is at the bottom; scrolled
-// away, it stops and offers "回到最新". Following and the text scale are the
-// window's (ContentView::autoFollow, "mainFontScale").
-class TranscriptList : public QWidget {
+// area: painted rows of every final line, then one partial row per channel with
+// unfinished text, or the placeholder while nothing has been heard. It follows
+// the newest line while the view is at the bottom; scrolled away, it stops and
+// offers "回到最新". Following and the text scale are the window's
+// (ContentView::autoFollow, "mainFontScale"). Rows can be selected and copied
+// with Ctrl+C.
+class TranscriptList : public QListView {
     Q_OBJECT
 
 public:
     TranscriptList(ContentView &content, SessionController &controller, QWidget *parent = nullptr);
 
-    QScrollArea *scrollArea() const { return m_scroll; }
+    TranscriptModel *rows() const { return m_model; }
+    TranscriptRowPainter *rowPainter() const { return m_painter; }
     CapsuleButton *jumpButton() const { return m_jump; }
     LiveEmptyPlaceholder *emptyPlaceholder() const { return m_placeholder; }
-    const QList<SegmentRow *> &segmentRows() const { return m_segmentRows; }
-    const QList<VolatileRow *> &volatileRows() const { return m_volatileRows; }
     // The factor the text styles get from the font setting.
-    double textScale() const { return m_textScale; }
+    double textScale() const;
 
     // Scrolls to the newest line when following; nothing otherwise.
     void scrollToBottomIfFollowing();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void syncSegments();
     void syncVolatiles();
     void updatePlaceholder();
     void applyFontScale();
+    void updateWidth();
     void rangeChanged();
     void reconsiderFollowing();
     void setAutoFollow(bool value);
     void jumpToLatest();
-    void placeJumpButton();
-    void scrollToBottom();
+    void placeOverlays();
+    void reconsiderTicking();
+    void repaintMovingRows();
+    void copySelection();
 
     ContentView &m_content;
     SessionController &m_controller;
-    double m_textScale = 1.0;
-    QScrollArea *m_scroll;
-    QVBoxLayout *m_rows;
+    TranscriptModel *m_model;
+    TranscriptRowPainter *m_painter;
     LiveEmptyPlaceholder *m_placeholder;
-    QList<SegmentRow *> m_segmentRows;
-    QList<VolatileRow *> m_volatileRows;
     CapsuleButton *m_jump;
+    bool m_ticking = false;
 };

@@ -54,12 +54,18 @@ void FrameTicker::setTimeSource(TimeSource source)
 
 void FrameTicker::subscribe(QWidget *widget, int fps)
 {
+    subscribe(widget, fps, nullptr);
+}
+
+void FrameTicker::subscribe(QWidget *widget, int fps, std::function<void()> frame)
+{
     auto found = std::find_if(m_subscribers.begin(), m_subscribers.end(),
                               [widget](const Subscriber &s) { return s.widget == widget; });
     if (found != m_subscribers.end()) {
         found->fps = fps;
+        found->frame = std::move(frame);
     } else {
-        m_subscribers.push_back({widget, fps});
+        m_subscribers.push_back({widget, fps, -1e300, std::move(frame)});
         auto *watch = new VisibilityWatch([this] { reconsider(); });
         watch->setParent(widget);
         watch->setObjectName(QStringLiteral("frameTickerWatch"));
@@ -97,7 +103,10 @@ void FrameTicker::tick()
         // A small tolerance, so a 24 fps subscriber is not skipped by timer jitter.
         if (time - s.lastFrame >= 0.9 / s.fps || time < s.lastFrame) {
             s.lastFrame = time;
-            s.widget->update();
+            if (s.frame)
+                s.frame();
+            else
+                s.widget->update();
         }
     }
 }

@@ -27,6 +27,9 @@ public:
     // Repaints `widget` (through update()) about `fps` times a second while it is visible and
     // subscribed. A second call changes its rate. A widget that is destroyed leaves by itself.
     void subscribe(QWidget *widget, int fps);
+    // The same, calling `frame` instead of repainting the whole widget (a list that repaints
+    // only its moving rows).
+    void subscribe(QWidget *widget, int fps, std::function<void()> frame);
     void unsubscribe(QWidget *widget);
     bool isSubscribed(const QWidget *widget) const;
     // The timer runs (some subscriber is visible).
@@ -42,6 +45,7 @@ private:
         QPointer<QWidget> widget;
         int fps = 0;
         double lastFrame = -1e300;
+        std::function<void()> frame;
     };
     std::vector<Subscriber> m_subscribers;
     QTimer m_timer;

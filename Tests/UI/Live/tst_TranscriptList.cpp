@@ -3,18 +3,18 @@
 
 #include "UI/AppFakes.h"
 #include "UI/Live/LiveEmptyPlaceholder.h"
-#include "UI/Live/SegmentRow.h"
-#include "UI/Live/ThinkingDots.h"
 #include "UI/Live/TranscriptList.h"
-#include "UI/Live/VolatileRow.h"
+#include "UI/Live/TranscriptModel.h"
+#include "UI/Live/TranscriptRowPainter.h"
 #include "UI/Main/ContentView.h"
 #include "UI/Main/MascotView.h"
 #include "UI/MainWindow.h"
 #include "UI/Widgets/CapsuleButton.h"
-#include "UI/Widgets/Chip.h"
+#include "UI/Widgets/FrameTicker.h"
 #include "UI/Widgets/PaletteLabel.h"
 
-#include <QScrollArea>
+#include <QClipboard>
+#include <QPainter>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -31,19 +31,23 @@ struct ListRig : AppRig {
     }
     ContentView &content() { return app->mainWindow().content(); }
     TranscriptList &list() { return *qobject_cast<TranscriptList *>(content().transcriptList()); }
+    TranscriptModel &rows() { return *list().rows(); }
     TranscriptStore &store() { return *controller().store(); }
-    QScrollBar &bar() { return *list().scrollArea()->verticalScrollBar(); }
+    QScrollBar &bar() { return *list().verticalScrollBar(); }
 
-    Segment append(const QString &english, std::optional<QString> chinese = QStringLiteral("译文"))
+    Segment append(const QString &english, std::optional<QString> chinese = QStringLiteral("译文"),
+                   std::optional<AudioChannel> origin = {}, std::optional<QString> language = {})
     {
         Segment s;
         s.english = english;
         s.chinese = std::move(chinese);
+        s.origin = origin;
+        s.language = std::move(language);
         store().appendSegment(s);
         settle();
         return s;
     }
-    // Lets the layouts and the scroll range catch up, as the event loop does
+    // Lets the layout and the scroll range catch up, as the event loop does
     // between changes.
     static void settle()
     {
@@ -55,7 +59,20 @@ struct ListRig : AppRig {
         for (int i = 0; i < count; ++i)
             append(QStringLiteral("Line number %1 of the lecture.").arg(i));
     }
+    QRect rowRect(int row) { return list().visualRect(rows().index(row)); }
 };
+
+// How far right anything is drawn on `image` (the widest ink).
+int inkRight(const QImage &image)
+{
+    const QRgb background = image.pixel(0, 0);
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = right + 1; x < image.width(); ++x)
+            if (image.pixel(x, y) != background)
+                right = x;
+    return right;
+}
 
 } // namespace
 
@@ -76,10 +93,10 @@ private slots:
         a.controller().pause();
         QCOMPARE(placeholder->mascot()->state(), SessionState::paused);
         QCOMPARE(placeholder->hint()->text(), QStringLiteral("正在聆听——有声音就会出字"));
-        QVERIFY(a.list().segmentRows().isEmpty());
+        QCOMPARE(a.rows().rowCount(), 0);
     }
 
-    void segmentRowShows_data()
+    void finalRowLayout_data()
     {
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("chinese"); // "-": pending
@@ -93,44 +110,69 @@ private slots:
                                            << "-"
                                            << "电脑"
                                            << "";
-        QTest::newRow("markup stays characters") << "<b>x</b>"
-                                                 << "<i>y</i>"
-                                                 << "我"
-                                                 << "";
         QTest::newRow("spoken in Chinese") << "大家好"
                                            << "大家好"
-                                           << "-"
+                                           << "我"
                                            << "zh";
+        QTest::newRow("wrapping") << QStringLiteral("A long sentence. ").repeated(30) << "很长的一句话。"
+                                  << "-"
+                                  << "";
     }
-    void segmentRowShows()
+    void finalRowLayout()
     {
         QFETCH(QString, english);
         QFETCH(QString, chinese);
         QFETCH(QString, origin);
         QFETCH(QString, language);
-        Segment s;
-        s.english = english;
-        if (chinese != QLatin1String("-"))
-            s.chinese = chinese;
-        s.origin = audioChannelFromRaw(origin);
-        if (!language.isEmpty())
-            s.language = language;
-        SegmentRow row(s, 1.0);
-        row.show();
-        QCOMPARE(row.tag()->isVisible(), origin != QLatin1String("-"));
-        if (origin != QLatin1String("-"))
-            QCOMPARE(row.tag()->text(), origin);
-        QCOMPARE(row.english()->text(), english);
-        QCOMPARE(row.english()->textFormat(), Qt::PlainText);
-        QCOMPARE(row.chinese()->textFormat(), Qt::PlainText);
-        QVERIFY(row.english()->textInteractionFlags() & Qt::TextSelectableByMouse);
+        ListRig a;
+        a.append(english, chinese == QLatin1String("-") ? std::nullopt : std::optional(chinese),
+                 audioChannelFromRaw(origin), language.isEmpty() ? std::nullopt : std::optional(language));
+        const TranscriptRowPainter &painter = *a.list().rowPainter();
+        const qreal width = painter.contentRect(a.rowRect(0), 0).width();
+        const auto geometry = painter.finalGeometry(a.rows().finalRow(0), width);
         const bool zh = language == QLatin1String("zh");
-        QCOMPARE(row.english()->role(), zh ? Palette::Role::ink : Palette::Role::muted);
-        QCOMPARE(row.english()->font().pixelSize(), zh ? 15 : 12);
-        QCOMPARE(row.chinese()->isVisible(), !zh && chinese != QLatin1String("-"));
-        if (row.chinese()->isVisible())
-            QCOMPARE(row.chinese()->text(), chinese);
-        QCOMPARE(row.dots() != nullptr, !zh && chinese == QLatin1String("-"));
+        const bool pending = chinese == QLatin1String("-");
+
+        // Top to bottom: tag, line, then the translation or the dots.
+        QCOMPARE(geometry.tag.has_value(), origin != QLatin1String("-"));
+        const qreal below = geometry.tag ? geometry.tag->bottom() : 0;
+        QVERIFY(geometry.english.top() >= below);
+        const QFont &font = zh ? painter.currentFonts().large : painter.currentFonts().english;
+        const int lines = qRound(geometry.english.height() / QFontMetricsF(font).lineSpacing());
+        const int expectedLines =
+            int(std::ceil(QFontMetricsF(font).horizontalAdvance(english) / width - 0.05)); // wrapped to the column
+        QVERIFY2(lines >= expectedLines && lines <= expectedLines + 1, qPrintable(QString::number(lines)));
+        QCOMPARE(geometry.chinese.has_value(), !zh && !pending);
+        QCOMPARE(geometry.dots.has_value(), !zh && pending);
+        const QRectF last = geometry.chinese ? *geometry.chinese : geometry.dots ? *geometry.dots : geometry.english;
+        QVERIFY(last == geometry.english || last.top() >= geometry.english.bottom());
+        QCOMPARE(geometry.height, last.bottom());
+        // The view gives the row its measure, with the gaps around it.
+        QCOMPARE(a.rowRect(0).height(), int(std::ceil(geometry.height)) + 2 * TranscriptRowPainter::rowGap);
+        QCOMPARE(a.rows().data(a.rows().index(0)).toString(),
+                 zh || pending ? english : english + QLatin1Char('\n') + chinese);
+    }
+
+    void markupIsPaintedAsCharacters()
+    {
+        // Read as rich text, "<b>x</b>" would draw one bold letter, as narrow as "x".
+        ListRig a;
+        a.append(QStringLiteral("<b>x</b>"), QStringLiteral("<i>y</i>"));
+        a.append(QStringLiteral("x"), QStringLiteral("y"));
+        const auto inkOf = [&a](int row) {
+            const QRect rect = a.rowRect(row);
+            QImage image(rect.size(), QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            QStyleOptionViewItem option;
+            option.rect = QRect(QPoint(0, 0), rect.size());
+            a.list().rowPainter()->paint(&painter, option, a.rows().index(row));
+            painter.end();
+            return inkRight(image);
+        };
+        const int markup = inkOf(0);
+        const int plain = inkOf(1);
+        QVERIFY2(markup - plain > 30, qPrintable(QStringLiteral("%1 vs %2").arg(markup).arg(plain)));
     }
 
     void rowsFollowTheStore()
@@ -138,43 +180,48 @@ private slots:
         ListRig a;
         const Segment first = a.append(QStringLiteral("Welcome back."), std::nullopt);
         QVERIFY(!a.list().emptyPlaceholder()->isVisible());
-        QCOMPARE(a.list().segmentRows().size(), 1);
-        SegmentRow *row = a.list().segmentRows().first();
-        QVERIFY(row->dots() && row->dots()->isVisible());
-        // The translation arrives: the dots give way, the row stays the same
-        // widget.
+        QCOMPARE(a.rows().rowCount(), 1);
+        QVERIFY(a.rows().finalRow(0).thinking);
+        const int pendingHeight = a.rowRect(0).height();
+        // The translation arrives: the same row changes and is measured again.
+        QSignalSpy inserted(&a.rows(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(&a.rows(), &QAbstractItemModel::dataChanged);
         a.store().setChinese(QStringLiteral("欢迎回来。"), first.id);
-        QCOMPARE(a.list().segmentRows().first(), row);
-        QVERIFY(!row->dots());
-        QCOMPARE(row->chinese()->text(), QStringLiteral("欢迎回来。"));
+        ListRig::settle();
+        QCOMPARE(inserted.size(), 0);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(a.rows().finalRow(0).chinese, QStringLiteral("欢迎回来。"));
+        QVERIFY(a.rowRect(0).height() != pendingHeight);
 
         // Partial rows after the final ones, microphone first, with their drafts.
         a.store().setVolatile(AudioChannel::system, QStringLiteral("and now"));
         a.store().setVolatile(AudioChannel::mic, QStringLiteral("I see"));
         a.store().setVolatileDraft(AudioChannel::system, QStringLiteral("现在"));
         ListRig::settle();
-        const QList<VolatileRow *> partial = a.list().volatileRows();
-        QCOMPARE(partial.size(), 2);
-        QCOMPARE(partial[0]->tag()->text(), QStringLiteral("我"));
-        QCOMPARE(partial[0]->text()->text(), QStringLiteral("I see"));
-        QVERIFY(!partial[0]->draft()->isVisible());
-        QCOMPARE(partial[1]->tag()->text(), QStringLiteral("电脑"));
-        QCOMPARE(partial[1]->draft()->text(), QStringLiteral("≈ 现在"));
-        QVERIFY(partial[1]->y() > row->y());
+        QCOMPARE(a.rows().rowCount(), 3);
+        QCOMPARE(a.rows().partialRow(1).tag, QStringLiteral("我"));
+        QCOMPARE(a.rows().data(a.rows().index(1)).toString(), QStringLiteral("I see"));
+        QCOMPARE(a.rows().partialRow(2).tag, QStringLiteral("电脑"));
+        QCOMPARE(a.rows().data(a.rows().index(2)).toString(), QStringLiteral("and now\n≈ 现在"));
+        QVERIFY(a.rowRect(1).top() >= a.rowRect(0).bottom());
+        // A draft makes its partial row taller.
+        QVERIFY(a.rowRect(2).height() > a.rowRect(1).height());
 
-        // Finished: the partial row goes, a final row comes.
+        // Finished: the partial row goes, a final row comes before the one left.
         a.store().removeVolatile(AudioChannel::system);
         a.store().removeVolatileDraft(AudioChannel::system);
         a.append(QStringLiteral("And now."));
-        QCOMPARE(a.list().volatileRows().size(), 1);
-        QCOMPARE(a.list().segmentRows().size(), 2);
-        QVERIFY(a.list().volatileRows()[0]->y() > a.list().segmentRows()[1]->y());
+        QCOMPARE(a.rows().rowCount(), 3);
+        QCOMPARE(a.rows().finalCount(), 2);
+        QCOMPARE(a.rows().finalRow(1).english, QStringLiteral("And now."));
+        QCOMPARE(a.rows().partialRow(2).text, QStringLiteral("I see"));
+        QVERIFY(a.rowRect(2).top() >= a.rowRect(1).bottom());
 
         // A new conversation empties the store: the rows go, the placeholder
         // returns.
         a.store().clear();
-        QVERIFY(a.list().segmentRows().isEmpty());
-        QVERIFY(a.list().volatileRows().isEmpty());
+        ListRig::settle();
+        QCOMPARE(a.rows().rowCount(), 0);
         QVERIFY(a.list().emptyPlaceholder()->isVisible());
     }
 
@@ -186,6 +233,9 @@ private slots:
         QCOMPARE(a.bar().value(), a.bar().maximum());
         QVERIFY(a.content().autoFollow());
         QVERIFY(!a.list().jumpButton()->isVisible());
+        // The newest line ends the view: only the list's bottom padding under it.
+        const int viewport = a.list().viewport()->height();
+        QCOMPARE(a.rowRect(39).bottom() + 1, viewport);
 
         // Scrolled up: following stops and the capsule shows; new lines move
         // nothing.
@@ -214,35 +264,78 @@ private slots:
         a.append(QStringLiteral("A very long sentence that goes on. ").repeated(80));
         QCOMPARE(a.bar().value(), a.bar().maximum());
         QVERIFY(a.content().autoFollow());
-        SegmentRow *tall = a.list().segmentRows().last();
-        const QWidget *viewport = a.list().scrollArea()->viewport();
-        QVERIFY(tall->mapTo(viewport, QPoint(0, tall->height())).y() <= viewport->height());
+        const QRect tall = a.rowRect(a.rows().rowCount() - 1);
+        QVERIFY(tall.height() > viewport);
+        QCOMPARE(tall.bottom() + 1, viewport);
     }
 
     void fontScaleAppliesAtOnce()
     {
         ListRig a;
-        const Segment s = a.append(QStringLiteral("Scale me."));
+        a.append(QStringLiteral("Scale me."));
         a.store().setVolatile(AudioChannel::mic, QStringLiteral("partial"));
         a.store().setVolatileDraft(AudioChannel::mic, QStringLiteral("部分"));
-        SegmentRow *row = a.list().segmentRows().first();
-        VolatileRow *partial = a.list().volatileRows().first();
-        QCOMPARE(row->english()->font().pixelSize(), 12);
-        QCOMPARE(row->chinese()->font().pixelSize(), 15);
+        ListRig::settle();
+        const TranscriptRowPainter::Fonts &fonts = a.list().rowPainter()->currentFonts();
+        QCOMPARE(fonts.english.pixelSize(), 12);
+        QCOMPARE(fonts.large.pixelSize(), 15);
+        const int before = a.rowRect(0).height();
 
         a.rig.settings.setMainFontScale(1.5);
+        ListRig::settle();
         // Text styles follow (callout 12 and title3 15 at the largest step); fixed
         // sizes do not.
-        QCOMPARE(row->english()->font().pixelSize(), 17);
-        QCOMPARE(row->chinese()->font().pixelSize(), 22);
-        QCOMPARE(partial->text()->font().pixelSize(), 17);
-        QCOMPARE(partial->draft()->font().pixelSize(), 16);
-        QCOMPARE(partial->tag()->font().pixelSize(), 10);
+        QCOMPARE(fonts.english.pixelSize(), 17);
+        QCOMPARE(fonts.large.pixelSize(), 22);
+        QCOMPARE(fonts.draft.pixelSize(), 16);
+        QCOMPARE(fonts.tag.pixelSize(), 10);
         QCOMPARE(a.list().jumpButton()->look().font.pixelSize(), 12);
-        // Rows made afterwards take the scale too.
-        a.append(QStringLiteral("Later."));
-        QCOMPARE(a.list().segmentRows().last()->english()->font().pixelSize(), 17);
-        Q_UNUSED(s);
+        // Rows already shown are measured again at once.
+        QVERIFY(a.rowRect(0).height() > before);
+    }
+
+    void onlyRowsWithDotsRepaintOnTheClock()
+    {
+        ListRig a;
+        a.append(QStringLiteral("Done."));
+        const Segment pending = a.append(QStringLiteral("Waiting."), std::nullopt);
+        QVERIFY(FrameTicker::shared().isSubscribed(a.list().viewport()));
+        a.list().repaint();
+
+        struct PaintWatch : QObject {
+            QRegion painted;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    painted += static_cast<QPaintEvent *>(event)->region();
+                return false;
+            }
+        } watch;
+        a.list().viewport()->installEventFilter(&watch);
+        double time = 1000;
+        FrameTicker::shared().setTimeSource([&time] { return time; });
+        time += 1;
+        FrameTicker::shared().tick();
+        ListRig::settle();
+        QVERIFY(watch.painted.intersects(a.rowRect(1)));
+        QVERIFY(!watch.painted.intersects(a.rowRect(0).adjusted(0, 0, 0, -1)));
+
+        // Nothing moves once every line is translated: the list leaves the clock.
+        a.store().setChinese(QStringLiteral("等待。"), pending.id);
+        QVERIFY(!FrameTicker::shared().isSubscribed(a.list().viewport()));
+        a.store().setVolatile(AudioChannel::mic, QStringLiteral("so"));
+        QVERIFY(FrameTicker::shared().isSubscribed(a.list().viewport()));
+        FrameTicker::shared().setTimeSource({});
+    }
+
+    void selectedRowsCopy()
+    {
+        ListRig a;
+        a.append(QStringLiteral("First."), QStringLiteral("第一。"));
+        a.append(QStringLiteral("Second."), std::nullopt);
+        a.list().selectAll();
+        QTest::keyClick(&a.list(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("First.\n第一。\n\nSecond."));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "App/PermissionCenter.h"
 #include "Platform/Desktop/LocalNotificationCenter.h"
 #include "UI/AppFakes.h"
+#include "UI/Live/TranscriptList.h"
 #include "UI/Main/ContentView.h"
 #include "UI/MainWindow.h"
 #include "UI/Settings/SettingsChoices.h"
@@ -172,9 +173,9 @@ private slots:
         a.listen(AudioSource::microphone);
         a.finalLine(QStringLiteral("The text grows."));
         ContentView &content = a.app->mainWindow().content();
-        auto *lines = content.transcriptList()->findChild<QLabel *>(QStringLiteral("english"));
+        auto *lines = qobject_cast<TranscriptList *>(content.transcriptList());
         QVERIFY(lines);
-        const int before = lines->font().pixelSize();
+        const double before = lines->textScale();
         QSignalSpy overlay(&a.rig.settings, &Settings::changed);
 
         SettingsView &settings = a.app->settingsWindow();
@@ -182,7 +183,7 @@ private slots:
         auto *slider = settings.findChild<QSlider *>(QStringLiteral("mainFontScale"));
         slider->setValue(14);
         // The live list's own size steps: larger at once, while the slider moves.
-        QVERIFY(lines->font().pixelSize() > before);
+        QVERIFY(lines->textScale() > before);
         // The strip's scale is announced the same way, while the slider moves.
         settings.findChild<QSlider *>(QStringLiteral("overlayFontScale"))->setValue(15);
         QVERIFY(overlay.contains(QVariantList{QString::fromLatin1(Settings::kOverlayFontScale)}));

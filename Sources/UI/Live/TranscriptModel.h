@@ -1,0 +1,38 @@
+#pragma once
+
+#include "UI/Live/LiveRows.h"
+
+#include <QAbstractListModel>
+
+// The live list's rows: every final line, then each channel's partial row. It
+// keeps what the rows show (not the segments), so a change touches only the rows
+// it alters: an appended line inserts one row, a translation changes one.
+class TranscriptModel : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    // The display role is the row's text as copied: the line, then its
+    // translation or draft under it.
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+    qsizetype finalCount() const { return m_finals.size(); }
+    bool isFinal(int row) const { return row < m_finals.size(); }
+    const LiveRows::SegmentContent &finalRow(int row) const { return m_finals[row]; }
+    const LiveRows::VolatileEntry &partialRow(int row) const { return m_partials[row - m_finals.size()]; }
+    // The row draws a moving dot: thinking dots or a partial row's pulse.
+    bool animates(int row) const;
+    bool anyAnimates() const;
+
+    void setSegments(const QList<Segment> &segments);
+    void setPartials(const QList<LiveRows::VolatileEntry> &partials);
+
+private:
+    // The lines the rows were made from; their strings share the store's, so an
+    // unchanged line is recognised without comparing text.
+    QList<Segment> m_lines;
+    QList<LiveRows::SegmentContent> m_finals;
+    QList<LiveRows::VolatileEntry> m_partials;
+};
