@@ -242,9 +242,11 @@ private slots:
         WindowRig a;
         const auto shootStrip = [&a](const QString &name, bool hovering) {
             OverlayView view(a.controller(), a.rig.settings);
-            view.resize(760, 130);
+            view.resize(760, view.stripHeight());
             view.setHovering(hovering);
             view.show();
+            if (hovering)
+                QTest::qWait(250); // the controls fade in
             // The strip is translucent; on a desktop it lies over other windows.
             QImage image(view.size(), QImage::Format_ARGB32);
             image.fill(QColor(0x8a, 0x9b, 0xb0));
