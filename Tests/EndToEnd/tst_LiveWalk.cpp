@@ -1,72 +1,47 @@
 // The real application under a window manager: spoken sentences become rows with their Chinese
 // lines in the main window, and the subtitle strip, opened from the toolbar, shows the newest line
-// above the other windows on the screen.
+// above another program's window that has just been brought to the front.
 
 #include "ConversationChecks.h"
+#include "PixelChecks.h"
 #include "Support/EndToEndApp.h"
 #include "Support/HelperProcess.h"
+#include "Support/WindowManager.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
-#include <QProcess>
 #include <QStandardPaths>
+#include <QWidget>
 #include <QtTest>
 
-#include <functional>
-#include <optional>
-
 using namespace ConversationChecks;
+using namespace PixelChecks;
 
 namespace {
 
-// Runs a program on the application's display; its output, or nothing when it failed.
-std::optional<QString> onDisplay(EndToEndApp &app, const QString &program, const QStringList &arguments)
+// The other program: this test binary started with this argument shows one plain window.
+const char *const otherWindowArgument = "--other-window";
+const QString otherWindowTitle = QStringLiteral("another program");
+const QColor otherWindowColour(0x4A, 0x78, 0xC0);
+
+int showOtherWindow(int argc, char **argv)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), app.display());
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    if (!process.waitForFinished(15000) || process.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    QApplication application(argc, argv);
+    QWidget window;
+    window.setWindowTitle(otherWindowTitle);
+    window.setAutoFillBackground(true);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, otherWindowColour);
+    window.setPalette(palette);
+    window.resize(1160, 420);
+    window.show();
+    return application.exec();
 }
 
-std::optional<QString> xdotool(EndToEndApp &app, const QStringList &arguments)
-{
-    return onDisplay(app, QStringLiteral("xdotool"), arguments);
-}
-
-// openbox on the application's display, ended by its process id before the display goes.
-bool startWindowManager(EndToEndApp &app, HelperProcess &manager)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), app.display());
-    if (!manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, environment))
-        return false;
-    // Ready once it announces itself on the root window.
-    for (int i = 0; i < 100; ++i) {
-        const std::optional<QString> check = onDisplay(
-            app, QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-        if (check && check->contains(QLatin1String("window id")))
-            return true;
-        QTest::qWait(100);
-    }
-    return false;
-}
-
-// The first visible window whose title is `title`, once it is there.
-QString windowNamed(EndToEndApp &app, const QString &title)
-{
-    const std::optional<QString> found =
-        xdotool(app, {"search", "--sync", "--onlyvisible", "--name", QLatin1Char('^') + title + QLatin1Char('$')});
-    return found ? found->section(QLatin1Char('\n'), 0, 0) : QString();
-}
-
-// Where a window is on the screen, from xdotool's shell output.
 QRect geometry(EndToEndApp &app, const QString &window)
 {
-    const std::optional<QString> shell = xdotool(app, {"getwindowgeometry", "--shell", window});
+    const std::optional<QString> shell = app.xdotool({"getwindowgeometry", "--shell", window});
     if (!shell)
         return {};
     QMap<QString, int> values;
@@ -76,71 +51,35 @@ QRect geometry(EndToEndApp &app, const QString &window)
             values.value(QStringLiteral("HEIGHT"))};
 }
 
-// The main window as it is drawn now (520 × 640 content).
-QImage snapshot(EndToEndApp &app, const QString &name)
-{
-    const QString path = app.root() + QLatin1Char('/') + name + QStringLiteral(".png");
-    const int from = app.messages().size();
-    if (!app.post(QStringLiteral("snapshot"), {{"width", "520"}, {"height", "640"}, {"path", path}}))
-        return {};
-    if (!app.waitForLog(QStringLiteral("^快照已保存"), 30000, from).hasMatch())
-        return {};
-    return QImage(path).convertToFormat(QImage::Format_RGB32);
-}
-
-// The whole screen, as another program sees it.
+// The whole screen as another program sees it, kept in the build folder for people to look at.
 QImage screen(EndToEndApp &app, const QString &name)
 {
     const QString path = app.root() + QLatin1Char('/') + name + QStringLiteral(".png");
-    if (!onDisplay(app, QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}))
+    if (!app.onDisplay(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}))
         return {};
     return QImage(path).convertToFormat(QImage::Format_RGB32);
 }
 
-bool isColour(QRgb pixel, QRgb colour)
+// Lines of English ("muted") with a line of Chinese ("ink") right under them, between the
+// toolbar and the status bar of a snapshot of the main window.
+int rowsWithChinese(const QImage &window)
 {
-    return (pixel & 0xFFFFFF) == (colour & 0xFFFFFF);
+    const QRect list(0, 75, window.width() - 16, window.height() - 125);
+    const auto english = bandsOf(window, qRgb(0x9C, 0x90, 0x83), list, 3);
+    const auto chinese = bandsOf(window, qRgb(0x3F, 0x38, 0x2F), list, 3);
+    return int(std::count_if(chinese.begin(), chinese.end(), [&english](const std::pair<int, int> &line) {
+        return std::any_of(english.begin(), english.end(), [&line](const std::pair<int, int> &above) {
+            return above.second < line.first && line.first - above.second < 30;
+        });
+    }));
 }
 
-// The bounding box of the pixels of one colour in the toolbar's band (the top 80 pixels).
-QRect toolbarBox(const QImage &image, QRgb colour)
+void keep(const QImage &image, const QString &name)
 {
-    QRect box;
-    for (int y = 0; y < std::min(80, image.height()); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (isColour(image.pixel(x, y), colour))
-                box |= QRect(x, y, 1, 1);
-        }
-    }
-    return box;
-}
-
-// Bands of rows in `area` holding at least `count` pixels of the colour, apart by a row without:
-// one per line of text drawn in it.
-int bandsOf(const QImage &image, QRgb colour, const QRect &area, int count)
-{
-    int bands = 0;
-    bool inside = false;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        int found = 0;
-        for (int x = area.left(); x <= area.right(); ++x)
-            found += isColour(image.pixel(x, y), colour);
-        if (found >= count && !inside)
-            ++bands;
-        inside = found >= count;
-    }
-    return bands;
-}
-
-int pixelsWhere(const QImage &image, const QRect &area, const std::function<bool(QRgb)> &test)
-{
-    int count = 0;
-    const QRect inside = area & image.rect();
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            count += test(image.pixel(x, y));
-    }
-    return count;
+    const QString folder =
+        qEnvironmentVariable("VORNALIS_BINARY_DIR", QDir::currentPath()) + QStringLiteral("/gallery");
+    QDir().mkpath(folder);
+    image.save(folder + QStringLiteral("/walk-") + name + QStringLiteral(".png"));
 }
 
 } // namespace
@@ -164,10 +103,26 @@ private slots:
         EndToEndApp app;
         if (!app.failure().isEmpty())
             QFAIL(qPrintable(app.failure()));
-        HelperProcess manager;
-        QVERIFY2(startWindowManager(app, manager), "openbox did not take the display");
-        const QString mainId = windowNamed(app, QStringLiteral("闻澜"));
-        QVERIFY2(!mainId.isEmpty(), "the main window is not on the display");
+        // The window manager comes once the main window is up: started half-way through the
+        // window's first mapping, openbox can leave it unmapped.
+        QVERIFY2(!app.windowNamed(QStringLiteral("闻澜")).isEmpty(), "the main window is not on the display");
+        WindowManager manager;
+        QVERIFY2(manager.start(app.display()), "openbox did not take the display");
+        const QString mainId = app.windowNamed(QStringLiteral("闻澜"));
+        QVERIFY2(!mainId.isEmpty(), "the main window is gone under the window manager");
+
+        // Another program's window over the bottom of the screen, where the strip opens.
+        HelperProcess other;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), app.display());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        QVERIFY(
+            other.start(QCoreApplication::applicationFilePath(), {QLatin1String(otherWindowArgument)}, environment));
+        const QString otherId = app.windowNamed(otherWindowTitle);
+        QVERIFY2(!otherId.isEmpty(), "the other window is not on the display");
+        QVERIFY(app.xdotool({"windowmove", "--sync", otherId, "60", "560"}));
+        QVERIFY(app.xdotool({"windowmove", "--sync", mainId, "20", "30"}));
+        QVERIFY(app.xdotool({"windowactivate", "--sync", mainId}));
 
         // Three sentences to the microphone while the computer's sound is captured too.
         const QStringList sentences = SpeechFixture::meetingSentences().mid(0, 3);
@@ -181,62 +136,53 @@ private slots:
         QVERIFY(app.post(QStringLiteral("feed"), {{"path", wav}}));
         QVERIFY(app.waitForLog(QStringLiteral("^自动化: feed 完成"), 90000, from).hasMatch());
 
-        // Each row: the English in "muted", its Chinese below in "ink"; nothing else in the list
-        // is drawn in ink. Translation may lag the recogniser: look again until all three are there.
-        const QRgb ink = qRgb(0x3F, 0x38, 0x2F);
-        const QRgb muted = qRgb(0x9C, 0x90, 0x83);
+        // Each row: the English in "muted", its Chinese right under it in "ink". Translation may
+        // lag the recogniser: look again until all three are there.
         QImage live;
-        QRect list;
         int chinese = 0;
         for (int attempt = 0; attempt < 15 && chinese < 3; ++attempt) {
             QTest::qWait(attempt == 0 ? 1500 : 2000);
-            live = snapshot(app, QStringLiteral("live"));
+            live = app.snapshot(QStringLiteral("live"));
             QVERIFY(!live.isNull());
-            // Below the toolbar and a silence hint that may come, above the status bar.
-            list = QRect(0, 120, live.width() - 16, live.height() - 170);
-            chinese = bandsOf(live, ink, list, 3);
+            chinese = rowsWithChinese(live);
         }
-        QVERIFY2(chinese >= 3, qPrintable(QStringLiteral("%1 Chinese lines in the list").arg(chinese)));
-        QVERIFY(bandsOf(live, muted, list, 3) >= 3);
+        keep(live, QStringLiteral("live-rows"));
+        QVERIFY2(chinese >= 3, qPrintable(QStringLiteral("%1 rows with a Chinese line in the list").arg(chinese)));
 
-        // The main window goes under the place the strip takes (the bottom middle of the screen).
-        QVERIFY(xdotool(app, {"windowmove", "--sync", mainId, "380", "420"}));
-        QTest::qWait(500);
-        const QImage listening = snapshot(app, QStringLiteral("listening"));
         // The strip's button is the first of the four tool icons at the toolbar's right end
         // (17 px each, 10 px apart, 12 px margin), level with the soft "暂停" capsule.
-        const QRect pause = toolbarBox(listening, qRgb(0xFB, 0xE8, 0xD8));
+        const QRect pause = colourBox(live, qRgb(0xFB, 0xE8, 0xD8));
         QVERIFY2(!pause.isEmpty(), "no pause capsule in the toolbar");
-        const int stripButtonX = listening.width() - 12 - 4 * 17 - 3 * 10 + 8;
+        const int stripButtonX = live.width() - 12 - 4 * 17 - 3 * 10 + 8;
         from = app.messages().size();
-        QVERIFY(xdotool(app, {"mousemove", "--window", mainId, QString::number(stripButtonX),
-                              QString::number(pause.center().y()), "click", "1"}));
+        QVERIFY(app.xdotool({"mousemove", "--window", mainId, QString::number(stripButtonX),
+                             QString::number(pause.center().y()), "click", "1"}));
         QVERIFY(app.waitForLog(QStringLiteral("^悬浮字幕条已打开$"), 15000, from).hasMatch());
-        const QString stripId = windowNamed(app, QStringLiteral("悬浮字幕条"));
+        const QString stripId = app.windowNamed(QStringLiteral("悬浮字幕条"));
         QVERIFY2(!stripId.isEmpty(), "the strip window is not on the display");
-        QTest::qWait(1000);
+        // Opening it left the focus with the main window.
+        QTest::qWait(500);
+        QCOMPARE(app.xdotool({"getactivewindow"}).value_or(QString()), mainId);
 
+        // Back to the other program: the strip stays above it.
+        QVERIFY(app.xdotool({"mousemove", "5", "1000"}));
+        QVERIFY(app.xdotool({"windowactivate", "--sync", otherId}));
+        QTest::qWait(800);
         const QRect strip = geometry(app, stripId);
-        const QRect main = geometry(app, mainId);
-        QVERIFY2(strip.width() > 100 && strip.height() > 50, "the strip has no size");
-        const QRect overlap = strip & main;
-        QVERIFY2(overlap.width() > 100 && overlap.height() > 50, "the strip is not over the main window");
+        const QRect overlap = strip & geometry(app, otherId);
+        QVERIFY2(overlap.width() > 600 && overlap.height() > 100, "the strip is not over the other window");
         const QImage shot = screen(app, QStringLiteral("root"));
         QVERIFY2(!shot.isNull(), "no picture of the screen");
-        const QString pictures =
-            qEnvironmentVariable("VORNALIS_BINARY_DIR", QDir::currentPath()) + QStringLiteral("/gallery");
-        QDir().mkpath(pictures);
-        shot.save(pictures + QStringLiteral("/walk-strip-over-main.png"));
+        keep(shot, QStringLiteral("strip-over-window"));
 
-        // Where the two meet, the strip's dark glass covers the main window's light canvas.
-        const auto dark = [](QRgb pixel) { return qGray(pixel) < 80; };
+        // Where the two meet, the strip's dark glass covers the other window's blue.
+        const auto dark = [](QRgb pixel) { return qGray(pixel) < 60; };
         const int covered = pixelsWhere(shot, overlap, dark);
-        QVERIFY2(
-            covered > overlap.width() * overlap.height() / 2,
-            qPrintable(QStringLiteral("%1 of %2 pixels dark").arg(covered).arg(overlap.width() * overlap.height())));
-        // The newest line's Chinese is the only text drawn in full white; older text is dimmer.
-        const auto white = [](QRgb pixel) { return isColour(pixel, qRgb(255, 255, 255)); };
-        const int newest = pixelsWhere(shot, strip, white);
+        const int area = overlap.width() * overlap.height();
+        QVERIFY2(covered > area * 3 / 4, qPrintable(QStringLiteral("%1 of %2 pixels dark").arg(covered).arg(area)));
+        // The newest line's Chinese is the only text drawn in full white; the line before it and
+        // the English are dimmer.
+        const int newest = pixelsWhere(shot, strip, [](QRgb pixel) { return isColour(pixel, qRgb(255, 255, 255)); });
         QVERIFY2(newest > 300, qPrintable(QStringLiteral("%1 white pixels on the strip").arg(newest)));
         const auto dim = [](QRgb pixel) { return qGray(pixel) > 60 && qGray(pixel) < 200; };
         QVERIFY2(pixelsWhere(shot, strip, dim) > 100, "no older line or English under the newest one");
@@ -256,5 +202,14 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLiveWalk)
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], otherWindowArgument) == 0)
+        return showOtherWindow(argc, argv);
+    QApplication application(argc, argv);
+    TestLiveWalk test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_LiveWalk.moc"
