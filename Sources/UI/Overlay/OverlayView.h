@@ -25,7 +25,6 @@ class StripLabel;
 // Its height is what the lines need at the strip's width: at least one line
 // each at the current scale, growing when a line wraps and not shrinking back
 // until the scale changes, so the strip does not bounce with every sentence.
-
 class OverlayView : public QWidget {
     Q_OBJECT
 
