@@ -51,7 +51,7 @@ QRect geometry(EndToEndApp &app, const QString &window)
             values.value(QStringLiteral("HEIGHT"))};
 }
 
-// The whole screen as another program sees it, kept in the build folder for people to look at.
+// The whole screen as another program sees it.
 QImage screen(EndToEndApp &app, const QString &name)
 {
     const QString path = app.root() + QLatin1Char('/') + name + QStringLiteral(".png");
@@ -74,6 +74,7 @@ int rowsWithChinese(const QImage &window)
     }));
 }
 
+// Kept in the build folder beside the gallery, for people to look at.
 void keep(const QImage &image, const QString &name)
 {
     const QString folder =
@@ -103,8 +104,8 @@ private slots:
         EndToEndApp app;
         if (!app.failure().isEmpty())
             QFAIL(qPrintable(app.failure()));
-        // The window manager comes once the main window is up: started half-way through the
-        // window's first mapping, openbox can leave it unmapped.
+        // The window manager comes once the main window is up: started while the application was
+        // still opening it, openbox left the window unmapped.
         QVERIFY2(!app.windowNamed(QStringLiteral("闻澜")).isEmpty(), "the main window is not on the display");
         WindowManager manager;
         QVERIFY2(manager.start(app.display()), "openbox did not take the display");
