@@ -238,6 +238,12 @@ void OverlayView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF strip = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    // A soft shadow in the clear margin, darker towards the strip (cut away with
+    // the margin where nothing composites).
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.05));
+    for (int spread = inset; spread >= 1; --spread)
+        painter.drawRoundedRect(strip.adjusted(-spread, -spread, spread, spread), 14 + spread, 14 + spread);
     painter.fillPath(stripPath(size()), QColor::fromRgbF(0, 0, 0, 0.78));
     painter.setPen(QPen(white(0.12), 1));
     painter.drawRoundedRect(strip.adjusted(0.5, 0.5, -0.5, -0.5), 13.5, 13.5);
