@@ -2,6 +2,7 @@
 // clicks and keys with xdotool, speech fed to the microphone, the window's pictures compared.
 
 #include "ConversationChecks.h"
+#include "PixelChecks.h"
 #include "Support/EndToEndApp.h"
 
 #include <QDir>
@@ -15,21 +16,9 @@
 #include <optional>
 
 using namespace ConversationChecks;
+using namespace PixelChecks;
 
 namespace {
-
-// The bounding box of the pixels of one colour in the toolbar's band (the top 80 pixels).
-QRect colourBox(const QImage &image, QRgb colour)
-{
-    QRect box;
-    for (int y = 0; y < std::min(80, image.height()); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF))
-                box |= QRect(x, y, 1, 1);
-        }
-    }
-    return box;
-}
 
 // The box of the pixels in `area` that differ from the colour at `background`.
 QRect inkBox(const QImage &image, const QRect &area, QPoint background)
@@ -39,20 +28,6 @@ QRect inkBox(const QImage &image, const QRect &area, QPoint background)
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
             if (image.pixel(x, y) != paper)
-                box |= QRect(x, y, 1, 1);
-        }
-    }
-    return box;
-}
-
-// The bounding box of the pixels of one colour inside `area`.
-QRect colourBoxIn(const QImage &image, QRgb colour, const QRect &area)
-{
-    QRect box;
-    const QRect inside = area & image.rect();
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF))
                 box |= QRect(x, y, 1, 1);
         }
     }

@@ -229,16 +229,21 @@ QJsonObject EndToEndApp::finishedConversation(int timeoutMs) const
     return {};
 }
 
-std::optional<QString> EndToEndApp::xdotool(const QStringList &arguments)
+std::optional<QString> EndToEndApp::onDisplay(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), display());
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForFinished(15000) || process.exitCode() != 0)
+    process.start(program, arguments);
+    if (!process.waitForFinished(15000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return std::nullopt;
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+std::optional<QString> EndToEndApp::xdotool(const QStringList &arguments)
+{
+    return onDisplay(QStringLiteral("xdotool"), arguments);
 }
 
 QString EndToEndApp::windowNamed(const QString &title)

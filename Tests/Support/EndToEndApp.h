@@ -56,7 +56,8 @@ public:
     QRegularExpressionMatch waitForLog(const QString &pattern, int timeoutMs = 30000, int from = 0);
     QStringList messages();
 
-    // Runs xdotool on the application's display; its output, or nothing when it failed.
+    // Runs a program on the application's display; its output, or nothing when it failed.
+    std::optional<QString> onDisplay(const QString &program, const QStringList &arguments);
     std::optional<QString> xdotool(const QStringList &arguments);
     // The first visible window titled exactly `title`, once it is there; empty when none came.
     QString windowNamed(const QString &title);

@@ -6,8 +6,10 @@
 // ended by its own process id when the test is done with it.
 class HelperProcess {
 public:
-    bool start(const QString &program, const QStringList &arguments)
+    bool start(const QString &program, const QStringList &arguments,
+               const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
     {
+        m_process.setProcessEnvironment(environment);
         m_process.setProgram(program);
         m_process.setArguments(arguments);
         m_process.start();

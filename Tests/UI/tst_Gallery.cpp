@@ -245,16 +245,22 @@ private slots:
         WindowRig a;
         const auto shootStrip = [&a](const QString &name, bool hovering) {
             OverlayView view(a.controller(), a.rig.settings);
-            view.resize(760, 130);
+            view.resize(760, view.stripHeight());
             view.setHovering(hovering);
             view.show();
-            // The strip is translucent; on a desktop it lies over other windows.
-            QImage image(view.size(), QImage::Format_ARGB32);
-            image.fill(QColor(0x8a, 0x9b, 0xb0));
-            QPainter painter(&image);
-            view.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
-            painter.end();
-            image.save(gallery::folder() + QLatin1Char('/') + name + QStringLiteral(".png"));
+            if (hovering)
+                QTest::qWait(250); // the controls fade in
+            // The strip is translucent and keeps its own colours: it is shown over a light
+            // and a dark window, as it lies over other programs on a desktop.
+            for (bool dark : {false, true}) {
+                QImage image(view.size(), QImage::Format_ARGB32);
+                image.fill(dark ? QColor(0x2a, 0x2f, 0x3a) : QColor(0xf4, 0xf1, 0xea));
+                QPainter painter(&image);
+                view.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+                painter.end();
+                image.save(gallery::folder() + QLatin1Char('/') + name
+                           + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png")));
+            }
         };
         shootStrip(QStringLiteral("overlay-idle"), false);
         a.listen(AudioSource::system);

@@ -2,7 +2,7 @@
 // here): above the others, on every workspace, never taking the focus from the
 // main window.
 
-#include "Support/HelperProcess.h"
+#include "Support/WindowManager.h"
 #include "UI/AppFakes.h"
 #include "UI/Live/TranscriptList.h"
 #include "UI/MainWindow.h"
@@ -29,27 +29,6 @@ QString run(const QString &program, const QStringList &arguments)
         return {};
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
-
-// The window manager on this test's display.
-class WindowManager {
-public:
-    bool start()
-    {
-        if (!m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}))
-            return false;
-        // Ready once it announces itself on the root window.
-        for (int i = 0; i < 100; ++i) {
-            if (run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                    .contains(QLatin1String("window id")))
-                return true;
-            QTest::qWait(100);
-        }
-        return false;
-    }
-
-private:
-    HelperProcess m_process;
-};
 
 QString activeWindow()
 {
@@ -160,6 +139,57 @@ private slots:
 
         auto stop = a.controller().stop();
         Rig::pump();
+    }
+
+    void draggedAndClosedByItsControls()
+    {
+        StripAppRig a;
+        MainWindow &main = a.app->mainWindow();
+        a.app->openMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        a.controller().setOverlayVisible(true);
+        QWidget *panel = a.strip().panel();
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        OverlayView *view = a.strip().view();
+        const auto click = [](QWidget *widget) {
+            const QPoint at = widget->mapToGlobal(widget->rect().center());
+            run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
+                                            QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+        };
+
+        // Dragged by its background through the window manager.
+        const QPoint before = panel->pos();
+        const QPoint grip = panel->mapToGlobal(QPoint(60, panel->height() / 2));
+        run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(grip.x()),
+                                        QString::number(grip.y()), QStringLiteral("mousedown"), QStringLiteral("1")});
+        for (int step = 1; step <= 5; ++step) {
+            QTest::qWait(50);
+            run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(grip.x() - 20 * step),
+                                            QString::number(grip.y() - 30 * step)});
+        }
+        run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+        QTRY_COMPARE(panel->pos(), before + QPoint(-100, -150));
+
+        // Another window has the focus: the main-window control brings the main window forward.
+        QWidget other;
+        other.setWindowTitle(QStringLiteral("other"));
+        other.resize(300, 200);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(other.winId())});
+        QTRY_COMPARE(activeWindow(), QString::number(other.winId()));
+        const QPoint centre = panel->mapToGlobal(panel->rect().center());
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y())});
+        QTRY_VERIFY(view->hovering());
+        click(view->button(QStringLiteral("macwindow")));
+        QTRY_COMPARE(activeWindow(), QString::number(main.winId()));
+
+        // Its own close control hides it through the controller.
+        click(view->button(QStringLiteral("xmark")));
+        QTRY_VERIFY(!a.controller().overlayVisible());
+        QVERIFY(!a.strip().panel());
     }
 };
 

@@ -2,11 +2,13 @@
 
 #include "Platform/Desktop/X11Display.h"
 
+#include <X11/Xlib.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -51,4 +53,22 @@ bool X11WindowHints::showOnAllWorkspaces(std::uint32_t window)
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, netWmDesktop, XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
     xcb_flush(c);
     return true;
+}
+
+bool X11WindowHints::compositing()
+{
+    const std::optional<X11Display> x = X11Display::current();
+    if (!x)
+        return false;
+    // A compositing manager owns the selection _NET_WM_CM_S<screen>.
+    const int screen = x->display ? XDefaultScreen(x->display) : 0;
+    const std::string name = "_NET_WM_CM_S" + std::to_string(screen);
+    const xcb_atom_t selection = atom(x->connection, name.c_str());
+    if (selection == XCB_ATOM_NONE)
+        return false;
+    xcb_get_selection_owner_reply_t *reply =
+        xcb_get_selection_owner_reply(x->connection, xcb_get_selection_owner(x->connection, selection), nullptr);
+    const bool owned = reply && reply->owner != XCB_WINDOW_NONE;
+    std::free(reply);
+    return owned;
 }

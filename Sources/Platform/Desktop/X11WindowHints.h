@@ -12,4 +12,8 @@ namespace X11WindowHints {
 // False without an X display.
 bool showOnAllWorkspaces(std::uint32_t window);
 
+// True when a compositing manager runs on the default screen, so translucent
+// windows blend with what lies under them. False without an X display.
+bool compositing();
+
 } // namespace X11WindowHints

@@ -1,5 +1,8 @@
 #include "UI/Overlay/OverlayContent.h"
 
+#include <algorithm>
+#include <cmath>
+
 OverlayContent::Lines OverlayContent::lines(const QList<Segment> &segments, const QString &volatileLine,
                                             const QString &draftLine, SessionState state)
 {
@@ -49,10 +52,24 @@ QStringList OverlayContent::hoverButtons(SessionState state)
     return symbols;
 }
 
-QRect OverlayContent::panelFrame(const std::optional<QRect> &available)
+int OverlayContent::lineHeight(int pixelSize)
+{
+    return int(std::ceil(pixelSize * 1.25));
+}
+
+int OverlayContent::restingHeight(double fontScale)
+{
+    // 4 around the dark strip, 12 inside it, 5 between the lines.
+    int height = 2 * (4 + 12) + 3 * 5;
+    for (double size : {15.0, 24.0, 13.0, 17.0})
+        height += lineHeight(int(std::lround(size * fontScale)));
+    return std::max(int(panelSize.height()), height);
+}
+
+QRect OverlayContent::panelFrame(const std::optional<QRect> &available, int height)
 {
     const QRect area = available.value_or(QRect(0, 0, 1440, 900));
     const int x = area.x() + area.width() / 2 - panelSize.width() / 2;
-    const int y = area.y() + area.height() - 72 - panelSize.height();
-    return {QPoint(x, y), panelSize};
+    const int y = area.y() + area.height() - 72 - height;
+    return {x, y, panelSize.width(), height};
 }

@@ -33,9 +33,17 @@ QString stateHint(SessionState state);
 // The hover buttons' symbols, left to right.
 QStringList hoverButtons(SessionState state);
 
-// The strip's size and where it opens: centred, 72 above the bottom of
-// `available` (the screen's free area; a 1440 × 900 area without a screen).
+// The height of one line of strip text at this pixel size. Tighter than the
+// CJK font's own line spacing, whose ascent leaves room above the glyphs.
+int lineHeight(int pixelSize);
+
+// The strip's width and its least height.
 inline constexpr QSize panelSize{760, 130};
-QRect panelFrame(const std::optional<QRect> &available);
+// The strip's height before any line needs more: one line each of the line
+// before, the newest line, its English and the live line at `fontScale`.
+int restingHeight(double fontScale);
+// Where the strip opens: centred, its bottom 72 above the bottom of `available`
+// (the screen's free area; a 1440 × 900 area without a screen).
+QRect panelFrame(const std::optional<QRect> &available, int height = panelSize.height());
 
 } // namespace OverlayContent

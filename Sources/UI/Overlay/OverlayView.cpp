@@ -7,10 +7,12 @@
 #include "UI/Overlay/StripLabel.h"
 #include "UI/Theme/Typography.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPropertyAnimation>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -35,9 +37,9 @@ OverlayView::OverlayView(SessionController &controller, Settings &settings, QWid
 {
     setObjectName(QStringLiteral("overlayView"));
     setAttribute(Qt::WA_Hover);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(inset + 18, inset + 12, inset + 18, inset + 12);
-    column->setSpacing(5);
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(inset + 18, inset + 12, inset + 18, inset + 12);
+    m_column->setSpacing(5);
     m_previous = new StripLabel(this);
     m_previous->setObjectName(QStringLiteral("previousLine"));
     m_latestChinese = new StripLabel(this);
@@ -48,10 +50,10 @@ OverlayView::OverlayView(SessionController &controller, Settings &settings, QWid
     m_live->setObjectName(QStringLiteral("liveLine"));
     m_hint = new StripLabel(this);
     m_hint->setObjectName(QStringLiteral("stateHint"));
-    column->addStretch(1);
+    m_column->addStretch(1);
     for (StripLabel *label : {m_previous, m_latestChinese, m_latestEnglish, m_live, m_hint})
-        column->addWidget(label);
-    column->addStretch(1);
+        m_column->addWidget(label);
+    m_column->addStretch(1);
 
     m_controls = new QWidget(this);
     m_controls->setObjectName(QStringLiteral("hoverControls"));
@@ -59,6 +61,16 @@ OverlayView::OverlayView(SessionController &controller, Settings &settings, QWid
     m_buttons->setContentsMargins(8, 8, 8, 8);
     m_buttons->setSpacing(6);
     m_controls->hide();
+    m_fade = new QGraphicsOpacityEffect(m_controls);
+    m_fade->setOpacity(0);
+    m_controls->setGraphicsEffect(m_fade);
+    m_fadeAnimation = new QPropertyAnimation(m_fade, "opacity", this);
+    m_fadeAnimation->setDuration(150);
+    m_fadeAnimation->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(m_fadeAnimation, &QPropertyAnimation::finished, this, [this] {
+        if (!m_hovering)
+            m_controls->hide();
+    });
 
     m_fontScale = settings.overlayFontScale();
     connect(&settings, &Settings::changed, this, [this](const QString &key) {
@@ -82,6 +94,12 @@ OverlayView::OverlayView(SessionController &controller, Settings &settings, QWid
 
 void OverlayView::refresh()
 {
+    showLines();
+    fitHeight(false);
+}
+
+void OverlayView::showLines()
+{
     const TranscriptStore *store = m_controller.store();
     m_lines = OverlayContent::lines(store->segments(), store->volatileLine(), store->draftLine(), m_controller.state());
     const auto put = [](StripLabel *label, const std::optional<QString> &text) {
@@ -101,6 +119,18 @@ void OverlayView::refresh()
     put(m_live, m_lines.liveKind == OverlayContent::LiveKind::none ? std::nullopt : std::optional(m_lines.live));
 }
 
+void OverlayView::fitHeight(bool fromResting)
+{
+    m_column->invalidate();
+    const int needed = m_column->totalHeightForWidth(OverlayContent::panelSize.width());
+    const int resting = OverlayContent::restingHeight(m_fontScale);
+    const int height = std::max({fromResting ? resting : m_height, resting, needed});
+    if (height == m_height)
+        return;
+    m_height = height;
+    emit stripHeightChanged(height);
+}
+
 void OverlayView::applyFonts()
 {
     const double s = m_fontScale;
@@ -108,7 +138,9 @@ void OverlayView::applyFonts()
     m_latestChinese->setLook(stripFont(24 * s, QFont::Medium), white(1.0), 2, 0.7);
     m_latestEnglish->setLook(stripFont(13 * s), white(0.55), 1);
     m_hint->setLook(stripFont(16 * s), white(0.5), 1);
-    refresh();
+    showLines();
+    // A new scale starts again from its resting height.
+    fitHeight(true);
 }
 
 void OverlayView::rebuildButtons()
@@ -147,9 +179,14 @@ void OverlayView::pressed(const QString &symbol)
 void OverlayView::setHovering(bool value)
 {
     m_hovering = value;
-    m_controls->setVisible(value);
-    if (value)
+    if (value) {
+        m_controls->show();
         m_controls->raise();
+    }
+    m_fadeAnimation->stop();
+    m_fadeAnimation->setStartValue(m_fade->opacity());
+    m_fadeAnimation->setEndValue(value ? 1.0 : 0.0);
+    m_fadeAnimation->start();
 }
 
 void OverlayView::placeControls()
@@ -184,14 +221,30 @@ void OverlayView::mousePressEvent(QMouseEvent *event)
     QWidget::mousePressEvent(event);
 }
 
+QPainterPath OverlayView::stripPath(QSize size)
+{
+    QPainterPath path;
+    path.addRoundedRect(QRectF(QPointF(0, 0), size).adjusted(inset, inset, -inset, -inset), 14, 14);
+    return path;
+}
+
+QRegion OverlayView::stripShape(QSize size)
+{
+    return QRegion(stripPath(size).toFillPolygon().toPolygon());
+}
+
 void OverlayView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF strip = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-    QPainterPath shape;
-    shape.addRoundedRect(strip, 14, 14);
-    painter.fillPath(shape, QColor::fromRgbF(0, 0, 0, 0.78));
+    // A soft shadow in the clear margin, darker towards the strip (cut away with
+    // the margin where nothing composites).
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.05));
+    for (int spread = inset; spread >= 1; --spread)
+        painter.drawRoundedRect(strip.adjusted(-spread, -spread, spread, spread), 14 + spread, 14 + spread);
+    painter.fillPath(stripPath(size()), QColor::fromRgbF(0, 0, 0, 0.78));
     painter.setPen(QPen(white(0.12), 1));
     painter.drawRoundedRect(strip.adjusted(0.5, 0.5, -0.5, -0.5), 13.5, 13.5);
 }

@@ -2,10 +2,15 @@
 
 #include "UI/Overlay/OverlayContent.h"
 
+#include <QPainterPath>
+#include <QRegion>
 #include <QWidget>
 
 class OverlayButton;
+class QGraphicsOpacityEffect;
 class QHBoxLayout;
+class QPropertyAnimation;
+class QVBoxLayout;
 class SessionController;
 class Settings;
 class StripLabel;
@@ -16,6 +21,10 @@ class StripLabel;
 // been heard. Hovering shows round buttons to pause, resume or end, to bring
 // the main window forward and to close the strip. Every text size follows the
 // setting "overlayFontScale". Dragging the strip moves its window.
+//
+// Its height is what the lines need at the strip's width: at least one line
+// each at the current scale, growing when a line wraps and not shrinking back
+// until the scale changes, so the strip does not bounce with every sentence.
 class OverlayView : public QWidget {
     Q_OBJECT
 
@@ -23,7 +32,13 @@ public:
     OverlayView(SessionController &controller, Settings &settings, QWidget *parent = nullptr);
 
     bool hovering() const { return m_hovering; }
+    // The controls fade in or out over 0.15 s.
     void setHovering(bool value);
+    int stripHeight() const { return m_height; }
+    // The dark rounded strip inside a view of this size.
+    static QPainterPath stripPath(QSize size);
+    // The same as a region of whole pixels.
+    static QRegion stripShape(QSize size);
     double fontScale() const { return m_fontScale; }
     const OverlayContent::Lines &lines() const { return m_lines; }
 
@@ -36,6 +51,9 @@ public:
     // The shown hover button with this symbol, or none.
     OverlayButton *button(const QString &symbol) const;
 
+signals:
+    void stripHeightChanged(int height);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -45,15 +63,18 @@ protected:
 
 private:
     void refresh();
+    void showLines();
     void applyFonts();
     void rebuildButtons();
     void placeControls();
     void pressed(const QString &symbol);
+    void fitHeight(bool fromResting);
 
     SessionController &m_controller;
     Settings &m_settings;
     bool m_hovering = false;
     double m_fontScale = 1.0;
+    int m_height = 0;
     OverlayContent::Lines m_lines;
     StripLabel *m_previous;
     StripLabel *m_latestChinese;
@@ -62,4 +83,7 @@ private:
     StripLabel *m_hint;
     QWidget *m_controls;
     QHBoxLayout *m_buttons;
+    QVBoxLayout *m_column;
+    QGraphicsOpacityEffect *m_fade;
+    QPropertyAnimation *m_fadeAnimation;
 };

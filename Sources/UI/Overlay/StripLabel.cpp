@@ -1,5 +1,7 @@
 #include "UI/Overlay/StripLabel.h"
 
+#include "UI/Overlay/OverlayContent.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -89,7 +91,7 @@ int StripLabel::heightForWidth(int width) const
     if (m_text.isEmpty())
         return 0;
     const Fit f = fit(width);
-    return int(std::ceil(QFontMetricsF(f.font).lineSpacing() * f.lines.size()));
+    return OverlayContent::lineHeight(f.font.pixelSize()) * int(f.lines.size());
 }
 
 QSize StripLabel::sizeHint() const
@@ -109,10 +111,12 @@ void StripLabel::paintEvent(QPaintEvent *)
     const Fit f = fit(width());
     painter.setFont(f.font);
     painter.setPen(m_colour);
-    const QFontMetricsF metrics(f.font);
-    qreal y = metrics.ascent();
+    // The baseline one em below the line's top leaves the ideographs centred in
+    // the line and room for Latin descenders below.
+    const int step = OverlayContent::lineHeight(f.font.pixelSize());
+    qreal y = f.font.pixelSize();
     for (const QString &line : f.lines) {
         painter.drawText(QPointF(0, y), line);
-        y += metrics.lineSpacing();
+        y += step;
     }
 }

@@ -9,10 +9,10 @@
 class Settings;
 
 // The floating subtitle strip as a window: a frameless tool window above the
-// others, on every workspace, that never takes the focus, 760 × 130, opened
-// centred 72 above the bottom of the screen's free area. A new window (and a
-// new view) each time it is shown; where the user dragged it is forgotten when
-// it is hidden.
+// others, on every workspace, that never takes the focus, 760 wide and as tall
+// as its lines need (130 at least), opened centred 72 above the bottom of the
+// screen's free area. A new window (and a new view) each time it is shown;
+// where the user dragged it is forgotten when it is hidden.
 class WidgetOverlayWindowController : public OverlayWindowController {
 public:
     explicit WidgetOverlayWindowController(Settings &settings);

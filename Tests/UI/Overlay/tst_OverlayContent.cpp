@@ -104,6 +104,25 @@ private slots:
         QCOMPARE(panelFrame(QRect(0, 0, 1920, 1080)), QRect(580, 878, 760, 130));
         QCOMPARE(panelFrame(QRect(100, 30, 1024, 738)), QRect(232, 566, 760, 130));
         QCOMPARE(panelFrame(std::nullopt), QRect(340, 698, 760, 130));
+        // Taller: the bottom stays 72 above the area's.
+        QCOMPARE(panelFrame(QRect(0, 0, 1920, 1080), 200), QRect(580, 808, 760, 200));
+    }
+
+    void restingHeight_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<int>("height");
+        // 47 of margins and spacing, then lines of 15, 24, 13 and 17 at the scale, 1.25 tall each.
+        QTest::newRow("1.0") << 1.0 << 47 + 19 + 30 + 17 + 22;
+        QTest::newRow("1.8: 27, 43, 23, 31") << 1.8 << 47 + 34 + 54 + 29 + 39;
+        QTest::newRow("small: never below 130") << 0.8 << 130;
+    }
+
+    void restingHeight()
+    {
+        QFETCH(double, scale);
+        QFETCH(int, height);
+        QCOMPARE(OverlayContent::restingHeight(scale), height);
     }
 };
 

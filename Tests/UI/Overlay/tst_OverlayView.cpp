@@ -51,7 +51,7 @@ private slots:
         a.controller->setOverlayVisible(true);
         QWidget *panel = a.strip->panel();
         QVERIFY(panel && panel->isVisible());
-        QCOMPARE(panel->size(), QSize(760, 130));
+        QCOMPARE(panel->size(), QSize(760, OverlayContent::restingHeight(1.0)));
         QCOMPARE(panel->windowFlags() & WidgetOverlayWindowController::panelFlags,
                  WidgetOverlayWindowController::panelFlags);
         QVERIFY(panel->testAttribute(Qt::WA_ShowWithoutActivating));
@@ -138,6 +138,44 @@ private slots:
         QVERIFY(label.shownLines().last().endsWith(QChar(0x2026)));
     }
 
+    void heightFollowsTheLines()
+    {
+        StripRig a;
+        a.controller->setOverlayVisible(true);
+        QWidget *panel = a.strip->panel();
+        const int resting = OverlayContent::restingHeight(1.0);
+        const auto bottom = [panel] { return panel->geometry().bottom(); };
+        const int home = bottom();
+        QCOMPARE(panel->height(), resting);
+        // Every line at its least: the resting height holds them.
+        a.append(QStringLiteral("One."), QStringLiteral("一。"));
+        a.append(QStringLiteral("Two."), QStringLiteral("二。"));
+        a.controller->store()->setVolatileDraft(AudioChannel::mic, QStringLiteral("三"));
+        QCOMPARE(panel->height(), resting);
+
+        // A newest line on two lines and a long draft: taller, upwards, everything inside.
+        a.append(QStringLiteral("Long."), QStringLiteral("这是一句相当长的中文字幕，").repeated(4));
+        a.controller->store()->setVolatileDraft(AudioChannel::mic,
+                                                QStringLiteral("还有一句很长的草稿译文，").repeated(5));
+        const int grown = panel->height();
+        QVERIFY2(grown > resting + 40, qPrintable(QString::number(grown)));
+        QCOMPARE(bottom(), home);
+        OverlayView &v = a.view();
+        QTRY_VERIFY(v.liveLine()->geometry().bottom() < grown - 4);
+        QVERIFY(v.previousLine()->geometry().top() > 4);
+
+        // Short again: it keeps its height rather than bounce with each sentence.
+        a.controller->store()->setVolatileDraft(AudioChannel::mic, QString());
+        a.append(QStringLiteral("Short."), QStringLiteral("短。"));
+        QCOMPARE(panel->height(), grown);
+        // A new scale starts from its own resting height, still at the same bottom.
+        a.settings.setOverlayFontScale(1.8);
+        QCOMPARE(panel->height(), OverlayContent::restingHeight(1.8));
+        QCOMPARE(bottom(), home);
+        auto stop = a.controller->stop();
+        Rig::pump();
+    }
+
     void hoverControlsCallTheController()
     {
         StripRig a;
@@ -168,9 +206,11 @@ private slots:
         QTest::mouseClick(v.button(QStringLiteral("stop.fill")), Qt::LeftButton);
         QTRY_COMPARE(a.controller->state(), SessionState::idle);
 
+        // The controls fade out, then go.
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(&v, &leave);
-        QVERIFY(!v.hovering() && !v.hoverControls()->isVisible());
+        QVERIFY(!v.hovering() && v.hoverControls()->isVisible());
+        QTRY_VERIFY(!v.hoverControls()->isVisible());
         QCoreApplication::sendEvent(&v, &enter);
         QSignalSpy visible(a.controller.get(), &SessionController::overlayVisibleChanged);
         QTest::mouseClick(v.button(QStringLiteral("xmark")), Qt::LeftButton);
