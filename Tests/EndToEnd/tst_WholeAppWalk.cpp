@@ -167,7 +167,7 @@ private slots:
         m_window = m_app->windowNamed(QStringLiteral("闻澜"));
         QVERIFY2(!m_window.isEmpty(), "the main window is not on the screen");
         // Where the person keeps it: at the screen's top left, whole.
-        QVERIFY(m_app->xdotool({"windowmove", "--sync", m_window, "0", "0"}));
+        QVERIFY(m_app->xdotool({"windowmove", "--sync", m_window, "0", "30"}));
         shot(QStringLiteral("main-window"));
     }
 
