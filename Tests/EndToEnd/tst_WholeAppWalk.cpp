@@ -345,9 +345,9 @@ private slots:
         QVERIFY(monitor.isRecording());
         QTest::qWait(600);
         QVERIFY(m_app->click(m_window, replays.at(1).center()));
-        // A line of the channel not loaded opens that channel's recording first, which takes
+        // A line of the channel not loaded opens that channel's recording first, which can take
         // seconds here before it sounds.
-        QTest::qWait(8000);
+        QTRY_VERIFY_WITH_TIMEOUT(SinkMonitor::loudness(monitor.heardSoFar(), 0.02).windows >= 25, 20000);
         const QList<double> levels = monitor.stop();
         shot(QStringLiteral("second-line-played"));
         const SinkMonitor::Loudness heard = SinkMonitor::loudness(levels, 0.02);

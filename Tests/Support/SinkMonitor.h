@@ -49,13 +49,20 @@ public:
         return result;
     }
 
+    // Root mean square of each 20 ms window heard so far; the recording goes on.
+    QList<double> heardSoFar()
+    {
+        m_heard += m_parec.readAllStandardOutput();
+        return windowLevels(m_heard);
+    }
+
     // Ends the recording; root mean square of each 20 ms window heard.
     QList<double> stop()
     {
         m_parec.terminate();
         if (!m_parec.waitForFinished(5000))
             return {};
-        return windowLevels(m_parec.readAllStandardOutput());
+        return heardSoFar();
     }
 
     static QList<double> windowLevels(const QByteArray &pcm)
@@ -77,4 +84,5 @@ public:
 
 private:
     QProcess m_parec;
+    QByteArray m_heard;
 };
