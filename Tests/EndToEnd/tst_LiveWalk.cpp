@@ -3,10 +3,9 @@
 // above another program's window that has just been brought to the front.
 
 #include "ConversationChecks.h"
-#include "PixelChecks.h"
 #include "Support/EndToEndApp.h"
 #include "Support/HelperProcess.h"
-#include "Support/WindowManager.h"
+#include "Support/WindowPixels.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,7 +15,7 @@
 #include <QtTest>
 
 using namespace ConversationChecks;
-using namespace PixelChecks;
+using namespace WindowPixels;
 
 namespace {
 
@@ -101,16 +100,11 @@ private slots:
 
     void spokenLinesReachTheWindowAndTheStrip()
     {
-        EndToEndApp app;
+        EndToEndApp app(EndToEndApp::Options{.windowManager = true});
         if (!app.failure().isEmpty())
             QFAIL(qPrintable(app.failure()));
-        // The window manager comes once the main window is up: started while the application was
-        // still opening it, openbox left the window unmapped.
-        QVERIFY2(!app.windowNamed(QStringLiteral("闻澜")).isEmpty(), "the main window is not on the display");
-        WindowManager manager;
-        QVERIFY2(manager.start(app.display()), "openbox did not take the display");
         const QString mainId = app.windowNamed(QStringLiteral("闻澜"));
-        QVERIFY2(!mainId.isEmpty(), "the main window is gone under the window manager");
+        QVERIFY2(!mainId.isEmpty(), "the main window is not on the display");
 
         // Another program's window over the bottom of the screen, where the strip opens.
         HelperProcess other;
@@ -152,7 +146,7 @@ private slots:
 
         // The strip's button is the first of the four tool icons at the toolbar's right end
         // (17 px each, 10 px apart, 12 px margin), level with the soft "暂停" capsule.
-        const QRect pause = colourBox(live, qRgb(0xFB, 0xE8, 0xD8));
+        const QRect pause = toolbarBox(live, accentSoft);
         QVERIFY2(!pause.isEmpty(), "no pause capsule in the toolbar");
         const int stripButtonX = live.width() - 12 - 4 * 17 - 3 * 10 + 8;
         from = app.messages().size();
@@ -183,7 +177,7 @@ private slots:
         QVERIFY2(covered > area * 3 / 4, qPrintable(QStringLiteral("%1 of %2 pixels dark").arg(covered).arg(area)));
         // The newest line's Chinese is the only text drawn in full white; the line before it and
         // the English are dimmer.
-        const int newest = pixelsWhere(shot, strip, [](QRgb pixel) { return isColour(pixel, qRgb(255, 255, 255)); });
+        const int newest = pixelsWhere(shot, strip, [](QRgb pixel) { return same(pixel, qRgb(255, 255, 255)); });
         QVERIFY2(newest > 300, qPrintable(QStringLiteral("%1 white pixels on the strip").arg(newest)));
         const auto dim = [](QRgb pixel) { return qGray(pixel) > 60 && qGray(pixel) < 200; };
         QVERIFY2(pixelsWhere(shot, strip, dim) > 100, "no older line or English under the newest one");

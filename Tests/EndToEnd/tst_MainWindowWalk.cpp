@@ -2,8 +2,8 @@
 // clicks and keys with xdotool, speech fed to the microphone, the window's pictures compared.
 
 #include "ConversationChecks.h"
-#include "PixelChecks.h"
 #include "Support/EndToEndApp.h"
+#include "Support/WindowPixels.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,54 +16,7 @@
 #include <optional>
 
 using namespace ConversationChecks;
-using namespace PixelChecks;
-
-namespace {
-
-// The box of the pixels in `area` that differ from the colour at `background`.
-QRect inkBox(const QImage &image, const QRect &area, QPoint background)
-{
-    const QRgb paper = image.pixel(background);
-    QRect box;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (image.pixel(x, y) != paper)
-                box |= QRect(x, y, 1, 1);
-        }
-    }
-    return box;
-}
-
-// Keys as a person types them, into `window` given the keyboard focus first.
-bool keys(EndToEndApp &app, const QString &window, const QStringList &keys)
-{
-    return app.xdotool({"windowfocus", "--sync", window}) && app.xdotool(QStringList{"key", "--delay", "80"} + keys);
-}
-
-// The first row below `from` where at least `count` pixels have the colour, or -1.
-int firstRowWith(const QImage &image, QRgb colour, int from, int count)
-{
-    for (int y = from; y < image.height(); ++y) {
-        int found = 0;
-        for (int x = 0; x < image.width(); ++x)
-            found += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
-        if (found >= count)
-            return y;
-    }
-    return -1;
-}
-
-int differingPixels(const QImage &a, const QImage &b, const QRect &area)
-{
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x)
-            count += a.pixel(x, y) != b.pixel(x, y);
-    }
-    return count;
-}
-
-} // namespace
+using namespace WindowPixels;
 
 class TestMainWindowWalk : public QObject {
     Q_OBJECT
@@ -89,7 +42,7 @@ private slots:
         // "新对话" is the one filled accent capsule of the idle window (light appearance).
         const QImage idle = app.snapshot(QStringLiteral("idle"));
         QVERIFY(!idle.isNull());
-        const QRect start = colourBox(idle, qRgb(0xE9, 0x8E, 0x5A));
+        const QRect start = toolbarBox(idle, accent);
         QVERIFY2(start.width() > 40 && start.height() > 15, "no filled capsule in the toolbar");
         int from = app.messages().size();
         QVERIFY(app.xdotool({"mousemove", "--window", id, QString::number(start.center().x()),
@@ -99,8 +52,8 @@ private slots:
         QTest::qWait(1500);
         const QImage listening = app.snapshot(QStringLiteral("listening"));
         // The toolbar changed: "暂停" in accent on a soft capsule, no filled capsule.
-        QVERIFY(colourBox(listening, qRgb(0xE9, 0x8E, 0x5A)).height() < start.height() - 8);
-        const QRect pause = colourBox(listening, qRgb(0xFB, 0xE8, 0xD8));
+        QVERIFY(toolbarBox(listening, accent).height() < start.height() - 8);
+        const QRect pause = toolbarBox(listening, accentSoft);
         QVERIFY(!pause.isEmpty());
 
         // Speech to the microphone: the level and the status bar move.
@@ -126,11 +79,9 @@ private slots:
         const QJsonObject record = app.finishedConversation();
         QVERIFY2(!lines(record).isEmpty(), "no line was saved");
         const QImage after = app.snapshot(QStringLiteral("after"));
-        QCOMPARE(colourBox(after, qRgb(0xE9, 0x8E, 0x5A)), start);
+        QCOMPARE(toolbarBox(after, accent), start);
 
         // The list shows the conversation as a card ("surface" on the canvas); a click opens it.
-        const QRgb surface = qRgb(0xFF, 0xFD, 0xF8);
-        const QRgb accentSoft = qRgb(0xFB, 0xE8, 0xD8);
         const int card = firstRowWith(after, surface, 80, 200);
         QVERIFY2(card > 0, "no conversation card in the list");
         const QString cardX = QString::number(after.width() / 2);
@@ -140,8 +91,8 @@ private slots:
         // The detail: the selected tab's pill in the header, and the lines' channel tags below it.
         const int pillRow = firstRowWith(detail, accentSoft, 80, 20);
         QVERIFY2(pillRow > 0, "the detail's tabs are not drawn");
-        const QRect pill = colourBoxIn(detail, accentSoft, QRect(0, pillRow, detail.width(), 30));
-        QVERIFY2(!colourBoxIn(detail, accentSoft, QRect(0, pill.bottom() + 10, detail.width(), 200)).isEmpty(),
+        const QRect pill = colourBox(detail, accentSoft, QRect(0, pillRow, detail.width(), 30));
+        QVERIFY2(!colourBox(detail, accentSoft, QRect(0, pill.bottom() + 10, detail.width(), 200)).isEmpty(),
                  "no line tags under the header");
 
         // Export as Markdown through the real save dialog: "导出" sits left of the delete symbol,
@@ -199,10 +150,10 @@ private slots:
 
         // Settings from the menu (Ctrl+,); the form's first stop is the picker, the next the
         // main window's slider, and End takes it to its largest size.
-        QVERIFY(keys(app, id, {"ctrl+comma"}));
+        QVERIFY(app.keys(id, {"ctrl+comma"}));
         const QString settings = app.windowNamed(QStringLiteral("设置"));
         QVERIFY2(!settings.isEmpty(), "the settings window did not open");
-        QVERIFY(keys(app, settings, {"Tab", "End"}));
+        QVERIFY(app.keys(settings, {"Tab", "End"}));
         QTest::qWait(800);
         const QImage after = app.snapshot(QStringLiteral("font-after"));
         const QRect textAfter = inkBox(after, middle, QPoint(after.width() - 4, middle.center().y()));
@@ -226,7 +177,7 @@ private slots:
 
         // "导出报告…" is two buttons left of "完成" (which has the focus); the real save panel
         // opens with the proposed name selected, and the typed path replaces it.
-        QVERIFY(keys(app, diagnostics, {"shift+Tab", "shift+Tab", "space"}));
+        QVERIFY(app.keys(diagnostics, {"shift+Tab", "shift+Tab", "space"}));
         const QString panel = app.windowNamed(QStringLiteral("存储"));
         QVERIFY2(!panel.isEmpty(), "the save panel did not open");
         const QString path = app.root() + QStringLiteral("/exported-report.txt");

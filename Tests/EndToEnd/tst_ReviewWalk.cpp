@@ -4,124 +4,16 @@
 
 #include "ConversationChecks.h"
 #include "Support/EndToEndApp.h"
+#include "Support/SinkMonitor.h"
+#include "Support/WindowPixels.h"
 
-#include <QFile>
 #include <QImage>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
 
-#include <cmath>
-#include <functional>
-#include <optional>
-
 using namespace ConversationChecks;
-
-namespace {
-
-const QRgb accent = qRgb(0xE9, 0x8E, 0x5A);
-const QRgb accentSoft = qRgb(0xFB, 0xE8, 0xD8);
-const QRgb surface = qRgb(0xFF, 0xFD, 0xF8);
-// The left edge of the lines' column, where each line's replay symbol sits.
-const int columnLeft = 28;
-
-bool click(EndToEndApp &app, const QString &window, QPoint at)
-{
-    return app
-        .xdotool({"mousemove", "--window", window, QString::number(at.x()), QString::number(at.y()), "click", "1"})
-        .has_value();
-}
-
-// Close to `colour` also where the edges of a symbol are smoothed into the background.
-bool near(QRgb pixel, QRgb colour)
-{
-    return std::abs(qRed(pixel) - qRed(colour)) < 40 && std::abs(qGreen(pixel) - qGreen(colour)) < 40
-           && std::abs(qBlue(pixel) - qBlue(colour)) < 40;
-}
-
-bool dark(QRgb pixel)
-{
-    return qGray(pixel) < 110;
-}
-
-QRect boxWhere(const QImage &image, const QRect &area, const std::function<bool(QRgb)> &test)
-{
-    QRect box;
-    const QRect inside = area & image.rect();
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            if (test(image.pixel(x, y)))
-                box |= QRect(x, y, 1, 1);
-        }
-    }
-    return box;
-}
-
-int firstRowWith(const QImage &image, QRgb colour, int from, int count)
-{
-    for (int y = from; y < image.height(); ++y) {
-        int found = 0;
-        for (int x = 0; x < image.width(); ++x)
-            found += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
-        if (found >= count)
-            return y;
-    }
-    return -1;
-}
-
-// The lines' replay symbols below `from`, top to bottom: runs of accent rows at the column's
-// left edge as tall as the 13-pixel symbol (the playback bar's larger button is left out).
-QList<QRect> replaySymbols(const QImage &image, int from)
-{
-    const QRect band(columnLeft - 4, from, 24, image.height() - from);
-    QList<QRect> symbols;
-    QRect run;
-    int gap = 0;
-    for (int y = band.top(); y <= band.bottom() + 4; ++y) {
-        const QRect row = y <= band.bottom() ? boxWhere(image, QRect(band.left(), y, band.width(), 1),
-                                                        [](QRgb p) { return near(p, accent); })
-                                             : QRect();
-        if (!row.isEmpty()) {
-            run |= row;
-            gap = 0;
-        } else if (!run.isEmpty() && ++gap > 3) {
-            if (run.height() >= 8 && run.height() <= 18)
-                symbols << run;
-            run = QRect();
-        }
-    }
-    return symbols;
-}
-
-// Root mean square of each 20 ms window of 16 kHz signed 16-bit samples.
-QList<double> windowLevels(const QByteArray &pcm)
-{
-    const auto *samples = reinterpret_cast<const qint16 *>(pcm.constData());
-    const qsizetype count = pcm.size() / 2;
-    const int window = 320;
-    QList<double> levels;
-    for (qsizetype start = 0; start + window <= count; start += window) {
-        double sum = 0;
-        for (int i = 0; i < window; ++i) {
-            const double v = samples[start + i] / 32768.0;
-            sum += v * v;
-        }
-        levels << std::sqrt(sum / window);
-    }
-    return levels;
-}
-
-QJsonArray vocabItems(EndToEndApp &app)
-{
-    QFile file(app.dataRoot() + QStringLiteral("/vocab.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).array();
-}
-
-} // namespace
+using namespace WindowPixels;
 
 class TestReviewWalk : public QObject {
     Q_OBJECT
@@ -171,42 +63,29 @@ private slots:
         QVERIFY(!home.isNull());
         const int card = firstRowWith(home, surface, 80, 200);
         QVERIFY2(card > 0, "no conversation card in the list");
-        QVERIFY(click(app, id, QPoint(home.width() / 2, card + 15)));
+        QVERIFY(app.click(id, QPoint(home.width() / 2, card + 15)));
         QTest::qWait(800);
         const QImage detail = app.snapshot(QStringLiteral("detail"));
         const int pillRow = firstRowWith(detail, accentSoft, 80, 20);
         QVERIFY2(pillRow > 0, "the detail's tabs are not drawn");
-        const QRect pill = boxWhere(detail, QRect(0, pillRow, detail.width(), 30),
-                                    [](QRgb p) { return (p & 0xFFFFFF) == (accentSoft & 0xFFFFFF); });
+        const QRect pill = colourBox(detail, accentSoft, QRect(0, pillRow, detail.width(), 30));
         const QList<QRect> replays = replaySymbols(detail, pill.bottom() + 10);
         QVERIFY2(replays.size() >= 2, qPrintable(QStringLiteral("%1 replay buttons").arg(replays.size())));
 
         // The second line's replay sounds on the output, and nothing did before the click.
-        QProcess monitor;
-        monitor.start(QStringLiteral("parec"),
-                      {QStringLiteral("-d"), PulseTestServer::outputSink + QStringLiteral(".monitor"),
-                       QStringLiteral("--raw"), QStringLiteral("--format=s16le"), QStringLiteral("--rate=16000"),
-                       QStringLiteral("--channels=1")});
-        QVERIFY(monitor.waitForStarted());
+        SinkMonitor monitor(PulseTestServer::outputSink);
+        QVERIFY(monitor.isRecording());
         QTest::qWait(600);
-        QVERIFY(click(app, id, replays.at(1).center()));
+        QVERIFY(app.click(id, replays.at(1).center()));
         QTest::qWait(4000);
-        monitor.terminate();
-        QVERIFY(monitor.waitForFinished(5000));
-        const QList<double> levels = windowLevels(monitor.readAllStandardOutput());
+        const QList<double> levels = monitor.stop();
         QVERIFY2(levels.size() > 100, qPrintable(QString::number(levels.size())));
-        qsizetype first = -1, loud = 0;
-        for (qsizetype i = 0; i < levels.size(); ++i) {
-            if (levels[i] > 0.02) {
-                first = first < 0 ? i : first;
-                ++loud;
-            }
-        }
-        QVERIFY2(loud >= 25, qPrintable(QStringLiteral("%1 loud windows").arg(loud)));
-        QVERIFY2(first > 10, "the monitor heard something before the replay was pressed");
+        const SinkMonitor::Loudness heard = SinkMonitor::loudness(levels, 0.02);
+        QVERIFY2(heard.windows >= 25, qPrintable(QStringLiteral("%1 loud windows").arg(heard.windows)));
+        QVERIFY2(heard.first > 10, "the monitor heard something before the replay was pressed");
 
         // The review tab, right of the selected one; a click on the first line's first word.
-        QVERIFY(click(app, id, QPoint(pill.center().x() + pill.width() + 2, pill.center().y())));
+        QVERIFY(app.click(id, QPoint(pill.center().x() + pill.width() + 2, pill.center().y())));
         QTest::qWait(800);
         const QImage review = app.snapshot(QStringLiteral("review"));
         const QList<QRect> reviewReplays = replaySymbols(review, pill.bottom() + 10);
@@ -218,9 +97,9 @@ private slots:
         // A collected word is written in the accent colour; none is yet.
         const auto inAccent = [](QRgb p) { return near(p, accent); };
         QVERIFY(boxWhere(review, words, inAccent).isEmpty());
-        QVERIFY(click(app, id, wordAt));
-        QTRY_COMPARE_WITH_TIMEOUT(vocabItems(app).size(), 1, 10000);
-        const QJsonObject item = vocabItems(app).first().toObject();
+        QVERIFY(app.click(id, wordAt));
+        QTRY_COMPARE_WITH_TIMEOUT(app.savedVocabulary().size(), 1, 10000);
+        const QJsonObject item = app.savedVocabulary().first().toObject();
         const QString sentence = lines(record).first().toObject().value(QStringLiteral("english")).toString();
         const QString word = item.value(QStringLiteral("word")).toString();
         QVERIFY2(!word.isEmpty() && sentence.startsWith(word, Qt::CaseInsensitive),

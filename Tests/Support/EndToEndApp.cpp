@@ -14,8 +14,9 @@ QString EndToEndApp::executable()
     return qEnvironmentVariable("VORNALIS_BINARY_DIR") + QStringLiteral("/Sources/vornalis-dev");
 }
 
-EndToEndApp::EndToEndApp(bool onboardingSeen)
+EndToEndApp::EndToEndApp(const Options &options)
 {
+    const bool onboardingSeen = options.onboardingSeen;
     if (!QFileInfo(executable()).isExecutable()) {
         m_failure = QStringLiteral("no development build at ") + executable() + QStringLiteral(" (scripts/build)");
         return;
@@ -63,6 +64,10 @@ EndToEndApp::EndToEndApp(bool onboardingSeen)
         m_failure = QStringLiteral("Xvfb named no display");
         return;
     }
+    if (options.windowManager && !startWindowManager()) {
+        m_failure = QStringLiteral("openbox did not take the display");
+        return;
+    }
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
@@ -84,24 +89,32 @@ EndToEndApp::EndToEndApp(bool onboardingSeen)
         m_failure = QStringLiteral("the application wrote no log line");
 }
 
+namespace {
+
+void end(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+}
+
+} // namespace
+
 EndToEndApp::~EndToEndApp()
 {
-    if (m_app.state() != QProcess::NotRunning) {
-        m_app.terminate();
-        if (!m_app.waitForFinished(5000)) {
-            m_app.kill();
-            m_app.waitForFinished(3000);
-        }
-    }
-    if (m_display.state() != QProcess::NotRunning) {
-        m_display.terminate();
-        if (!m_display.waitForFinished(5000)) {
-            m_display.kill();
-            m_display.waitForFinished(3000);
-        }
-    }
+    end(m_app);
+    end(m_display);
     m_pulse.reset();
     m_bus.reset();
+}
+
+bool EndToEndApp::startWindowManager()
+{
+    return m_windowManager.start(m_displayName, m_environment.root() + QStringLiteral("/home"));
 }
 
 QString EndToEndApp::dataRoot() const
@@ -163,6 +176,13 @@ bool EndToEndApp::quit()
     return ended && m_app.exitStatus() == QProcess::NormalExit && m_app.exitCode() == 0;
 }
 
+bool EndToEndApp::waitForExit(int timeoutMs)
+{
+    const bool ended = m_app.waitForFinished(timeoutMs);
+    readLog();
+    return ended && m_app.exitStatus() == QProcess::NormalExit && m_app.exitCode() == 0;
+}
+
 void EndToEndApp::readLog()
 {
     m_pending += m_app.readAllStandardError();
@@ -217,6 +237,14 @@ QList<QJsonObject> EndToEndApp::savedConversations() const
     return records;
 }
 
+QJsonArray EndToEndApp::savedVocabulary() const
+{
+    QFile file(dataRoot() + QStringLiteral("/vocab.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).array();
+}
+
 QJsonObject EndToEndApp::finishedConversation(int timeoutMs) const
 {
     QDeadlineTimer deadline(timeoutMs);
@@ -260,6 +288,49 @@ QImage EndToEndApp::snapshot(const QString &name)
     if (!post(QStringLiteral("snapshot"), {{"width", "520"}, {"height", "640"}, {"path", path}}))
         return {};
     if (!waitForLog(QStringLiteral("^快照已保存"), 30000, from).hasMatch())
+        return {};
+    return QImage(path).convertToFormat(QImage::Format_RGB32);
+}
+
+bool EndToEndApp::isShown(const QString &title)
+{
+    const std::optional<QString> found =
+        xdotool({"search", "--onlyvisible", "--name", QLatin1Char('^') + title + QLatin1Char('$')});
+    return found && !found->isEmpty();
+}
+
+QRect EndToEndApp::windowGeometry(const QString &window)
+{
+    const std::optional<QString> shell = xdotool({"getwindowgeometry", "--shell", window});
+    if (!shell)
+        return {};
+    QMap<QString, int> values;
+    for (const QString &line : shell->split(QLatin1Char('\n')))
+        values.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1).toInt());
+    return {values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")), values.value(QStringLiteral("WIDTH")),
+            values.value(QStringLiteral("HEIGHT"))};
+}
+
+bool EndToEndApp::click(const QString &window, QPoint at)
+{
+    return xdotool({"mousemove", "--window", window, QString::number(at.x()), QString::number(at.y()), "click", "1"})
+        .has_value();
+}
+
+bool EndToEndApp::keys(const QString &window, const QStringList &keys)
+{
+    return xdotool({"windowfocus", "--sync", window}) && xdotool(QStringList{"key", "--delay", "80"} + keys);
+}
+
+QImage EndToEndApp::screenshot(const QString &path)
+{
+    QProcess scrot;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display());
+    scrot.setProcessEnvironment(environment);
+    QFile::remove(path);
+    scrot.start(QStringLiteral("scrot"), {QStringLiteral("--overwrite"), path});
+    if (!scrot.waitForFinished(15000) || scrot.exitCode() != 0)
         return {};
     return QImage(path).convertToFormat(QImage::Format_RGB32);
 }

@@ -3,11 +3,15 @@
 #include "Support/PrivateSessionBus.h"
 #include "Support/PulseTestServer.h"
 #include "Support/TestEnvironment.h"
+#include "Support/WindowManager.h"
 
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
+#include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QRegularExpressionMatch>
 #include <QString>
 #include <QStringList>
@@ -25,8 +29,15 @@ public:
     // The development build that the end-to-end fixture made.
     static QString executable();
 
-    // `onboardingSeen`: the onboarding counts as closed once, so the window is not covered by it.
-    explicit EndToEndApp(bool onboardingSeen = true);
+    struct Options {
+        // The onboarding counts as closed once, so the window is not covered by it.
+        bool onboardingSeen = true;
+        // A small window manager (openbox) places, stacks and focuses the windows as on a desktop.
+        bool windowManager = false;
+    };
+
+    explicit EndToEndApp(bool onboardingSeen = true) : EndToEndApp(Options{onboardingSeen, false}) {}
+    explicit EndToEndApp(const Options &options);
     ~EndToEndApp();
 
     EndToEndApp(const EndToEndApp &) = delete;
@@ -61,6 +72,16 @@ public:
     std::optional<QString> xdotool(const QStringList &arguments);
     // The first visible window titled exactly `title`, once it is there; empty when none came.
     QString windowNamed(const QString &title);
+    // Whether a window titled exactly `title` is shown now (no waiting).
+    bool isShown(const QString &title);
+    // Where a window is on the screen, frame left out.
+    QRect windowGeometry(const QString &window);
+    // A click of the left button at `at` in `window`'s coordinates.
+    bool click(const QString &window, QPoint at);
+    // Keys as a person types them, into `window` given the keyboard focus first.
+    bool keys(const QString &window, const QStringList &keys);
+    // The whole screen as it is shown now, saved as `path` (scrot); a null image when it failed.
+    QImage screenshot(const QString &path);
     // The main window as it is drawn now (520 × 640 content), through the snapshot command,
     // saved as <root>/<name>.png; a null image when no snapshot came.
     QImage snapshot(const QString &name);
@@ -68,20 +89,26 @@ public:
     // Ends the application as the desktop does, with SIGTERM; true when it then exits on its own
     // with status 0 (a crash while quitting fails).
     bool quit();
+    // True when the application ends by itself within `timeoutMs` with status 0 (the user quit).
+    bool waitForExit(int timeoutMs = 20000);
 
     // The saved conversations, newest file last.
     QList<QJsonObject> savedConversations() const;
+    // The entries of the saved vocabulary book.
+    QJsonArray savedVocabulary() const;
     // The newest saved conversation once it is no longer in progress; empty when none comes in time.
     QJsonObject finishedConversation(int timeoutMs = 30000) const;
 
 private:
     void readLog();
+    bool startWindowManager();
 
     TestEnvironment m_environment;
     std::unique_ptr<PrivateSessionBus> m_bus;
     std::unique_ptr<PulseTestServer> m_pulse;
     QProcess m_display;
     QString m_displayName;
+    WindowManager m_windowManager;
     QProcess m_app;
     QByteArray m_pending;
     QStringList m_messages;

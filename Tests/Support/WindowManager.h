@@ -9,11 +9,13 @@
 // when the object goes. It keeps the above and every-workspace hints and gives the focus.
 class WindowManager {
 public:
-    bool start(const QString &display = {})
+    bool start(const QString &display = {}, const QString &home = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         if (!display.isEmpty())
             environment.insert(QStringLiteral("DISPLAY"), display);
+        if (!home.isEmpty())
+            environment.insert(QStringLiteral("HOME"), home);
         if (!m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, environment))
             return false;
         // Ready once it announces itself on the root window.

@@ -5,6 +5,7 @@
 
 #include <QProcess>
 #include <QThread>
+#include <QWidget>
 #include <QtTest>
 
 #include <xcb/xcb.h>
@@ -114,6 +115,23 @@ private slots:
         if (!lock.isEmpty())
             xdotool({QStringLiteral("key"), lock});
         QVERIFY(!m_offMainThread);
+    }
+
+    // The grab reports the keys after its first press to the application's own window when that
+    // has the keyboard focus: the release there still ends the press.
+    void eachPressCountsWhileAWindowOfTheApplicationHasTheFocus()
+    {
+        auto hotKey = makeHotKey();
+        QVERIFY(hotKey);
+        QWidget window;
+        window.resize(200, 100);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window.winId())});
+        xdotool({QStringLiteral("key"), QStringLiteral("super+alt+l")});
+        QTRY_COMPARE(m_presses, 1);
+        xdotool({QStringLiteral("key"), QStringLiteral("super+alt+l")});
+        QTRY_COMPARE(m_presses, 2);
     }
 
     void otherKeysDoNotCount()

@@ -37,12 +37,13 @@ bool X11KeyPressFilter::nativeEventFilter(const QByteArray &eventType, void *mes
         return false;
     // Press and release events share one layout.
     auto *key = reinterpret_cast<xcb_key_press_event_t *>(event);
-    if (key->detail != m_keycode || key->event != m_root)
+    if (key->detail != m_keycode)
         return false;
 
     if (type == XCB_KEY_RELEASE) {
         // The grab stays active until the key itself is released, whatever happened to the
-        // modifiers, so the release is matched by key alone.
+        // modifiers, so the release is matched by key alone; it reaches the application's own
+        // window instead of the root when that has the keyboard focus.
         if (!m_down)
             return false;
         m_down = false;
@@ -51,7 +52,7 @@ bool X11KeyPressFilter::nativeEventFilter(const QByteArray &eventType, void *mes
         return true;
     }
 
-    if ((key->state & kModifierBits) != m_modifiers)
+    if (key->event != m_root || (key->state & kModifierBits) != m_modifiers)
         return false;
     const bool repeat = m_down || (m_released && key->time == m_releaseTime);
     m_down = true;

@@ -3,6 +3,7 @@
 #include "Platform/Translation/TranslationError.h"
 
 #include <QCoroFuture>
+#include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
 DictionaryTranslationEngine::DictionaryTranslationEngine(QString path) : m_path(std::move(path))
@@ -16,7 +17,12 @@ QString DictionaryTranslationEngine::name() const
 
 QCoro::Task<LanguageAvailability::Status> DictionaryTranslationEngine::readiness()
 {
-    co_return m_dictionary ? LanguageAvailability::Status::installed : LanguageAvailability::Status::supported;
+    // A dictionary on disk can translate now (it loads with the first line); only a missing one
+    // still has to be made.
+    const QFileInfo file(m_path);
+    const bool onDisk = !m_path.isEmpty() && file.isFile() && file.size() > 0;
+    co_return m_dictionary || onDisk ? LanguageAvailability::Status::installed
+                                     : LanguageAvailability::Status::supported;
 }
 
 QCoro::Task<> DictionaryTranslationEngine::prepare()

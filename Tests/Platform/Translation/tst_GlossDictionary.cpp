@@ -157,7 +157,9 @@ private slots:
     {
         REQUIRE_BUILT_DICTIONARY();
         DictionaryTranslationEngine engine(GlossDictionary::locate());
-        QCOMPARE(QCoro::waitFor(engine.readiness()), LanguageAvailability::Status::supported);
+        // Ready before it is loaded: nothing is left for the user to do.
+        QCOMPARE(QCoro::waitFor(engine.readiness()), LanguageAvailability::Status::installed);
+        QVERIFY(!engine.dictionary());
         QCoro::waitFor(engine.prepare());
         const auto loaded = engine.dictionary();
         QVERIFY(loaded);

@@ -5,11 +5,11 @@
 #include "Audio/AudioArchiver.h"
 #include "Model/RecordingsFolder.h"
 #include "Support/PulseTestServer.h"
+#include "Support/SinkMonitor.h"
 #include "Support/TestEnvironment.h"
 #include "UI/History/AudioPlayback.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -36,24 +36,6 @@ QString writeConversationAudio(const QString &folder)
     return path;
 }
 
-// Root mean square of each 20 ms window of 16 kHz signed 16-bit samples.
-QList<double> windowLevels(const QByteArray &pcm)
-{
-    const auto *samples = reinterpret_cast<const qint16 *>(pcm.constData());
-    const qsizetype count = pcm.size() / 2;
-    const int window = 320;
-    QList<double> levels;
-    for (qsizetype start = 0; start + window <= count; start += window) {
-        double sum = 0;
-        for (int i = 0; i < window; ++i) {
-            const double v = samples[start + i] / 32768.0;
-            sum += v * v;
-        }
-        levels << std::sqrt(sum / window);
-    }
-    return levels;
-}
-
 } // namespace
 
 class TestRecordingPlayback : public QObject {
@@ -74,12 +56,8 @@ private slots:
         QVERIFY(name);
         QVERIFY(QFile::exists(RecordingsFolder::path() + QLatin1Char('/') + *name));
 
-        QProcess monitor;
-        monitor.start(QStringLiteral("parec"),
-                      {QStringLiteral("-d"), PulseTestServer::outputSink + QStringLiteral(".monitor"),
-                       QStringLiteral("--raw"), QStringLiteral("--format=s16le"), QStringLiteral("--rate=16000"),
-                       QStringLiteral("--channels=1")});
-        QVERIFY(monitor.waitForStarted());
+        SinkMonitor monitor(PulseTestServer::outputSink);
+        QVERIFY(monitor.isRecording());
         QTest::qWait(600);
 
         AudioPlayback playback;
@@ -92,9 +70,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!playback.isPlaying(), 15000);
         QVERIFY(playback.progress() >= 1.9);
         QTest::qWait(600);
-        monitor.terminate();
-        QVERIFY(monitor.waitForFinished(5000));
-        const QList<double> levels = windowLevels(monitor.readAllStandardOutput());
+        const QList<double> levels = monitor.stop();
         QVERIFY2(levels.size() > 100, qPrintable(QString::number(levels.size())));
 
         // Loud windows: one run about as long as the line (1 s = 50 windows).
