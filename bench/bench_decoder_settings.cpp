@@ -64,7 +64,8 @@ std::vector<Setting> settings()
     for (const char *frames : {"45", "40", "30", "25", "20"})
         all.push_back({std::string("chosen_post") + frames, {{"-vad_postspeech", frames}}});
     const std::vector<std::pair<std::string, Arguments>> search = {
-        {"maxhmmpf2000", {{"-maxhmmpf", "2000"}}},
+        {"maxhmmpf10000", {{"-maxhmmpf", "10000"}}},
+        {"maxhmmpf3000", {{"-maxhmmpf", "3000"}}},
         {"topn2", {{"-topn", "2"}}},
         {"fwdflat_no", {{"-fwdflat", "no"}}},
         {"bestpath_no", {{"-bestpath", "no"}}},
@@ -73,8 +74,8 @@ std::vector<Setting> settings()
         {"wbeam1e-24", {{"-wbeam", "1e-24"}}},
         {"maxwpf20", {{"-maxwpf", "20"}}},
         {"pl_window0", {{"-pl_window", "0"}}},
-        {"maxhmmpf3000_topn2", {{"-maxhmmpf", "3000"}, {"-topn", "2"}}},
-        {"maxhmmpf3000_fwdflat_no", {{"-maxhmmpf", "3000"}, {"-fwdflat", "no"}}},
+        {"maxhmmpf5000_topn2", {{"-maxhmmpf", "5000"}, {"-topn", "2"}}},
+        {"maxhmmpf5000_fwdflat_no", {{"-maxhmmpf", "5000"}, {"-fwdflat", "no"}}},
         {"maxhmmpf3000_topn2_fwdflat_no_ds2",
          {{"-maxhmmpf", "3000"}, {"-topn", "2"}, {"-fwdflat", "no"}, {"-ds", "2"}}},
     };

@@ -39,15 +39,16 @@ decoderArguments(const SpeechModel &model, double vadThreshold,
         // The defaults of the en-us model (language weight 6.5, forward-flat pass, best-path
         // lattice search) scored best on meeting-style speech; -bestpath also gives word posteriors.
         {"-bestpath", "yes"},
-        // At most 3000 active HMMs a frame (pocketsphinx's default is 30000): a channel decodes
-        // in 0.13 of real time instead of 0.16 clean, 0.19 instead of 0.30 in pink noise, at the
-        // same word error rate (7.3 % clean, 25.6 against 25.3 % noisy, seven voices). Fewer
-        // Gaussians (-topn 2), no forward-flat pass or half the frames (-ds 2) each cost 2-7
-        // points in noise.
-        {"-maxhmmpf", "3000"},
+        // At most 5000 active HMMs a frame (pocketsphinx's default is 30000): a channel decodes
+        // in 0.145 of real time instead of 0.164 clean, 0.22 instead of 0.29 in pink noise, at
+        // the same word error rate (7.3 % clean, 25.1 against 25.3 % noisy, seven voices). 3000
+        // costs nothing there but spoils a noisy first line the warm start gets right; fewer
+        // Gaussians (-topn 2), no forward-flat pass, half the frames (-ds 2) or narrower beams
+        // each cost 2-7 points in noise.
+        {"-maxhmmpf", "5000"},
         // Utterances end after pocketsphinx's default 50 frames (0.5 s) of silence: sentences
-        // pause up to 0.4 s at commas, and 40 frames split 11 of 56 such sentences (22 in noise)
-        // against 1, 30 frames 42.
+        // pause up to 0.4 s at commas, and 40 frames split 11 of 56 such sentences against 1
+        // (22 against 9 in noise), 30 frames 42.
         {"-vad_postspeech", "50"},
         {"-vad_threshold", QByteArray::number(vadThreshold, 'f', 2)},
     };
