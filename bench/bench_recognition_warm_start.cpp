@@ -11,15 +11,12 @@
 
 #include "../Tests/Support/AudioFixtures.h"
 #include "../Tests/Support/SpeechFixture.h"
+#include "../Tests/Support/SynthesisedVoices.h"
 #include "Platform/Speech/CepstralMeanStore.h"
 #include "Platform/Speech/PocketsphinxDecoder.h"
 #include "Platform/Speech/SpeechModelLocator.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <map>
@@ -49,41 +46,8 @@ const QStringList previousConversation = {
     QStringLiteral("Thank you, that was a very useful discussion."),
 };
 
-struct Voice {
-    QString name;
-    QString festivalVoice; // empty: a flite voice
-};
-
-std::vector<Voice> voices()
-{
-    std::vector<Voice> all = {{QStringLiteral("flite-slt"), {}},
-                              {QStringLiteral("flite-awb"), {}},
-                              {QStringLiteral("flite-rms"), {}},
-                              {QStringLiteral("flite-kal16"), {}}};
-    if (!QStandardPaths::findExecutable(QStringLiteral("text2wave")).isEmpty()) {
-        all.push_back({QStringLiteral("festival-kal"), QStringLiteral("voice_kal_diphone")});
-        all.push_back({QStringLiteral("festival-ked"), QStringLiteral("voice_ked_diphone")});
-        all.push_back({QStringLiteral("festival-slt-hts"), QStringLiteral("voice_cmu_us_slt_arctic_hts")});
-    }
-    return all;
-}
-
-std::vector<float> speak(const Voice &voice, const QString &text)
-{
-    if (voice.festivalVoice.isEmpty())
-        return AudioFixtures::speak(voice.name.mid(6), text);
-    QTemporaryDir dir;
-    const QString wav = dir.filePath(QStringLiteral("speech.wav"));
-    QProcess festival;
-    festival.start(QStringLiteral("text2wave"),
-                   {QStringLiteral("-eval"), QLatin1Char('(') + voice.festivalVoice + QLatin1Char(')'),
-                    QStringLiteral("-o"), wav});
-    festival.write(text.toUtf8());
-    festival.closeWriteChannel();
-    if (!festival.waitForFinished(120000) || festival.exitCode() != 0)
-        return {};
-    return AudioFixtures::runSox({wav}, {});
-}
+using SynthesisedVoices::speak;
+using SynthesisedVoices::Voice;
 
 std::optional<SpeechFixture> speakConversation(const Voice &voice, const QStringList &texts)
 {
@@ -99,34 +63,6 @@ std::optional<SpeechFixture> speakConversation(const Voice &voice, const QString
         fixture.samples.insert(fixture.samples.end(), static_cast<std::size_t>(pauses[i % pauses.size()] * 16000),
                                0.0f);
     }
-    return fixture;
-}
-
-// Pink noise from sox over the whole recording, pauses included, 20 dB below the speech.
-SpeechFixture withPinkNoise(SpeechFixture fixture)
-{
-    double energy = 0;
-    std::size_t count = 0;
-    for (const auto &sentence : fixture.sentences) {
-        for (auto i = static_cast<std::size_t>(sentence.start * 16000);
-             i < static_cast<std::size_t>(sentence.end * 16000); ++i) {
-            energy += double(fixture.samples[i]) * fixture.samples[i];
-            ++count;
-        }
-    }
-    const double speechRms = std::sqrt(energy / std::max<std::size_t>(count, 1));
-    // Repeatable noise (-R), so that runs compare.
-    const std::vector<float> noise =
-        AudioFixtures::runSox({QStringLiteral("-R"), QStringLiteral("-n")},
-                              {QStringLiteral("synth"), QString::number(fixture.duration() + 1),
-                               QStringLiteral("pinknoise"), QStringLiteral("vol"), QStringLiteral("0.5")});
-    double noiseEnergy = 0;
-    for (float s : noise)
-        noiseEnergy += double(s) * s;
-    const double noiseRms = std::sqrt(noiseEnergy / std::max<std::size_t>(noise.size(), 1));
-    const double gain = noiseRms > 0 ? speechRms / std::pow(10.0, 20.0 / 20.0) / noiseRms : 0.0;
-    for (std::size_t i = 0; i < fixture.samples.size() && i < noise.size(); ++i)
-        fixture.samples[i] = std::clamp(fixture.samples[i] + static_cast<float>(gain * noise[i]), -1.0f, 1.0f);
     return fixture;
 }
 
@@ -224,18 +160,18 @@ const Set &set()
         s.model = SpeechModelLocator::modelIn(SpeechModelLocator::modelRoot(), QStringLiteral("en-US"));
         if (!SpeechFixture::toolsAvailable())
             return s;
-        for (const Voice &voice : voices()) {
+        for (const Voice &voice : SynthesisedVoices::all()) {
             auto previous = speakConversation(voice, previousConversation);
             if (!previous)
                 continue;
             Set::Audio clean{{}, *previous};
-            Set::Audio noisy{{}, withPinkNoise(*previous)};
+            Set::Audio noisy{{}, SpeechFixture::withPinkNoise(*previous)};
             for (int opening : openings) {
                 auto reading = speakConversation(voice, conversation.mid(opening) + conversation.first(opening));
                 if (!reading)
                     break;
                 clean.readings.push_back(*reading);
-                noisy.readings.push_back(withPinkNoise(*reading));
+                noisy.readings.push_back(SpeechFixture::withPinkNoise(*reading));
             }
             if (clean.readings.size() != openings.size())
                 continue;
@@ -328,7 +264,7 @@ void BM_SettledMean(benchmark::State &state)
 
 const bool registered = [] {
     QStringList names = {QStringLiteral("all")};
-    for (const Voice &voice : voices())
+    for (const Voice &voice : SynthesisedVoices::all())
         names.append(voice.name);
     for (double threshold : {2.0, 1.5}) {
         for (const QString &start : {QStringLiteral("cold"), QStringLiteral("default"), QStringLiteral("stored")}) {

@@ -6,7 +6,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 // Speech and noise made at test time with flite and sox, as 16 kHz mono float samples.
@@ -53,6 +56,33 @@ inline std::vector<float> speak(const QString &voice, const QString &text, QStri
         return {};
     }
     return runSox({wav}, {}, error);
+}
+
+// Where `samples` sound: the first and one past the last 10 ms frame louder than -45 dBFS;
+// first >= last when nothing does.
+inline std::pair<size_t, size_t> soundBounds(const std::vector<float> &samples)
+{
+    size_t first = samples.size();
+    size_t last = 0;
+    for (size_t f = 0; f + 160 <= samples.size(); f += 160) {
+        double energy = 0.0;
+        for (size_t k = f; k < f + 160; ++k)
+            energy += static_cast<double>(samples[k]) * samples[k];
+        if (10.0 * std::log10(energy / 160.0 + 1e-12) > -45.0) {
+            first = std::min(first, f);
+            last = f + 160;
+        }
+    }
+    return {first, last};
+}
+
+// `samples` without the silence before and after their sound.
+inline std::vector<float> trimmedToSound(const std::vector<float> &samples)
+{
+    const auto [first, last] = soundBounds(samples);
+    if (first >= last)
+        return {};
+    return {samples.begin() + static_cast<std::ptrdiff_t>(first), samples.begin() + static_cast<std::ptrdiff_t>(last)};
 }
 
 // `seconds` of sox-made noise: "whitenoise", "pinknoise" or "brownnoise" at amplitude `volume`.

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -70,6 +71,34 @@ struct SpeechFixture {
             fixture.sentences.push_back({text, start, fixture.duration()});
             fixture.samples.insert(fixture.samples.end(), static_cast<std::size_t>(gap * 16000), 0.0f);
         }
+        return fixture;
+    }
+
+    // `fixture` with sox's pink noise over the whole recording, pauses included, `snrDb` below
+    // the speech of its sentences. The noise is repeatable (-R), so that runs compare.
+    static SpeechFixture withPinkNoise(SpeechFixture fixture, double snrDb = 20.0)
+    {
+        double energy = 0;
+        std::size_t count = 0;
+        for (const auto &sentence : fixture.sentences) {
+            for (auto i = static_cast<std::size_t>(sentence.start * 16000);
+                 i < static_cast<std::size_t>(sentence.end * 16000); ++i) {
+                energy += double(fixture.samples[i]) * fixture.samples[i];
+                ++count;
+            }
+        }
+        const double speechRms = std::sqrt(energy / std::max<std::size_t>(count, 1));
+        const std::vector<float> noise =
+            AudioFixtures::runSox({QStringLiteral("-R"), QStringLiteral("-n")},
+                                  {QStringLiteral("synth"), QString::number(fixture.duration() + 1),
+                                   QStringLiteral("pinknoise"), QStringLiteral("vol"), QStringLiteral("0.5")});
+        double noiseEnergy = 0;
+        for (float s : noise)
+            noiseEnergy += double(s) * s;
+        const double noiseRms = std::sqrt(noiseEnergy / std::max<std::size_t>(noise.size(), 1));
+        const double gain = noiseRms > 0 ? speechRms / std::pow(10.0, snrDb / 20.0) / noiseRms : 0.0;
+        for (std::size_t i = 0; i < fixture.samples.size() && i < noise.size(); ++i)
+            fixture.samples[i] = std::clamp(fixture.samples[i] + static_cast<float>(gain * noise[i]), -1.0f, 1.0f);
         return fixture;
     }
 

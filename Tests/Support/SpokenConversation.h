@@ -57,17 +57,7 @@ struct SpokenConversation {
             const std::vector<float> speech = AudioFixtures::speak(voices[speaker], text, error);
             if (speech.empty())
                 return {};
-            size_t first = speech.size();
-            size_t last = 0;
-            for (size_t f = 0; f + 160 <= speech.size(); f += 160) {
-                double energy = 0.0;
-                for (size_t k = f; k < f + 160; ++k)
-                    energy += static_cast<double>(speech[k]) * speech[k];
-                if (10.0 * std::log10(energy / 160.0 + 1e-12) > -45.0) {
-                    first = std::min(first, f);
-                    last = f + 160;
-                }
-            }
+            const auto [first, last] = AudioFixtures::soundBounds(speech);
             const double offset = static_cast<double>(conversation.samples.size()) / AudioFixtures::sampleRate;
             conversation.truth.append({speaker, text, offset + static_cast<double>(first) / AudioFixtures::sampleRate,
                                        offset + static_cast<double>(last) / AudioFixtures::sampleRate});

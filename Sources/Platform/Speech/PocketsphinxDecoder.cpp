@@ -26,6 +26,43 @@ constexpr int kStartingMeanFrames = 100;
 // A stream's mean is worth keeping once it has heard a few sentences.
 constexpr qint64 kSettledSpeechSamples = 3 * 16000;
 
+// The model's files and the tuned search, with `overrides` in place of any of them.
+std::vector<std::pair<QByteArray, QByteArray>>
+decoderArguments(const SpeechModel &model, double vadThreshold,
+                 const std::vector<std::pair<QByteArray, QByteArray>> &overrides)
+{
+    std::vector<std::pair<QByteArray, QByteArray>> arguments = {
+        {"-hmm", model.acousticModel.toLocal8Bit()},
+        {"-lm", model.languageModel.toLocal8Bit()},
+        {"-dict", model.dictionary.toLocal8Bit()},
+        {"-samprate", "16000"},
+        // The defaults of the en-us model (language weight 6.5, forward-flat pass, best-path
+        // lattice search) scored best on meeting-style speech; -bestpath also gives word posteriors.
+        {"-bestpath", "yes"},
+        // At most 5000 active HMMs a frame (pocketsphinx's default is 30000): a channel decodes
+        // in 0.145 of real time instead of 0.164 clean, 0.22 instead of 0.29 in pink noise, at
+        // the same word error rate (7.3 % clean, 25.1 against 25.3 % noisy, seven voices). 3000
+        // costs nothing there but spoils a noisy first line the warm start gets right; fewer
+        // Gaussians (-topn 2), no forward-flat pass, half the frames (-ds 2) or narrower beams
+        // each cost 2-7 points in noise.
+        {"-maxhmmpf", "5000"},
+        // Utterances end after pocketsphinx's default 50 frames (0.5 s) of silence: sentences
+        // pause up to 0.4 s at commas, and 40 frames split 11 of 56 such sentences against 1
+        // (22 against 9 in noise), 30 frames 42.
+        {"-vad_postspeech", "50"},
+        {"-vad_threshold", QByteArray::number(vadThreshold, 'f', 2)},
+    };
+    for (const auto &[name, value] : overrides) {
+        const auto same = std::find_if(arguments.begin(), arguments.end(),
+                                       [&name](const auto &argument) { return argument.first == name; });
+        if (same != arguments.end())
+            same->second = value;
+        else
+            arguments.emplace_back(name, value);
+    }
+    return arguments;
+}
+
 void silencePocketsphinxLog()
 {
     static std::once_flag once;
@@ -35,7 +72,7 @@ void silencePocketsphinxLog()
 } // namespace
 
 PocketsphinxDecoder::PocketsphinxDecoder(const SpeechModel &model, bool partialResults)
-    : PocketsphinxDecoder(model, Options{partialResults, {}, {}, kDefaultVadThreshold})
+    : PocketsphinxDecoder(model, Options{partialResults, {}, {}, kDefaultVadThreshold, {}})
 {
 }
 
@@ -43,15 +80,13 @@ PocketsphinxDecoder::PocketsphinxDecoder(const SpeechModel &model, Options optio
     : m_partialResults(options.partialResults), m_onSettledMean(std::move(options.onSettledMean))
 {
     silencePocketsphinxLog();
-    const QByteArray hmm = model.acousticModel.toLocal8Bit();
-    const QByteArray lm = model.languageModel.toLocal8Bit();
-    const QByteArray dict = model.dictionary.toLocal8Bit();
-    const QByteArray vadThreshold = QByteArray::number(options.vadThreshold, 'f', 2);
-    // The defaults of the en-us model (language weight 6.5, forward-flat pass, best-path lattice
-    // search) scored best on meeting-style speech; -bestpath also gives word posteriors.
-    cmd_ln_t *config =
-        cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(), "-dict", dict.constData(),
-                    "-samprate", "16000", "-bestpath", "yes", "-vad_threshold", vadThreshold.constData(), nullptr);
+    m_arguments = decoderArguments(model, options.vadThreshold, options.arguments);
+    std::vector<char *> argv = {const_cast<char *>("pocketsphinx")};
+    for (const auto &[name, value] : m_arguments) {
+        argv.push_back(const_cast<char *>(name.constData()));
+        argv.push_back(const_cast<char *>(value.constData()));
+    }
+    cmd_ln_t *config = cmd_ln_parse_r(nullptr, ps_args(), static_cast<int32>(argv.size()), argv.data(), TRUE);
     if (config)
         m_decoder = ps_init(config);
     if (config)

@@ -3,10 +3,12 @@
 #include "Platform/Speech/SpeechDecoder.h"
 #include "Platform/Speech/SpeechModelLocator.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 struct ps_decoder_s;
@@ -31,6 +33,8 @@ public:
         std::function<void(const CepstralMean &)> onSettledMean;
         // pocketsphinx's voice-activity threshold (log ratio of signal to noise level).
         double vadThreshold = kDefaultVadThreshold;
+        // pocketsphinx arguments ("-maxhmmpf", "3000") in place of the tuned ones, to measure others.
+        std::vector<std::pair<QByteArray, QByteArray>> arguments;
     };
 
     // Loads `model`; throws SpeechError (failed) when pocketsphinx cannot.
@@ -59,6 +63,8 @@ private:
     void endUtterance(std::vector<SpeechResult> &results);
     void reportPartial(std::vector<SpeechResult> &results);
 
+    // The parsed configuration may point into these: they live as long as the decoder.
+    std::vector<std::pair<QByteArray, QByteArray>> m_arguments;
     ps_decoder_s *m_decoder = nullptr;
     bool m_partialResults;
     std::function<void(const CepstralMean &)> m_onSettledMean;
