@@ -22,7 +22,7 @@ QString searchAbove(const QString &start)
     const QString relative = QStringLiteral("third_party_data/silero-vad/") + SileroVoiceDetector::kModelFileName;
     QDir dir(start);
     for (int level = 0; level < 8; ++level) {
-        const QString candidate = dir.filePath(relative);
+        QString candidate = dir.filePath(relative);
         if (QFileInfo::exists(candidate))
             return candidate;
         if (!dir.cdUp())
@@ -35,10 +35,10 @@ QString searchAbove(const QString &start)
 
 QString SileroVoiceDetector::defaultModelPath()
 {
-    const QString fromEnvironment = qEnvironmentVariable(kModelPathVariable);
+    QString fromEnvironment = qEnvironmentVariable(kModelPathVariable);
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    const QString fromSettings = Settings().value(QString::fromLatin1(kModelPathSetting)).toString();
+    QString fromSettings = Settings().value(QString::fromLatin1(kModelPathSetting)).toString();
     if (!fromSettings.isEmpty())
         return fromSettings;
     QStringList starts;
@@ -48,7 +48,7 @@ QString SileroVoiceDetector::defaultModelPath()
     for (const QString &start : starts) {
         if (start.isEmpty())
             continue;
-        const QString found = searchAbove(start);
+        QString found = searchAbove(start);
         if (!found.isEmpty())
             return found;
     }
