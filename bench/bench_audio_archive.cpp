@@ -52,7 +52,8 @@ void writeSamples(const QString &path, const std::vector<float> &samples)
 {
     QFile file(path);
     file.open(QIODevice::WriteOnly);
-    file.write(reinterpret_cast<const char *>(samples.data()), static_cast<qint64>(samples.size() * sizeof(float)));
+    file.write(reinterpret_cast<const char *>(samples.data()),
+               static_cast<qint64>(samples.size()) * static_cast<qint64>(sizeof(float)));
 }
 
 std::vector<float> decodeFile(const QString &path)

@@ -218,7 +218,7 @@ void report(benchmark::State &state, const Score &total)
     state.counters["later_wer_%"] = total.laterWords ? 100.0 * total.laterErrors / total.laterWords : 0.0;
 }
 
-void BM_Wer(benchmark::State &state, Case c)
+void BM_Wer(benchmark::State &state, const Case &c)
 {
     const Set &s = set();
     if (!s.model || s.voices.empty()) {

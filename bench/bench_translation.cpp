@@ -29,7 +29,7 @@ double residentBytes()
 
 QString glossPath(benchmark::State &state)
 {
-    const QString path = GlossDictionary::locate();
+    QString path = GlossDictionary::locate();
     if (path.isEmpty())
         state.SkipWithError("gloss not built: run scripts/setup");
     return path;

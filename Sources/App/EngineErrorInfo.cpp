@@ -4,10 +4,12 @@
 #include "Audio/CaptureError.h"
 #include "Platform/Speech/SpeechError.h"
 
+#include <utility>
+
 EngineErrorInfo EngineErrorInfo::from(std::exception_ptr error)
 {
     try {
-        std::rethrow_exception(error);
+        std::rethrow_exception(std::move(error));
     } catch (const DomainError &e) {
         return {QStringLiteral("%1: %2").arg(e.domain(), e.description()), e.description()};
     } catch (const CaptureError &e) {

@@ -99,11 +99,11 @@ QCoro::Task<> SessionController::runLanguagePackWatch(QPointer<SessionController
         if (status == LanguageAvailability::Status::installed) {
             log(QStringLiteral("语言包已装好, 自动恢复翻译"));
             self->setAlert(std::nullopt);
-            if (!self->m_translationConfig) {
+            if (const std::optional<TranslationConfiguration> current = self->m_translationConfig; !current) {
                 self->setStatusMessage(QStringLiteral("翻译语言包已就绪"));
             } else {
                 self->setStatusMessage(QStringLiteral("翻译已就绪，补翻积压句子…"));
-                TranslationConfiguration config = *self->m_translationConfig;
+                TranslationConfiguration config = *current;
                 config.invalidate();
                 self->setTranslationConfig(config);
             }

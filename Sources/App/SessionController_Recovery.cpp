@@ -49,7 +49,7 @@ QCoro::Task<> SessionController::runRawRecovery(QPointer<SessionController> self
         if (!self)
             co_return; // the files stay for the next launch
         const QUuid id = it.key();
-        const RecordingFiles files = it.value();
+        const RecordingFiles &files = it.value();
         if (self->m_liveRecordID == id)
             continue;
         const int index = self->m_history->indexOf(id);

@@ -21,5 +21,6 @@ public:
     // Closes the files; returns the recordings worth keeping (the others are deleted).
     virtual RecordingFiles finish() = 0;
     // Told once, on the calling thread, when a channel's file could not be written.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param): by value, as the overrides that keep it
     virtual void setFailureHandler(std::function<void(AudioChannel)> handler) { (void)handler; }
 };

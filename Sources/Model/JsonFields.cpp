@@ -5,7 +5,7 @@
 
 QJsonValue JsonFields::required(const QString &key)
 {
-    const QJsonValue value = m_object.value(key);
+    QJsonValue value = m_object.value(key);
     if (value.isUndefined() || value.isNull())
         fail();
     return value;

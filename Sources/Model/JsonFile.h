@@ -36,7 +36,7 @@ public:
         if (const auto array = readArray(path)) {
             QList<T> items;
             items.reserve(array->size());
-            for (const QJsonValue &element : *array) {
+            for (const QJsonValue element : *array) {
                 auto item = T::fromJson(element);
                 if (!item)
                     break;

@@ -8,7 +8,7 @@
 
 QString RecordingsFolder::path()
 {
-    const QString dir = DataRoot::path() + QStringLiteral("/recordings");
+    QString dir = DataRoot::path() + QStringLiteral("/recordings");
     PrivateStore::makeDirectory(dir);
     return dir;
 }

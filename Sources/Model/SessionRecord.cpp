@@ -79,7 +79,7 @@ std::optional<SessionRecord> SessionRecord::fromJson(const QJsonValue &value)
         return std::nullopt;
     const QJsonArray array = lines.toArray();
     record.segments.reserve(array.size());
-    for (const QJsonValue &line : array) {
+    for (const QJsonValue line : array) {
         auto segment = Segment::fromJson(line);
         if (!segment)
             return std::nullopt;

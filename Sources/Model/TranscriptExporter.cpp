@@ -56,8 +56,8 @@ QString TranscriptExporter::mediumDateFormat(const QLocale &locale)
     return format.trimmed();
 }
 
-TranscriptExporter::TranscriptExporter(QLocale locale, QTimeZone zone)
-    : m_locale(std::move(locale)), m_zone(std::move(zone)), m_dateFormat(mediumDateFormat(m_locale))
+TranscriptExporter::TranscriptExporter(const QLocale &locale, const QTimeZone &zone)
+    : m_locale(locale), m_zone(zone), m_dateFormat(mediumDateFormat(m_locale))
 {
 }
 

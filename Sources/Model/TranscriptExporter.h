@@ -12,7 +12,7 @@
 // builders; only the date text depends on the locale and time zone given (the user's by default).
 class TranscriptExporter {
 public:
-    explicit TranscriptExporter(QLocale locale = QLocale(), QTimeZone zone = QTimeZone::systemTimeZone());
+    explicit TranscriptExporter(const QLocale &locale = QLocale(), const QTimeZone &zone = QTimeZone::systemTimeZone());
 
     QString markdown(const SessionRecord &record) const;
     QString plainText(const SessionRecord &record) const;

@@ -25,7 +25,7 @@ QString renameAside(const QString &path, const QDateTime &now)
 
 QString UnreadableFile::setAside(const QString &path, const QString &label, const QDateTime &now)
 {
-    const QString aside = renameAside(path, now);
+    QString aside = renameAside(path, now);
     if (aside.isEmpty())
         DiagnosticsLog::shared().log(
             QStringLiteral("⚠️ %1文件无法读取，也未能另存: %2").arg(label, QFileInfo(path).fileName()));

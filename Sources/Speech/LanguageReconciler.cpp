@@ -135,8 +135,8 @@ LanguageReconciler::Outcome LanguageReconciler::reconcileNow(QList<Segment> &seg
             continue;
         const double t = segments[i].time;
         double e = t + defaultLineLength;
-        if (segments[i].end) {
-            e = *segments[i].end;
+        if (const std::optional<double> end = segments[i].end) {
+            e = *end;
         } else {
             for (qsizetype j = i + 1; j < segments.size(); ++j) {
                 if (belongs(segments[j])) {

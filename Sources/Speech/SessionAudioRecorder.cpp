@@ -59,8 +59,8 @@ SessionAudioRecorder::~SessionAudioRecorder()
 
 QString SessionAudioRecorder::temporaryFolder()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QLatin1Char('/')
-                           + DataRoot::folderName(AppIdentity::bundleIdentifier()) + QStringLiteral("/raw-recordings");
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QLatin1Char('/')
+                     + DataRoot::folderName(AppIdentity::bundleIdentifier()) + QStringLiteral("/raw-recordings");
     PrivateStore::makeDirectory(folder);
     return folder;
 }

@@ -49,7 +49,7 @@ public:
     static QString fileName(const QUuid &recordID, AudioChannel channel);
     struct Owner {
         QUuid recordID;
-        AudioChannel channel;
+        AudioChannel channel = AudioChannel::mic;
     };
     static std::optional<Owner> ownerOf(const QString &fileName);
 

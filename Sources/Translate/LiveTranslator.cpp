@@ -141,13 +141,15 @@ QCoro::Task<> LiveTranslator::run(std::shared_ptr<TranslationSession> session)
     int translated = 0;
     QList<Item> untaken;
     while (auto item = co_await queue->items.next()) {
+        // NOLINTNEXTLINE(bugprone-unchecked-optional-access): the loop condition checked it
+        const Item &current = *item;
         if (!self)
             co_return;
         if (queue->cancelled) {
-            untaken.append(*item);
+            untaken.append(current);
             continue;
         }
-        const auto &[text, id] = *item;
+        const auto &[text, id] = current;
         std::optional<QString> target;
         QString failure;
         try {

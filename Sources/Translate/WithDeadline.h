@@ -93,5 +93,6 @@ auto withDeadline(double seconds, Work work, Clock &clock = RealClock::shared())
     if (race->error)
         std::rethrow_exception(race->error);
     if constexpr (!std::is_void_v<T>)
+        // NOLINTNEXTLINE(bugprone-unchecked-optional-access): settled with no timeout and no error holds a value
         co_return std::move(*race->value);
 }

@@ -6,7 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-AppCommands::AppCommands(QMenuBar *menuBar, SessionController &controller, Updater *updater, Actions actions,
+AppCommands::AppCommands(QMenuBar *menuBar, SessionController &controller, Updater *updater, const Actions &actions,
                          QObject *parent)
     : QObject(parent)
 {

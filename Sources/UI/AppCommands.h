@@ -24,7 +24,7 @@ public:
     };
 
     // `updater` is the shared update controller's, or null when updates are off.
-    AppCommands(QMenuBar *menuBar, SessionController &controller, Updater *updater, Actions actions,
+    AppCommands(QMenuBar *menuBar, SessionController &controller, Updater *updater, const Actions &actions,
                 QObject *parent = nullptr);
 
     QMenu *applicationMenu() const { return m_applicationMenu; }

@@ -295,7 +295,7 @@ struct Analysis {
                 std::optional<std::vector<float>>(std::vector<float>{float(channelOf(pcm) == AudioChannel::system)}));
         };
         e.reconcile = [this](QList<Segment> segments, std::vector<float> samples, AudioChannel channel, bool single,
-                             QString) {
+                             const QString &) {
             Q_ASSERT(!samples.empty() && (samples[0] != 0.0f) == (channel == AudioChannel::system));
             calls << QStringLiteral("reconcile ") + rawValue(channel);
             if (reconcile)

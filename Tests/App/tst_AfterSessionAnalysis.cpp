@@ -62,7 +62,7 @@ private slots:
             QFile file(raw);
             QVERIFY(file.open(QIODevice::WriteOnly));
             const std::vector<float> &samples = m_conversation.samples;
-            file.write(reinterpret_cast<const char *>(samples.data()), qint64(samples.size() * sizeof(float)));
+            file.write(reinterpret_cast<const char *>(samples.data()), qint64(samples.size()) * qint64(sizeof(float)));
         }
         SessionServices services = rig.services();
         services.makeRecorder = [raw](const QUuid &) {

@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <utility>
+
 using namespace fakes;
 
 namespace {
@@ -23,7 +25,7 @@ Segment line(double time, std::optional<double> end, std::optional<AudioChannel>
     s.time = time;
     s.end = end;
     s.origin = origin;
-    s.speaker = speaker;
+    s.speaker = std::move(speaker);
     return s;
 }
 
@@ -132,7 +134,7 @@ private slots:
         bool single = true;
         rig.analysis.reconcile = [&](QList<Segment> segments, AudioChannel channel, bool singleChannel) {
             single = singleChannel;
-            LanguageReconciler::Reconciled result{segments, {}};
+            LanguageReconciler::Reconciled result{std::move(segments), {}};
             if (channel == AudioChannel::mic && zh > 0) {
                 result.segments[0].language = QStringLiteral("zh");
                 result.segments[0].english = QStringLiteral("今天天气很好");
@@ -214,7 +216,7 @@ private slots:
         // The diariser answers only when the test says so.
         SessionController::AnalysisEngines engines = rig.analysis.engines();
         QFutureInterface<QList<Span>> later;
-        engines.diarize = [&](std::vector<float>) {
+        engines.diarize = [&](const std::vector<float> &) {
             later.reportStarted();
             return later.future();
         };

@@ -21,7 +21,8 @@ inline bool writeSpeech(const SpeechFixture &fixture, const QString &wavPath, co
     QFile file(raw);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(reinterpret_cast<const char *>(fixture.samples.data()), qint64(fixture.samples.size() * sizeof(float)));
+    file.write(reinterpret_cast<const char *>(fixture.samples.data()),
+               qint64(fixture.samples.size()) * qint64(sizeof(float)));
     file.close();
     // No dither: the same fixture gives the same samples on every run.
     const int status = QProcess::execute(
@@ -50,7 +51,7 @@ inline bool hasChinese(const QString &text)
 inline double wordAccuracy(const QJsonArray &segments, const QStringList &sentences)
 {
     QStringList heard;
-    for (const QJsonValue &segment : segments)
+    for (const QJsonValue segment : segments)
         heard << segment.toObject().value(QStringLiteral("english")).toString();
     return 1.0 - SpeechFixture::wordErrorRate(sentences.join(QLatin1Char(' ')), heard.join(QLatin1Char(' ')));
 }

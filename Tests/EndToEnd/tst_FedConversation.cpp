@@ -55,13 +55,13 @@ private slots:
 
         const QJsonObject record = app.finishedConversation();
         const QJsonArray segments = lines(record);
-        for (const QJsonValue &segment : segments)
+        for (const QJsonValue segment : segments)
             qInfo().noquote() << segment.toObject().value(QStringLiteral("english")).toString() << "|"
                               << segment.toObject().value(QStringLiteral("chinese")).toString();
         QCOMPARE(segments.size(), 3);
         const double accuracy = wordAccuracy(segments, threeSentences());
         QVERIFY2(accuracy >= 0.85, qPrintable(QStringLiteral("word accuracy %1").arg(accuracy)));
-        for (const QJsonValue &segment : segments) {
+        for (const QJsonValue segment : segments) {
             QVERIFY(hasChinese(segment.toObject().value(QStringLiteral("chinese")).toString()));
             QVERIFY(!segment.toObject().contains(QStringLiteral("origin"))); // one channel
         }

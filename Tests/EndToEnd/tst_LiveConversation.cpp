@@ -42,7 +42,7 @@ private slots:
         const QJsonArray segments = lines(record);
         QVERIFY2(!segments.isEmpty(), "no line was saved");
         const double duration = record.value(QStringLiteral("duration")).toDouble();
-        for (const QJsonValue &value : segments) {
+        for (const QJsonValue value : segments) {
             const QJsonObject segment = value.toObject();
             qInfo().noquote() << segment.value(QStringLiteral("time")).toDouble()
                               << segment.value(QStringLiteral("end")).toDouble()
@@ -85,7 +85,7 @@ private slots:
 
         const QJsonArray segments = lines(app.finishedConversation());
         QSet<QString> origins;
-        for (const QJsonValue &value : segments) {
+        for (const QJsonValue value : segments) {
             const QJsonObject segment = value.toObject();
             qInfo().noquote() << segment.value(QStringLiteral("origin")).toString()
                               << segment.value(QStringLiteral("english")).toString();

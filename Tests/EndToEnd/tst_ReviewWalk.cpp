@@ -55,6 +55,7 @@ private slots:
         QVERIFY2(lines(record).size() >= 2, "fewer than two lines were saved");
         // The replay buttons come with the archived audio.
         QTRY_VERIFY_WITH_TIMEOUT(
+            // NOLINTNEXTLINE(bugprone-assignment-in-if-condition): each try reads the record again
             (record = app.savedConversations().value(0, {})).contains(QStringLiteral("audioFiles")), 60000);
         QTest::qWait(800);
 

@@ -36,7 +36,8 @@ double accuracy(const SpokenConversation &conversation, const QList<SpeakerDiari
     std::vector<std::vector<double>> overlap(ids.size(), std::vector<double>(speakers, 0.0));
     double total = 0.0;
     for (const auto &turn : conversation.truth) {
-        for (double t = turn.start; t < turn.end; t += 0.01) {
+        for (int step = 0; turn.start + 0.01 * step < turn.end; ++step) {
+            const double t = turn.start + 0.01 * step;
             total += 1.0;
             for (const auto &span : spans) {
                 if (t >= span.start && t < span.end) {
@@ -94,8 +95,10 @@ private slots:
                 throw DiarizationError(QStringLiteral("参数缺失"));
             return DiarizationModels::load();
         });
+        // NOLINTBEGIN(clang-analyzer-deadcode.DeadStores): read after the throw, which the analyzer does not follow
         const int loading = countLines(loadingLine);
         const int ready = countLines(readyLine);
+        // NOLINTEND(clang-analyzer-deadcode.DeadStores)
         QVERIFY_THROWS_EXCEPTION(DiarizationError, diarizer.diarize(std::vector<float>(100, 0.0f)).waitForFinished());
         QCOMPARE(countLines(loadingLine), loading + 1);
         QCOMPARE(countLines(readyLine), ready);

@@ -214,7 +214,7 @@ QRegularExpressionMatch EndToEndApp::waitForLog(const QString &pattern, int time
     while (true) {
         readLog();
         for (; next < m_messages.size(); ++next) {
-            const QRegularExpressionMatch match = expression.match(m_messages.at(next));
+            QRegularExpressionMatch match = expression.match(m_messages.at(next));
             if (match.hasMatch())
                 return match;
         }

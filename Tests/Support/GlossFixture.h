@@ -60,5 +60,5 @@ inline std::shared_ptr<const GlossDictionary> dictionary()
 // Declares `dictionary`, the fixture's, or fails the test when the table is missing.
 #define GLOSS_FIXTURE_DICTIONARY(dictionary)                                                                           \
     const auto dictionary = GlossFixture::dictionary();                                                                \
-    if (!dictionary)                                                                                                   \
+    if (!(dictionary))                                                                                                 \
         QFAIL(qPrintable(QStringLiteral("missing ") + GlossFixture::everydaySensesPath()));

@@ -81,7 +81,7 @@ bool PulseTestServer::play(const QString &file, const QString &sink)
 
 QString PulseTestServer::speechFile(const QString &folder, const QString &text)
 {
-    const QString path = folder + QStringLiteral("/speech.wav");
+    QString path = folder + QStringLiteral("/speech.wav");
     if (!run(QStringLiteral("flite"),
              {QStringLiteral("-voice"), QStringLiteral("slt"), QStringLiteral("-t"), text, QStringLiteral("-o"), path})
         || !QFile::exists(path))

@@ -43,7 +43,7 @@ inline void fixTime()
 inline QString shoot(QWidget &widget, const QString &name, bool dark)
 {
     QCoreApplication::processEvents();
-    const QString path =
+    QString path =
         folder() + QLatin1Char('/') + name + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"));
     widget.grab().save(path);
     return path;

@@ -53,7 +53,7 @@ struct WindowRig : AppRig {
     }
     void tick(double seconds)
     {
-        for (double done = 0; done < seconds; done += 0.5) {
+        for (int half = 0; half * 0.5 < seconds; ++half) {
             rig.clock.advance(0.5);
             Rig::pump();
         }

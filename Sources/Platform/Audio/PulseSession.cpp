@@ -109,7 +109,7 @@ void PulseSession::close()
 bool PulseSession::waitUntil(const std::function<bool()> &done, double seconds)
 {
     struct Timeout {
-        pa_threaded_mainloop *loop;
+        pa_threaded_mainloop *loop = nullptr;
         bool passed = false;
     } timeout{m_loop};
     pa_mainloop_api *api = pa_threaded_mainloop_get_api(m_loop);

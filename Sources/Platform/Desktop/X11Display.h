@@ -4,7 +4,7 @@
 #include <optional>
 
 struct xcb_connection_t;
-struct _XDisplay;
+struct _XDisplay; // NOLINT(bugprone-reserved-identifier): Xlib's own name for its Display
 
 // The X display that Qt itself talks to. Absent when the application runs without X (a Wayland
 // session without Xwayland, the offscreen platform, a process without a GUI application).

@@ -237,15 +237,15 @@ void PocketsphinxDecoder::endUtterance(std::vector<SpeechResult> &results)
         int32 backoff = 0;
         const double posterior = logmath_exp(logmath, ps_seg_prob(seg, &acoustic, &language, &backoff));
         // End frames are inclusive.
-        result.words.push_back(SpeechWord{word, std::pair(startFrame / m_frameRate, (endFrame + 1) / m_frameRate),
-                                          std::clamp(posterior, 0.0, 1.0)});
+        const std::pair<double, double> range(startFrame / m_frameRate, (endFrame + 1) / m_frameRate);
+        if (result.words.empty())
+            result.start = range.first;
+        result.end = range.second;
+        result.words.push_back(SpeechWord{word, range, std::clamp(posterior, 0.0, 1.0)});
         texts.push_back(word);
     }
     result.text = sentenceText(texts);
-    if (!result.words.empty()) {
-        result.start = result.words.front().timeRange->first;
-        result.end = result.words.back().timeRange->second;
-    } else {
+    if (result.words.empty()) {
         result.start = m_utteranceStartSample / kSampleRate;
         result.end = m_samplesFed / kSampleRate;
     }

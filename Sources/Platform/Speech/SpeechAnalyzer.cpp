@@ -85,8 +85,10 @@ void SpeechAnalyzer::decode(std::shared_ptr<SpeechDecoder> decoder, std::shared_
 
     QString failure;
     try {
-        while (std::optional<PcmBuffer> buffer = input->next())
+        while (std::optional<PcmBuffer> buffer = input->next()) {
+            // NOLINTNEXTLINE(bugprone-unchecked-optional-access): the loop condition checked it
             deliver(decoder->process(*buffer));
+        }
         if (!input->isCancelled())
             deliver(decoder->finish());
     } catch (const SpeechError &error) {

@@ -15,7 +15,7 @@ namespace {
 // The acoustic model is the folder that holds "mdef"; the one named after the locale folder wins.
 QString findAcousticModel(const QDir &folder)
 {
-    const QString preferred = folder.filePath(folder.dirName());
+    QString preferred = folder.filePath(folder.dirName());
     if (QFileInfo::exists(preferred + QStringLiteral("/mdef")))
         return preferred;
     const QStringList subfolders = folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
@@ -29,7 +29,7 @@ QString findAcousticModel(const QDir &folder)
 // A word language model: "<locale>.lm.bin" first, otherwise any other, never a phone model.
 QString findLanguageModel(const QDir &folder)
 {
-    const QString preferred = folder.filePath(folder.dirName() + QStringLiteral(".lm.bin"));
+    QString preferred = folder.filePath(folder.dirName() + QStringLiteral(".lm.bin"));
     if (QFileInfo(preferred).isFile())
         return preferred;
     const QStringList files = folder.entryList(
@@ -43,7 +43,7 @@ QString findLanguageModel(const QDir &folder)
 
 QString findDictionary(const QDir &folder)
 {
-    const QString preferred = folder.filePath(QStringLiteral("cmudict-") + folder.dirName() + QStringLiteral(".dict"));
+    QString preferred = folder.filePath(QStringLiteral("cmudict-") + folder.dirName() + QStringLiteral(".dict"));
     if (QFileInfo(preferred).isFile())
         return preferred;
     const QStringList files = folder.entryList({QStringLiteral("*.dict")}, QDir::Files, QDir::Name);
@@ -63,10 +63,10 @@ std::optional<SpeechModel> modelInFolder(const QDir &folder)
 
 QString SpeechModelLocator::modelRoot()
 {
-    const QString fromEnvironment = qEnvironmentVariable(kModelDirVariable);
+    QString fromEnvironment = qEnvironmentVariable(kModelDirVariable);
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    const QString fromSettings = Settings().value(QString::fromLatin1(kModelDirKey)).toString();
+    QString fromSettings = Settings().value(QString::fromLatin1(kModelDirKey)).toString();
     if (!fromSettings.isEmpty())
         return fromSettings;
     return defaultModelRoot();

@@ -117,6 +117,7 @@ void auxiliaries(Tokens &tokens, bool question)
 }
 
 // "is working" → 在工作, "is ready" → 很准备好, "is very good" → 很好, "is in the office" → 在办公室.
+// NOLINTBEGIN(bugprone-branch-clone): ordered rules; one applies only when none before it did
 void be(Tokens &tokens)
 {
     for (std::size_t i = 0; i < tokens.size(); ++i) {
@@ -157,6 +158,7 @@ void be(Tokens &tokens)
             drop(tokens, i);
     }
 }
+// NOLINTEND(bugprone-branch-clone)
 
 // "faster" → 更快, "oldest" → 最老.
 void degrees(Tokens &tokens)
@@ -190,6 +192,7 @@ bool givingVerbBefore(const Tokens &tokens, std::size_t at)
 
 // "to" before a verb or after a verb of going says nothing; after giving it is 给; between
 // "from" and a place or time it is 到. "for" before a person is 给, otherwise nothing.
+// NOLINTBEGIN(bugprone-branch-clone): ordered rules; one applies only when none before it did
 void prepositions(Tokens &tokens)
 {
     bool sawFrom = false;
@@ -242,6 +245,7 @@ void prepositions(Tokens &tokens)
         }
     }
 }
+// NOLINTEND(bugprone-branch-clone)
 
 // The end (one past) of the noun phrase that starts at `begin`: determiners, adjectives and
 // numbers ending in a noun, a name, or a time word; `begin` when there is none.

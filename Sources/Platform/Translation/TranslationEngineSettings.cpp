@@ -6,7 +6,7 @@ namespace {
 
 QString pick(const Settings &settings, const QProcessEnvironment &environment, const char *key, const char *variable)
 {
-    const QString fromEnvironment = environment.value(QString::fromLatin1(variable)).trimmed();
+    QString fromEnvironment = environment.value(QString::fromLatin1(variable)).trimmed();
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
     return settings.value(QString::fromLatin1(key)).toString().trimmed();

@@ -138,7 +138,7 @@ QCoro::Task<bool> TranslationServerEngine::probe()
     if (libre) {
         // Newer LibreTranslate servers name Simplified Chinese "zh-Hans", older ones "zh".
         m_libreTarget = QStringLiteral("zh");
-        for (const QJsonValue &language : QJsonDocument::fromJson(data).array()) {
+        for (const QJsonValue language : QJsonDocument::fromJson(data).array()) {
             if (language.toObject().value(QStringLiteral("code")).toString() == u"zh-Hans")
                 m_libreTarget = QStringLiteral("zh-Hans");
         }
@@ -213,7 +213,7 @@ QString TranslationServerEngine::parseTranslation(const QByteArray &body) const
                                         .toObject()
                                         .value(QStringLiteral("content"));
     }
-    const QString text = value.toString().trimmed();
+    QString text = value.toString().trimmed();
     if (error.error != QJsonParseError::NoError || !value.isString() || text.isEmpty())
         throw TranslationError(QStringLiteral("翻译服务器的回应无法识别"));
     return text;

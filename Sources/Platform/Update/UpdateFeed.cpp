@@ -31,7 +31,7 @@ std::optional<UpdateFeed> UpdateFeed::parse(const QByteArray &json)
         return std::nullopt;
 
     UpdateFeed feed;
-    for (const QJsonValue &value : items.toArray()) {
+    for (const QJsonValue value : items.toArray()) {
         const QJsonObject object = value.toObject();
         UpdateItem item;
         item.version = object.value(QLatin1String("version")).toString();

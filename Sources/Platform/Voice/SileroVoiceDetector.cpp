@@ -19,13 +19,13 @@ constexpr int stateSize = memorySize + SileroVadNetwork::context;
 
 QString SileroVoiceDetector::defaultModelPath()
 {
-    const QString fromEnvironment = qEnvironmentVariable(kModelPathVariable);
+    QString fromEnvironment = qEnvironmentVariable(kModelPathVariable);
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    const QString fromSettings = Settings().value(QString::fromLatin1(kModelPathSetting)).toString();
+    QString fromSettings = Settings().value(QString::fromLatin1(kModelPathSetting)).toString();
     if (!fromSettings.isEmpty())
         return fromSettings;
-    const QString found = DataFileLocator::find(QStringLiteral("silero-vad"), QLatin1String(kModelFileName));
+    QString found = DataFileLocator::find(QStringLiteral("silero-vad"), QLatin1String(kModelFileName));
     if (!found.isEmpty())
         return found;
     return QStringLiteral("third_party_data/silero-vad/") + kModelFileName;

@@ -16,7 +16,7 @@ void DetailAttachments::attach(ConversationDetail &detail)
     detail.setPlaybackBar(new PlaybackBar(*playback, &detail));
     ConversationDetail::Playback controls;
     controls.load = [playback](const QMap<QString, QString> &audioFiles) { playback->load(audioFiles); };
-    controls.seek = [playback](double time, std::optional<QString> channel) { playback->seek(time, channel); };
+    controls.seek = [playback](double time, const std::optional<QString> &channel) { playback->seek(time, channel); };
     controls.stop = [playback] { playback->stop(); };
     detail.setPlayback(std::move(controls));
 

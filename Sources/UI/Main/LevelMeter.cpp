@@ -15,7 +15,7 @@ constexpr int spacing = 2;
 LevelMeter::LevelMeter(float levelDB, int segments, QWidget *parent)
     : QWidget(parent), m_levelDB(levelDB), m_segments(std::max(0, segments))
 {
-    setFixedSize(sizeHint());
+    setFixedSize(LevelMeter::sizeHint()); // no subclass exists yet while this one is built
     setAccessibleName(QStringLiteral("音量"));
 }
 

@@ -83,7 +83,7 @@ private:
     WelcomePage *m_welcome;
     PermissionPage *m_permissionPage;
     ReadinessPage *m_readinessPage;
-    QPushButton *m_back;
-    CapsuleButton *m_next;
-    CapsuleButton *m_start;
+    QPushButton *m_back = nullptr;
+    CapsuleButton *m_next = nullptr;
+    CapsuleButton *m_start = nullptr;
 };

@@ -68,7 +68,8 @@ StripLabel::Fit StripLabel::fit(int width) const
     const qreal available = std::max(1, width);
     QFont font = m_font;
     // Shrinks in steps of 5 % until the text fits.
-    for (qreal scale = 1.0; scale >= m_minimumScale - 1e-9; scale -= 0.05) {
+    for (int step = 0; 1.0 - 0.05 * step >= m_minimumScale - 1e-9; ++step) {
+        const qreal scale = 1.0 - 0.05 * step;
         font.setPixelSize(std::max(1, int(std::lround(base * scale))));
         const QStringList lines = wrap(m_text, font, available, m_maxLines);
         if (lines.size() <= m_maxLines)

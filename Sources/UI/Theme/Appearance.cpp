@@ -27,8 +27,8 @@ bool Appearance::isDark(const QString &override, const QColor &windowColor)
 
 bool Appearance::isDark()
 {
-    if (forced())
-        return *forced();
+    if (const std::optional<bool> value = forced())
+        return *value;
     return isDark(qEnvironmentVariable("VORNALIS_APPEARANCE"),
                   QGuiApplication::palette().color(QPalette::Active, QPalette::Window));
 }

@@ -27,12 +27,12 @@ int Typography::pixelSize(Style style)
     case Style::title: return 22;
     case Style::title2: return 17;
     case Style::title3: return 15;
-    case Style::headline: return 13;
+    case Style::headline:
     case Style::body: return 13;
     case Style::callout: return 12;
     case Style::subheadline: return 11;
-    case Style::footnote: return 10;
-    case Style::caption: return 10;
+    case Style::footnote:
+    case Style::caption:
     case Style::caption2: return 10;
     }
     return 13;

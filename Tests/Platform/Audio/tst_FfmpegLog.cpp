@@ -27,6 +27,7 @@ private slots:
     {
         FfmpegLog::route([this](const QString &line) {
             const QMutexLocker lock(&mutex);
+            // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage): the analyzer invents a null `this`
             lines.append(line);
         });
     }

@@ -53,6 +53,7 @@ private slots:
         constexpr int threads = 8;
         constexpr int perThread = 25; // 200 in all: everything fits
         std::vector<std::thread> writers;
+        writers.reserve(threads);
         for (int t = 0; t < threads; ++t) {
             writers.emplace_back([&log, t] {
                 for (int i = 0; i < perThread; ++i)

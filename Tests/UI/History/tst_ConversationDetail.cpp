@@ -118,7 +118,7 @@ private slots:
         QList<QVariant> seeks;
         int loads = 0;
         detail->setPlayback({[&loads](const QMap<QString, QString> &) { ++loads; },
-                             [&seeks](double time, std::optional<QString> channel) {
+                             [&seeks](double time, const std::optional<QString> &channel) {
                                  seeks << QVariant(QString::number(time) + QLatin1Char(' ') + channel.value_or("-"));
                              },
                              nullptr});

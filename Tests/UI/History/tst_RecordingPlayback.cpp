@@ -21,7 +21,7 @@ namespace {
 // 16 kHz mono float: 1 s of silence, the second line (1 s of a 440 Hz tone), 1.5 s of silence.
 QString writeConversationAudio(const QString &folder)
 {
-    const QString path = folder + QStringLiteral("/raw.f32");
+    QString path = folder + QStringLiteral("/raw.f32");
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return {};

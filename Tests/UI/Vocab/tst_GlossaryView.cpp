@@ -50,7 +50,7 @@ QStringList savedRules(const Glossary &glossary)
     if (!file.open(QIODevice::ReadOnly))
         return {QStringLiteral("unreadable")};
     QStringList rules;
-    for (const QJsonValue &value : QJsonDocument::fromJson(file.readAll()).array())
+    for (const QJsonValue value : QJsonDocument::fromJson(file.readAll()).array())
         rules << value[QStringLiteral("find")].toString() + QStringLiteral("→")
                      + value[QStringLiteral("replace")].toString();
     return rules;

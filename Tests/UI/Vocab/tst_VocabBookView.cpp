@@ -41,7 +41,7 @@ struct BookRig {
         view->open();
         return *view;
     }
-    void collect(const QString &word, const QString &sentence, std::optional<QString> chinese = std::nullopt)
+    void collect(const QString &word, const QString &sentence, const std::optional<QString> &chinese = std::nullopt)
     {
         vocab.toggle(word, sentence, chinese, QStringLiteral("周会"));
         clock.advance(60);
