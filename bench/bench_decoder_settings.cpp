@@ -259,6 +259,7 @@ std::map<std::string, Row> measure(const std::string &condition)
     std::mutex lock;
     std::atomic<std::size_t> next = 0;
     std::vector<std::thread> workers;
+    workers.reserve(kThreads);
     for (int w = 0; w < kThreads; ++w) {
         workers.emplace_back([&] {
             for (std::size_t j = next++; j < jobs.size(); j = next++) {

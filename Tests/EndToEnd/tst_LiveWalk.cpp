@@ -186,7 +186,7 @@ private slots:
         QVERIFY(app.post(QStringLiteral("stop")));
         const QJsonArray saved = lines(app.finishedConversation());
         QVERIFY2(saved.size() >= 3, qPrintable(QStringLiteral("%1 lines saved").arg(saved.size())));
-        for (const QJsonValue &segment : saved) {
+        for (const QJsonValue segment : saved) {
             const QJsonObject line = segment.toObject();
             QVERIFY2(hasChinese(line.value(QStringLiteral("chinese")).toString()),
                      qPrintable(line.value(QStringLiteral("english")).toString()));

@@ -35,7 +35,7 @@ QString chineseWord(const QString &text)
 
 QJsonObject lineFrom(const QJsonObject &record, const QString &origin)
 {
-    for (const QJsonValue &line : lines(record)) {
+    for (const QJsonValue line : lines(record)) {
         if (line.toObject().value(QStringLiteral("origin")).toString() == origin)
             return line.toObject();
     }
@@ -78,7 +78,7 @@ private:
     // screenshots.
     QImage window(const QString &name)
     {
-        const QImage image = m_app->snapshot(name);
+        QImage image = m_app->snapshot(name);
         image.save(m_pictures + QStringLiteral("/window/") + name + QStringLiteral(".png"));
         return image;
     }
@@ -286,7 +286,7 @@ private slots:
         m_first = m_app->finishedConversation();
         const QJsonArray saved = lines(m_first);
         QSet<QString> origins;
-        for (const QJsonValue &value : saved) {
+        for (const QJsonValue value : saved) {
             const QJsonObject line = value.toObject();
             qInfo().noquote() << line.value(QStringLiteral("origin")).toString()
                               << line.value(QStringLiteral("english")).toString() << "|"
@@ -297,6 +297,7 @@ private slots:
         QCOMPARE(origins, (QSet<QString>{QStringLiteral("我"), QStringLiteral("电脑")}));
         // The replay buttons come with the archived audio.
         QTRY_VERIFY_WITH_TIMEOUT(
+            // NOLINTNEXTLINE(bugprone-assignment-in-if-condition): each try reads the record again
             (m_first = m_app->savedConversations().value(0, {})).contains(QStringLiteral("audioFiles")), 60000);
         QTest::qWait(800);
 
@@ -314,7 +315,7 @@ private slots:
         const auto cardShown = [this](const QString &name) {
             return same(window(name).pixel(m_card.center().x(), m_card.top() + 2), surface);
         };
-        QVERIFY(m_app->xdotool({"type", "--delay", "60", QStringLiteral("澜澜澜")}));
+        QVERIFY(m_app->type(QStringLiteral("澜澜澜")));
         QTRY_VERIFY_WITH_TIMEOUT(!cardShown(QStringLiteral("search-none")), 5000);
         shot(QStringLiteral("search-nothing-found"));
 
@@ -322,7 +323,7 @@ private slots:
             chineseWord(lineFrom(m_first, QStringLiteral("电脑")).value(QStringLiteral("chinese")).toString());
         QVERIFY2(!word.isEmpty(), "the computer's line has no Chinese word");
         QVERIFY(m_app->xdotool({"key", "ctrl+a", "BackSpace"}));
-        QVERIFY(m_app->xdotool({"type", "--delay", "60", word}));
+        QVERIFY(m_app->type(word));
         QTRY_VERIFY_WITH_TIMEOUT(cardShown(QStringLiteral("search-found")), 5000);
         shot(QStringLiteral("search-found"));
         m_find = word;
@@ -428,15 +429,17 @@ private slots:
         // "添加规则" is left of "完成", which has the focus; the new rule's first field takes it.
         QVERIFY(m_app->keys(glossary, {"shift+Tab", "space"}));
         QTest::qWait(300);
-        QVERIFY(m_app->xdotool({"type", "--delay", "60", m_find}));
+        QVERIFY(m_app->type(m_find));
         QVERIFY(m_app->xdotool({"key", "Tab"}));
-        QVERIFY(m_app->xdotool({"type", "--delay", "60", m_replace}));
-        QTest::qWait(300);
+        QVERIFY(m_app->type(m_replace));
+        const QString path = m_app->dataRoot() + QStringLiteral("/glossary.json");
+        const auto saved = [&path] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(saved().contains(m_find.toUtf8()) && saved().contains(m_replace.toUtf8()),
+                                  saved().constData(), 5000);
         shot(QStringLiteral("glossary-rule"));
-        QFile file(m_app->dataRoot() + QStringLiteral("/glossary.json"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray saved = file.readAll();
-        QVERIFY2(saved.contains(m_find.toUtf8()) && saved.contains(m_replace.toUtf8()), saved.constData());
         QVERIFY(m_app->keys(glossary, {"Escape"}));
         QTRY_VERIFY_WITH_TIMEOUT(!m_app->isShown(QStringLiteral("词库")), 5000);
     }
@@ -515,7 +518,7 @@ private slots:
         QVERIFY2(m_app->waitForExit(), "the application did not quit cleanly");
         const QList<QJsonObject> saved = m_app->savedConversations();
         QVERIFY(saved.size() >= std::max(before, 2));
-        const QJsonObject second = saved.last();
+        const QJsonObject &second = saved.last();
         QVERIFY(!second.value(QStringLiteral("inProgress")).toBool());
         QVERIFY(second.value(QStringLiteral("id")) != m_first.value(QStringLiteral("id")));
         // The glossary pinned the word the first conversation used.

@@ -36,7 +36,7 @@ Run run(const QString &program, const QStringList &arguments, int timeoutMs = 12
 
 QString tool(const char *name)
 {
-    const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+    QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
     if (path.isEmpty())
         qWarning("%s is missing: run bash scripts/setup", name);
     return path;

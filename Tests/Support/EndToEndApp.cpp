@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
+
 QString EndToEndApp::executable()
 {
     return qEnvironmentVariable("VORNALIS_BINARY_DIR") + QStringLiteral("/Sources/vornalis-dev");
@@ -320,6 +322,15 @@ bool EndToEndApp::click(const QString &window, QPoint at)
 bool EndToEndApp::keys(const QString &window, const QStringList &keys)
 {
     return xdotool({"windowfocus", "--sync", window}) && xdotool(QStringList{"key", "--delay", "80"} + keys);
+}
+
+bool EndToEndApp::type(const QString &text)
+{
+    const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 128; });
+    const QString delay = QString::number(plain ? 30 : 400);
+    const bool typed = xdotool({QStringLiteral("type"), QStringLiteral("--delay"), delay, text}).has_value();
+    QTest::qWait(plain ? 100 : 500);
+    return typed;
 }
 
 QImage EndToEndApp::screenshot(const QString &path)

@@ -80,6 +80,10 @@ public:
     bool click(const QString &window, QPoint at);
     // Keys as a person types them, into `window` given the keyboard focus first.
     bool keys(const QString &window, const QStringList &keys);
+    // Text typed into the focused field. xdotool types a character missing from the keymap by
+    // remapping a spare key for a moment; the application must read that mapping before the next
+    // character changes it, or the character is lost.
+    bool type(const QString &text);
     // The whole screen as it is shown now, saved as `path` (scrot); a null image when it failed.
     QImage screenshot(const QString &path);
     // The main window as it is drawn now (520 × 640 content), through the snapshot command,

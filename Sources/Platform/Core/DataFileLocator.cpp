@@ -39,7 +39,7 @@ QString DataFileLocator::find(const QString &folder, const QString &fileName, co
     for (const QString &start : {executableFolder, qEnvironmentVariable("VORNALIS_SOURCE_DIR"), QDir::currentPath()}) {
         if (start.isEmpty())
             continue;
-        const QString found = searchAbove(start, relative);
+        QString found = searchAbove(start, relative);
         if (!found.isEmpty())
             return found;
     }

@@ -148,8 +148,9 @@ qreal TranscriptRowPainter::contentWidth() const
 QRectF TranscriptRowPainter::contentRect(const QRect &rowRect, int row) const
 {
     const int column = std::min(rowRect.width(), columnWidth);
-    return {qreal(rowRect.x() + (rowRect.width() - column) / 2 + sidePadding),
-            qreal(rowRect.y() + (row == 0 ? rowGap : 0)), contentWidth(), qreal(measure(row))};
+    // Whole pixels, so the text is not smeared across two.
+    const int left = rowRect.x() + (rowRect.width() - column) / 2 + sidePadding;
+    return {qreal(left), qreal(rowRect.y() + (row == 0 ? rowGap : 0)), contentWidth(), qreal(measure(row))};
 }
 
 TranscriptRowPainter::FinalGeometry TranscriptRowPainter::finalGeometry(const LiveRows::SegmentContent &row,
@@ -240,7 +241,7 @@ void TranscriptRowPainter::paintFinal(QPainter &painter, const LiveRows::Segment
 {
     const FinalGeometry geometry = finalGeometry(row, box.width());
     const QPointF origin = box.topLeft();
-    if (geometry.tag) {
+    if (geometry.tag && row.tag) {
         const QRectF tag = geometry.tag->translated(origin);
         Painters::capsule(painter, tag, Palette::color(Palette::Role::accentSoft));
         painter.setFont(m_fonts.tag);
@@ -249,7 +250,7 @@ void TranscriptRowPainter::paintFinal(QPainter &painter, const LiveRows::Segment
     }
     drawText(painter, row.spokenChinese ? Piece::large : Piece::english, row.english,
              geometry.english.translated(origin), row.spokenChinese ? Palette::Role::ink : Palette::Role::muted);
-    if (geometry.chinese)
+    if (geometry.chinese && row.chinese)
         drawText(painter, Piece::large, *row.chinese, geometry.chinese->translated(origin), Palette::Role::ink);
     if (geometry.dots) {
         const double t = FrameTicker::shared().now();
@@ -268,12 +269,12 @@ void TranscriptRowPainter::paintPartial(QPainter &painter, const LiveRows::Volat
 {
     const PartialGeometry geometry = partialGeometry(row, box.width());
     const QPointF origin = box.topLeft();
-    if (geometry.tag)
+    if (geometry.tag && row.tag)
         drawText(painter, Piece::tag, *row.tag, geometry.tag->translated(origin), Palette::Role::muted);
     drawText(painter, Piece::english, row.text, geometry.text.translated(origin), Palette::Role::ink, 0.65);
-    if (geometry.draft)
-        drawText(painter, Piece::draft, *LiveRows::draftCaption(row.draft), geometry.draft->translated(origin),
-                 Palette::Role::ink, 0.55);
+    const std::optional<QString> draft = LiveRows::draftCaption(row.draft);
+    if (geometry.draft && draft)
+        drawText(painter, Piece::draft, *draft, geometry.draft->translated(origin), Palette::Role::ink, 0.55);
     QColor colour = Palette::color(Palette::Role::accent);
     colour.setAlphaF(LiveRows::pulseOpacity(FrameTicker::shared().now()));
     painter.setPen(Qt::NoPen);
