@@ -38,27 +38,6 @@ int showOtherWindow(int argc, char **argv)
     return application.exec();
 }
 
-QRect geometry(EndToEndApp &app, const QString &window)
-{
-    const std::optional<QString> shell = app.xdotool({"getwindowgeometry", "--shell", window});
-    if (!shell)
-        return {};
-    QMap<QString, int> values;
-    for (const QString &line : shell->split(QLatin1Char('\n')))
-        values.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1).toInt());
-    return {values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")), values.value(QStringLiteral("WIDTH")),
-            values.value(QStringLiteral("HEIGHT"))};
-}
-
-// The whole screen as another program sees it.
-QImage screen(EndToEndApp &app, const QString &name)
-{
-    const QString path = app.root() + QLatin1Char('/') + name + QStringLiteral(".png");
-    if (!app.onDisplay(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}))
-        return {};
-    return QImage(path).convertToFormat(QImage::Format_RGB32);
-}
-
 // Lines of English ("muted") with a line of Chinese ("ink") right under them, between the
 // toolbar and the status bar of a snapshot of the main window.
 int rowsWithChinese(const QImage &window)
@@ -90,7 +69,7 @@ class TestLiveWalk : public QObject {
 private slots:
     void initTestCase()
     {
-        for (const char *tool : {"xdotool", "xprop", "openbox", "import"}) {
+        for (const char *tool : {"xdotool", "xprop", "openbox", "scrot"}) {
             if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
                 QSKIP(qPrintable(QLatin1String(tool) + QStringLiteral(" is needed: run scripts/setup")));
         }
@@ -163,10 +142,10 @@ private slots:
         QVERIFY(app.xdotool({"mousemove", "5", "1000"}));
         QVERIFY(app.xdotool({"windowactivate", "--sync", otherId}));
         QTest::qWait(800);
-        const QRect strip = geometry(app, stripId);
-        const QRect overlap = strip & geometry(app, otherId);
+        const QRect strip = app.windowGeometry(stripId);
+        const QRect overlap = strip & app.windowGeometry(otherId);
         QVERIFY2(overlap.width() > 600 && overlap.height() > 100, "the strip is not over the other window");
-        const QImage shot = screen(app, QStringLiteral("root"));
+        const QImage shot = app.screenshot(app.root() + QStringLiteral("/screen.png"));
         QVERIFY2(!shot.isNull(), "no picture of the screen");
         keep(shot, QStringLiteral("strip-over-window"));
 

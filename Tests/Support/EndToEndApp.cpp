@@ -335,13 +335,8 @@ bool EndToEndApp::type(const QString &text)
 
 QImage EndToEndApp::screenshot(const QString &path)
 {
-    QProcess scrot;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), display());
-    scrot.setProcessEnvironment(environment);
     QFile::remove(path);
-    scrot.start(QStringLiteral("scrot"), {QStringLiteral("--overwrite"), path});
-    if (!scrot.waitForFinished(15000) || scrot.exitCode() != 0)
+    if (!onDisplay(QStringLiteral("scrot"), {QStringLiteral("--overwrite"), path}))
         return {};
     return QImage(path).convertToFormat(QImage::Format_RGB32);
 }
