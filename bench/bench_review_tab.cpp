@@ -1,16 +1,20 @@
-// What the review tab of a long conversation costs to show, to build whole and lay out: 1,000 lines of about a
-// dozen words each, with a vocabulary book of 300 words; and what collecting one word costs once
-// the tab is built (every row refreshes its words' look).
+// What the review tab of a long conversation costs to show and to scroll through page by page: 1,000 lines
+// of about a dozen words each, with a vocabulary book of 300 words; and what collecting one word
+// costs on the shown tab (the rows in view paint their words' look again).
 
 #include "Model/VocabStore.h"
 #include "Platform/Core/ManualClock.h"
 #include "QtBenchmarkMain.h"
 
+#include "Model/HistoryStore.h"
 #include "Support/TestEnvironment.h"
-#include "UI/History/ReviewListView.h"
-#include "UI/History/ReviewSegmentRow.h"
-#include "UI/History/ReviewWordButton.h"
+#include "Support/UpdateFakes.h"
+#include "UI/History/ConversationDetail.h"
+#include "UI/History/LineListView.h"
+
 #include <QApplication>
+#include <QScrollBar>
+#include <QTest>
 
 namespace {
 
@@ -37,65 +41,69 @@ void fillBook(VocabStore &vocab, int words)
                      QStringLiteral("书"));
 }
 
+struct ReviewRig {
+    TestEnvironment environment;
+    ManualClock clock;
+    VocabStore vocab{clock};
+    HistoryStore history;
+    FakeDesktopLinks desktop;
+
+    ReviewRig() { fillBook(vocab, 300); }
+    std::unique_ptr<ConversationDetail> open(const SessionRecord &record)
+    {
+        auto detail = std::make_unique<ConversationDetail>(record, history, &vocab, true, QStringLiteral("readback"),
+                                                           desktop, [] {});
+        detail->setPronounce([](const QString &) {});
+        detail->resize(520, 600);
+        detail->show();
+        return detail;
+    }
+};
+
 // Until the tab is on screen with its first lines.
 void BM_ReviewTabShown(benchmark::State &state)
 {
-    TestEnvironment environment;
-    ManualClock clock;
-    VocabStore vocab(clock);
-    fillBook(vocab, 300);
+    ReviewRig rig;
     const SessionRecord record = longConversation(int(state.range(0)));
-    const auto quiet = [](const QString &) {};
     for (auto _ : state) {
-        ReviewListView view(record, vocab, nullptr, quiet);
-        view.resize(520, 560);
-        view.show();
-        view.grab(); // laid out and painted once
-        benchmark::DoNotOptimize(view.rows().size());
+        auto detail = rig.open(record);
+        detail->grab(); // laid out and painted once
+        benchmark::DoNotOptimize(detail->lines(ConversationDetail::Tab::review)->rowCount());
     }
 }
 BENCHMARK(BM_ReviewTabShown)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Until every line has its block.
-void BM_ReviewTabBuilt(benchmark::State &state)
+// Every page of the tab painted once, top to bottom.
+void BM_ReviewTabScrolledThrough(benchmark::State &state)
 {
-    TestEnvironment environment;
-    ManualClock clock;
-    VocabStore vocab(clock);
-    fillBook(vocab, 300);
+    ReviewRig rig;
     const SessionRecord record = longConversation(int(state.range(0)));
-    const auto quiet = [](const QString &) {};
     for (auto _ : state) {
-        ReviewListView view(record, vocab, nullptr, quiet);
-        view.resize(520, 560);
-        view.show();
-        while (!view.isComplete())
-            QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(view.rows().size());
+        auto detail = rig.open(record);
+        LineListView *lines = detail->lines(ConversationDetail::Tab::review);
+        QScrollBar *bar = lines->verticalScrollBar();
+        for (int value = 0; value < bar->maximum(); value += bar->pageStep()) {
+            bar->setValue(value);
+            lines->viewport()->repaint();
+        }
+        benchmark::DoNotOptimize(lines->measuredRows());
     }
 }
-BENCHMARK(BM_ReviewTabBuilt)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReviewTabScrolledThrough)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_CollectWordInBuiltTab(benchmark::State &state)
+void BM_CollectWordInShownTab(benchmark::State &state)
 {
-    TestEnvironment environment;
-    ManualClock clock;
-    VocabStore vocab(clock);
-    fillBook(vocab, 300);
-    const auto quiet = [](const QString &) {};
-    ReviewListView view(longConversation(1000), vocab, nullptr, quiet);
-    view.resize(520, 560);
-    view.show();
-    while (!view.isComplete())
-        QCoreApplication::processEvents();
-    ReviewWordButton *word = view.rows().first()->wordButtons().at(3);
+    ReviewRig rig;
+    const SessionRecord record = longConversation(1000);
+    auto detail = rig.open(record);
+    LineListView *lines = detail->lines(ConversationDetail::Tab::review);
+    const QPoint word = lines->targetRect(1, {LineRowPainter::Target::word, 3}).center();
     for (auto _ : state) {
-        word->click();
-        QCoreApplication::processEvents();
+        QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, word);
+        lines->viewport()->repaint();
     }
 }
-BENCHMARK(BM_CollectWordInBuiltTab)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_CollectWordInShownTab)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

@@ -1,14 +1,17 @@
 #include "UI/History/ConversationDetail.h"
 
 #include "Model/HistoryStore.h"
+#include "Model/Pronouncer.h"
 #include "Model/VocabStore.h"
 #include "UI/History/BorderlessLook.h"
+#include "UI/History/CollectedWords.h"
 #include "UI/History/ConversationText.h"
+#include "UI/History/LineListView.h"
+#include "UI/History/RevealedLines.h"
 #include "UI/History/SummaryTab.h"
 #include "UI/Theme/Icons.h"
 #include "UI/Theme/Palette.h"
 #include "UI/Theme/Typography.h"
-#include "UI/Widgets/Chip.h"
 #include "UI/Widgets/ElidedLabel.h"
 #include "UI/Widgets/IconButton.h"
 #include "UI/Widgets/Painters.h"
@@ -20,39 +23,14 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
-#include <QScrollArea>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
-// Lines built before the detail first shows, and per later turn of the event
-// loop: a long conversation opens at once and fills in while the first screen
-// is read.
-constexpr qsizetype firstLines = 40;
-constexpr qsizetype moreLines = 150;
-
 constexpr std::array<ConversationDetail::Tab, 3> allTabs{
     ConversationDetail::Tab::readback, ConversationDetail::Tab::review, ConversationDetail::Tab::summary};
-
-QFont chineseFont()
-{
-    QFont font = Typography::font(Typography::Style::title3, Typography::Design::plain);
-    font.setWeight(QFont::Medium);
-    return font;
-}
-
-RoleLabel *selectableText(const QString &text, const QFont &font, Palette::Role role, QWidget *parent)
-{
-    auto *label = new RoleLabel(text, font, role, parent);
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // The line's own menu, on the group around it.
-    label->setContextMenuPolicy(Qt::NoContextMenu);
-    return label;
-}
 
 } // namespace
 
@@ -94,7 +72,10 @@ ConversationDetail::ConversationDetail(const SessionRecord &record, HistoryStore
     m_content = new QStackedWidget(this);
     m_content->setObjectName(QStringLiteral("content"));
     layout->addWidget(m_content, 1);
-    buildLineList(m_readback, false);
+    m_revealed = new RevealedLines(this);
+    if (m_vocab)
+        m_words = new CollectedWords(*m_vocab, this);
+    m_readback = buildLines(false);
     showContent();
 }
 
@@ -180,172 +161,39 @@ QWidget *ConversationDetail::buildHeader()
     return header;
 }
 
-void ConversationDetail::buildLineList(LineList &list, bool review)
+LineListView *ConversationDetail::buildLines(bool review)
 {
-    list.review = review;
-    list.scroll = new QScrollArea(m_content);
-    list.scroll->setObjectName(review ? QStringLiteral("reviewLines") : QStringLiteral("readbackLines"));
-    list.scroll->setFrameShape(QFrame::NoFrame);
-    list.scroll->setWidgetResizable(true);
-    list.scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list.scroll->viewport()->setAutoFillBackground(false);
-    auto *outer = new QWidget;
-    auto *centre = new QHBoxLayout(outer);
-    centre->setContentsMargins(0, 0, 0, 0);
-    centre->setSpacing(0);
-    auto *column = new QWidget(outer);
-    column->setMaximumWidth(640);
-    list.column = new QVBoxLayout(column);
-    list.column->setContentsMargins(28, 18, 28, 18);
-    list.column->setSpacing(18);
-    list.column->addStretch(1);
-    centre->addStretch(1);
-    centre->addWidget(column, 1000);
-    centre->addStretch(1);
-    list.scroll->setWidget(outer);
-    // The canvas shows through.
-    outer->setAutoFillBackground(false);
-    m_content->addWidget(list.scroll);
-
-    if (review) {
-        auto *hint = new QWidget(column);
-        hint->setObjectName(QStringLiteral("reviewHint"));
-        auto *row = new QHBoxLayout(hint);
-        row->setContentsMargins(0, 0, 0, 2);
-        row->setSpacing(6);
-        auto *bulb = new IconButton(QStringLiteral("lightbulb"), QString(), hint, 11);
-        bulb->setEnabled(true);
-        bulb->setFocusPolicy(Qt::NoFocus);
-        bulb->setAttribute(Qt::WA_TransparentForMouseEvents);
-        row->addWidget(bulb);
-        row->addWidget(new RoleLabel(QStringLiteral("点英文单词收进生词本 · 想好意思再点开中文对答案 · 🔊 听发音"),
-                                     Typography::font(12), Palette::Role::muted, hint));
-        row->addStretch(1);
-        list.column->insertWidget(0, hint);
-    }
-    buildMoreLines(list, firstLines);
-}
-
-void ConversationDetail::buildMoreLines(LineList &list, qsizetype count)
-{
-    QWidget *column = list.column->parentWidget();
-    const qsizetype start = list.blocks.size();
-    const qsizetype end = std::min(m_record.segments.size(), start + count);
-    const int offset = list.review ? 1 : 0;
-    for (qsizetype i = start; i < end; ++i) {
-        QWidget *block = lineBlock(m_record.segments.at(i), list.review, column);
-        list.column->insertWidget(int(i) + offset, block);
-        list.blocks.append(block);
-    }
-    if (list.blocks.size() < m_record.segments.size())
-        scheduleMoreLines(list);
-}
-
-void ConversationDetail::scheduleMoreLines(LineList &list)
-{
-    LineList *target = &list;
-    QTimer::singleShot(0, this, [this, target] {
-        if (target->blocks.size() < m_record.segments.size())
-            buildMoreLines(*target, moreLines);
-    });
-}
-
-void ConversationDetail::finishBuilding()
-{
-    for (LineList *list : {&m_readback, &m_review}) {
-        if (list->scroll)
-            buildMoreLines(*list, m_record.segments.size());
-    }
-}
-
-QList<QWidget *> ConversationDetail::lineBlocks(Tab tab) const
-{
-    return tab == Tab::review ? m_review.blocks : tab == Tab::readback ? m_readback.blocks : QList<QWidget *>();
-}
-
-QWidget *ConversationDetail::lineBlock(const Segment &segment, bool review, QWidget *parent)
-{
-    auto *block = new QWidget(parent);
-    block->setObjectName(QStringLiteral("lineBlock"));
-    auto *layout = new QVBoxLayout(block);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-
-    auto *tags = new QHBoxLayout;
-    tags->setSpacing(4);
+    auto *lines = new LineListView(review ? LineRowPainter::Look::review : LineRowPainter::Look::readback, m_content);
+    lines->setObjectName(review ? QStringLiteral("reviewLines") : QStringLiteral("readbackLines"));
     if (hasAudio()) {
-        auto *replay = new IconButton(QStringLiteral("play.circle"), QStringLiteral("从这句开始重听原声"), block, 13);
-        replay->setObjectName(QStringLiteral("replayButton"));
-        replay->setRole(Palette::Role::accent);
-        const double time = segment.time;
-        const std::optional<QString> channel =
-            segment.origin ? std::optional<QString>(rawValue(*segment.origin)) : std::nullopt;
-        connect(replay, &QAbstractButton::clicked, this, [this, time, channel] {
+        lines->setReplay([this](double time, const std::optional<QString> &channel) {
             if (m_playback.seek)
                 m_playback.seek(time, channel);
         });
-        tags->addWidget(replay);
     }
-    if (segment.origin)
-        tags->addWidget(new Chip(rawValue(*segment.origin), block));
-    if (segment.speaker)
-        tags->addWidget(new Chip(*segment.speaker, block));
-    if (segment.language == QStringLiteral("zh"))
-        tags->addWidget(new Chip(QStringLiteral("中文"), block));
-    if (tags->count() > 0) {
-        tags->addStretch(1);
-        layout->addLayout(tags);
-    } else {
-        delete tags;
+    if (review) {
+        const Pronounce say = [this](const QString &text) {
+            if (m_pronounce)
+                m_pronounce(text);
+            else
+                Pronouncer::say(text);
+        };
+        lines->setReview(m_words, m_revealed, m_record.title, say);
     }
-    layout->addWidget(lineText(segment, review, block));
-    return block;
+    lines->setLineMenu([this](const Segment &segment, QWidget *parent) { return lineMenu(segment, parent); });
+    lines->setLines(m_record.segments, review);
+    m_content->addWidget(lines);
+    return lines;
 }
 
-QWidget *ConversationDetail::lineText(const Segment &segment, bool review, QWidget *parent)
+LineListView *ConversationDetail::lines(Tab tab) const
 {
-    const bool chineseSpoken = segment.language == QStringLiteral("zh");
-    if (review && !chineseSpoken) {
-        if (m_reviewRows) {
-            if (QWidget *row = m_reviewRows(segment, m_record.title, m_vocab, &m_revealed)) {
-                row->setParent(parent);
-                return row;
-            }
-        }
-        // The review row's place until one is plugged in.
-        auto *slot = new QWidget(parent);
-        slot->setObjectName(QStringLiteral("reviewRowSlot"));
-        return slot;
-    }
-    auto *group = new QWidget(parent);
-    group->setObjectName(QStringLiteral("lineText"));
-    auto *layout = new QVBoxLayout(group);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    if (chineseSpoken) {
-        layout->addWidget(selectableText(segment.english, chineseFont(), Palette::Role::ink, group));
-    } else {
-        layout->addWidget(selectableText(segment.english,
-                                         Typography::font(Typography::Style::callout, Typography::Design::serif),
-                                         Palette::Role::muted, group));
-        if (segment.chinese)
-            layout->addWidget(selectableText(*segment.chinese, chineseFont(), Palette::Role::ink, group));
-    }
-    group->setContextMenuPolicy(Qt::CustomContextMenu);
-    const Segment line = segment;
-    connect(group, &QWidget::customContextMenuRequested, this, [this, group, line](const QPoint &pos) {
-        QMenu *menu = lineMenu(line, group);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(group->mapToGlobal(pos));
-    });
-    return group;
+    return tab == Tab::review ? m_review : tab == Tab::readback ? m_readback : nullptr;
 }
 
 QString ConversationDetail::lineCopyText(const Segment &segment)
 {
-    if (segment.language == QStringLiteral("zh"))
-        return segment.english;
-    return segment.english + QLatin1Char('\n') + segment.chinese.value_or(QString());
+    return LineListView::copyText(segment);
 }
 
 QMenu *ConversationDetail::lineMenu(const Segment &segment, QWidget *parent)
@@ -380,9 +228,9 @@ void ConversationDetail::setPlayback(Playback playback)
     m_playback = std::move(playback);
 }
 
-void ConversationDetail::setReviewRowFactory(ReviewRowFactory factory)
+void ConversationDetail::setPronounce(Pronounce pronounce)
 {
-    m_reviewRows = std::move(factory);
+    m_pronounce = std::move(pronounce);
 }
 
 void ConversationDetail::setSaveDialogFactory(ConversationExport::DialogFactory factory)
@@ -404,11 +252,11 @@ void ConversationDetail::setTab(Tab tab)
 void ConversationDetail::showContent()
 {
     switch (m_tab) {
-    case Tab::readback: m_content->setCurrentWidget(m_readback.scroll); break;
+    case Tab::readback: m_content->setCurrentWidget(m_readback); break;
     case Tab::review:
-        if (!m_review.scroll)
-            buildLineList(m_review, true);
-        m_content->setCurrentWidget(m_review.scroll);
+        if (!m_review)
+            m_review = buildLines(true);
+        m_content->setCurrentWidget(m_review);
         break;
     case Tab::summary:
         // Built anew on every visit, so the availability is asked again.

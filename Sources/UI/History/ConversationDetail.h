@@ -4,7 +4,6 @@
 #include "UI/History/ConversationExport.h"
 
 #include <QPointer>
-#include <QSet>
 #include <QUuid>
 #include <QWidget>
 
@@ -12,23 +11,23 @@
 #include <optional>
 
 class CapsuleButton;
+class CollectedWords;
 class DesktopLinks;
 class HistoryStore;
 class IconButton;
+class LineListView;
 class LocalModelProbe;
 class QMenu;
-class QScrollArea;
 class QStackedWidget;
-class QToolButton;
-class QVBoxLayout;
+class RevealedLines;
 class SummaryTab;
 class VocabStore;
 
 // One saved conversation in place of the list: a header (back, title and
 // summary line, the three tabs, copy, export, delete) over the read-back lines,
-// the review rows or the summary tab. The playback bar and the review rows are
-// plugged in from outside (setPlaybackBar, setPlayback, setReviewRowFactory);
-// until they are, their slots stay empty.
+// the review rows or the summary tab. The lines are painted lists, so a long
+// conversation costs what is on screen. The playback bar is plugged in from
+// outside (setPlaybackBar, setPlayback); until it is, its slot stays empty.
 class ConversationDetail : public QWidget {
     Q_OBJECT
 
@@ -44,10 +43,7 @@ public:
         std::function<void(double time, std::optional<QString> channel)> seek;
         std::function<void()> stop;
     };
-    // One review row: the line, the conversation's title, the vocabulary book and
-    // the set of revealed translations that the detail keeps for its lifetime.
-    using ReviewRowFactory = std::function<QWidget *(const Segment &segment, const QString &recordTitle,
-                                                     VocabStore *vocab, QSet<QUuid> *revealed)>;
+    using Pronounce = std::function<void(const QString &)>;
 
     ConversationDetail(const SessionRecord &record, HistoryStore &history, VocabStore *vocab, bool startInReview,
                        const QString &startTab, DesktopLinks &desktop, std::function<void()> onBack,
@@ -57,14 +53,18 @@ public:
     // The slots.
     void setPlaybackBar(QWidget *bar);
     void setPlayback(Playback playback);
-    void setReviewRowFactory(ReviewRowFactory factory);
+    // What reads a review line aloud (the shared pronouncer unless a test gives another).
+    void setPronounce(Pronounce pronounce);
     void setSaveDialogFactory(ConversationExport::DialogFactory factory);
     void setModelProbe(LocalModelProbe *probe);
 
     const SessionRecord &record() const { return m_record; }
     Tab tab() const { return m_tab; }
     void setTab(Tab tab);
-    QSet<QUuid> &revealed() { return m_revealed; }
+    // The review tab's revealed lines and collected words, kept while the detail lives (no words
+    // without a vocabulary book).
+    RevealedLines *revealedLines() const { return m_revealed; }
+    CollectedWords *collectedWords() const { return m_words; }
     bool hasAudio() const;
 
     void exportAs(const QString &extension);
@@ -79,28 +79,16 @@ public:
     QWidget *playbackSlot() const { return m_playbackSlot; }
     QMenu *exportMenu() const { return m_exportMenu; }
     SummaryTab *summaryTab() const { return m_summary; }
-    // The line blocks of a tab built so far.
-    QList<QWidget *> lineBlocks(Tab tab) const;
-    // Builds whatever is still waiting (tests, benchmarks).
-    void finishBuilding();
+    // The list of a tab's lines; the review tab's is made on its first visit.
+    LineListView *lines(Tab tab) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
-    struct LineList {
-        QScrollArea *scroll = nullptr;
-        QVBoxLayout *column = nullptr;
-        QList<QWidget *> blocks;
-        bool review = false;
-    };
     QWidget *buildHeader();
-    void buildLineList(LineList &list, bool review);
-    void buildMoreLines(LineList &list, qsizetype count);
-    void scheduleMoreLines(LineList &list);
-    QWidget *lineBlock(const Segment &segment, bool review, QWidget *parent);
-    QWidget *lineText(const Segment &segment, bool review, QWidget *parent);
+    LineListView *buildLines(bool review);
     void updatePlaybackSlot();
     void updateTabButtons();
     void showContent();
@@ -115,10 +103,11 @@ private:
     ConversationExport::DialogFactory m_dialogs;
     LocalModelProbe *m_probe = nullptr;
     Playback m_playback;
-    ReviewRowFactory m_reviewRows;
+    Pronounce m_pronounce;
 
     Tab m_tab = Tab::readback;
-    QSet<QUuid> m_revealed;
+    RevealedLines *m_revealed = nullptr;
+    CollectedWords *m_words = nullptr;
     bool m_appeared = false;
 
     QWidget *m_header = nullptr;
@@ -127,7 +116,7 @@ private:
     QWidget *m_playbackSlot = nullptr;
     QWidget *m_playbackBar = nullptr;
     QStackedWidget *m_content = nullptr;
-    LineList m_readback;
-    LineList m_review;
+    LineListView *m_readback = nullptr;
+    LineListView *m_review = nullptr;
     SummaryTab *m_summary = nullptr;
 };

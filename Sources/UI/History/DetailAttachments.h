@@ -2,8 +2,8 @@
 
 class ConversationDetail;
 
-// Puts the playback bar and the review rows into a conversation detail: one player, one set of
-// collected words and one set of revealed lines per open conversation, all owned by the detail.
+// Puts the playback bar into a conversation detail: one player per open conversation, owned by
+// the detail.
 class DetailAttachments {
 public:
     static void attach(ConversationDetail &detail);

@@ -2,6 +2,7 @@
 
 #include "Model/HistoryStore.h"
 #include "UI/History/ConversationText.h"
+#include "UI/History/LineListView.h"
 #include "UI/Theme/Icons.h"
 #include "UI/Theme/Typography.h"
 #include "UI/Widgets/SecondaryLabel.h"
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -28,14 +28,6 @@ QLabel *plainLabel(const QString &text, const QFont &font, bool secondary, QWidg
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setFont(font);
-    return label;
-}
-
-QLabel *lineLabel(const QString &text, const QFont &font, bool secondary, QWidget *parent)
-{
-    QLabel *label = plainLabel(text, font, secondary, parent);
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }
 
@@ -101,35 +93,11 @@ RecordDetail::RecordDetail(const SessionRecord &record, HistoryStore &history, D
     divider->setForegroundRole(QPalette::Mid);
     layout->addWidget(divider);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("recordLines"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *lines = new QWidget;
-    auto *stack = new QVBoxLayout(lines);
-    stack->setContentsMargins(14, 14, 14, 14);
-    stack->setSpacing(12);
-    const QFont body = Typography::font(Style::body, Design::plain);
-    const QFont callout = Typography::font(Style::callout, Design::plain);
-    for (const Segment &segment : record.segments) {
-        auto *group = new QWidget(lines);
-        group->setObjectName(QStringLiteral("recordLine"));
-        auto *column = new QVBoxLayout(group);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(3);
-        if (segment.language == QStringLiteral("zh")) {
-            column->addWidget(lineLabel(segment.english, body, false, group));
-        } else {
-            column->addWidget(lineLabel(segment.english, callout, true, group));
-            if (segment.chinese)
-                column->addWidget(lineLabel(*segment.chinese, body, false, group));
-        }
-        stack->addWidget(group);
-    }
-    stack->addStretch(1);
-    scroll->setWidget(lines);
-    layout->addWidget(scroll, 1);
+    // The lines, painted: a long conversation costs what is on screen.
+    m_lines = new LineListView(LineRowPainter::Look::record, this);
+    m_lines->setObjectName(QStringLiteral("recordLines"));
+    m_lines->setLines(record.segments);
+    layout->addWidget(m_lines, 1);
 }
 
 void RecordDetail::exportAs(Format format)

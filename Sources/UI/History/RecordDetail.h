@@ -7,11 +7,12 @@
 
 class DesktopLinks;
 class HistoryStore;
+class LineListView;
 class QMenu;
 
 // The history sheet's right-hand pane: one conversation's lines in the system's
-// look, with an export menu and a delete button. No tabs, tags, playback or
-// copy actions.
+// look (a painted list), with an export menu and a delete button. No tabs, tags,
+// playback or line menus; selected lines copy with Ctrl+C.
 class RecordDetail : public QWidget {
     Q_OBJECT
 
@@ -26,6 +27,7 @@ public:
     void exportAs(Format format);
     void deleteRecord();
     QMenu *exportMenu() const { return m_exportMenu; }
+    LineListView *lines() const { return m_lines; }
 
 private:
     SessionRecord m_record;
@@ -33,4 +35,5 @@ private:
     DesktopLinks &m_desktop;
     ConversationExport::DialogFactory m_dialogs;
     QMenu *m_exportMenu = nullptr;
+    LineListView *m_lines = nullptr;
 };

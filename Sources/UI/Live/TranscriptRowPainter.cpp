@@ -24,39 +24,6 @@ constexpr qreal dot = 6;
 constexpr qreal dotSpacing = 5;
 constexpr qreal dotsPadding = 6;
 
-// Wraps `text` to `width` as plain characters (markup stays characters); the
-// first line starts at y 0.
-void layOut(QTextLayout &layout, const QString &text, const QFont &font, qreal width)
-{
-    QString plain = text;
-    plain.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    layout.setText(plain);
-    layout.setFont(font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    qreal y = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-    }
-    layout.endLayout();
-}
-
-struct Measured {
-    qreal height = 0;
-    qreal lastLineWidth = 0;
-    qreal lastBaseline = 0;
-};
-
-Measured measured(const QTextLayout &layout)
-{
-    const QTextLine last = layout.lineAt(layout.lineCount() - 1);
-    return {last.y() + last.height(), last.naturalTextWidth(), last.y() + last.ascent()};
-}
-
 QSizeF chipSize(const QFont &font, const QString &text)
 {
     const QFontMetricsF metrics(font);
@@ -114,21 +81,11 @@ void TranscriptRowPainter::forgetHeights()
 
 const QTextLayout &TranscriptRowPainter::laidOut(Piece piece, const QString &text, qreal width) const
 {
-    const QString key =
-        QString::number(int(piece)) + QLatin1Char('/') + QString::number(width) + QLatin1Char('/') + text;
-    if (const auto cached = m_layouts.constFind(key); cached != m_layouts.cend())
-        return **cached;
-    // Enough for the rows in view many times over; past it, start afresh.
-    if (m_layouts.size() >= 400)
-        m_layouts.clear();
-    auto layout = std::make_shared<QTextLayout>();
     const QFont &font = piece == Piece::english ? m_fonts.english
                         : piece == Piece::large ? m_fonts.large
                         : piece == Piece::tag   ? m_fonts.tag
                                                 : m_fonts.draft;
-    layOut(*layout, text, font, width);
-    m_layouts.insert(key, layout);
-    return *layout;
+    return m_layouts.laidOut(int(piece), font, text, width);
 }
 
 void TranscriptRowPainter::drawText(QPainter &painter, Piece piece, const QString &text, const QRectF &rect,
@@ -163,11 +120,11 @@ TranscriptRowPainter::FinalGeometry TranscriptRowPainter::finalGeometry(const Li
         y = geometry.tag->bottom() + rowSpacing;
     }
     const Piece englishPiece = row.spokenChinese ? Piece::large : Piece::english;
-    geometry.english = QRectF(0, y, width, measured(laidOut(englishPiece, row.english, width)).height);
+    geometry.english = QRectF(0, y, width, TextLayouts::measured(laidOut(englishPiece, row.english, width)).height);
     y = geometry.english.bottom();
     if (row.chinese) {
         geometry.chinese =
-            QRectF(0, y + rowSpacing, width, measured(laidOut(Piece::large, *row.chinese, width)).height);
+            QRectF(0, y + rowSpacing, width, TextLayouts::measured(laidOut(Piece::large, *row.chinese, width)).height);
         y = geometry.chinese->bottom();
     }
     if (row.thinking) {
@@ -186,7 +143,7 @@ TranscriptRowPainter::PartialGeometry TranscriptRowPainter::partialGeometry(cons
     const qreal tagWidth = row.tag ? tagMetrics.horizontalAdvance(*row.tag) : 0;
     const qreal x = row.tag ? tagWidth + tagGap : 0;
     const qreal textWidth = std::max<qreal>(1, width - x - tagGap - dot);
-    const Measured text = measured(laidOut(Piece::english, row.text, textWidth));
+    const TextLayouts::Measured text = TextLayouts::measured(laidOut(Piece::english, row.text, textWidth));
     geometry.text = QRectF(x, 0, textWidth, text.height);
     // The tag and the dot stand on the last line's baseline.
     geometry.dot = QRectF(x + text.lastLineWidth + tagGap, text.lastBaseline - dot, dot, dot);
@@ -196,7 +153,8 @@ TranscriptRowPainter::PartialGeometry TranscriptRowPainter::partialGeometry(cons
         y = std::max(y, geometry.tag->bottom());
     }
     if (const std::optional<QString> caption = LiveRows::draftCaption(row.draft)) {
-        geometry.draft = QRectF(0, y + partialSpacing, width, measured(laidOut(Piece::draft, *caption, width)).height);
+        geometry.draft =
+            QRectF(0, y + partialSpacing, width, TextLayouts::measured(laidOut(Piece::draft, *caption, width)).height);
         y = geometry.draft->bottom();
     }
     geometry.height = y;

@@ -2,15 +2,14 @@
 
 #include "UI/Live/LiveRows.h"
 #include "UI/Theme/Palette.h"
+#include "UI/Widgets/TextLayouts.h"
 
 #include <QFont>
-#include <QHash>
 #include <QList>
 #include <QRectF>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 
-#include <memory>
 #include <optional>
 
 class TranscriptModel;
@@ -92,5 +91,5 @@ private:
     int m_width = 0;
     // Content heights by row (without the gaps); -1 while unmeasured.
     mutable QList<int> m_heights;
-    mutable QHash<QString, std::shared_ptr<QTextLayout>> m_layouts;
+    TextLayouts m_layouts;
 };

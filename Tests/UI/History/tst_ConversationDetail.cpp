@@ -10,18 +10,20 @@
 #include "Support/UpdateFakes.h"
 #include "UI/History/ConversationDetail.h"
 #include "UI/History/DetailAttachments.h"
+#include "UI/History/LineListView.h"
 #include "UI/History/PlaybackBar.h"
-#include "UI/History/ReviewSegmentRow.h"
-#include "UI/History/ReviewWordButton.h"
+#include "UI/History/RevealedLines.h"
 #include "UI/History/SummaryTab.h"
 #include "UI/Widgets/Chip.h"
 #include "UI/Widgets/FrameTicker.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace historyFixtures;
@@ -63,14 +65,12 @@ struct DetailRig {
     }
 };
 
-QStringList texts(QWidget *block)
+// Clicks a target of a row of the list.
+void clickTarget(LineListView &list, int row, LineRowPainter::Hit target)
 {
-    QStringList found;
-    for (auto *chip : block->findChildren<Chip *>())
-        found << chip->text();
-    for (auto *label : block->findChildren<QLabel *>())
-        found << label->text();
-    return found;
+    const QRect rect = list.targetRect(row, target);
+    QVERIFY2(!rect.isEmpty(), "the row has no such target");
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, rect.center());
 }
 
 QString readFile(const QString &path)
@@ -124,16 +124,18 @@ private slots:
                              nullptr});
         detail->show();
         QCOMPARE(loads, 1);
-        const QList<QWidget *> blocks = detail->lineBlocks(ConversationDetail::Tab::readback);
-        QCOMPARE(blocks.size(), 3);
-        QCOMPARE(texts(blocks[0]), (QStringList{"我", "Let's review the Budget.", "我们来看一下预算。"}));
-        QCOMPARE(texts(blocks[2]), (QStringList{"电脑", "说话人 2", "中文", "我们下周再说。"}));
+        LineListView *lines = detail->lines(ConversationDetail::Tab::readback);
+        QCOMPARE(lines->rowCount(), 3);
         // Every line has a replay button, also one without a channel.
-        for (QWidget *block : blocks)
-            QVERIFY(block->findChild<QAbstractButton *>(QStringLiteral("replayButton")));
-        blocks[1]->findChild<QAbstractButton *>(QStringLiteral("replayButton"))->click();
-        blocks[2]->findChild<QAbstractButton *>(QStringLiteral("replayButton"))->click();
+        for (int row = 0; row < 3; ++row)
+            QVERIFY(!lines->targetRect(row, {LineRowPainter::Target::replay}).isEmpty());
+        clickTarget(*lines, 1, {LineRowPainter::Target::replay});
+        clickTarget(*lines, 2, {LineRowPainter::Target::replay});
         QCOMPARE(seeks, (QList<QVariant>{"3 -", "5 电脑"}));
+        const QRect replay = lines->targetRect(0, {LineRowPainter::Target::replay});
+        QHelpEvent help(QEvent::ToolTip, replay.center(), lines->viewport()->mapToGlobal(replay.center()));
+        QCoreApplication::sendEvent(lines->viewport(), &help);
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("从这句开始重听原声"));
 
         // Copy texts: bilingual, English alone with its line break, the
         // Chinese-spoken line alone.
@@ -150,33 +152,20 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), HistoryStore::clipboardText(record));
     }
 
-    void slotsForPlaybackAndReview()
+    void playbackBarSlot()
     {
         DetailRig rig;
         auto detail = rig.open(taggedConversation(true));
         auto *bar = new QWidget;
         bar->setObjectName(QStringLiteral("playbackBar"));
         detail->setPlaybackBar(bar);
-        QSet<QUuid> *seen = nullptr;
-        detail->setReviewRowFactory(
-            [&seen](const Segment &segment, const QString &title, VocabStore *, QSet<QUuid> *revealed) {
-                seen = revealed;
-                auto *row = new QLabel(title + QStringLiteral(": ") + segment.english);
-                row->setObjectName(QStringLiteral("reviewRow"));
-                return row;
-            });
         detail->show();
         QVERIFY(bar->isVisible());
         detail->setTab(ConversationDetail::Tab::review);
         QVERIFY(bar->isVisible());
-        QCOMPARE(seen, &detail->revealed());
-        // Review rows for English lines; the Chinese-spoken line keeps its large
-        // text.
-        const QList<QWidget *> review = detail->lineBlocks(ConversationDetail::Tab::review);
-        QCOMPARE(review.size(), 3);
-        QVERIFY(review[0]->findChild<QLabel *>(QStringLiteral("reviewRow")));
-        QVERIFY(!review[2]->findChild<QLabel *>(QStringLiteral("reviewRow")));
-        QVERIFY(detail->findChild<QWidget *>(QStringLiteral("reviewHint"))->isVisible());
+        // The review tab has the hint first, then every line.
+        QCOMPARE(detail->lines(ConversationDetail::Tab::review)->rowCount(), 4);
+        QVERIFY(!detail->lines(ConversationDetail::Tab::review)->segmentAt(0));
         // The summary tab shows neither bar nor lines.
         detail->setTab(ConversationDetail::Tab::summary);
         QVERIFY(!bar->isVisible());
@@ -187,7 +176,8 @@ private slots:
         plain->setPlaybackBar(unused);
         plain->show();
         QVERIFY(!unused->isVisible());
-        QVERIFY(!plain->findChild<QAbstractButton *>(QStringLiteral("replayButton")));
+        QVERIFY(
+            plain->lines(ConversationDetail::Tab::readback)->targetRect(0, {LineRowPainter::Target::replay}).isEmpty());
     }
 
     void theApplicationsPlaybackBarAndReviewRows()
@@ -201,29 +191,44 @@ private slots:
         QVERIFY(bar);
         QVERIFY(bar->isVisible());
         detail->setTab(ConversationDetail::Tab::review);
-        const QList<QWidget *> review = detail->lineBlocks(ConversationDetail::Tab::review);
-        QCOMPARE(review.size(), 3);
-        auto *row = review[0]->findChild<ReviewSegmentRow *>();
-        QVERIFY(row);
-        QVERIFY(!review[2]->findChild<ReviewSegmentRow *>()); // spoken Chinese keeps its text
+        LineListView *review = detail->lines(ConversationDetail::Tab::review);
+        QVERIFY(review->isVisible());
+        // Spoken Chinese keeps its text: no words to collect.
+        QVERIFY(review->targetRect(3, {LineRowPainter::Target::word, 0}).isEmpty());
         // Collecting a word of the row puts it in the book.
-        QVERIFY(!row->wordButtons().isEmpty());
-        row->wordButtons().first()->click();
+        clickTarget(*review, 1, {LineRowPainter::Target::word, 0});
         QCOMPARE(vocab.items().size(), 1);
     }
 
-    void longConversationsFillIn()
+    // A long conversation opens with what fits on the screen: no widget per line, and only the
+    // rows that came into view measured, on both tabs, however far it is scrolled.
+    void longConversationCostsWhatIsOnScreen()
     {
         DetailRig rig;
-        SessionRecord record = threeConversations().first();
+        VocabStore vocab;
+        SessionRecord record = taggedConversation(true);
         record.segments.clear();
-        for (int i = 0; i < 1000; ++i)
-            record.segments.append(line(QStringLiteral("Line %1").arg(i), QStringLiteral("第 %1 句").arg(i), i));
-        auto detail = rig.open(record);
-        QVERIFY(detail->lineBlocks(ConversationDetail::Tab::readback).size() < 1000);
-        QTRY_COMPARE(detail->lineBlocks(ConversationDetail::Tab::readback).size(), 1000);
-        QCOMPARE(texts(detail->lineBlocks(ConversationDetail::Tab::readback).last()),
-                 (QStringList{"Line 999", "第 999 句"}));
+        for (int i = 0; i < 20000; ++i)
+            record.segments.append(
+                line(QStringLiteral("Line %1 of a long talk").arg(i), QStringLiteral("第 %1 句").arg(i), i));
+        auto detail = rig.open(record, false, QStringLiteral("readback"), &vocab);
+        DetailAttachments::attach(*detail);
+        const qsizetype widgets = detail->findChildren<QWidget *>().size();
+        detail->show();
+        QCoreApplication::processEvents();
+        for (ConversationDetail::Tab tab : {ConversationDetail::Tab::readback, ConversationDetail::Tab::review}) {
+            detail->setTab(tab);
+            LineListView *lines = detail->lines(tab);
+            QCoreApplication::processEvents();
+            QVERIFY2(lines->measuredRows() < 60, qPrintable(QString::number(lines->measuredRows())));
+            // The last line, scrolled to, is drawn where it belongs.
+            const QRect last = lines->rowRect(lines->rowCount() - 1);
+            QVERIFY(lines->viewport()->rect().contains(last.topLeft()));
+            QCOMPARE(lines->segmentAt(lines->rowCount() - 1)->english, QStringLiteral("Line 19999 of a long talk"));
+            QVERIFY2(lines->measuredRows() < 120, qPrintable(QString::number(lines->measuredRows())));
+        }
+        QVERIFY2(detail->findChildren<QWidget *>().size() < widgets + 40,
+                 qPrintable(QString::number(detail->findChildren<QWidget *>().size())));
     }
 
     void exportWritesTheExportersText_data()

@@ -104,10 +104,9 @@ private slots:
         a.home().tap(a.controller().history()->records().first().id);
         ConversationDetail *detail = a.home().detail();
         QVERIFY(detail);
-        detail->finishBuilding();
         verify(gallery::shootBoth(a.window(), QStringLiteral("detail-readback")), size);
         detail->setTab(ConversationDetail::Tab::review);
-        verify(gallery::shootBoth(a.window(), QStringLiteral("detail-review-slots")), size);
+        verify(gallery::shootBoth(a.window(), QStringLiteral("detail-review")), size);
         detail->setTab(ConversationDetail::Tab::summary);
         QTRY_VERIFY(detail->summaryTab()->availability().has_value());
         verify(gallery::shootBoth(a.window(), QStringLiteral("detail-summary-not-enabled")), size);

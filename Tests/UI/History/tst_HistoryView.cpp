@@ -5,6 +5,7 @@
 #include "Model/HistoryStore.h"
 #include "UI/AppFakes.h"
 #include "UI/History/HistoryView.h"
+#include "UI/History/LineListView.h"
 #include "UI/History/RecordDetail.h"
 #include "UI/Main/ContentView.h"
 #include "UI/Main/SheetHost.h"
@@ -125,15 +126,14 @@ private slots:
         record.segments.append(zh);
         a.controller().history()->save(record);
         QCOMPARE(a.shownTitle(view), QStringLiteral("Weekly Sync 周会"));
+        LineListView *lines = view->detail()->lines();
         QStringList shown;
-        for (QWidget *group : view->detail()->findChildren<QWidget *>(QStringLiteral("recordLine"))) {
-            QStringList texts;
-            for (QLabel *label : group->findChildren<QLabel *>())
-                texts << label->text();
-            shown << texts.join(QLatin1Char('|'));
-        }
-        QCOMPARE(shown, (QStringList{"Let's review the Budget.|我们来看一下预算。", "Any blockers?|有什么阻碍吗？",
+        for (int row = 0; row < lines->rowCount(); ++row)
+            shown << LineListView::copyText(*lines->segmentAt(row));
+        QCOMPARE(shown, (QStringList{"Let's review the Budget.\n我们来看一下预算。", "Any blockers?\n有什么阻碍吗？",
                                      "我们下周再说。"}));
+        // The history sheet's lines carry no tags or buttons.
+        QVERIFY(lines->targetRect(0, {LineRowPainter::Target::replay}).isEmpty());
     }
 
     void exportsThroughTheSavePanel()

@@ -1,16 +1,17 @@
-// The review tab and the playback bar in their main states, light and dark, as PNG files in
+// The conversation detail's review tab and the playback bar in their main states, light and dark, as PNG files in
 // <build>/gallery. Run alone: build/Tests/test_UI_History_ReviewGallery.
 
 #include "FakeAudioPlayer.h"
+#include "Model/HistoryStore.h"
 #include "Model/VocabStore.h"
 #include "Platform/Core/ManualClock.h"
 #include "Support/TestEnvironment.h"
+#include "Support/UpdateFakes.h"
 #include "UI/GalleryShots.h"
 #include "UI/History/AudioPlayback.h"
+#include "UI/History/ConversationDetail.h"
 #include "UI/History/PlaybackBar.h"
 #include "UI/History/RevealedLines.h"
-#include "UI/History/ReviewListView.h"
-
 #include "UI/Widgets/IconButton.h"
 
 #include <QImage>
@@ -75,15 +76,19 @@ private slots:
         vocab.toggle(QStringLiteral("attention,"), record.segments[1].english, record.segments[1].chinese,
                      record.title);
         vocab.toggle(QStringLiteral("lecture"), record.segments[0].english, record.segments[0].chinese, record.title);
-        const auto noSpeech = [](const QString &) {};
-        shootBoth(QStringLiteral("review"), QSize(520, 560), [&] {
-            auto view = std::make_unique<ReviewListView>(record, vocab, nullptr, noSpeech);
-            view->revealed().toggle(record.segments[1].id);
-            return view;
-        });
+        HistoryStore history;
+        FakeDesktopLinks desktop;
+        const auto reviewTab = [&](bool revealed) {
+            auto detail = std::make_unique<ConversationDetail>(record, history, &vocab, true,
+                                                               QStringLiteral("readback"), desktop, [] {});
+            detail->setPronounce([](const QString &) {});
+            if (revealed)
+                detail->revealedLines()->toggle(record.segments[1].id);
+            return detail;
+        };
+        shootBoth(QStringLiteral("review"), QSize(520, 560), [&] { return reviewTab(true); });
         // Narrow: the words wrap, the very long one alone in its row.
-        shootBoth(QStringLiteral("review-narrow"), QSize(300, 640),
-                  [&] { return std::make_unique<ReviewListView>(record, vocab, nullptr, noSpeech); });
+        shootBoth(QStringLiteral("review-narrow"), QSize(420, 640), [&] { return reviewTab(false); });
     }
 
     void playbackBar()

@@ -1,10 +1,11 @@
 // The main window's vocabulary and glossary sheets are these views, over the controller's
 // stores; a word collected in a review tab is in the vocabulary book when it opens.
 
+#include "Model/HistoryStore.h"
+#include "Support/UpdateFakes.h"
 #include "UI/AppFakes.h"
-#include "UI/History/ReviewListView.h"
-#include "UI/History/ReviewSegmentRow.h"
-#include "UI/History/ReviewWordButton.h"
+#include "UI/History/ConversationDetail.h"
+#include "UI/History/LineListView.h"
 #include "UI/MainWindow.h"
 #include "UI/Vocab/GlossaryView.h"
 #include "UI/Vocab/VocabBookView.h"
@@ -37,11 +38,15 @@ private slots:
         line.english = QStringLiteral("Today we look at attention.");
         line.chinese = QStringLiteral("今天我们来看注意力。");
         record.segments << line;
-        ReviewListView review(record, *c.vocab(), nullptr, [](const QString &) {});
-        review.show();
-        for (ReviewWordButton *word : review.rows().at(0)->wordButtons())
-            if (word->text() == QStringLiteral("attention."))
-                QTest::mouseClick(word, Qt::LeftButton);
+        // Collected on the review tab of the application's detail.
+        HistoryStore history;
+        FakeDesktopLinks desktop;
+        ConversationDetail detail(record, history, c.vocab(), true, QStringLiteral("readback"), desktop, [] {});
+        detail.resize(560, 500);
+        detail.show();
+        LineListView *review = detail.lines(ConversationDetail::Tab::review);
+        const QRect word = review->targetRect(1, {LineRowPainter::Target::word, 4}); // "attention."
+        QTest::mouseClick(review->viewport(), Qt::LeftButton, {}, word.center());
 
         c.setShowVocab(true);
         QTRY_VERIFY(qobject_cast<VocabBookView *>(a.app->mainWindow().sheet()));

@@ -1,0 +1,445 @@
+#include "UI/History/LineListView.h"
+
+#include "UI/History/CollectedWords.h"
+#include "UI/History/RevealedLines.h"
+#include "UI/History/ReviewWords.h"
+#include "UI/Theme/Palette.h"
+#include "UI/Widgets/Painters.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolTip>
+
+#include <algorithm>
+
+using Hit = LineRowPainter::Hit;
+using Target = LineRowPainter::Target;
+
+namespace {
+
+// Rows measured beyond the visible ones, above and below, so a small scroll finds them ready.
+constexpr int marginRows = 4;
+
+} // namespace
+
+LineListView::LineListView(LineRowPainter::Look look, QWidget *parent) : QAbstractScrollArea(parent), m_painter(look)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::ClickFocus);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    verticalScrollBar()->setSingleStep(20);
+}
+
+void LineListView::setLines(const QList<Segment> &segments, bool hint)
+{
+    m_segments = segments;
+    m_hint = hint;
+    m_heights.assign(size_t(segments.size() + hintRows()), 0);
+    m_measured.assign(m_heights.size(), false);
+    m_selectFrom = m_selectTo = -1;
+    m_width = -1;
+    m_anchorRow = 0;
+    m_anchorOffset = 0;
+    layoutVisible();
+    viewport()->update();
+}
+
+void LineListView::setReplay(Replay replay)
+{
+    m_replay = std::move(replay);
+    m_painter.setReplay(bool(m_replay));
+    m_width = -1;
+    layoutVisible();
+}
+
+void LineListView::setReview(CollectedWords *words, RevealedLines *revealed, const QString &recordTitle,
+                             Pronounce pronounce)
+{
+    m_words = words;
+    m_revealed = revealed;
+    m_title = recordTitle;
+    m_say = std::move(pronounce);
+    m_painter.setReview(words, revealed);
+    if (words)
+        connect(words, &CollectedWords::changed, viewport(), qOverload<>(&QWidget::update));
+    if (revealed)
+        connect(revealed, &RevealedLines::toggled, this, &LineListView::refreshRow);
+    viewport()->update();
+}
+
+const Segment *LineListView::segmentAt(int row) const
+{
+    const int index = row - hintRows();
+    return index >= 0 && index < m_segments.size() ? &m_segments[index] : nullptr;
+}
+
+int LineListView::rowOf(const QUuid &id) const
+{
+    for (qsizetype i = 0; i < m_segments.size(); ++i) {
+        if (m_segments[i].id == id)
+            return int(i) + hintRows();
+    }
+    return -1;
+}
+
+qreal LineListView::contentWidth() const
+{
+    const LineRowPainter::Frame frame = m_painter.frame();
+    return std::max(1, std::min(viewport()->width(), frame.column) - 2 * frame.side);
+}
+
+qreal LineListView::contentLeft() const
+{
+    const LineRowPainter::Frame frame = m_painter.frame();
+    const int column = std::min(viewport()->width(), frame.column);
+    // Whole pixels, so the text is not smeared across two.
+    const int left = (viewport()->width() - column) / 2 + frame.side;
+    return left;
+}
+
+qint64 LineListView::top(int row) const
+{
+    const LineRowPainter::Frame frame = m_painter.frame();
+    if (m_tops.size() != m_heights.size() + 1) {
+        m_tops.assign(m_heights.size() + 1, 0);
+        m_topsValid = 0;
+    }
+    if (m_topsValid <= row) {
+        // Only as far as asked: a measure near the start would otherwise sum the whole list again.
+        qsizetype from = std::max<qsizetype>(m_topsValid, 1);
+        m_tops[0] = 0;
+        for (; from <= row; ++from)
+            m_tops[from] = m_tops[from - 1] + m_heights[from - 1] + frame.gap;
+        m_topsValid = row + 1;
+    }
+    return frame.ends + m_tops[row];
+}
+
+qint64 LineListView::total() const
+{
+    const LineRowPainter::Frame frame = m_painter.frame();
+    if (m_heights.empty())
+        return 0;
+    return top(rowCount()) - frame.gap + frame.ends;
+}
+
+int LineListView::rowAt(qint64 y) const
+{
+    if (m_heights.empty())
+        return -1;
+    top(rowCount()); // the sums, complete
+    const qint64 inside = y - m_painter.frame().ends;
+    const auto after = std::upper_bound(m_tops.begin(), m_tops.begin() + rowCount(), inside);
+    return std::clamp(int(after - m_tops.begin()) - 1, 0, rowCount() - 1);
+}
+
+void LineListView::measure(int row)
+{
+    if (m_measured[row])
+        return;
+    const int height = m_painter.height(segmentAt(row), contentWidth());
+    m_measured[row] = true;
+    ++m_measuredCount;
+    if (height != m_heights[row]) {
+        m_heights[row] = height;
+        m_topsValid = std::min<qsizetype>(m_topsValid, row + 1);
+    }
+}
+
+void LineListView::forgetHeights()
+{
+    const qreal width = contentWidth();
+    for (int row = 0; row < rowCount(); ++row) {
+        const Segment *segment = segmentAt(row);
+        m_heights[row] = segment ? m_painter.estimate(*segment, width) : 20;
+    }
+    m_measured.assign(m_heights.size(), false);
+    m_measuredCount = 0;
+    m_topsValid = 0;
+}
+
+void LineListView::layoutVisible()
+{
+    if (m_width != contentWidth()) {
+        m_width = contentWidth();
+        forgetHeights();
+    }
+    if (m_heights.empty()) {
+        updateRange();
+        return;
+    }
+    // Measures change the rows' tops: keep the anchor row where it was and measure again until the
+    // screen holds only measured rows.
+    for (int pass = 0; pass < 4; ++pass) {
+        const qsizetype before = m_measuredCount;
+        for (int row = std::max(0, m_anchorRow - marginRows); row < m_anchorRow; ++row)
+            measure(row);
+        const qint64 bottom = top(m_anchorRow) + m_anchorOffset + viewport()->height();
+        int row = m_anchorRow;
+        for (int extra = 0; row < rowCount() && extra <= marginRows; ++row) {
+            measure(row);
+            if (top(row) > bottom)
+                ++extra;
+        }
+        updateRange();
+        if (m_measuredCount == before)
+            break;
+    }
+}
+
+void LineListView::updateRange()
+{
+    QScrollBar *bar = verticalScrollBar();
+    const qint64 value = m_heights.empty() ? 0 : top(m_anchorRow) + m_anchorOffset;
+    const qint64 maximum = std::max<qint64>(0, total() - viewport()->height());
+    m_settingScroll = true;
+    bar->setRange(0, int(std::min<qint64>(maximum, std::numeric_limits<int>::max())));
+    bar->setPageStep(viewport()->height());
+    bar->setValue(int(std::min(value, maximum)));
+    m_settingScroll = false;
+    if (value > maximum)
+        rememberAnchor();
+}
+
+void LineListView::rememberAnchor()
+{
+    if (m_heights.empty())
+        return;
+    const qint64 value = verticalScrollBar()->value();
+    m_anchorRow = rowAt(value);
+    m_anchorOffset = value - top(m_anchorRow);
+}
+
+void LineListView::scrollContentsBy(int, int)
+{
+    if (m_settingScroll)
+        return viewport()->update();
+    rememberAnchor();
+    layoutVisible();
+    viewport()->update();
+}
+
+void LineListView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    layoutVisible();
+}
+
+void LineListView::scrollToRow(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    m_anchorRow = row;
+    m_anchorOffset = 0;
+    layoutVisible();
+    viewport()->update();
+}
+
+QRect LineListView::rowRect(int row)
+{
+    const QRect view = viewport()->rect();
+    const qint64 value = verticalScrollBar()->value();
+    if (row < 0 || row >= rowCount())
+        return {};
+    if (top(row) < value || top(row) + m_heights[row] > value + view.height())
+        scrollToRow(row);
+    measure(row);
+    return QRectF(contentLeft(), qreal(top(row) - verticalScrollBar()->value()), contentWidth(), m_heights[row])
+        .toAlignedRect();
+}
+
+QRect LineListView::targetRect(int row, Hit target)
+{
+    const Segment *segment = segmentAt(row);
+    if (!segment)
+        return {};
+    const QRect box = rowRect(row);
+    return m_painter.targetRect(*segment, contentWidth(), target).translated(box.topLeft()).toAlignedRect();
+}
+
+void LineListView::paintEvent(QPaintEvent *event)
+{
+    layoutVisible();
+    QPainter painter(viewport());
+    const bool record = m_painter.look() == LineRowPainter::Look::record;
+    painter.fillRect(event->rect(), record ? palette().color(QPalette::Window) : Palette::color(Palette::Role::canvas));
+    if (m_heights.empty())
+        return;
+    const qint64 value = verticalScrollBar()->value();
+    const int lowSelected = std::min(m_selectFrom, m_selectTo);
+    const int highSelected = std::max(m_selectFrom, m_selectTo);
+    for (int row = rowAt(value); row < rowCount() && top(row) < value + viewport()->height(); ++row) {
+        measure(row);
+        const QRectF box(contentLeft(), qreal(top(row) - value), contentWidth(), m_heights[row]);
+        if (!box.intersects(event->rect()))
+            continue;
+        if (row >= lowSelected && row <= highSelected && lowSelected >= 0 && segmentAt(row))
+            Painters::card(painter, box.adjusted(-10, -6, 10, 6), 10);
+        m_painter.paint(painter, palette(), segmentAt(row), box, devicePixelRatioF());
+    }
+}
+
+LineListView::Found LineListView::find(QPoint at) const
+{
+    Found found;
+    if (m_heights.empty())
+        return found;
+    const qint64 value = verticalScrollBar()->value();
+    const int row = rowAt(value + at.y());
+    const QRectF box(contentLeft(), qreal(top(row) - value), contentWidth(), m_heights[row]);
+    if (at.y() < box.top() || at.y() > box.bottom())
+        return found;
+    found.row = row;
+    found.box = box;
+    found.hit = m_painter.hit(segmentAt(row), box.width(), QPointF(at) - box.topLeft());
+    if (found.hit.target == Target::replay && !m_replay)
+        found.hit = {};
+    if (found.hit.target == Target::word) {
+        const QStringList tokens = ReviewWords::tokens(segmentAt(row)->english);
+        if (!m_words || !ReviewWords::isWord(tokens.value(found.hit.word)))
+            found.hit = {};
+    }
+    return found;
+}
+
+void LineListView::act(const Found &found)
+{
+    const Segment *segment = segmentAt(found.row);
+    if (!segment)
+        return;
+    switch (found.hit.target) {
+    case Target::replay:
+        m_replay(segment->time, segment->origin ? std::optional<QString>(rawValue(*segment->origin)) : std::nullopt);
+        break;
+    case Target::word:
+        m_words->toggle(ReviewWords::tokens(segment->english).value(found.hit.word), *segment, m_title);
+        break;
+    case Target::pronounce:
+        if (m_say)
+            m_say(segment->english);
+        break;
+    case Target::reveal:
+    case Target::translation:
+        if (m_revealed)
+            m_revealed->toggle(segment->id);
+        break;
+    case Target::none: break;
+    }
+}
+
+void LineListView::refreshRow(const QUuid &id)
+{
+    const int row = rowOf(id);
+    if (row < 0)
+        return;
+    if (m_measured[row]) {
+        m_measured[row] = false;
+        --m_measuredCount;
+    }
+    measure(row);
+    layoutVisible();
+    viewport()->update();
+}
+
+void LineListView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QAbstractScrollArea::mousePressEvent(event);
+    const Found found = find(event->position().toPoint());
+    m_pressed = found;
+    if (found.hit.target != Target::none || found.row < 0)
+        return;
+    if (!(event->modifiers() & Qt::ShiftModifier) || m_selectFrom < 0)
+        m_selectFrom = found.row;
+    m_selectTo = found.row;
+    viewport()->update();
+}
+
+void LineListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const Found pressed = m_pressed;
+    m_pressed = {};
+    if (event->button() != Qt::LeftButton || pressed.hit.target == Target::none)
+        return QAbstractScrollArea::mouseReleaseEvent(event);
+    const Found found = find(event->position().toPoint());
+    if (found.row == pressed.row && found.hit == pressed.hit)
+        act(found);
+}
+
+void LineListView::mouseMoveEvent(QMouseEvent *event)
+{
+    const Found found = find(event->position().toPoint());
+    viewport()->setCursor(found.hit.target == Target::none ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+bool LineListView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const Found found = find(help->pos());
+        const Segment *segment = segmentAt(found.row);
+        const QString text = segment ? m_painter.help(*segment, found.hit) : QString();
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, viewport(),
+                               m_painter.targetRect(*segment, found.box.width(), found.hit)
+                                   .translated(found.box.topLeft())
+                                   .toAlignedRect());
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void LineListView::contextMenuEvent(QContextMenuEvent *event)
+{
+    const Found found = find(viewport()->mapFrom(this, event->pos()));
+    const Segment *segment = segmentAt(found.row);
+    if (!segment || !m_menu)
+        return;
+    // The review rows of English lines have no menu of their own.
+    if (m_painter.look() == LineRowPainter::Look::review && segment->language != QStringLiteral("zh"))
+        return;
+    QMenu *menu = m_menu(*segment, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+QString LineListView::selectedText() const
+{
+    if (m_selectFrom < 0)
+        return {};
+    QStringList lines;
+    for (int row = std::min(m_selectFrom, m_selectTo); row <= std::max(m_selectFrom, m_selectTo); ++row) {
+        if (const Segment *segment = segmentAt(row))
+            lines << copyText(*segment);
+    }
+    return lines.join(QStringLiteral("\n\n"));
+}
+
+QString LineListView::copyText(const Segment &segment)
+{
+    if (segment.language == QStringLiteral("zh"))
+        return segment.english;
+    return segment.english + QLatin1Char('\n') + segment.chinese.value_or(QString());
+}
+
+void LineListView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        if (const QString text = selectedText(); !text.isEmpty())
+            QGuiApplication::clipboard()->setText(text);
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "Model/Segment.h"
+#include "UI/History/LineRowPainter.h"
+
+#include <QAbstractScrollArea>
+#include <QList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class CollectedWords;
+class QMenu;
+class RevealedLines;
+
+// A saved conversation's lines as a painted list (see LineRowPainter for the looks). Only the rows
+// that come into view are measured and painted, so a conversation of any length opens at once and
+// costs no widget per line; rows not measured yet stand in with a height guessed from their text,
+// and the list keeps the row at its top in place while guesses give way to measures. A click acts
+// on what it hits (replay, a word, read aloud, reveal); elsewhere it selects lines, which Ctrl+C
+// copies; the line's menu comes from the host.
+class LineListView : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    using Replay = std::function<void(double time, std::optional<QString> channel)>;
+    using Pronounce = std::function<void(const QString &)>;
+    using LineMenu = std::function<QMenu *(const Segment &segment, QWidget *parent)>;
+
+    explicit LineListView(LineRowPainter::Look look, QWidget *parent = nullptr);
+
+    // The lines, and on the review tab the hint as the first row.
+    void setLines(const QList<Segment> &segments, bool hint = false);
+    // A replay symbol on every line, calling `replay`; none without one.
+    void setReplay(Replay replay);
+    // The review look's words and revealed lines (both the host's), the title new vocabulary
+    // entries carry, and what reads a line aloud.
+    void setReview(CollectedWords *words, RevealedLines *revealed, const QString &recordTitle, Pronounce pronounce);
+    // The menu of a line's text; none for the review rows of English lines.
+    void setLineMenu(LineMenu menu) { m_menu = std::move(menu); }
+
+    const LineRowPainter &rowPainter() const { return m_painter; }
+    int rowCount() const { return int(m_heights.size()); }
+    // The segment of a row; null for the hint.
+    const Segment *segmentAt(int row) const;
+    // The row showing a segment, or -1.
+    int rowOf(const QUuid &id) const;
+    // A row's box and a target's rectangle in viewport coordinates (after scrolling it into view).
+    QRect rowRect(int row);
+    QRect targetRect(int row, LineRowPainter::Hit target);
+    void scrollToRow(int row);
+    // How many rows have been measured: those that came into view, not the whole conversation.
+    qsizetype measuredRows() const { return m_measuredCount; }
+    // What the selected rows copy, lines apart.
+    QString selectedText() const;
+    // What a line copies: the Chinese-spoken text alone, else English, "\n" and Chinese.
+    static QString copyText(const Segment &segment);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+
+private:
+    struct Found {
+        int row = -1;
+        QRectF box; // viewport coordinates
+        LineRowPainter::Hit hit;
+    };
+    int hintRows() const { return m_hint ? 1 : 0; }
+    qreal contentWidth() const;
+    qreal contentLeft() const;
+    qint64 top(int row) const;
+    qint64 total() const;
+    int rowAt(qint64 y) const;
+    void measure(int row);
+    void forgetHeights();
+    // Measures the rows in view (and a screen around them) and settles the scroll range.
+    void layoutVisible();
+    void updateRange();
+    void rememberAnchor();
+    Found find(QPoint at) const;
+    void act(const Found &found);
+    void refreshRow(const QUuid &id);
+
+    LineRowPainter m_painter;
+    QList<Segment> m_segments;
+    bool m_hint = false;
+    Replay m_replay;
+    CollectedWords *m_words = nullptr;
+    RevealedLines *m_revealed = nullptr;
+    QString m_title;
+    Pronounce m_say;
+    LineMenu m_menu;
+
+    std::vector<int> m_heights; // content heights, measured or guessed
+    std::vector<bool> m_measured;
+    mutable std::vector<qint64> m_tops; // the running sums of heights and gaps, rebuilt lazily
+    mutable qsizetype m_topsValid = 0;
+    qsizetype m_measuredCount = 0;
+    qreal m_width = -1;
+    int m_anchorRow = 0;
+    qint64 m_anchorOffset = 0;
+    bool m_settingScroll = false;
+
+    int m_selectFrom = -1;
+    int m_selectTo = -1;
+    Found m_pressed;
+};
