@@ -168,6 +168,9 @@ void LineListView::forgetHeights()
 
 void LineListView::layoutVisible()
 {
+    // A hidden list has no width to measure at yet: it lays out when it shows.
+    if (!isVisible())
+        return;
     if (m_width != contentWidth()) {
         m_width = contentWidth();
         forgetHeights();
@@ -402,7 +405,8 @@ bool LineListView::viewportEvent(QEvent *event)
 
 void LineListView::contextMenuEvent(QContextMenuEvent *event)
 {
-    const Found found = find(viewport()->mapFrom(this, event->pos()));
+    // Right clicks reach the list through its viewport, in the viewport's coordinates.
+    const Found found = find(event->pos());
     const Segment *segment = segmentAt(found.row);
     if (!segment || !m_menu)
         return;

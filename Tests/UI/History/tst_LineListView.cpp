@@ -13,6 +13,8 @@
 #include "UI/History/RevealedLines.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QtTest>
 
 using namespace historyFixtures;
@@ -182,6 +184,22 @@ private slots:
                           list.rowRect(1).bottomRight() - QPoint(4, 4));
         QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Hello there\n你好\n\n我们开始吧"));
+
+        // A right click on a line offers its menu; on the review tab only a line spoken in Chinese.
+        const auto menuAt = [](LineListView &lines, int row) {
+            const QPoint at = lines.rowRect(row).center();
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, lines.viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(lines.viewport(), &event);
+            QMenu *menu = lines.findChild<QMenu *>(QStringLiteral("lineMenu"));
+            const QString title = menu ? menu->actions().first()->text() : QString();
+            delete menu;
+            return title;
+        };
+        QCOMPARE(menuAt(list, 0), QStringLiteral("复制这句（双语）"));
+        rig.detail->setTab(ConversationDetail::Tab::review);
+        LineListView &review = *rig.detail->lines(ConversationDetail::Tab::review);
+        QCOMPARE(menuAt(review, 1), QString());
+        QCOMPARE(menuAt(review, 2), QStringLiteral("复制这句"));
     }
 
     void tags_data()
