@@ -191,7 +191,7 @@ private slots:
             QContextMenuEvent event(QContextMenuEvent::Mouse, at, lines.viewport()->mapToGlobal(at));
             QCoreApplication::sendEvent(lines.viewport(), &event);
             QMenu *menu = lines.findChild<QMenu *>(QStringLiteral("lineMenu"));
-            const QString title = menu ? menu->actions().first()->text() : QString();
+            QString title = menu ? menu->actions().first()->text() : QString();
             delete menu;
             return title;
         };
