@@ -227,6 +227,16 @@ void prepositions(Tokens &tokens)
             drop(tokens, i); // "I think that we …"
         } else if (token.isWord("so") && after && (after->is(u'a') || after->is(u'r'))) {
             setChinese(token, QStringLiteral("这么"));
+        } else if (token.isWord("never") && after
+                   && (after->inflection == Inflection::past || after->chinese.endsWith(u'过'))) {
+            setChinese(token, QStringLiteral("从来没")); // "I've never been to" → 从来没去过
+        } else if (token.isWord("free") && i > 0 && isBe(tokens[i - 1])) {
+            // "the museum is free" → 免费; "are you free" keeps 有空
+            const bool person = i > 1 && tokens[i - 2].is(u's') && !tokens[i - 2].isWord("it");
+            const bool asked = after && after->is(u's');
+            if (!person && !asked)
+                setChinese(token, QStringLiteral("免费"));
+            tokens[i - 1].chinese.clear(); // not 很有空
         } else if (token.isWord("too") && after && after->is(u'a')) {
             setChinese(token, QStringLiteral("太"));
         } else if (token.isWord("about") && after

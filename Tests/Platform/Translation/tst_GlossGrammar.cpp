@@ -47,7 +47,7 @@ private slots:
         QTest::newRow("postposition") << "Let's meet in front of the station."
                                       << "我们在车站前面见面吧。";
         QTest::newRow("title after the name") << "Mr. Brown will join the call later."
-                                              << "Brown先生以后会加入电话。";
+                                              << "Brown先生稍后会加入电话。";
         QTest::newRow("please first") << "Could you share your screen, please?"
                                       << "请你可以共享你的屏幕吗？";
         QTest::newRow("do-question") << "Do you want to have lunch together?"
@@ -93,6 +93,10 @@ private slots:
                                            << "我们5月见面。";
         QTest::newRow("place name") << "I like Tokyo."
                                     << "我喜欢东京。";
+        QTest::newRow("free of charge") << "The museum is free."
+                                        << "博物馆免费。";
+        QTest::newRow("free time") << "I am free."
+                                   << "我有空。";
         // Questions without a question mark
         QTest::newRow("recognised yes-no question") << "can you help me"
                                                     << "你能帮助我吗";
