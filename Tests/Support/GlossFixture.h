@@ -1,8 +1,8 @@
 #pragma once
 
-// The gloss tests' dictionary: this project's table of everyday senses (data/gloss/) with a few
-// of the unreviewed senses the dictionary build would add, several of them the wrong everyday
-// sense on purpose, and a small list of irregular forms.
+// The gloss tests' dictionary: this project's tables of everyday senses and phrasal verbs
+// (data/gloss/) with a few of the unreviewed senses the dictionary build would add, several of
+// them the wrong everyday sense on purpose, and a small list of irregular forms.
 
 #include "Platform/Translation/EnglishLemmatizer.h"
 #include "Platform/Translation/GlossDictionary.h"
@@ -18,6 +18,12 @@ inline QString everydaySensesPath()
     return dir.filePath(QStringLiteral("data/gloss/everyday-senses.tsv"));
 }
 
+inline QString phrasalVerbsPath()
+{
+    QDir dir(qEnvironmentVariable("VORNALIS_SOURCE_DIR"));
+    return dir.filePath(QStringLiteral("data/gloss/phrasal-verbs.tsv"));
+}
+
 inline std::shared_ptr<const EnglishLemmatizer> lemmatizer()
 {
     using I = EnglishLemmatizer::Inflection;
@@ -31,6 +37,10 @@ inline std::shared_ptr<const EnglishLemmatizer> lemmatizer()
     add("taught", "teach", I::past);
     add("seen", "see", I::past);
     add("went", "go", I::past);
+    add("ran", "run", I::past);
+    add("put", "put", I::past);
+    add("bought", "buy", I::past);
+    add("gave", "give", I::past);
     add("children", "child", I::plural);
     add("lives", "life", I::plural);
     add("better", "good", I::comparative);
@@ -43,11 +53,18 @@ inline std::shared_ptr<const GlossDictionary> dictionary()
     QHash<QString, QList<GlossDictionary::Sense>> entries = GlossDictionary::readSenses(everydaySensesPath(), true);
     if (entries.isEmpty())
         return nullptr;
+    // The phrasal table as the setup script writes it: the everyday table wins a phrase both hold.
+    const QHash<QString, QList<GlossDictionary::Sense>> phrasal = GlossDictionary::readSenses(phrasalVerbsPath(), true);
+    for (auto it = phrasal.cbegin(); it != phrasal.cend(); ++it) {
+        if (!entries.contains(it.key()))
+            entries.insert(it.key(), {it->front()});
+    }
     const QList<std::pair<const char *, const char *>> unreviewed = {
         {"mr", "混合现实"},      {"train", "训练"},       {"minutes", "纪要"},    {"keys", "重点"},
         {"lost", "失传"},        {"drink", "喝酒"},       {"clubs", "党"},        {"engineer", "工程师"},
         {"forest", "森林"},      {"better than", "强似"}, {"the answer", "回答"}, {"swimmer", "游泳者"},
-        {"good doctor", "良医"},
+        {"good doctor", "良医"}, {"tokyo", "东京"},       {"dollar", "一块"},     {"memory", "印象"},
+        {"bug", "虫子"},
     };
     for (const auto &[english, chinese] : unreviewed)
         entries[QString::fromLatin1(english)].append(

@@ -2,11 +2,14 @@
 
 #include "Platform/Core/DataFileLocator.h"
 #include "Platform/Translation/GlossGrammar.h"
+#include "Platform/Translation/GlossNumbers.h"
+#include "Platform/Translation/PhrasalVerbs.h"
 #include "Platform/Translation/TranslationError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -27,7 +30,7 @@ bool joinsWord(const QString &text, qsizetype at)
     const QChar c = text[at];
     if (c == u'\'' || c == u'’' || c == u'-')
         return isWordChar(text[at - 1]) && isWordChar(text[at + 1]);
-    if (c == u'.' || c == u',')
+    if (c == u'.' || c == u',' || c == u':')
         return text[at - 1].isDigit() && text[at + 1].isDigit();
     return false;
 }
@@ -52,6 +55,38 @@ QChar fullWidth(QChar c)
 void appendWord(QString raw, QStringList &words, QStringList &shown)
 {
     raw.replace(u'’', u'\'');
+    // The recogniser writes some contractions without their apostrophe.
+    static const QHash<QString, QString> unmarked = {
+        {QStringLiteral("dont"), QStringLiteral("don't")},
+        {QStringLiteral("didnt"), QStringLiteral("didn't")},
+        {QStringLiteral("doesnt"), QStringLiteral("doesn't")},
+        {QStringLiteral("cant"), QStringLiteral("can't")},
+        {QStringLiteral("isnt"), QStringLiteral("isn't")},
+        {QStringLiteral("arent"), QStringLiteral("aren't")},
+        {QStringLiteral("wasnt"), QStringLiteral("wasn't")},
+        {QStringLiteral("havent"), QStringLiteral("haven't")},
+        {QStringLiteral("couldnt"), QStringLiteral("couldn't")},
+        {QStringLiteral("wouldnt"), QStringLiteral("wouldn't")},
+        {QStringLiteral("shouldnt"), QStringLiteral("shouldn't")},
+        {QStringLiteral("im"), QStringLiteral("i'm")},
+        {QStringLiteral("ive"), QStringLiteral("i've")},
+        {QStringLiteral("youre"), QStringLiteral("you're")},
+        {QStringLiteral("theyre"), QStringLiteral("they're")},
+        {QStringLiteral("thats"), QStringLiteral("that's")},
+        {QStringLiteral("whats"), QStringLiteral("what's")},
+        {QStringLiteral("theres"), QStringLiteral("there's")},
+        {QStringLiteral("youll"), QStringLiteral("you'll")},
+        {QStringLiteral("itll"), QStringLiteral("it'll")},
+    };
+    if (const auto it = unmarked.constFind(raw.toLower()); it != unmarked.cend())
+        raw = raw.front().isUpper() ? it->front().toUpper() + it->mid(1) : *it;
+    // "lets go" at the start of a line (after fillers) is "let's".
+    static const QStringList fillers = {QStringLiteral("okay"), QStringLiteral("ok"),  QStringLiteral("so"),
+                                        QStringLiteral("well"), QStringLiteral("now"), QStringLiteral("alright"),
+                                        QStringLiteral("and"),  QStringLiteral("then")};
+    if (raw.compare(QStringLiteral("lets"), Qt::CaseInsensitive) == 0
+        && std::all_of(words.begin(), words.end(), [](const QString &w) { return fillers.contains(w); }))
+        raw = QStringLiteral("let's");
     const QString lower = raw.toLower();
     auto push = [&](const QString &word, const QString &display) {
         words.append(word);
@@ -107,6 +142,17 @@ GlossDictionary::GlossDictionary(QHash<QString, QList<Sense>> entries,
     : m_entries(std::move(entries))
     , m_lemmatizer(lemmatizer ? std::move(lemmatizer) : std::make_shared<const EnglishLemmatizer>())
 {
+    // Slotted phrasal verbs also stand for the phrase without the slot and with each possessive.
+    QHash<QString, QList<Sense>> derived;
+    for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
+        if (!it.key().contains(u' ') || it->isEmpty() || !it->front().reviewed)
+            continue;
+        for (const QString &key : PhrasalVerbs::expand(it.key(), it->front().chinese)) {
+            if (!m_entries.contains(key) && !derived.contains(key))
+                derived.insert(key, {it->front()});
+        }
+    }
+    m_entries.insert(derived);
     for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it)
         m_longestPhrase = std::max(m_longestPhrase, static_cast<int>(it.key().count(u' ')) + 1);
 }
@@ -302,6 +348,56 @@ GlossDictionary::Prefer GlossDictionary::preferenceAfter(const std::vector<Gloss
     return Prefer::any;
 }
 
+bool GlossDictionary::isNameAfterTitle(const std::vector<GlossToken> &tokens, const QString &shown) const
+{
+    // "the professor said", "our doctor": a title after a determiner is a noun.
+    if (tokens.size() >= 2) {
+        const GlossToken &before = tokens[tokens.size() - 2];
+        if (before.is(u'd') || before.isWord("the") || before.isWord("a") || before.isWord("an"))
+            return false;
+    }
+    if (shown.front().isUpper())
+        return true;
+    // In a recognised line nothing is capitalised: a word the everyday table knows is no name.
+    return !shown.front().isDigit() && reviewedTags(shown.toLower()).isEmpty();
+}
+
+std::optional<std::pair<GlossToken, qsizetype>> GlossDictionary::separablePhrase(const QStringList &words,
+                                                                                 const QStringList &shown,
+                                                                                 qsizetype from,
+                                                                                 qsizetype covered) const
+{
+    QStringList verbs{words[from]};
+    QList<EnglishLemmatizer::Inflection> inflections{EnglishLemmatizer::Inflection::none};
+    for (const EnglishLemmatizer::Lemma &lemma : m_lemmatizer->lemmas(words[from])) {
+        if (lemma.needs.isEmpty() || lemma.needs.contains(u'v')) {
+            verbs.append(lemma.lemma);
+            inflections.append(lemma.inflection);
+        }
+    }
+    const auto known = [this](const QString &key) {
+        const auto it = m_entries.constFind(key);
+        return it != m_entries.cend() && !it->isEmpty() && it->front().reviewed;
+    };
+    const std::optional<PhrasalVerbs::Found> found = PhrasalVerbs::find(words, from, verbs, known);
+    if (!found || found->end - from <= covered)
+        return std::nullopt;
+    const Sense &sense = m_entries.constFind(found->key)->front();
+    const qsizetype objectLength = found->objectEnd - found->objectBegin;
+    std::vector<GlossToken> object;
+    glossRun(words.mid(found->objectBegin, objectLength), shown.mid(found->objectBegin, objectLength), object);
+    EnglishLemmatizer::Inflection inflection = EnglishLemmatizer::Inflection::none;
+    for (qsizetype v = 0; v < verbs.size(); ++v) {
+        if (found->key.startsWith(verbs[v] + u' ')) {
+            inflection = inflections[v];
+            break;
+        }
+    }
+    const QString chinese = PhrasalVerbs::withObject(
+        sense.chinese, words.mid(found->objectBegin, objectLength).join(u' '), GlossGrammar::render(object));
+    return std::pair{GlossToken{GlossToken::Kind::phrase, found->key, chinese, sense.tags, inflection}, found->end};
+}
+
 void GlossDictionary::glossRun(const QStringList &words, const QStringList &shown,
                                std::vector<GlossToken> &tokens) const
 {
@@ -315,22 +411,37 @@ void GlossDictionary::glossRun(const QStringList &words, const QStringList &show
             continue;
         }
         if (!tokens.empty() && tokens.back().is(u'h')) {
-            // The word after a title is a name, whatever else it means.
-            tokens.push_back(GlossToken{GlossToken::Kind::unknown, shown[i], {}, {}});
-            ++i;
+            if (isNameAfterTitle(tokens, shown[i])) {
+                tokens.push_back(GlossToken{GlossToken::Kind::unknown, shown[i], {}, {}});
+                ++i;
+                continue;
+            }
+            tokens.back().tags = QStringLiteral("n"); // "the professor said": a noun, not a title
+        }
+        if (const std::optional<GlossNumbers::Match> number = GlossNumbers::read(words, i)) {
+            tokens.push_back(GlossToken{GlossToken::Kind::phrase, words.mid(i, number->length).join(u' '),
+                                        number->chinese, number->tags});
+            i += number->length;
             continue;
         }
         const Prefer prefer = preferenceAfter(tokens);
         qsizetype taken = 0;
+        std::optional<Match> longest;
         for (qsizetype k = std::min<qsizetype>(m_longestPhrase, n - i); k >= 1; --k) {
-            if (const std::optional<Match> match = lookup(words, i, k, prefer)) {
-                tokens.push_back(GlossToken{GlossToken::Kind::phrase, match->key, match->sense->chinese,
-                                            match->sense->tags, match->inflection});
+            if ((longest = lookup(words, i, k, prefer))) {
                 taken = k;
                 break;
             }
         }
+        // "turn it down": a phrasal verb with its object inside, when it spans more than the phrase.
+        if (auto phrasal = separablePhrase(words, shown, i, taken)) {
+            tokens.push_back(phrasal->first);
+            i = phrasal->second;
+            continue;
+        }
         if (taken > 0) {
+            tokens.push_back(GlossToken{GlossToken::Kind::phrase, longest->key, longest->sense->chinese,
+                                        longest->sense->tags, longest->inflection});
             i += taken;
             continue;
         }
@@ -345,8 +456,28 @@ void GlossDictionary::glossRun(const QStringList &words, const QStringList &show
     }
 }
 
-std::vector<GlossToken> GlossDictionary::tokens(const QString &english) const
+namespace {
+
+// What the recogniser or a writer puts in ways the words below do not read: "9 a.m." as "9 am",
+// and the slip "their going to" for "they're going to".
+QString normalised(const QString &text)
 {
+    static const QRegularExpression clock(QStringLiteral("(?<![A-Za-z])([AaPp])\\.\\s?[Mm]\\.?(?![A-Za-z])"));
+    static const QRegularExpression their(QStringLiteral("\\btheir (?=going\\b)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QString out = text;
+    out.replace(clock, QStringLiteral("\\1m"));
+    out.replace(their, QStringLiteral("they're "));
+    if (text.endsWith(u'.') && !out.endsWith(u'.'))
+        out += u'.';
+    return out;
+}
+
+} // namespace
+
+std::vector<GlossToken> GlossDictionary::tokens(const QString &text) const
+{
+    const QString english = normalised(text);
     std::vector<GlossToken> tokens;
     QStringList words;
     QStringList shown;
@@ -361,10 +492,13 @@ std::vector<GlossToken> GlossDictionary::tokens(const QString &english) const
     qsizetype i = 0;
     while (i < n) {
         const QChar c = english[i];
-        if (isWordChar(c)) {
+        const bool dollar = c == u'$' && i + 1 < n && english[i + 1].isDigit();
+        if (isWordChar(c) || dollar) {
             qsizetype j = i + 1;
             while (j < n && (isWordChar(english[j]) || joinsWord(english, j)))
                 ++j;
+            if (j < n && english[j] == u'%' && english[j - 1].isDigit())
+                ++j; // "12%"
             appendWord(english.mid(i, j - i), words, shown);
             // "Mr. Brown": the title's full stop ends nothing.
             if (j < n && english[j] == u'.' && titles.contains(words.last()))

@@ -59,6 +59,13 @@ private:
     std::optional<Match> lookup(const QStringList &words, qsizetype from, qsizetype count, Prefer prefer) const;
     void glossRun(const QStringList &words, const QStringList &shown, std::vector<GlossToken> &tokens) const;
     static Prefer preferenceAfter(const std::vector<GlossToken> &tokens);
+    // Whether the word `shown` after a title (the last of `tokens`) is a name: "Dr Lee", not "the
+    // professor said".
+    bool isNameAfterTitle(const std::vector<GlossToken> &tokens, const QString &shown) const;
+    // A phrasal verb with its object inside starting at `from` ("turn it down"), with the index
+    // one past it, when it spans more than `covered` words.
+    std::optional<std::pair<GlossToken, qsizetype>> separablePhrase(const QStringList &words, const QStringList &shown,
+                                                                    qsizetype from, qsizetype covered) const;
     // The parts of speech of the reviewed senses of a single word (or of its lemmas).
     QString reviewedTags(const QString &word) const;
     // Whether a dictionary phrase of several words should give way to its words: it holds a

@@ -1,5 +1,10 @@
 #include "Platform/Translation/GlossGrammar.h"
 
+#include "Platform/Translation/GlossClauses.h"
+#include "Platform/Translation/GlossMood.h"
+#include "Platform/Translation/MeasureWords.h"
+
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -11,12 +16,12 @@ using Tokens = std::vector<GlossToken>;
 
 bool isAnyOf(const GlossToken &token, std::initializer_list<const char *> words)
 {
-    return std::any_of(words.begin(), words.end(), [&](const char *word) { return token.isWord(word); });
+    return token.isAnyOf(words);
 }
 
 bool isBe(const GlossToken &token)
 {
-    return isAnyOf(token, {"am", "is", "are", "was", "were", "be", "been", "being"});
+    return token.isBe();
 }
 
 bool isHave(const GlossToken &token)
@@ -29,10 +34,9 @@ bool isDo(const GlossToken &token)
     return isAnyOf(token, {"do", "does", "did"});
 }
 
-// An article or another word that glosses to nothing.
 bool isSilent(const GlossToken &token)
 {
-    return token.kind == GlossToken::Kind::phrase && token.chinese.isEmpty();
+    return token.isSilent();
 }
 
 bool isVerbForm(const GlossToken &token)
@@ -139,8 +143,13 @@ void be(Tokens &tokens)
                 continue;
             }
         }
+        static const QStringList sameForm = {QStringLiteral("put"), QStringLiteral("set"), QStringLiteral("cut"),
+                                             QStringLiteral("shut"), QStringLiteral("let")};
         if (isVerbForm(after) && after.inflection == Inflection::ing)
             setChinese(tokens[i], QStringLiteral("在"));
+        else if (isVerbForm(after) && after.english.contains(u' ')
+                 && sameForm.contains(after.english.section(u' ', 0, 0)))
+            drop(tokens, i); // "was put off": a passive
         else if (isAnyOf(after, {"in", "at", "on", "near", "from"})
                  || (isVerbForm(after) && after.inflection == Inflection::past))
             drop(tokens, i);
@@ -218,6 +227,16 @@ void prepositions(Tokens &tokens)
             drop(tokens, i); // "I think that we …"
         } else if (token.isWord("so") && after && (after->is(u'a') || after->is(u'r'))) {
             setChinese(token, QStringLiteral("这么"));
+        } else if (token.isWord("never") && after
+                   && (after->inflection == Inflection::past || after->chinese.endsWith(u'过'))) {
+            setChinese(token, QStringLiteral("从来没")); // "I've never been to" → 从来没去过
+        } else if (token.isWord("free") && i > 0 && isBe(tokens[i - 1])) {
+            // "the museum is free" → 免费; "are you free" keeps 有空
+            const bool person = i > 1 && tokens[i - 2].is(u's') && !tokens[i - 2].isWord("it");
+            const bool asked = after && after->is(u's');
+            if (!person && !asked)
+                setChinese(token, QStringLiteral("免费"));
+            tokens[i - 1].chinese.clear(); // not 很有空
         } else if (token.isWord("too") && after && after->is(u'a')) {
             setChinese(token, QStringLiteral("太"));
         } else if (token.isWord("about") && after
@@ -235,12 +254,12 @@ void prepositions(Tokens &tokens)
                                                                : QStringLiteral("看起来"));
         } else if (token.isWord("no") && after && isNounLike(*after)) {
             setChinese(token, QStringLiteral("没有"));
-        } else if (token.isWord("at") && after && after->is(u'm')) {
+        } else if (token.isWord("at") && after && after->tags == u"m") {
             // "at ten" → 十点, a time of day
             drop(tokens, i);
             tokens[next].chinese += QStringLiteral("点");
             tokens[next].tags = QStringLiteral("k"); // a clock time stays where it is
-        } else if (isAnyOf(token, {"in", "on", "at"}) && after && after->is(u't')) {
+        } else if (isAnyOf(token, {"in", "on", "at", "by"}) && after && (after->is(u't') || after->is(u'k'))) {
             drop(tokens, i);
         }
     }
@@ -269,6 +288,54 @@ std::size_t nounPhraseEnd(const Tokens &tokens, std::size_t begin)
     return lastNoun;
 }
 
+// The end (one past) of the subject that starts at `begin`: a pronoun, or determiners, adjectives
+// and nouns; `begin` when there is none. A noun that may be a verb after a noun is the verb.
+std::size_t subjectEnd(const Tokens &tokens, std::size_t begin)
+{
+    std::size_t i = begin;
+    bool noun = false;
+    while (i < tokens.size()) {
+        const GlossToken &t = tokens[i];
+        if (t.is(u's') && !noun)
+            return i + 1;
+        if (t.english == u"'s"
+            || (noun && t.isWord("and") && i + 1 < tokens.size()
+                && (tokens[i + 1].is(u's') || isNounLike(tokens[i + 1]) || tokens[i + 1].is(u'd')))) {
+            noun = false; // "Anna's idea", "my friends and I"
+        } else if (isSilent(t) && !isBe(t)) {
+        } else if (!noun && (t.is(u'd') || (t.is(u'a') && !t.is(u'n')) || t.is(u'm'))) {
+        } else if (isNounLike(t) && !(noun && t.is(u'v')) && !t.is(u't') && !t.is(u'k')) {
+            noun = true;
+        } else if (noun && t.is(u'h')) {
+            // "Brown先生"
+        } else {
+            break;
+        }
+        ++i;
+    }
+    return noun ? i : begin;
+}
+
+// "three meetings" → 三个会议, "two books" → 两本书, "this phone" → 这部手机: a measure word
+// between a number or a demonstrative and its noun.
+void measures(Tokens &tokens)
+{
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+        GlossToken &number = tokens[i];
+        // "this phone" → 这部手机: a demonstrative counts like a number.
+        const bool demonstrative =
+            isAnyOf(number, {"this", "that", "every", "each", "which"}) && number.chinese.size() == 1;
+        if (number.kind != GlossToken::Kind::phrase || (number.tags != u"m" && number.tags != u"mo" && !demonstrative))
+            continue;
+        std::size_t noun = i + 1;
+        while (noun < tokens.size() && (isSilent(tokens[noun]) || (tokens[noun].is(u'a') && !tokens[noun].is(u'n'))))
+            ++noun;
+        if (noun < tokens.size() && tokens[noun].is(u'n') && !tokens[noun].is(u'm') && !tokens[noun].is(u's')
+            && !tokens[noun].chinese.isEmpty())
+            number.chinese = MeasureWords::numberBefore(number.chinese, tokens[noun].chinese);
+    }
+}
+
 // "after the meeting" → 会议之后, "near the sea" → 海附近: these follow their noun phrase.
 void postpositions(Tokens &tokens)
 {
@@ -279,10 +346,33 @@ void postpositions(Tokens &tokens)
         const std::size_t end = nounPhraseEnd(tokens, i + 1);
         if (end == i + 1)
             continue;
-        std::rotate(tokens.begin() + static_cast<std::ptrdiff_t>(i),
-                    tokens.begin() + static_cast<std::ptrdiff_t>(i + 1),
-                    tokens.begin() + static_cast<std::ptrdiff_t>(end));
-        i = end - 1;
+        // One piece from here on: a time (会议之后) or a place (车站前面) that may move as a whole.
+        GlossToken &phrase = tokens[i];
+        phrase.chinese = GlossGrammar::render(Tokens(tokens.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                                     tokens.begin() + static_cast<std::ptrdiff_t>(end)))
+                         + phrase.chinese;
+        phrase.tags = isAnyOf(phrase, {"during", "before", "after"}) ? QStringLiteral("t") : QStringLiteral("l");
+        tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                     tokens.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+}
+
+// "talk to my boss" → 跟我的老板说话: a phrase whose Chinese wraps its object takes the noun
+// phrase after it into the "…".
+void wrapObjects(Tokens &tokens)
+{
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        GlossToken &token = tokens[i];
+        if (token.kind != GlossToken::Kind::phrase || !token.chinese.contains(u'…'))
+            continue;
+        const std::size_t end = nounPhraseEnd(tokens, i + 1);
+        const QString object = GlossGrammar::render(Tokens(tokens.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                                           tokens.begin() + static_cast<std::ptrdiff_t>(end)));
+        token.chinese.replace(u'…', object);
+        if (token.chinese.startsWith(u'在') && token.is(u'p'))
+            token.tags = QStringLiteral("l");
+        tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                     tokens.begin() + static_cast<std::ptrdiff_t>(end));
     }
 }
 
@@ -293,7 +383,7 @@ void comparisons(Tokens &tokens)
         if (!tokens[i].isWord("than"))
             continue;
         std::size_t adjective = i - 1;
-        if (isAnyOf(tokens[adjective], {"more", "less"}) && tokens[i + 1].is(u'm')) {
+        if (isAnyOf(tokens[adjective], {"more", "less"}) && tokens[i + 1].is(u'm') && !tokens[i + 1].is(u'k')) {
             setChinese(tokens[adjective],
                        tokens[adjective].isWord("more") ? QStringLiteral("超过") : QStringLiteral("不到"));
             drop(tokens, i);
@@ -378,41 +468,251 @@ std::size_t clauseStart(const Tokens &tokens)
     return at;
 }
 
-// "I'll call you tomorrow morning" → 明天早上我会打电话你: time words that end a clause open it.
-void timeToFront(Tokens &tokens)
+bool isTime(const GlossToken &token)
+{
+    return token.is(u't') || token.is(u'k');
+}
+
+// The end of a clause's words before the particles the grammar adds (吗, 吧) and silent words.
+std::size_t wordsEnd(const Tokens &tokens)
 {
     std::size_t end = tokens.size();
-    while (end > 0 && isSilent(tokens[end - 1]))
+    while (end > 0
+           && (isSilent(tokens[end - 1]) || (tokens[end - 1].is(u'f') && isAnyOf(tokens[end - 1], {"?", "let us"}))))
         --end;
+    return end;
+}
+
+// A place said as a set phrase: "at school" (在学校), "in the comments" (在评论里).
+bool isPlace(const GlossToken &token)
+{
+    return token.is(u'l')
+           || (token.is(u'r') && token.chinese.startsWith(u'在')
+               && (token.english.startsWith(QStringLiteral("in ")) || token.english.startsWith(QStringLiteral("at "))
+                   || token.english.startsWith(QStringLiteral("on "))));
+}
+
+// "my kids play football at the park" → 我的孩子在公园玩足球: a place phrase that ends a clause
+// (before its time words) goes before the verb, after the subject and its auxiliaries.
+void placeBeforeVerb(Tokens &tokens)
+{
+    std::size_t end = wordsEnd(tokens);
+    while (end > 0 && (isSilent(tokens[end - 1]) || isTime(tokens[end - 1])))
+        --end;
+    if (end == 0)
+        return;
+    std::size_t begin = end - 1;
+    GlossToken place = tokens[begin];
+    if (!isPlace(place)) {
+        std::size_t p = end;
+        for (std::size_t i = end - 1; i-- > 0;) {
+            // The noun phrase may run on into the time words after it.
+            if (isAnyOf(tokens[i], {"in", "at", "on", "with", "from"}) && nounPhraseEnd(tokens, i + 1) >= end) {
+                p = i;
+                break;
+            }
+        }
+        if (p >= end || p + 1 >= end)
+            return;
+        const Tokens phrase(tokens.begin() + static_cast<std::ptrdiff_t>(p) + 1,
+                            tokens.begin() + static_cast<std::ptrdiff_t>(end));
+        const bool determined = std::any_of(phrase.begin(), phrase.end(), [](const GlossToken &t) {
+            return t.is(u'd') || t.isAnyOf({"the", "a", "an"});
+        });
+        const QString noun = GlossGrammar::render(phrase);
+        place = tokens[p];
+        if (place.isWord("with"))
+            place.chinese = u'和' + noun + QStringLiteral("一起");
+        else if (place.isWord("from"))
+            place.chinese = u'从' + noun;
+        else if (place.isWord("on"))
+            place.chinese = u'在' + noun + u'上';
+        else if (place.isWord("in") && determined)
+            place.chinese = u'在' + noun + u'里';
+        else
+            place.chinese = u'在' + noun;
+        place.tags = QStringLiteral("l");
+        begin = p;
+    } else if (!place.chinese.startsWith(u'在')) {
+        place.chinese.prepend(u'在');
+    }
+    // "there is a pharmacy near here" → 这里附近有药店
+    const auto existential =
+        std::find_if(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(begin), [](const GlossToken &t) {
+            return t.english.startsWith(QStringLiteral("is there")) || t.english.startsWith(QStringLiteral("are there"))
+                   || t.english.startsWith(QStringLiteral("there "));
+        });
+    std::size_t at = subjectEnd(tokens, clauseStart(tokens));
+    while (at < begin && (tokens[at].is(u'x') || tokens[at].is(u'r') || (isSilent(tokens[at]) && !isBe(tokens[at]))))
+        ++at;
+    // Only before a verb of action: "he is the tallest in our family" keeps its order.
+    const bool verb = std::any_of(tokens.begin() + static_cast<std::ptrdiff_t>(at),
+                                  tokens.begin() + static_cast<std::ptrdiff_t>(begin),
+                                  [](const GlossToken &t) { return isVerbForm(t) && !isBe(t); });
+    if (existential != tokens.begin() + static_cast<std::ptrdiff_t>(begin)) {
+        at = static_cast<std::size_t>(existential - tokens.begin());
+        if (place.chinese.startsWith(u'在'))
+            place.chinese.remove(0, 1); // 这附近有…, without 在
+    } else if (at >= begin || !verb) {
+        return;
+    }
+    if (at > 0 && isBe(tokens[at - 1]) && tokens[at - 1].chinese == u"在")
+        tokens[at - 1].chinese.clear(); // "are playing in the garden" → 在花园里玩
+    tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(begin),
+                 tokens.begin() + static_cast<std::ptrdiff_t>(end));
+    tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(at), place);
+}
+
+// "I lost my keys again" → 我又丢了我的钥匙: "again" at the end goes before the verb, 又 for
+// what happened, 再 for what is to come.
+void againBeforeVerb(Tokens &tokens)
+{
+    std::size_t end = wordsEnd(tokens);
+    while (end > 0 && (isTime(tokens[end - 1]) || isSilent(tokens[end - 1])))
+        --end;
+    if (end == 0 || !tokens[end - 1].isWord("again"))
+        return;
+    const std::size_t again = end - 1;
+    std::size_t verb = subjectEnd(tokens, clauseStart(tokens));
+    while (verb < again && !isVerbForm(tokens[verb]))
+        ++verb;
+    if (verb >= again)
+        return;
+    GlossToken moved = tokens[again];
+    moved.chinese = tokens[verb].inflection == Inflection::past ? QStringLiteral("又") : QStringLiteral("再");
+    tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(again));
+    tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(verb), moved);
+}
+
+// "I'll call you tomorrow morning" → 我明天早上会打电话你: time words that end a clause go
+// after its subject (or open it when it has none), the date before the clock time.
+void timeToFront(Tokens &tokens)
+{
+    const std::size_t end = wordsEnd(tokens);
     std::size_t begin = end;
-    while (begin > 0 && (tokens[begin - 1].is(u't') || (begin < end && isSilent(tokens[begin - 1]))))
+    while (begin > 0 && (isTime(tokens[begin - 1]) || (begin < end && isSilent(tokens[begin - 1]))))
         --begin;
     const std::size_t front = clauseStart(tokens);
     if (begin == end || begin <= front || tokens[begin - 1].is(u'p'))
         return;
-    std::rotate(tokens.begin() + static_cast<std::ptrdiff_t>(front),
-                tokens.begin() + static_cast<std::ptrdiff_t>(begin), tokens.begin() + static_cast<std::ptrdiff_t>(end));
+    const auto rank = [](const GlossToken &t) { return t.is(u'k') ? 1 : t.is(u't') ? 0 : 2; };
+    std::stable_sort(tokens.begin() + static_cast<std::ptrdiff_t>(begin),
+                     tokens.begin() + static_cast<std::ptrdiff_t>(end),
+                     [&](const GlossToken &a, const GlossToken &b) { return rank(a) < rank(b); });
+    // "I think we should …": the time belongs to the clause after a verb of thinking or saying.
+    std::size_t subject = front;
+    for (std::size_t i = front + 1; i < begin; ++i) {
+        if (tokens[i].is(u's')
+            && isAnyOf(tokens[i - 1], {"think", "hope", "believe", "know", "guess", "say", "said", "feel", "suppose",
+                                       "sure", "mean", "heard", "think that"}))
+            subject = i;
+    }
+    std::size_t at = subjectEnd(tokens, subject);
+    const bool phrase = std::any_of(tokens.begin() + static_cast<std::ptrdiff_t>(begin),
+                                    tokens.begin() + static_cast<std::ptrdiff_t>(end), [](const GlossToken &t) {
+                                        return t.isAnyOf({"before", "after", "during"});
+                                    });
+    if (phrase) {
+        // "after the meeting" opens the sentence, before "please" too: 会议之后，请…
+        at = front > 0 && tokens[front - 1].isWord("please") ? front - 1 : front;
+    } else if (at == begin) {
+        return; // already after its subject
+    } else if (at > begin) {
+        at = subject;
+    }
+    std::rotate(tokens.begin() + static_cast<std::ptrdiff_t>(at), tokens.begin() + static_cast<std::ptrdiff_t>(begin),
+                tokens.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+// "where did you buy it" → 你在哪里买它, "what did she say" → 她说什么: the question word
+// stands where its answer would, after the subject.
+void questionWordInPlace(Tokens &tokens, std::size_t start)
+{
+    GlossToken word = tokens[start];
+    if (word.isWord("when"))
+        word.chinese = QStringLiteral("什么时候");
+    std::size_t aux = start + 1;
+    bool dropped = false;
+    while (aux < tokens.size() && isSilent(tokens[aux]) && !isBe(tokens[aux])) {
+        dropped = dropped || isDo(tokens[aux]);
+        ++aux;
+    }
+    if (aux >= tokens.size() || !(dropped || tokens[aux].is(u'x') || isBe(tokens[aux])))
+        return; // "who won", "how are you"
+    const bool auxSaid = !dropped;
+    const std::size_t subject = auxSaid ? nextSpoken(tokens, aux + 1) : aux;
+    const std::size_t subjectStop = subjectEnd(tokens, subject);
+    if (subjectStop == subject)
+        return;
+    Tokens out(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(start));
+    out.insert(out.end(), tokens.begin() + static_cast<std::ptrdiff_t>(subject),
+               tokens.begin() + static_cast<std::ptrdiff_t>(subjectStop));
+    const bool objectWord = word.isAnyOf({"what", "who", "which"});
+    const bool nothingAfter = nextSpoken(tokens, subjectStop) >= tokens.size();
+    if (auxSaid && isBe(tokens[aux]) && nothingAfter) {
+        // "where is the station" → 车站在哪里, "what is this" → 这是什么
+        static const QHash<QString, QString> withBe = {
+            {QStringLiteral("where"), QStringLiteral("在哪里")},
+            {QStringLiteral("what"), QStringLiteral("是什么")},
+            {QStringLiteral("who"), QStringLiteral("是谁")},
+            {QStringLiteral("how"), QStringLiteral("怎么样")},
+        };
+        word.chinese = withBe.value(word.english, word.chinese);
+        out.push_back(word);
+        tokens = std::move(out);
+        return;
+    }
+    for (std::size_t i = start + 1; i < subject; ++i) {
+        if (!isBe(tokens[i]) || !auxSaid)
+            out.push_back(tokens[i]); // the auxiliary after the subject: 你能…
+    }
+    if (word.isWord("where") && subjectStop < tokens.size() && isVerbForm(tokens[subjectStop]))
+        word.chinese = QStringLiteral("在哪里");
+    if (word.isWord("how much")) {
+        // "how much does it cost" → 它多少钱
+        for (std::size_t i = subjectStop; i < tokens.size(); ++i) {
+            if (tokens[i].isAnyOf({"cost", "costs"})) {
+                word.chinese = QStringLiteral("多少钱");
+                tokens[i].chinese.clear();
+            }
+        }
+    }
+    if (!objectWord)
+        out.push_back(word);
+    out.insert(out.end(), tokens.begin() + static_cast<std::ptrdiff_t>(subjectStop), tokens.end());
+    if (objectWord)
+        out.push_back(word);
+    tokens = std::move(out);
 }
 
 // "Can you help me?" → 你能帮助我吗？
 void question(Tokens &tokens)
 {
-    const std::size_t start = nextSpoken(tokens, 0);
+    const std::size_t start = nextSpoken(tokens, GlossClauses::opening(tokens));
     if (start >= tokens.size())
         return;
-    if (tokens[start].is(u'q')) {
-        if (tokens[start].isWord("when"))
-            setChinese(tokens[start], QStringLiteral("什么时候"));
+    if (tokens[start].is(u'q') || tokens[start].isWord("when")) {
+        questionWordInPlace(tokens, start);
         return;
     }
     // A "do" or "have" already dropped still makes a yes-or-no question.
-    const bool auxiliaryFirst = !tokens.empty() && (isDo(tokens.front()) || isHave(tokens.front()));
+    const std::size_t opening = GlossClauses::opening(tokens);
+    const bool auxiliaryFirst = opening < tokens.size() && (isDo(tokens[opening]) || isHave(tokens[opening]));
     if (!tokens[start].is(u'x') && !auxiliaryFirst)
         return;
+    // "can you …" → 你能…; "is there …" (有) keeps its place.
     const std::size_t subject = nextSpoken(tokens, start + 1);
-    if (tokens[start].is(u'x') && subject < tokens.size()
-        && (tokens[subject].is(u's') || tokens[subject].kind == GlossToken::Kind::unknown))
-        std::swap(tokens[start], tokens[subject]);
+    const std::size_t subjectStop = subjectEnd(tokens, subject);
+    if (tokens[start].is(u'x') && subjectStop > subject && !tokens[start].english.contains(u' ')) {
+        // "are you coming" → 你在来 (要 for a time to come)
+        const std::size_t verb = nextSpoken(tokens, subjectStop);
+        if (isBe(tokens[start]) && verb < tokens.size() && tokens[verb].inflection == Inflection::ing)
+            tokens[start].chinese = QStringLiteral("在");
+        std::rotate(tokens.begin() + static_cast<std::ptrdiff_t>(start),
+                    tokens.begin() + static_cast<std::ptrdiff_t>(start) + 1,
+                    tokens.begin() + static_cast<std::ptrdiff_t>(subjectStop));
+        GlossMood::plannedFuture(tokens);
+    }
     GlossToken ma;
     ma.english = QStringLiteral("?");
     ma.chinese = QStringLiteral("吗");
@@ -424,17 +724,36 @@ void question(Tokens &tokens)
 
 void GlossGrammar::arrangeClause(Tokens &clause, bool isQuestion)
 {
+    // "… before we change the plan" → 我们改变计划之前，…
+    if (std::optional<GlossClauses::Split> split = GlossClauses::split(clause)) {
+        arrangeClause(split->subordinate, false);
+        arrangeClause(split->main, isQuestion);
+        clause = std::move(split->subordinate);
+        if (!split->main.empty()) {
+            clause.push_back(GlossToken{GlossToken::Kind::punctuation, QStringLiteral(","), QStringLiteral("，"), {}});
+            clause.insert(clause.end(), split->main.begin(), split->main.end());
+        }
+        return;
+    }
+    GlossMood::requests(clause);
     titles(clause);
     auxiliaries(clause, isQuestion);
     be(clause);
+    GlossMood::plannedFuture(clause);
     degrees(clause);
     prepositions(clause);
+    measures(clause);
+    wrapObjects(clause);
     comparisons(clause);
     possessiveOf(clause);
     postpositions(clause);
-    timeToFront(clause);
+    if (!isQuestion)
+        GlossMood::completed(clause);
     if (isQuestion)
         question(clause);
+    placeBeforeVerb(clause);
+    againBeforeVerb(clause);
+    timeToFront(clause);
 }
 
 void GlossGrammar::arrange(Tokens &tokens)
@@ -479,7 +798,8 @@ void GlossGrammar::arrange(Tokens &tokens)
         if (mark != u",")
             sentenceStart = out.size();
     }
-    flushClause(false);
+    // The recogniser writes no question mark: a line that opens like a question is one.
+    flushClause(out.size() == sentenceStart && GlossClauses::asksQuestion(clause));
     tokens = std::move(out);
 }
 

@@ -41,9 +41,9 @@ private slots:
         QTest::newRow("inflections") << "Teams met engineers"
                                      << "团队met工程师";
         QTest::newRow("unknown words and numbers stay") << "Anna has 3.5 million"
-                                                        << "Anna有3.5 million";
+                                                        << "Anna有350万";
         QTest::newRow("contractions") << "It's not Bob's team, don't worry"
-                                      << "它是不Bob的团队，不担心";
+                                      << "它是不Bob的团队，别担心";
         QTest::newRow("chinese passes through") << "team 你好."
                                                 << "团队你好。";
     }
@@ -90,11 +90,11 @@ private slots:
         QTest::newRow("keys") << "my keys"
                               << "我的钥匙";
         QTest::newRow("irregular past") << "I lost"
-                                        << "我丢";
+                                        << "我丢了";
         QTest::newRow("everyday verb") << "drink"
                                        << "喝";
         QTest::newRow("clubs") << "two clubs"
-                               << "两俱乐部";
+                               << "两个俱乐部";
         QTest::newRow("time phrase") << "last spring"
                                      << "去年春天";
         QTest::newRow("time phrase 2") << "tomorrow morning"

@@ -22,9 +22,9 @@ private slots:
         QTest::newRow("do not have") << "We don't have enough time."
                                      << "我们没有足够时间。";
         QTest::newRow("have been to") << "He has been to more than thirty countries."
-                                      << "他去过超过三十国家。";
+                                      << "他去过超过三十个国家。";
         QTest::newRow("has been, contracted") << "It's been raining all week."
-                                              << "一整周它一直下雨。";
+                                              << "它一整周一直下雨。";
         QTest::newRow("be before -ing") << "She is working."
                                         << "她在工作。";
         QTest::newRow("be before an adjective") << "The coffee is hot."
@@ -38,26 +38,93 @@ private slots:
         QTest::newRow("for before the rest") << "Thanks for your help."
                                              << "谢谢你的帮助。";
         // Reorderings
-        QTest::newRow("time to the front") << "I'll call you tomorrow morning."
-                                           << "明天早上我会打电话你。";
+        QTest::newRow("time after the subject") << "I'll call you tomorrow morning."
+                                                << "我明天早上会打电话你。";
         QTest::newRow("time after a preposition stays") << "It is colder than yesterday."
                                                         << "它比昨天更冷。";
         QTest::newRow("A of B") << "Tell me about the history of China."
                                 << "告诉我关于China的历史。";
         QTest::newRow("postposition") << "Let's meet in front of the station."
-                                      << "让我们见面车站前面。";
+                                      << "我们在车站前面见面吧。";
         QTest::newRow("title after the name") << "Mr. Brown will join the call later."
-                                              << "以后Brown先生会加入电话。";
+                                              << "Brown先生稍后会加入电话。";
         QTest::newRow("please first") << "Could you share your screen, please?"
-                                      << "请你可以分享你的屏幕吗？";
+                                      << "请你可以共享你的屏幕吗？";
         QTest::newRow("do-question") << "Do you want to have lunch together?"
                                      << "你想吃午饭一起吗？";
         QTest::newRow("perfect question") << "Have you seen the new movie?"
                                           << "你看到过新电影吗？";
-        QTest::newRow("question word, no 吗") << "Where did you buy those shoes?"
-                                              << "哪里你买那些鞋？";
-        QTest::newRow("clock time stays") << "The shop opens at nine."
-                                          << "商店打开九点。";
+        QTest::newRow("question word in place, no 吗") << "Where did you buy those shoes?"
+                                                       << "你在哪里买那些鞋？";
+        QTest::newRow("clock time after the subject") << "The shop opens at nine."
+                                                      << "商店九点打开。";
+        // Phrasal verbs and set phrases, inflected and with their object inside
+        QTest::newRow("phrasal verb") << "We had to put off the launch."
+                                      << "我们不得不推迟发布。";
+        QTest::newRow("object inside") << "Could you turn the music down?"
+                                       << "你可以调小音乐吗？";
+        QTest::newRow("it inside") << "Please turn it down."
+                                   << "请调小。";
+        QTest::newRow("past, object wrapped") << "She let me down."
+                                              << "她让我失望。";
+        QTest::newRow("past of a phrasal verb") << "We ran out of time."
+                                                << "我们用完了时间。";
+        QTest::newRow("linking phrase") << "On the other hand, it is cheap."
+                                        << "另一方面，它很便宜。";
+        // Numbers, money, dates, times and measure words
+        QTest::newRow("money") << "The bag costs two hundred and forty dollars."
+                               << "包花费二百四十美元。";
+        QTest::newRow("date and clock time") << "The class starts at 9 a.m. on May 21st."
+                                             << "课5月21日上午9点开始。";
+        QTest::newRow("age") << "My son is 25 years old."
+                             << "我的儿子25岁。";
+        QTest::newRow("label number") << "The train leaves from platform two."
+                                      << "火车从二号站台离开。";
+        QTest::newRow("measure word") << "He has three cars."
+                                      << "他有三辆车。";
+        QTest::newRow("measure after a demonstrative") << "I like this phone."
+                                                       << "我喜欢这部手机。";
+        QTest::newRow("about before an amount") << "it is about ten dollars"
+                                                << "它是大约十美元";
+        // Senses
+        QTest::newRow("office sense") << "the new model uses less memory"
+                                      << "新模型用更少内存";
+        QTest::newRow("month, not a verb") << "We meet in May."
+                                           << "我们5月见面。";
+        QTest::newRow("place name") << "I like Tokyo."
+                                    << "我喜欢东京。";
+        QTest::newRow("free of charge") << "The museum is free."
+                                        << "博物馆免费。";
+        QTest::newRow("free time") << "I am free."
+                                   << "我有空。";
+        // Questions without a question mark
+        QTest::newRow("recognised yes-no question") << "can you help me"
+                                                    << "你能帮助我吗";
+        QTest::newRow("recognised question word") << "what time does the class start"
+                                                  << "课几点开始";
+        // Titles only before a name
+        QTest::newRow("title as a noun") << "The professor says no."
+                                         << "教授说不。";
+        QTest::newRow("title before a recognised name") << "dr lee will call"
+                                                        << "lee博士会打电话";
+        // Clause order
+        QTest::newRow("time clause first") << "Call me before you leave."
+                                           << "你离开之前，打电话我。";
+        QTest::newRow("condition first") << "tell me if you have questions"
+                                         << "如果你有问题，告诉我";
+        QTest::newRow("place before the verb") << "I read a book in the park."
+                                               << "我在公园里读书。";
+        // Tense and mood
+        QTest::newRow("don't as a request") << "Don't worry."
+                                            << "别担心。";
+        QTest::newRow("let's") << "Let's go home."
+                               << "我们回家吧。";
+        QTest::newRow("planned future") << "I'm leaving tomorrow."
+                                        << "我明天要离开。";
+        QTest::newRow("completed action") << "He bought a car."
+                                          << "他买了车。";
+        QTest::newRow("no 了 after a negation") << "He didn't buy a car."
+                                                << "他没有买车。";
     }
 
     void sentences()

@@ -1,0 +1,76 @@
+#include "Platform/Translation/GlossClauses.h"
+#include "Platform/Translation/GlossGrammar.h"
+#include "Support/GlossFixture.h"
+
+#include <QtTest>
+
+class TestGlossClauses : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Lines as the recogniser writes them: no capitals, no question mark.
+    void asksQuestion_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("question");
+        QTest::newRow("auxiliary and subject") << "can you help me" << true;
+        QTest::newRow("do") << "do you want to come" << true;
+        QTest::newRow("be") << "are you ready" << true;
+        QTest::newRow("there") << "is there a bank near here" << true;
+        QTest::newRow("after a filler") << "so can we start" << true;
+        QTest::newRow("question word and auxiliary") << "what time does it start" << true;
+        QTest::newRow("when and auxiliary") << "when does the shop close" << true;
+        QTest::newRow("statement") << "we can start now" << false;
+        QTest::newRow("when opening a clause") << "when you finish call me" << false;
+        QTest::newRow("request") << "please send it to me" << false;
+        QTest::newRow("let's") << "let's go" << false;
+    }
+
+    void asksQuestion()
+    {
+        GLOSS_FIXTURE_DICTIONARY(dictionary);
+        QFETCH(QString, line);
+        QTEST(GlossClauses::asksQuestion(dictionary->tokens(line)), "question");
+    }
+
+    void split_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("subordinate"); // empty: not split
+        QTest::addColumn<QString>("main");
+        QTest::newRow("before a clause") << "call me before you leave"
+                                         << "你离开之前"
+                                         << "打电话我";
+        QTest::newRow("when") << "call me when you leave"
+                              << "你离开的时候"
+                              << "打电话我";
+        QTest::newRow("if") << "tell me if you have questions"
+                            << "如果你有问题"
+                            << "告诉我";
+        QTest::newRow("two verb phrases") << "finish the report and go home"
+                                          << "完成报告"
+                                          << "然后回家";
+        QTest::newRow("before a noun phrase") << "call me before the meeting"
+                                              << ""
+                                              << "";
+        QTest::newRow("nouns joined by and") << "bread and milk"
+                                             << ""
+                                             << "";
+    }
+
+    void split()
+    {
+        GLOSS_FIXTURE_DICTIONARY(dictionary);
+        QFETCH(QString, line);
+        QFETCH(QString, subordinate);
+        const auto split = GlossClauses::split(dictionary->tokens(line));
+        QCOMPARE(split.has_value(), !subordinate.isEmpty());
+        if (!split)
+            return;
+        QCOMPARE(GlossGrammar::render(split->subordinate), subordinate);
+        QTEST(GlossGrammar::render(split->main), "main");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGlossClauses)
+#include "tst_GlossClauses.moc"
