@@ -64,6 +64,26 @@ private slots:
             QVERIFY2(!line.contains(QStringLiteral("❌")), qPrintable(line));
     }
 
+    void hushCutsALineOff()
+    {
+        SinkMonitor monitor(PulseTestServer::outputSink);
+        QVERIFY(monitor.isRecording());
+        QTRY_VERIFY(monitor.heardSoFar().size() > 10);
+        Pronouncer::say(QStringLiteral("A long line that goes on for a good many seconds, far longer than it takes "
+                                       "the window that asked for it to go away, and then some more words."));
+        QTRY_VERIFY_WITH_TIMEOUT(!monitor.heardSoFar().isEmpty() && monitor.heardSoFar().last() > 0.02, 15000);
+        Pronouncer::hush();
+        // Within moments, and for good.
+        const auto silent = [&monitor] {
+            const QList<double> levels = monitor.heardSoFar();
+            return levels.size() > 50
+                   && std::all_of(levels.end() - 50, levels.end(), [](double l) { return l < 0.01; });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(silent(), 10000);
+        QTest::qWait(2000);
+        QVERIFY(silent());
+    }
+
     void withoutASoundOutputItSaysSo()
     {
         const QStringList before = DiagnosticsLog::shared().recentLines(200);
