@@ -1,6 +1,5 @@
 # Every library of the stack, found once so that each folder only links them.
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network DBus Svg Multimedia
-             TextToSpeech Concurrent Test)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network DBus Svg Multimedia Concurrent Test)
 find_package(QCoro6 REQUIRED COMPONENTS Core Network DBus)
 # Clang 16 has C++20 coroutines without flags; QCoro's macro would add the deprecated -fcoroutines-ts.
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
@@ -39,3 +38,12 @@ find_path(CLD2_INCLUDE_DIR NAMES cld2/public/compact_lang_det.h REQUIRED)
 add_library(cld2 UNKNOWN IMPORTED)
 set_target_properties(cld2 PROPERTIES IMPORTED_LOCATION "${CLD2_LIBRARY}"
                       INTERFACE_INCLUDE_DIRECTORIES "${CLD2_INCLUDE_DIR}")
+
+# Reading aloud: flite's US English voice, synthesised in the process.
+find_path(FLITE_INCLUDE_DIR NAMES flite.h PATH_SUFFIXES flite REQUIRED)
+add_library(flite_voice INTERFACE)
+foreach(part flite_cmu_us_slt flite_cmulex flite_usenglish flite)
+  find_library(FLITE_${part}_LIBRARY NAMES ${part} REQUIRED)
+  target_link_libraries(flite_voice INTERFACE "${FLITE_${part}_LIBRARY}")
+endforeach()
+target_include_directories(flite_voice SYSTEM INTERFACE "${FLITE_INCLUDE_DIR}")

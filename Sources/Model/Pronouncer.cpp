@@ -22,9 +22,26 @@ void Pronouncer::speak(const QString &word)
     m_synthesizer->speak(word, QString::fromLatin1(kLanguage), kRate);
 }
 
+void Pronouncer::stop()
+{
+    if (m_synthesizer && m_synthesizer->isAvailable())
+        m_synthesizer->stopImmediately();
+}
+
+namespace {
+// Kept for the life of the process; never destroyed after the application object is gone.
+Pronouncer *sharedPronouncer = nullptr;
+} // namespace
+
 void Pronouncer::say(const QString &word)
 {
-    // Kept for the life of the process; never destroyed after the application object is gone.
-    static Pronouncer *shared = new Pronouncer([] { return std::make_unique<FliteSpeechSynthesizer>(); });
-    shared->speak(word);
+    if (!sharedPronouncer)
+        sharedPronouncer = new Pronouncer([] { return std::make_unique<FliteSpeechSynthesizer>(); });
+    sharedPronouncer->speak(word);
+}
+
+void Pronouncer::hush()
+{
+    if (sharedPronouncer)
+        sharedPronouncer->stop();
 }

@@ -20,9 +20,13 @@ public:
     explicit Pronouncer(Factory factory);
 
     void speak(const QString &word);
+    // Cuts off what is being said.
+    void stop();
 
     // Through the process-wide pronouncer, which uses flite.
     static void say(const QString &word);
+    // Silences the process-wide pronouncer (its view went away, a conversation starts).
+    static void hush();
 
 private:
     Factory m_factory;

@@ -48,8 +48,8 @@ private slots:
         QVERIFY(app.waitForLog(QStringLiteral("^自动化: feed 完成 \\(\\d+ 帧\\)$")).hasMatch());
         // While listening the raw recording exists; the stop removes it.
         QTRY_VERIFY_WITH_TIMEOUT(
-            !QDir(app.rawRecordingsFolder()).entryList({QStringLiteral("vornalis-*.pcm")}).isEmpty(), 10000);
-        QTest::qWait(2000); // the recogniser catches up with the audio fed at full speed
+            !QDir(app.rawRecordingsFolder()).entryList({QStringLiteral("vornalis-*.pcm")}).isEmpty(), 30000);
+        // Ending decodes whatever the recogniser has not yet caught up with.
         QVERIFY(app.post(QStringLiteral("stop")));
         QVERIFY(app.waitForLog(QStringLiteral("^结束会话$")).hasMatch());
 

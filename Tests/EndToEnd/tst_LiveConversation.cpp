@@ -3,12 +3,14 @@
 
 #include "ConversationChecks.h"
 #include "Support/EndToEndApp.h"
+#include "Support/WindowPixels.h"
 
 #include <QJsonArray>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
 
 using namespace ConversationChecks;
+using namespace WindowPixels;
 
 class TestLiveConversation : public QObject {
     Q_OBJECT
@@ -35,7 +37,9 @@ private slots:
         QVERIFY(app.waitForLog(QStringLiteral("^自动化: start source=system$")).hasMatch());
         QVERIFY(app.waitForLog(QStringLiteral("^系统声音采集启动")).hasMatch());
         QVERIFY(app.pulse().play(wav, PulseTestServer::outputSink));
-        QTest::qWait(2000);
+        // The capture has heard it all once its lines are in the live list.
+        app.snapshotWhen(QStringLiteral("heard"),
+                         [&sentences](const QImage &image) { return rowsWithChinese(image) >= sentences.size(); });
         QVERIFY(app.post(QStringLiteral("stop")));
 
         const QJsonObject record = app.finishedConversation();
@@ -80,7 +84,7 @@ private slots:
         QVERIFY(app.waitForLog(QStringLiteral("^自动化: feed mine.wav → 我 16000Hz 实时$")).hasMatch());
         QVERIFY(app.pulse().play(sinkFile, PulseTestServer::outputSink));
         QVERIFY(app.waitForLog(QStringLiteral("^自动化: feed 完成")).hasMatch());
-        QTest::qWait(2000);
+        app.snapshotWhen(QStringLiteral("heard"), [](const QImage &image) { return rowsWithChinese(image) >= 2; });
         QVERIFY(app.post(QStringLiteral("stop")));
 
         const QJsonArray segments = lines(app.finishedConversation());

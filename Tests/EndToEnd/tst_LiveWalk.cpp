@@ -38,20 +38,6 @@ int showOtherWindow(int argc, char **argv)
     return application.exec();
 }
 
-// Lines of English ("muted") with a line of Chinese ("ink") right under them, between the
-// toolbar and the status bar of a snapshot of the main window.
-int rowsWithChinese(const QImage &window)
-{
-    const QRect list(0, 75, window.width() - 16, window.height() - 125);
-    const auto english = bandsOf(window, qRgb(0x9C, 0x90, 0x83), list, 3);
-    const auto chinese = bandsOf(window, qRgb(0x3F, 0x38, 0x2F), list, 3);
-    return int(std::count_if(chinese.begin(), chinese.end(), [&english](const std::pair<int, int> &line) {
-        return std::any_of(english.begin(), english.end(), [&line](const std::pair<int, int> &above) {
-            return above.second < line.first && line.first - above.second < 30;
-        });
-    }));
-}
-
 // Kept in the build folder beside the gallery, for people to look at.
 void keep(const QImage &image, const QString &name)
 {
@@ -112,14 +98,10 @@ private slots:
 
         // Each row: the English in "muted", its Chinese right under it in "ink". Translation may
         // lag the recogniser: look again until all three are there.
-        QImage live;
-        int chinese = 0;
-        for (int attempt = 0; attempt < 15 && chinese < 3; ++attempt) {
-            QTest::qWait(attempt == 0 ? 1500 : 2000);
-            live = app.snapshot(QStringLiteral("live"));
-            QVERIFY(!live.isNull());
-            chinese = rowsWithChinese(live);
-        }
+        const QImage live =
+            app.snapshotWhen(QStringLiteral("live"), [](const QImage &image) { return rowsWithChinese(image) >= 3; });
+        QVERIFY(!live.isNull());
+        const int chinese = rowsWithChinese(live);
         keep(live, QStringLiteral("live-rows"));
         QVERIFY2(chinese >= 3, qPrintable(QStringLiteral("%1 rows with a Chinese line in the list").arg(chinese)));
 
@@ -131,28 +113,30 @@ private slots:
         from = app.messages().size();
         QVERIFY(app.xdotool({"mousemove", "--window", mainId, QString::number(stripButtonX),
                              QString::number(pause.center().y()), "click", "1"}));
-        QVERIFY(app.waitForLog(QStringLiteral("^悬浮字幕条已打开$"), 15000, from).hasMatch());
+        QVERIFY(app.waitForLog(QStringLiteral("^悬浮字幕条已打开$"), 30000, from).hasMatch());
         const QString stripId = app.windowNamed(QStringLiteral("悬浮字幕条"));
         QVERIFY2(!stripId.isEmpty(), "the strip window is not on the display");
-        // Opening it left the focus with the main window.
-        QTest::qWait(500);
+        // Opening it left the focus with the main window, also once the window manager has mapped it.
+        QVERIFY(app.xdotool({"search", "--sync", "--onlyvisible", "--name", "^悬浮字幕条$"}));
         QCOMPARE(app.xdotool({"getactivewindow"}).value_or(QString()), mainId);
 
         // Back to the other program: the strip stays above it.
         QVERIFY(app.xdotool({"mousemove", "5", "1000"}));
         QVERIFY(app.xdotool({"windowactivate", "--sync", otherId}));
-        QTest::qWait(800);
         const QRect strip = app.windowGeometry(stripId);
         const QRect overlap = strip & app.windowGeometry(otherId);
         QVERIFY2(overlap.width() > 600 && overlap.height() > 100, "the strip is not over the other window");
-        const QImage shot = app.screenshot(app.root() + QStringLiteral("/screen.png"));
-        QVERIFY2(!shot.isNull(), "no picture of the screen");
-        keep(shot, QStringLiteral("strip-over-window"));
-
-        // Where the two meet, the strip's dark glass covers the other window's blue.
+        // Where the two meet, the strip's dark glass covers the other window's blue, once the
+        // window manager has restacked them and both have drawn.
         const auto dark = [](QRgb pixel) { return qGray(pixel) < 60; };
-        const int covered = pixelsWhere(shot, overlap, dark);
         const int area = overlap.width() * overlap.height();
+        const QString screen = app.root() + QStringLiteral("/screen.png");
+        QImage shot;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            // NOLINTNEXTLINE(bugprone-assignment-in-if-condition): each try takes a new picture
+            !(shot = app.screenshot(screen)).isNull() && pixelsWhere(shot, overlap, dark) > area * 3 / 4, 60000);
+        keep(shot, QStringLiteral("strip-over-window"));
+        const int covered = pixelsWhere(shot, overlap, dark);
         QVERIFY2(covered > area * 3 / 4, qPrintable(QStringLiteral("%1 of %2 pixels dark").arg(covered).arg(area)));
         // The newest line's Chinese is the only text drawn in full white; the line before it and
         // the English are dimmer.

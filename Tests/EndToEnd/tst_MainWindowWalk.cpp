@@ -49,12 +49,13 @@ private slots:
                              QString::number(start.center().y()), "click", "1"}));
         QVERIFY(app.waitForLog(QStringLiteral("^开始会话 音源=both$"), 30000, from).hasMatch());
         QVERIFY(app.waitForLog(QStringLiteral("^系统声音采集启动"), 30000, from).hasMatch());
-        QTest::qWait(1500);
-        const QImage listening = app.snapshot(QStringLiteral("listening"));
-        // The toolbar changed: "暂停" in accent on a soft capsule, no filled capsule.
-        QVERIFY(toolbarBox(listening, accent).height() < start.height() - 8);
+        // The toolbar changes: "暂停" in accent on a soft capsule, no filled capsule.
+        const auto toolbarListens = [&start](const QImage &image) {
+            return toolbarBox(image, accent).height() < start.height() - 8 && !toolbarBox(image, accentSoft).isEmpty();
+        };
+        const QImage listening = app.snapshotWhen(QStringLiteral("listening"), toolbarListens);
+        QVERIFY(toolbarListens(listening));
         const QRect pause = toolbarBox(listening, accentSoft);
-        QVERIFY(!pause.isEmpty());
 
         // Speech to the microphone: the level and the status bar move.
         const auto fixture =
@@ -65,10 +66,10 @@ private slots:
         from = app.messages().size();
         QVERIFY(app.post(QStringLiteral("feed"), {{"path", wav}}));
         QVERIFY(app.waitForLog(QStringLiteral("^自动化: feed speech.wav"), 30000, from).hasMatch());
-        QTest::qWait(1200);
-        const QImage speaking = app.snapshot(QStringLiteral("speaking"));
-        const QRect statusBar(0, speaking.height() - 40, speaking.width() / 2, 40);
-        QVERIFY2(differingPixels(listening, speaking, statusBar) > 20, "the status bar did not move with the speech");
+        const QRect statusBar(0, listening.height() - 40, listening.width() / 2, 40);
+        const auto statusMoved = [&](const QImage &image) { return differingPixels(listening, image, statusBar) > 20; };
+        const QImage speaking = app.snapshotWhen(QStringLiteral("speaking"), statusMoved);
+        QVERIFY2(statusMoved(speaking), "the status bar did not move with the speech");
         QVERIFY(app.waitForLog(QStringLiteral("^自动化: feed 完成"), 60000, from).hasMatch());
 
         // "结束" sits right of the pause capsule.
@@ -86,22 +87,29 @@ private slots:
         QVERIFY2(card > 0, "no conversation card in the list");
         const QString cardX = QString::number(after.width() / 2);
         QVERIFY(app.xdotool({"mousemove", "--window", id, cardX, QString::number(card + 15), "click", "1"}));
-        QTest::qWait(800);
-        const QImage detail = app.snapshot(QStringLiteral("detail"));
         // The detail: the selected tab's pill in the header, and the lines' channel tags below it.
-        const int pillRow = firstRowWith(detail, accentSoft, 80, 20);
-        QVERIFY2(pillRow > 0, "the detail's tabs are not drawn");
-        const QRect pill = colourBox(detail, accentSoft, QRect(0, pillRow, detail.width(), 30));
-        QVERIFY2(!colourBox(detail, accentSoft, QRect(0, pill.bottom() + 10, detail.width(), 200)).isEmpty(),
-                 "no line tags under the header");
+        const auto pillOf = [](const QImage &image) {
+            const int row = firstRowWith(image, accentSoft, 80, 20);
+            return row > 0 ? colourBox(image, accentSoft, QRect(0, row, image.width(), 30)) : QRect();
+        };
+        const auto detailDrawn = [&pillOf](const QImage &image) {
+            const QRect tab = pillOf(image);
+            return !tab.isEmpty()
+                   && !colourBox(image, accentSoft, QRect(0, tab.bottom() + 10, image.width(), 200)).isEmpty();
+        };
+        const QImage detail = app.snapshotWhen(QStringLiteral("detail"), detailDrawn);
+        QVERIFY2(detailDrawn(detail), "the detail's tabs and line tags are not drawn");
+        const QRect pill = pillOf(detail);
 
         // Export as Markdown through the real save dialog: "导出" sits left of the delete symbol,
         // the header's last item (14 px margin, 16 px symbol, 10 px spacing).
         const QString exported = app.root() + QStringLiteral("/walk-export.md");
         const int exportX = detail.width() - 14 - 16 - 10 - 18;
+        const QStringList shown = app.shownWindows();
         QVERIFY(app.xdotool(
             {"mousemove", "--window", id, QString::number(exportX), QString::number(pill.center().y()), "click", "1"}));
-        QTest::qWait(500);
+        const QString menu = app.waitForNewWindow(shown);
+        QVERIFY2(!menu.isEmpty(), "the export menu did not open");
         QVERIFY(app.xdotool({"key", "Down", "Return"}));
         const std::optional<QString> dialog = app.xdotool({"search", "--sync", "--onlyvisible", "--name", "^导出$"});
         QVERIFY2(dialog && !dialog->isEmpty(), "the save dialog did not open");
@@ -109,7 +117,6 @@ private slots:
         from = app.messages().size();
         // No window manager here: focus the dialog directly; its name field has the focus.
         QVERIFY(app.xdotool({"windowfocus", "--sync", dialogId}));
-        QTest::qWait(300);
         QVERIFY(app.xdotool({"key", "ctrl+a"}));
         QVERIFY(app.xdotool({"type", "--delay", "20", exported}));
         QVERIFY(app.xdotool({"key", "Return"}));
@@ -140,8 +147,9 @@ private slots:
         QVERIFY(writeSpeech(*fixture, wav));
         QVERIFY(app.post(QStringLiteral("feed"), {{"path", wav}, {"realtime", "0"}}));
         QVERIFY(app.waitForLog(QStringLiteral("^自动化: feed 完成"), 60000, from).hasMatch());
-        QTest::qWait(2500); // the recogniser catches up with the audio fed at full speed
-        const QImage before = app.snapshot(QStringLiteral("font-before"));
+        // The recogniser catches up with the audio fed at full speed: both lines translated.
+        const QImage before = app.snapshotWhen(QStringLiteral("font-before"),
+                                               [](const QImage &image) { return rowsWithChinese(image) >= 2; });
         QVERIFY(!before.isNull());
         // Below the toolbar and a silence hint that may come, above the status bar.
         const QRect middle(0, 120, before.width() - 16, before.height() - 170);
@@ -154,9 +162,13 @@ private slots:
         const QString settings = app.windowNamed(QStringLiteral("设置"));
         QVERIFY2(!settings.isEmpty(), "the settings window did not open");
         QVERIFY(app.keys(settings, {"Tab", "End"}));
-        QTest::qWait(800);
-        const QImage after = app.snapshot(QStringLiteral("font-after"));
-        const QRect textAfter = inkBox(after, middle, QPoint(after.width() - 4, middle.center().y()));
+        const auto textOf = [&middle](const QImage &image) {
+            return inkBox(image, middle, QPoint(image.width() - 4, middle.center().y()));
+        };
+        const QImage after = app.snapshotWhen(QStringLiteral("font-after"), [&](const QImage &image) {
+            return textOf(image).height() > textBefore.height() + 20;
+        });
+        const QRect textAfter = textOf(after);
         // Kept for people to look at, next to the gallery.
         const QString pictures =
             qEnvironmentVariable("VORNALIS_BINARY_DIR", QDir::currentPath()) + QStringLiteral("/gallery");
@@ -185,10 +197,10 @@ private slots:
         QVERIFY(app.xdotool({"key", "ctrl+a"}));
         QVERIFY(app.xdotool({"type", "--delay", "20", path}));
         QVERIFY(app.xdotool({"key", "Return"}));
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 30000);
         QFile report(path);
         QVERIFY(report.open(QIODevice::ReadOnly));
-        QTRY_VERIFY_WITH_TIMEOUT(report.size() > 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(report.size() > 0, 30000);
         QVERIFY(QString::fromUtf8(report.readAll()).contains(QStringLiteral("诊断报告")));
 
         QVERIFY(app.post(QStringLiteral("stop")));

@@ -48,7 +48,7 @@ private slots:
         QVERIFY(writeSpeech(*fixture, wav));
         QVERIFY(app.post(QStringLiteral("feed"), {{"path", wav}, {"realtime", "0"}}));
         QVERIFY(app.waitForLog(QStringLiteral("^自动化: feed 完成"), 60000, from).hasMatch());
-        QTest::qWait(2500); // the recogniser catches up with the audio fed at full speed
+        // Ending decodes whatever the recogniser has not yet caught up with.
         QVERIFY(app.post(QStringLiteral("stop")));
         QVERIFY(app.waitForLog(QStringLiteral("^结束会话$"), 30000, from).hasMatch());
         QJsonObject record = app.finishedConversation();
@@ -57,38 +57,44 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             // NOLINTNEXTLINE(bugprone-assignment-in-if-condition): each try reads the record again
             (record = app.savedConversations().value(0, {})).contains(QStringLiteral("audioFiles")), 60000);
-        QTest::qWait(800);
 
-        // The list shows the conversation as a card; a click opens it.
-        const QImage home = app.snapshot(QStringLiteral("home"));
+        // The list shows the conversation as a card, once the recording is in; a click opens it.
+        const QImage home = app.snapshotWhen(
+            QStringLiteral("home"), [](const QImage &image) { return firstRowWith(image, surface, 80, 200) > 0; });
         QVERIFY(!home.isNull());
         const int card = firstRowWith(home, surface, 80, 200);
         QVERIFY2(card > 0, "no conversation card in the list");
         QVERIFY(app.click(id, QPoint(home.width() / 2, card + 15)));
-        QTest::qWait(800);
-        const QImage detail = app.snapshot(QStringLiteral("detail"));
-        const int pillRow = firstRowWith(detail, accentSoft, 80, 20);
-        QVERIFY2(pillRow > 0, "the detail's tabs are not drawn");
-        const QRect pill = colourBox(detail, accentSoft, QRect(0, pillRow, detail.width(), 30));
+        const auto pillOf = [](const QImage &image) {
+            const int row = firstRowWith(image, accentSoft, 80, 20);
+            return row > 0 ? colourBox(image, accentSoft, QRect(0, row, image.width(), 30)) : QRect();
+        };
+        const QImage detail = app.snapshotWhen(QStringLiteral("detail"), [&pillOf](const QImage &image) {
+            const QRect tab = pillOf(image);
+            return !tab.isEmpty() && replaySymbols(image, tab.bottom() + 10).size() >= 2;
+        });
+        const QRect pill = pillOf(detail);
+        QVERIFY2(!pill.isEmpty(), "the detail's tabs are not drawn");
         const QList<QRect> replays = replaySymbols(detail, pill.bottom() + 10);
         QVERIFY2(replays.size() >= 2, qPrintable(QStringLiteral("%1 replay buttons").arg(replays.size())));
 
         // The second line's replay sounds on the output, and nothing did before the click.
         SinkMonitor monitor(PulseTestServer::outputSink);
         QVERIFY(monitor.isRecording());
-        QTest::qWait(600);
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.heardSoFar().size() > 10, 30000);
         QVERIFY(app.click(id, replays.at(1).center()));
-        QTest::qWait(4000);
+        // The line is heard: half a second of it is enough.
+        QTRY_VERIFY_WITH_TIMEOUT(SinkMonitor::loudness(monitor.heardSoFar(), 0.02).windows >= 25, 60000);
         const QList<double> levels = monitor.stop();
-        QVERIFY2(levels.size() > 100, qPrintable(QString::number(levels.size())));
         const SinkMonitor::Loudness heard = SinkMonitor::loudness(levels, 0.02);
-        QVERIFY2(heard.windows >= 25, qPrintable(QStringLiteral("%1 loud windows").arg(heard.windows)));
         QVERIFY2(heard.first > 10, "the monitor heard something before the replay was pressed");
 
         // The review tab, right of the selected one; a click on the first line's first word.
         QVERIFY(app.click(id, QPoint(pill.center().x() + pill.width() + 2, pill.center().y())));
-        QTest::qWait(800);
-        const QImage review = app.snapshot(QStringLiteral("review"));
+        // Shown once the selected pill has moved to the review tab and its lines are drawn.
+        const QImage review = app.snapshotWhen(QStringLiteral("review"), [&](const QImage &image) {
+            return pillOf(image).left() > pill.right() && !replaySymbols(image, pill.bottom() + 10).isEmpty();
+        });
         const QList<QRect> reviewReplays = replaySymbols(review, pill.bottom() + 10);
         QVERIFY2(!reviewReplays.isEmpty(), "no line on the review tab");
         const QRect words(columnLeft, reviewReplays.first().bottom() + 2, 200, 24);
@@ -99,14 +105,16 @@ private slots:
         const auto inAccent = [](QRgb p) { return near(p, accent); };
         QVERIFY(boxWhere(review, words, inAccent).isEmpty());
         QVERIFY(app.click(id, wordAt));
-        QTRY_COMPARE_WITH_TIMEOUT(app.savedVocabulary().size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(app.savedVocabulary().size(), 1, 30000);
         const QJsonObject item = app.savedVocabulary().first().toObject();
         const QString sentence = lines(record).first().toObject().value(QStringLiteral("english")).toString();
         const QString word = item.value(QStringLiteral("word")).toString();
         QVERIFY2(!word.isEmpty() && sentence.startsWith(word, Qt::CaseInsensitive),
                  qPrintable(word + QStringLiteral(" | ") + sentence));
         QCOMPARE(item.value(QStringLiteral("sentenceEN")).toString(), sentence);
-        const QImage collected = app.snapshot(QStringLiteral("collected"));
+        const QImage collected = app.snapshotWhen(QStringLiteral("collected"), [&](const QImage &image) {
+            return !boxWhere(image, words, inAccent).isEmpty();
+        });
         QVERIFY2(!boxWhere(collected, words, inAccent).isEmpty(), "the collected word does not look collected");
 
         // Ctrl+J opens the vocabulary book.

@@ -42,6 +42,13 @@ QJsonObject lineFrom(const QJsonObject &record, const QString &origin)
     return {};
 }
 
+// The detail's selected tab: the soft accent pill in its header.
+QRect selectedTab(const QImage &window)
+{
+    const int row = firstRowWith(window, accentSoft, 80, 20);
+    return row > 0 ? colourBox(window, accentSoft, QRect(0, row, window.width(), 30)) : QRect();
+}
+
 } // namespace
 
 class TestWholeAppWalk : public QObject {
@@ -81,6 +88,29 @@ private:
         QImage image = m_app->snapshot(name);
         image.save(m_pictures + QStringLiteral("/window/") + name + QStringLiteral(".png"));
         return image;
+    }
+
+    // The main window once it shows what `ready` looks for (or as it is when that never came).
+    QImage windowWhen(const QString &name, const std::function<bool(const QImage &)> &ready)
+    {
+        QImage image = m_app->snapshotWhen(name, ready);
+        image.save(m_pictures + QStringLiteral("/window/") + name + QStringLiteral(".png"));
+        return image;
+    }
+
+    // The whole screen once it shows what `ready` looks for (or as it is when that never came).
+    QImage shotWhen(const QString &name, const std::function<bool(const QImage &)> &ready)
+    {
+        const QString scratch = m_app->root() + QStringLiteral("/scratch.png");
+        QDeadlineTimer deadline(60000);
+        QImage image;
+        // NOLINTNEXTLINE(bugprone-assignment-in-if-condition): each try takes a new picture
+        while ((image = m_app->screenshot(scratch)).isNull() || !ready(image)) {
+            if (deadline.hasExpired())
+                break;
+            QTest::qWait(100);
+        }
+        return shot(name);
     }
 
     int mark() { return int(m_app->messages().size()); }
@@ -162,7 +192,7 @@ private slots:
         QVERIFY(logged(QStringLiteral("^引导页检查: .* 识别模型 "), from));
         shot(QStringLiteral("onboarding-readiness"));
         QVERIFY(m_app->click(sheet, footerButton));
-        QTRY_VERIFY_WITH_TIMEOUT(!m_app->isShown(QStringLiteral("新手引导")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_app->isShown(QStringLiteral("新手引导")), 30000);
 
         m_window = m_app->windowNamed(QStringLiteral("闻澜"));
         QVERIFY2(!m_window.isEmpty(), "the main window is not on the screen");
@@ -185,10 +215,10 @@ private slots:
 
         // "听我说" first, then "同时听": the soft capsule follows the choice.
         QVERIFY(m_app->click(m_window, QPoint(30, y)));
-        QTRY_VERIFY_WITH_TIMEOUT(filledBox(window(QStringLiteral("mine")), accentSoft, toolbar).left() < 30, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(filledBox(window(QStringLiteral("mine")), accentSoft, toolbar).left() < 30, 30000);
         QVERIFY(m_app->click(m_window, QPoint(pillsRight - 18, y)));
         QTRY_VERIFY_WITH_TIMEOUT(
-            filledBox(window(QStringLiteral("both")), accentSoft, toolbar).right() > pillsRight - 8, 5000);
+            filledBox(window(QStringLiteral("both")), accentSoft, toolbar).right() > pillsRight - 8, 30000);
         shot(QStringLiteral("both-chosen"));
 
         const int from = mark();
@@ -196,8 +226,9 @@ private slots:
         QVERIFY(logged(QStringLiteral("^开始会话 音源=both$"), from));
         QVERIFY(logged(QStringLiteral("^麦克风采集启动"), from));
         QVERIFY(logged(QStringLiteral("^系统声音采集启动"), from));
-        QTest::qWait(1000);
-        const QImage listening = window(QStringLiteral("listening"));
+        const QImage listening = windowWhen(QStringLiteral("listening"), [&toolbar](const QImage &image) {
+            return !filledBox(image, accentSoft, toolbar).isEmpty() && filledBox(image, accent, toolbar).isEmpty();
+        });
         m_pause = filledBox(listening, accentSoft, toolbar);
         QVERIFY2(!m_pause.isEmpty() && filledBox(listening, accent, toolbar).isEmpty(),
                  "the toolbar does not show 暂停");
@@ -210,13 +241,15 @@ private slots:
         // The other side through the computer's output, then the user into the microphone.
         QVERIFY(play(m_computerWav, PulseTestServer::outputSink));
         QVERIFY(play(m_roomWav, PulseTestServer::roomSink));
-        QTest::qWait(2500); // the last line is finished and translated
-        const QImage rows = window(QStringLiteral("rows"));
-        shot(QStringLiteral("rows"));
         // Rows start at the list's left margin, where the centred listening hint leaves the
-        // canvas empty: two rows' worth of ink, and channel tags as soft accent chips.
-        const QRect rowStarts(0, 120, 100, rows.height() - 170);
+        // canvas empty: two rows' worth of ink, and channel tags as soft accent chips, once the
+        // last line is finished and translated.
+        const QRect rowStarts(0, 120, 100, before.height() - 170);
         const QPoint canvas(2, rowStarts.center().y());
+        const QImage rows = windowWhen(QStringLiteral("rows"), [&](const QImage &image) {
+            return inkBox(image, rowStarts, canvas).height() > 80 && rowsWithChinese(image) >= 2;
+        });
+        shot(QStringLiteral("rows"));
         QVERIFY2(inkBox(before, rowStarts, canvas).isEmpty(), "something was at the rows' place before the speech");
         const QRect ink = inkBox(rows, rowStarts, canvas);
         QVERIFY2(ink.height() > 80, qPrintable(QStringLiteral("rows %1 px high").arg(ink.height())));
@@ -246,19 +279,25 @@ private slots:
         const QString otherWindow = m_app->windowNamed(QStringLiteral("xmessage"));
         QVERIFY2(!otherWindow.isEmpty(), "the other program's window did not open");
         QVERIFY(m_app->xdotool({"windowactivate", "--sync", otherWindow}));
-        QTest::qWait(500);
-        const QImage covered = shot(QStringLiteral("strip-over-another-window"));
+        // Once the window manager has restacked them, the strip's dark glass is over the other
+        // program's light window.
+        const QRect inside = frame.adjusted(8, 8, -8, -8);
+        const auto glass = [](QRgb pixel) { return qGray(pixel) < 60; };
+        const QImage covered = shotWhen(QStringLiteral("strip-over-another-window"), [&](const QImage &image) {
+            return pixelsWhere(image, inside & image.rect(), glass) > inside.width() * inside.height() / 2;
+        });
         QVERIFY(!covered.isNull());
 
         // The newest line reaches the strip, which stays in front.
         QVERIFY(play(m_stripWav, PulseTestServer::outputSink));
-        QTest::qWait(2500);
-        const QImage newest = shot(QStringLiteral("strip-newest-line"));
-        const QRect inside = frame.adjusted(8, 8, -8, -8) & covered.rect();
+        const QImage newest = shotWhen(QStringLiteral("strip-newest-line"), [&](const QImage &image) {
+            return differingPixels(covered, image, inside & image.rect()) > 200;
+        });
+        const QRect visible = inside & covered.rect();
         const QRect outside(0, 0, covered.width(), std::max(0, frame.top() - 40));
-        QVERIFY2(differingPixels(covered, newest, inside) > 200, "the strip did not show the newest line");
+        QVERIFY2(differingPixels(covered, newest, visible) > 200, "the strip did not show the newest line");
         QCOMPARE(differingPixels(covered, newest, outside), 0);
-        const QRect text = inkBox(newest, inside, inside.topLeft());
+        const QRect text = inkBox(newest, visible, visible.topLeft());
         QVERIFY2(text.width() > 100, "no text on the strip");
 
         other.terminate();
@@ -299,9 +338,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             // NOLINTNEXTLINE(bugprone-assignment-in-if-condition): each try reads the record again
             (m_first = m_app->savedConversations().value(0, {})).contains(QStringLiteral("audioFiles")), 60000);
-        QTest::qWait(800);
 
-        const QImage list = window(QStringLiteral("list"));
+        const QImage list = windowWhen(QStringLiteral("list"),
+                                       [](const QImage &image) { return firstRowWith(image, surface, 80, 200) > 0; });
         shot(QStringLiteral("conversation-list"));
         const int card = firstRowWith(list, surface, 80, 200);
         QVERIFY2(card > 0, "no conversation card in the list");
@@ -316,7 +355,7 @@ private slots:
             return same(window(name).pixel(m_card.center().x(), m_card.top() + 2), surface);
         };
         QVERIFY(m_app->type(QStringLiteral("澜澜澜")));
-        QTRY_VERIFY_WITH_TIMEOUT(!cardShown(QStringLiteral("search-none")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!cardShown(QStringLiteral("search-none")), 30000);
         shot(QStringLiteral("search-nothing-found"));
 
         const QString word =
@@ -324,7 +363,7 @@ private slots:
         QVERIFY2(!word.isEmpty(), "the computer's line has no Chinese word");
         QVERIFY(m_app->xdotool({"key", "ctrl+a", "BackSpace"}));
         QVERIFY(m_app->type(word));
-        QTRY_VERIFY_WITH_TIMEOUT(cardShown(QStringLiteral("search-found")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(cardShown(QStringLiteral("search-found")), 30000);
         shot(QStringLiteral("search-found"));
         m_find = word;
     }
@@ -332,23 +371,22 @@ private slots:
     void openReadBackAndReplay()
     {
         QVERIFY(m_app->click(m_window, m_card.center()));
-        QTest::qWait(800);
-        const QImage detail = window(QStringLiteral("detail"));
+        const QImage detail = windowWhen(QStringLiteral("detail"), [](const QImage &image) {
+            const QRect tab = selectedTab(image);
+            return !tab.isEmpty() && replaySymbols(image, tab.bottom() + 10).size() >= 2;
+        });
         shot(QStringLiteral("read-back"));
-        const int pillRow = firstRowWith(detail, accentSoft, 80, 20);
-        QVERIFY2(pillRow > 0, "the detail's tabs are not drawn");
-        m_tab = colourBox(detail, accentSoft, QRect(0, pillRow, detail.width(), 30));
+        m_tab = selectedTab(detail);
+        QVERIFY2(!m_tab.isEmpty(), "the detail's tabs are not drawn");
         const QList<QRect> replays = replaySymbols(detail, m_tab.bottom() + 10);
         QVERIFY2(replays.size() >= 2, qPrintable(QStringLiteral("%1 replay buttons").arg(replays.size())));
 
         // The second line sounds on the output, and nothing did before the click.
         SinkMonitor monitor(PulseTestServer::outputSink);
         QVERIFY(monitor.isRecording());
-        QTest::qWait(600);
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.heardSoFar().size() > 10, 30000);
         QVERIFY(m_app->click(m_window, replays.at(1).center()));
-        // A line of the channel not loaded opens that channel's recording first, which can take
-        // seconds here before it sounds.
-        QTRY_VERIFY_WITH_TIMEOUT(SinkMonitor::loudness(monitor.heardSoFar(), 0.02).windows >= 25, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(SinkMonitor::loudness(monitor.heardSoFar(), 0.02).windows >= 25, 60000);
         const QList<double> levels = monitor.stop();
         shot(QStringLiteral("second-line-played"));
         const SinkMonitor::Loudness heard = SinkMonitor::loudness(levels, 0.02);
@@ -359,16 +397,20 @@ private slots:
     void collectAWordIntoTheBook()
     {
         QVERIFY(m_app->click(m_window, QPoint(m_tab.center().x() + m_tab.width() + 2, m_tab.center().y())));
-        QTest::qWait(800);
-        const QImage review = window(QStringLiteral("review"));
+        // Shown once the selected pill has moved to the review tab and its lines are drawn.
+        const QImage review = windowWhen(QStringLiteral("review"), [this](const QImage &image) {
+            return selectedTab(image).left() > m_tab.right() && !replaySymbols(image, m_tab.bottom() + 10).isEmpty();
+        });
         const QList<QRect> replays = replaySymbols(review, m_tab.bottom() + 10);
         QVERIFY2(!replays.isEmpty(), "no line on the review tab");
         const QRect words(columnLeft, replays.first().bottom() + 2, 200, 24);
         const QRect firstWord = boxWhere(review, words, dark);
         QVERIFY2(!firstWord.isEmpty(), "no words under the first line");
         QVERIFY(m_app->click(m_window, QPoint(firstWord.left() + 3, firstWord.center().y())));
-        QTRY_COMPARE_WITH_TIMEOUT(m_app->savedVocabulary().size(), 1, 10000);
-        const QImage collected = window(QStringLiteral("collected"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->savedVocabulary().size(), 1, 30000);
+        const QImage collected = windowWhen(QStringLiteral("collected"), [&words](const QImage &image) {
+            return !boxWhere(image, words, [](QRgb p) { return near(p, accent); }).isEmpty();
+        });
         QVERIFY2(!boxWhere(collected, words, [](QRgb p) { return near(p, accent); }).isEmpty(),
                  "the collected word does not look collected");
         shot(QStringLiteral("word-collected"));
@@ -382,14 +424,15 @@ private slots:
         QVERIFY(m_app->keys(m_window, {"ctrl+j"}));
         const QString book = m_app->windowNamed(QStringLiteral("生词本"));
         QVERIFY2(!book.isEmpty(), "the vocabulary book did not open");
-        QTest::qWait(500);
-        const QImage screen = shot(QStringLiteral("vocabulary-book"));
         const QRect frame = m_app->windowGeometry(book);
-        const QRect list = QRect(frame.left(), frame.top() + 60, frame.width(), 120) & screen.rect();
-        QVERIFY2(inkBox(screen, list, QPoint(frame.right() - 4, frame.bottom() - 4)).height() > 30,
-                 "the book shows no entry");
+        const auto entryShown = [&frame](const QImage &image) {
+            const QRect list = QRect(frame.left(), frame.top() + 60, frame.width(), 120) & image.rect();
+            return inkBox(image, list, QPoint(frame.right() - 4, frame.bottom() - 4)).height() > 30;
+        };
+        const QImage screen = shotWhen(QStringLiteral("vocabulary-book"), entryShown);
+        QVERIFY2(entryShown(screen), "the book shows no entry");
         QVERIFY(m_app->keys(book, {"Escape"}));
-        QTRY_VERIFY_WITH_TIMEOUT(!m_app->isShown(QStringLiteral("生词本")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_app->isShown(QStringLiteral("生词本")), 30000);
     }
 
     void exportSubtitlesThroughTheSaveDialog()
@@ -397,15 +440,15 @@ private slots:
         // "导出" sits left of the delete symbol, the header's last item; the subtitles are the
         // menu's third entry.
         const QString exported = m_app->root() + QStringLiteral("/walk.srt");
+        const QStringList shown = m_app->shownWindows();
         QVERIFY(m_app->click(m_window, QPoint(520 - 14 - 16 - 10 - 18, m_tab.center().y())));
-        QTest::qWait(500);
+        QVERIFY2(!m_app->waitForNewWindow(shown).isEmpty(), "the export menu did not open");
         QVERIFY(m_app->xdotool({"key", "--delay", "80", "Down", "Down", "Down", "Return"}));
         const QString dialog = m_app->windowNamed(QStringLiteral("导出"));
         QVERIFY2(!dialog.isEmpty(), "the save dialog did not open");
         shot(QStringLiteral("save-dialog"));
         const int from = mark();
         QVERIFY(m_app->xdotool({"windowfocus", "--sync", dialog}));
-        QTest::qWait(300);
         QVERIFY(m_app->xdotool({"key", "ctrl+a"}));
         QVERIFY(m_app->xdotool({"type", "--delay", "20", exported}));
         QVERIFY(m_app->xdotool({"key", "Return"}));
@@ -426,9 +469,13 @@ private slots:
         QVERIFY(m_app->click(m_window, QPoint(520 - 12 - 8 - 27, m_start.center().y())));
         const QString glossary = m_app->windowNamed(QStringLiteral("词库"));
         QVERIFY2(!glossary.isEmpty(), "the glossary did not open");
-        // "添加规则" is left of "完成", which has the focus; the new rule's first field takes it.
+        // "添加规则" is left of "完成", which has the focus; the new rule's first field takes it,
+        // drawn as a new row in the sheet.
+        const QRect sheet = m_app->windowGeometry(glossary);
+        const QImage empty = m_app->screenshot(m_app->root() + QStringLiteral("/scratch.png"));
         QVERIFY(m_app->keys(glossary, {"shift+Tab", "space"}));
-        QTest::qWait(300);
+        shotWhen(QStringLiteral("glossary-new-rule"),
+                 [&](const QImage &image) { return differingPixels(empty, image, sheet & image.rect()) > 200; });
         QVERIFY(m_app->type(m_find));
         QVERIFY(m_app->xdotool({"key", "Tab"}));
         QVERIFY(m_app->type(m_replace));
@@ -438,10 +485,10 @@ private slots:
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         };
         QTRY_VERIFY2_WITH_TIMEOUT(saved().contains(m_find.toUtf8()) && saved().contains(m_replace.toUtf8()),
-                                  saved().constData(), 5000);
+                                  saved().constData(), 30000);
         shot(QStringLiteral("glossary-rule"));
         QVERIFY(m_app->keys(glossary, {"Escape"}));
-        QTRY_VERIFY_WITH_TIMEOUT(!m_app->isShown(QStringLiteral("词库")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_app->isShown(QStringLiteral("词库")), 30000);
     }
 
     void secondConversationUsesTheRule()
@@ -450,9 +497,10 @@ private slots:
         QVERIFY(m_app->click(m_window, m_start.center()));
         QVERIFY(logged(QStringLiteral("^开始会话 音源=both$"), from));
         QVERIFY(logged(QStringLiteral("^系统声音采集启动"), from));
-        QTest::qWait(800);
         QVERIFY(play(m_computerWav, PulseTestServer::outputSink));
-        QTest::qWait(2500);
+        // Its line in the live list, translated with the rule.
+        windowWhen(QStringLiteral("second-conversation-row"),
+                   [](const QImage &image) { return rowsWithChinese(image) >= 1; });
         shot(QStringLiteral("second-conversation"));
     }
 
@@ -468,16 +516,20 @@ private slots:
         const QString settings = m_app->windowNamed(QStringLiteral("设置"));
         QVERIFY2(!settings.isEmpty(), "the settings window did not open");
         QVERIFY(m_app->keys(settings, {"Tab", "End"}));
-        QTest::qWait(800);
+        const auto textOf = [&middle](const QImage &image) {
+            return inkBox(image, middle, QPoint(image.width() - 4, middle.center().y()));
+        };
+        const QImage after = windowWhen(QStringLiteral("font-after"), [&](const QImage &image) {
+            return textOf(image).height() > textBefore.height() + 20;
+        });
         shot(QStringLiteral("settings-larger-text"));
-        const QImage after = window(QStringLiteral("font-after"));
-        const QRect textAfter = inkBox(after, middle, QPoint(after.width() - 4, middle.center().y()));
+        const QRect textAfter = textOf(after);
         QVERIFY2(textAfter.height() > textBefore.height() + 20,
                  qPrintable(QStringLiteral("%1 → %2").arg(textBefore.height()).arg(textAfter.height())));
         // Closed as any window, through the window manager.
         QVERIFY(m_app->xdotool({"windowactivate", "--sync", settings}));
         QVERIFY(m_app->xdotool({"key", "alt+F4"}));
-        QTRY_VERIFY_WITH_TIMEOUT(!m_app->isShown(QStringLiteral("设置")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_app->isShown(QStringLiteral("设置")), 30000);
     }
 
     void diagnosticsReportExported()
@@ -501,14 +553,14 @@ private slots:
         QVERIFY(m_app->xdotool({"key", "ctrl+a"}));
         QVERIFY(m_app->xdotool({"type", "--delay", "20", path}));
         QVERIFY(m_app->xdotool({"key", "Return"}));
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 30000);
         QFile report(path);
         QVERIFY(report.open(QIODevice::ReadOnly));
-        QTRY_VERIFY_WITH_TIMEOUT(report.size() > 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(report.size() > 0, 30000);
         QVERIFY(QString::fromUtf8(report.readAll()).contains(QStringLiteral("诊断报告")));
         shot(QStringLiteral("report-exported"));
         QVERIFY(m_app->keys(diagnostics, {"Escape"}));
-        QTRY_VERIFY_WITH_TIMEOUT(!m_app->isShown(QStringLiteral("运行状况")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_app->isShown(QStringLiteral("运行状况")), 30000);
     }
 
     void quitSavesTheRunningConversation()

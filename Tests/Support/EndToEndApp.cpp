@@ -294,6 +294,38 @@ QImage EndToEndApp::snapshot(const QString &name)
     return QImage(path).convertToFormat(QImage::Format_RGB32);
 }
 
+QImage EndToEndApp::snapshotWhen(const QString &name, const std::function<bool(const QImage &)> &ready, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    QImage image;
+    do {
+        image = snapshot(name);
+        if (!image.isNull() && ready(image))
+            return image;
+        QTest::qWait(100);
+    } while (!deadline.hasExpired());
+    return image;
+}
+
+QStringList EndToEndApp::shownWindows()
+{
+    const std::optional<QString> found = xdotool({"search", "--onlyvisible", "--pid", QString::number(pid())});
+    return found ? found->split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
+}
+
+QString EndToEndApp::waitForNewWindow(const QStringList &before, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    do {
+        for (const QString &window : shownWindows()) {
+            if (!before.contains(window))
+                return window;
+        }
+        QTest::qWait(100);
+    } while (!deadline.hasExpired());
+    return {};
+}
+
 bool EndToEndApp::isShown(const QString &title)
 {
     const std::optional<QString> found =

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -89,6 +90,15 @@ public:
     // The main window as it is drawn now (520 × 640 content), through the snapshot command,
     // saved as <root>/<name>.png; a null image when no snapshot came.
     QImage snapshot(const QString &name);
+    // Snapshots taken until one shows what `ready` looks for (a view drawn, a pixel changed);
+    // that one, or the last taken when none did in time. A step waits for the state it needs,
+    // not for a time, so a busy machine only makes it slower.
+    QImage snapshotWhen(const QString &name, const std::function<bool(const QImage &)> &ready, int timeoutMs = 60000);
+    // Windows of the application shown now (popup menus too), as xdotool names them.
+    QStringList shownWindows();
+    // Waits until a window of the application is shown that is not in `before`; its name, or
+    // empty when none came in time.
+    QString waitForNewWindow(const QStringList &before, int timeoutMs = 60000);
 
     // Ends the application as the desktop does, with SIGTERM; true when it then exits on its own
     // with status 0 (a crash while quitting fails).

@@ -13,9 +13,12 @@ class SinkMonitor {
 public:
     explicit SinkMonitor(const QString &sink)
     {
-        m_parec.start(QStringLiteral("parec"), {QStringLiteral("-d"), sink + QStringLiteral(".monitor"),
-                                                QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
-                                                QStringLiteral("--rate=16000"), QStringLiteral("--channels=1")});
+        m_parec.start(QStringLiteral("parec"),
+                      {QStringLiteral("-d"), sink + QStringLiteral(".monitor"), QStringLiteral("--raw"),
+                       QStringLiteral("--format=s16le"), QStringLiteral("--rate=16000"), QStringLiteral("--channels=1"),
+                       // What was heard arrives within a few windows of
+                       // being played, not in seconds-long pieces.
+                       QStringLiteral("--latency-msec=20")});
     }
     ~SinkMonitor()
     {

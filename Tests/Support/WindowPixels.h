@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QRect>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <utility>
@@ -165,6 +166,20 @@ inline QList<QRect> replaySymbols(const QImage &image, int from)
         }
     }
     return symbols;
+}
+
+// Lines of English ("muted") with a line of Chinese ("ink") right under them, between the
+// toolbar and the status bar of a snapshot of the main window.
+inline int rowsWithChinese(const QImage &window)
+{
+    const QRect list(0, 75, window.width() - 16, window.height() - 125);
+    const auto english = bandsOf(window, qRgb(0x9C, 0x90, 0x83), list, 3);
+    const auto chinese = bandsOf(window, qRgb(0x3F, 0x38, 0x2F), list, 3);
+    return int(std::count_if(chinese.begin(), chinese.end(), [&english](const std::pair<int, int> &line) {
+        return std::any_of(english.begin(), english.end(), [&line](const std::pair<int, int> &above) {
+            return above.second < line.first && line.first - above.second < 30;
+        });
+    }));
 }
 
 } // namespace WindowPixels

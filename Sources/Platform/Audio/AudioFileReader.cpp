@@ -111,6 +111,19 @@ bool AudioFileReader::decodeMore()
     while (!m_failed && !m_decoderDone) {
         int rc = avcodec_receive_frame(m_codec, m_frame);
         if (rc == 0) {
+            qint64 skip = 0;
+            if (m_skipTo >= 0 && m_frame->best_effort_timestamp != AV_NOPTS_VALUE) {
+                const AVRational rate{1, int(m_format.sampleRate)};
+                const qint64 first =
+                    av_rescale_q(m_frame->best_effort_timestamp, m_container->streams[m_streamIndex]->time_base, rate);
+                skip = std::clamp<qint64>(m_skipTo - first, 0, m_frame->nb_samples);
+                if (skip < m_frame->nb_samples)
+                    m_skipTo = -1;
+            }
+            if (skip == m_frame->nb_samples) {
+                av_frame_unref(m_frame);
+                continue;
+            }
             const int room = swr_get_out_samples(m_resampler, m_frame->nb_samples);
             std::vector<uint8_t *> planes(m_pending.size());
             const std::size_t start = m_pending.front().size();
@@ -127,6 +140,8 @@ bool AudioFileReader::decodeMore()
                 m_failed = true;
                 return false;
             }
+            // The same rate in and out: the frame's samples come out one for one.
+            m_pendingOffset += static_cast<std::size_t>(std::min<qint64>(skip, produced));
             if (produced > 0)
                 return true;
             continue;
@@ -191,4 +206,22 @@ bool AudioFileReader::read(PcmBuffer &buffer)
     buffer.setFrameLength(filled);
     // Frames decoded before a failure are handed out; the failure shows on the next read.
     return filled > 0 || !m_failed;
+}
+
+bool AudioFileReader::seek(qint64 frame)
+{
+    AVStream *stream = m_container->streams[m_streamIndex];
+    const qint64 target = std::max<qint64>(0, frame);
+    const int64_t timestamp = av_rescale_q(target, AVRational{1, int(m_format.sampleRate)}, stream->time_base);
+    if (av_seek_frame(m_container, m_streamIndex, timestamp, AVSEEK_FLAG_BACKWARD) < 0)
+        return false;
+    avcodec_flush_buffers(m_codec);
+    for (auto &plane : m_pending)
+        plane.clear();
+    m_pendingOffset = 0;
+    m_inputDone = false;
+    m_decoderDone = false;
+    m_failed = false;
+    m_skipTo = target;
+    return true;
 }

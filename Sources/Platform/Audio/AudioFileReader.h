@@ -34,6 +34,10 @@ public:
     // buffer of another format.
     bool read(PcmBuffer &buffer);
 
+    // Goes to `frame` (in the processing format's rate) from the start of the file; the next read
+    // begins there. Past the end, the next read gives 0 frames. False when the file cannot seek.
+    bool seek(qint64 frame);
+
 private:
     AudioFileReader() = default;
     // Decodes one more frame into the pending samples; false at the end or on a failure.
@@ -52,4 +56,6 @@ private:
     bool m_inputDone = false;
     bool m_decoderDone = false;
     bool m_failed = false;
+    // After a seek: decoded frames before this one are dropped.
+    qint64 m_skipTo = -1;
 };

@@ -1,47 +1,146 @@
 #include "Platform/Desktop/FliteSpeechSynthesizer.h"
 
-#include <QLocale>
-#include <QTextToSpeech>
-#include <QVoice>
+#include "Platform/Core/DiagnosticsLog.h"
+
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QFuture>
+#include <QMediaDevices>
+#include <QMutex>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+extern "C" {
+#include <flite.h>
+cst_voice *register_cmu_us_slt(const char *voxdir);
+}
 
 #include <algorithm>
 
 namespace {
-const QString kEngine = QStringLiteral("flite");
+
+QMutex &fliteLock()
+{
+    static QMutex lock;
+    return lock;
 }
 
-FliteSpeechSynthesizer::FliteSpeechSynthesizer()
+cst_voice *englishVoice()
 {
-    // Asking for an engine that is not installed would make Qt fall back to another one.
-    if (QTextToSpeech::availableEngines().contains(kEngine))
-        m_engine = std::make_unique<QTextToSpeech>(kEngine);
+    const QMutexLocker locked(&fliteLock());
+    // Made once for the process, never released: flite keeps global state around its voices.
+    static cst_voice *voice = [] {
+        flite_init();
+        return register_cmu_us_slt(nullptr);
+    }();
+    return voice;
 }
 
-FliteSpeechSynthesizer::~FliteSpeechSynthesizer() = default;
-
-bool FliteSpeechSynthesizer::isAvailable() const
+void logFailure(const QString &why)
 {
-    return m_engine && m_engine->state() != QTextToSpeech::Error;
+    DiagnosticsLog::shared().log(QStringLiteral("❌ 朗读失败：") + why);
+}
+
+} // namespace
+
+FliteSpeechSynthesizer::FliteSpeechSynthesizer() : m_voice(englishVoice())
+{
+}
+
+FliteSpeechSynthesizer::~FliteSpeechSynthesizer()
+{
+    endSink();
+}
+
+FliteSpeechSynthesizer::Wave FliteSpeechSynthesizer::synthesise(cst_voice_struct *voice, const QString &text,
+                                                                double rate)
+{
+    const QMutexLocker locked(&fliteLock());
+    // flite stretches durations: 0.5 is its normal pace, a slower rate a longer stretch.
+    feat_set_float(voice->features, "duration_stretch", float(0.5 / std::clamp(rate, 0.1, 1.0)));
+    cst_wave *made = flite_text_to_wave(text.toUtf8().constData(), voice);
+    Wave wave;
+    if (made && made->num_samples > 0 && made->num_channels == 1) {
+        wave.samples = QByteArray(reinterpret_cast<const char *>(made->samples),
+                                  qsizetype(made->num_samples) * qsizetype(sizeof(short)));
+        wave.sampleRate = made->sample_rate;
+    }
+    if (made)
+        delete_wave(made);
+    return wave;
 }
 
 void FliteSpeechSynthesizer::stopImmediately()
 {
-    if (isAvailable())
-        m_engine->stop(QTextToSpeech::BoundaryHint::Immediate);
+    ++m_generation;
+    m_pending = false;
+    endSink();
 }
 
-void FliteSpeechSynthesizer::speak(const QString &text, const QString &language, double rate)
+void FliteSpeechSynthesizer::speak(const QString &text, const QString &, double rate)
 {
-    if (!isAvailable())
+    if (!m_voice)
         return;
-    const QLocale wanted(QString(language).replace(QLatin1Char('-'), QLatin1Char('_')));
-    const QList<QVoice> voices = m_engine->availableVoices();
-    const auto voice = std::find_if(voices.begin(), voices.end(), [&](const QVoice &v) {
-        return v.locale().language() == wanted.language() && v.locale().territory() == wanted.territory();
+    stopImmediately();
+    const quint64 generation = m_generation;
+    m_pending = true;
+    cst_voice *voice = m_voice;
+    auto make = [voice, text, rate] { return synthesise(voice, text, rate); };
+    QFuture<Wave> making = QtConcurrent::run(std::move(make));
+    making.then(this, [this, generation](const Wave &wave) {
+        // A newer word or a stop came first: this one is not heard.
+        if (generation != m_generation)
+            return;
+        m_pending = false;
+        if (wave.samples.isEmpty()) {
+            logFailure(QStringLiteral("flite 没能合成这句"));
+            emit finished();
+            return;
+        }
+        play(wave);
     });
-    if (voice != voices.end())
-        m_engine->setVoice(*voice);
-    // Qt's rate runs from -1 to 1 with 0 as normal.
-    m_engine->setRate(std::clamp((rate - 0.5) * 2.0, -1.0, 1.0));
-    m_engine->say(text);
+}
+
+void FliteSpeechSynthesizer::play(const Wave &wave)
+{
+    QAudioFormat format;
+    format.setSampleRate(wave.sampleRate);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    m_samples = wave.samples;
+    m_buffer.setBuffer(&m_samples);
+    m_buffer.open(QIODevice::ReadOnly);
+    m_sink = std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), format);
+    connect(m_sink.get(), &QAudioSink::stateChanged, this, &FliteSpeechSynthesizer::sinkStateChanged);
+    m_sink->start(&m_buffer);
+    // A sink that cannot open may stay stopped and tell no change of state.
+    if (m_sink)
+        sinkStateChanged(m_sink->state());
+}
+
+void FliteSpeechSynthesizer::sinkStateChanged(QAudio::State state)
+{
+    if (!m_sink)
+        return;
+    const QAudio::Error error = m_sink->error();
+    if (error != QAudio::NoError && error != QAudio::UnderrunError) {
+        logFailure(QStringLiteral("声音输出出错"));
+        endSink();
+        emit finished();
+        return;
+    }
+    if (state == QAudio::IdleState && m_buffer.atEnd()) {
+        endSink();
+        emit finished();
+    }
+}
+
+void FliteSpeechSynthesizer::endSink()
+{
+    if (m_sink) {
+        std::unique_ptr<QAudioSink> sink = std::move(m_sink);
+        sink->disconnect(this);
+        sink->stop();
+    }
+    m_buffer.close();
 }

@@ -21,6 +21,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QStackedWidget>
@@ -318,6 +319,19 @@ void ConversationDetail::showEvent(QShowEvent *event)
         showContent();
     if (m_record.audioFiles && m_playback.load)
         m_playback.load(*m_record.audioFiles);
+}
+
+void ConversationDetail::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Hidden by the application (back to the list, replaced, a conversation starting, the window
+    // closing): nothing of this conversation goes on sounding into what comes next. A minimised
+    // window is hidden by the window system and keeps playing.
+    if (event->spontaneous())
+        return;
+    if (m_playback.stop)
+        m_playback.stop();
+    Pronouncer::hush();
 }
 
 void ConversationDetail::paintEvent(QPaintEvent *)

@@ -37,7 +37,7 @@ public:
 
     // The audio player of the conversation, driven by the detail: `load` once
     // when it first shows (when the record has a map of recordings), `seek` from
-    // a line's replay button, `stop` when it goes away.
+    // a line's replay button, `stop` when it is hidden or goes away.
     struct Playback {
         std::function<void(const QMap<QString, QString> &audioFiles)> load;
         std::function<void(double time, std::optional<QString> channel)> seek;
@@ -85,6 +85,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     QWidget *buildHeader();

@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -56,6 +57,10 @@ HomeView::HomeView(SessionController &controller, Settings &settings, DesktopLin
         m_mascot->setInputs(m_controller.state(), m_controller.levelDB(), m_controller.standby());
     };
     connect(&controller, &SessionController::stateChanged, m_mascot, mascotInputs);
+    connect(&controller, &SessionController::stateChanged, this, [this] {
+        if (m_controller.state() != SessionState::idle)
+            startAfresh();
+    });
     connect(&controller, &SessionController::standbyChanged, m_mascot, mascotInputs);
     syncRows();
     updateHeader();
@@ -374,6 +379,14 @@ void HomeView::back()
     closeDetail();
     m_openInReview = false;
     m_openTab = QStringLiteral("readback");
+}
+
+void HomeView::startAfresh()
+{
+    back();
+    setSelectMode(false);
+    setQuery(QString());
+    m_scroll->verticalScrollBar()->setValue(0);
 }
 
 void HomeView::reviewRequested()

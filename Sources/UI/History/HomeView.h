@@ -87,6 +87,9 @@ private:
     void openDetail(const SessionRecord &record);
     void closeDetail();
     void back();
+    // A conversation starts: the list drops its search, select mode and open detail, so that it
+    // comes back plain, with the new conversation on top, when the session is idle again.
+    void startAfresh();
     void reviewRequested();
     void openRequested();
     void showContextMenu(const QUuid &id, const QPoint &globalPos);

@@ -1,107 +1,145 @@
 #include "UI/History/MediaAudioPlayer.h"
 
-#include <QFileInfo>
-#include <QUrl>
+#include "Platform/Audio/AudioFileStream.h"
+#include "Platform/Core/DiagnosticsLog.h"
 
+#include <QFileInfo>
+#include <QMediaDevices>
+#include <QTimer>
+
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 std::unique_ptr<AudioPlayer> MediaAudioPlayer::open(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.isFile() || !info.isReadable())
         return nullptr;
-    return std::unique_ptr<AudioPlayer>(new MediaAudioPlayer(path));
+    std::unique_ptr<AudioFileStream> stream = AudioFileStream::open(path);
+    if (!stream)
+        return nullptr;
+    return std::unique_ptr<AudioPlayer>(new MediaAudioPlayer(std::move(stream)));
 }
 
-MediaAudioPlayer::MediaAudioPlayer(const QString &path)
+MediaAudioPlayer::MediaAudioPlayer(std::unique_ptr<AudioFileStream> stream) : m_stream(std::move(stream))
 {
-    m_player.setAudioOutput(&m_output);
-    connect(&m_player, &QMediaPlayer::mediaStatusChanged, this, &MediaAudioPlayer::statusChanged);
-    connect(&m_player, &QMediaPlayer::errorOccurred, this, [this] {
-        if (m_failed)
-            return;
-        m_failed = true;
-        emit failed();
-    });
-    connect(&m_player, &QMediaPlayer::positionChanged, this, [this](qint64 position) {
-        // The seek has landed once the player reports a position near the one asked for.
-        if (m_requested && std::llabs(position - *m_requested) < 400)
-            m_requested.reset();
-    });
-    m_player.setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    m_draining.setSingleShot(true);
+    connect(&m_draining, &QTimer::timeout, this, &MediaAudioPlayer::drained);
+    // Loaded as soon as it is open; told from the event loop, as a player that loads in the
+    // background would.
+    QTimer::singleShot(0, this, &AudioPlayer::loaded);
 }
 
-void MediaAudioPlayer::statusChanged(QMediaPlayer::MediaStatus status)
+MediaAudioPlayer::~MediaAudioPlayer()
 {
-    switch (status) {
-    case QMediaPlayer::LoadedMedia:
-        if (m_loaded)
-            return;
-        m_loaded = true;
-        if (m_requested)
-            m_player.setPosition(*m_requested);
-        emit loaded();
-        if (m_playWhenLoaded) {
-            m_playWhenLoaded = false;
-            m_player.play();
-        }
-        return;
-    case QMediaPlayer::EndOfMedia: emit finished(); return;
-    case QMediaPlayer::InvalidMedia:
-        if (!m_failed) {
-            m_failed = true;
-            emit failed();
-        }
-        return;
-    default: return;
-    }
-}
-
-bool MediaAudioPlayer::isPlaying() const
-{
-    return m_playWhenLoaded || m_player.playbackState() == QMediaPlayer::PlayingState;
+    endSink();
 }
 
 double MediaAudioPlayer::duration() const
 {
-    return m_loaded ? double(m_player.duration()) / 1000.0 : 0.0;
+    return m_stream->duration();
 }
 
 double MediaAudioPlayer::position() const
 {
-    return double(m_requested ? *m_requested : m_player.position()) / 1000.0;
+    if (!m_sink)
+        return m_startedAt;
+    // What the sink took, less what it holds and has not played yet.
+    const qsizetype held = std::max<qsizetype>(0, m_sink->bufferSize() - m_sink->bytesFree());
+    const double waiting = double(m_sink->format().durationForBytes(qint32(held))) / 1e6;
+    const double heard = m_startedAt + std::max(0.0, double(m_sink->processedUSecs()) / 1e6 - waiting);
+    const double length = duration();
+    return length > 0 ? std::min(heard, length) : heard;
 }
 
 void MediaAudioPlayer::setPosition(double seconds)
 {
-    const qint64 ms = std::isfinite(seconds) ? qint64(std::llround(std::max(0.0, seconds) * 1000.0)) : 0;
-    m_requested = ms;
-    if (m_loaded)
-        m_player.setPosition(ms);
+    const double at = std::isfinite(seconds) ? std::max(0.0, seconds) : 0.0;
+    const bool playing = m_playing;
+    endSink();
+    m_startedAt = at;
+    m_stream->setPosition(at);
+    if (playing)
+        startSink();
 }
 
 void MediaAudioPlayer::play()
 {
-    if (m_failed)
+    if (m_failed || m_playing)
         return;
-    if (!m_loaded) {
-        m_playWhenLoaded = true;
-        return;
-    }
-    m_player.play();
+    if (m_stream->atEnd())
+        setPosition(0);
+    startSink();
 }
 
 void MediaAudioPlayer::pause()
 {
-    m_playWhenLoaded = false;
-    m_player.pause();
+    if (!m_playing)
+        return;
+    // The next start opens a new sink where this one stopped.
+    const double at = position();
+    endSink();
+    setPosition(at);
 }
 
 void MediaAudioPlayer::stop()
 {
-    m_playWhenLoaded = false;
-    // Paused rather than stopped: a stopped player forgets its position, and the recording stays
-    // loaded where it was.
-    m_player.pause();
+    pause();
+}
+
+void MediaAudioPlayer::startSink()
+{
+    QAudioFormat format;
+    format.setSampleRate(int(m_stream->format().sampleRate));
+    format.setChannelCount(m_stream->format().channelCount);
+    format.setSampleFormat(QAudioFormat::Float);
+    m_sink = std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), format);
+    // A short buffer: the position shown, a pause and a stop follow the sound closely.
+    m_sink->setBufferSize(format.bytesForDuration(bufferMicroseconds));
+    connect(m_sink.get(), &QAudioSink::stateChanged, this, &MediaAudioPlayer::sinkStateChanged);
+    m_playing = true;
+    m_sink->start(m_stream.get());
+    // A sink that cannot open may stay stopped and tell no change of state.
+    if (m_sink)
+        sinkStateChanged(m_sink->state());
+}
+
+void MediaAudioPlayer::endSink()
+{
+    if (!m_sink)
+        return;
+    m_draining.stop();
+    std::unique_ptr<QAudioSink> sink = std::move(m_sink);
+    sink->disconnect(this);
+    sink->stop();
+    m_playing = false;
+}
+
+void MediaAudioPlayer::sinkStateChanged(QAudio::State state)
+{
+    if (!m_sink)
+        return;
+    if (m_sink->error() != QAudio::NoError && m_sink->error() != QAudio::UnderrunError) {
+        DiagnosticsLog::shared().log(QStringLiteral("❌ 原声播放失败 (声音输出出错)"));
+        endSink();
+        m_failed = true;
+        emit failed();
+        return;
+    }
+    if (state == QAudio::IdleState && m_stream->atEnd() && !m_draining.isActive()) {
+        // Everything is in the sink: the end is heard once it has played what it holds.
+        const qsizetype held = std::max<qsizetype>(0, m_sink->bufferSize() - m_sink->bytesFree());
+        m_draining.start(int(m_sink->format().durationForBytes(qint32(held)) / 1000) + 50);
+    }
+}
+
+void MediaAudioPlayer::drained()
+{
+    if (!m_sink)
+        return;
+    // Played to the end: the position stays there until a play starts over.
+    const double end = duration() > 0 ? duration() : position();
+    endSink();
+    m_startedAt = end;
+    emit finished();
 }

@@ -1,6 +1,7 @@
 #include "UI/Main/ContentView.h"
 
 #include "App/SessionController.h"
+#include "Model/Pronouncer.h"
 #include "Platform/Core/Settings.h"
 #include "UI/History/DetailAttachments.h"
 #include "UI/History/HistoryView.h"
@@ -32,6 +33,10 @@ ContentView::ContentView(SessionController &controller, Settings &settings, Desk
     setObjectName(QStringLiteral("contentView"));
     setMinimumSize(500, 380);
     TextFieldKeyGuard::install();
+    // The window's keys (Return, Space) work from the start: no text field holds the keyboard
+    // until the user puts it there, and a click on the canvas takes it back.
+    setFocusPolicy(Qt::ClickFocus);
+    setFocus();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -133,7 +138,19 @@ void ContentView::replace(QWidget *&slot, QWidget *view)
 
 void ContentView::updateMiddle()
 {
-    m_middle->setCurrentWidget(m_controller.state() == SessionState::idle ? m_homeView : m_transcriptList);
+    QWidget *shown = m_controller.state() == SessionState::idle ? m_homeView : m_transcriptList;
+    if (m_middle->currentWidget() == shown)
+        return;
+    // A word read aloud from a sheet is not heard by the conversation that starts.
+    if (shown == m_transcriptList)
+        Pronouncer::hush();
+    const QWidget *focused = window()->focusWidget();
+    const bool focusInMiddle = focused && m_middle->isAncestorOf(focused);
+    m_middle->setCurrentWidget(shown);
+    // The stack would hand the keyboard to the new view's first field (the search field after
+    // every conversation); the window keeps it instead, so Return starts the next one.
+    if (focusInMiddle)
+        setFocus();
 }
 
 void ContentView::updateAlert()

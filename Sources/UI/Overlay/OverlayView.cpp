@@ -153,6 +153,8 @@ void OverlayView::rebuildButtons()
         auto *button = new OverlayButton(symbol, m_controls);
         connect(button, &OverlayButton::clicked, this, [this, symbol] { pressed(symbol); });
         m_buttons->addWidget(button);
+        // Shown now, not later by the layout: the row is measured from its shown buttons.
+        button->show();
     }
     placeControls();
 }

@@ -71,6 +71,24 @@ private slots:
         QVERIFY(!reader->read(wrong));
     }
 
+    void seeksToTheFrameAskedFor()
+    {
+        TestEnvironment env;
+        const QString path = writeWav(env.root() + QStringLiteral("/count.wav"), 22050, 10'000);
+        auto reader = AudioFileReader::open(path);
+        QVERIFY(reader);
+        PcmBuffer buffer(reader->processingFormat(), 4096);
+        QVERIFY(reader->read(buffer));
+        // Forwards, backwards, into a piece already decoded, the last frame and past the end.
+        for (const int frame : {5000, 1, 4097, 9999, 0, 10'000, 20'000, 3}) {
+            QVERIFY(reader->seek(frame));
+            QVERIFY(reader->read(buffer));
+            QCOMPARE(buffer.frameLength(), std::clamp(10'000 - frame, 0, 4096));
+            if (buffer.frameLength() > 0)
+                QCOMPARE(buffer.floatChannelData(0)[0], static_cast<float>(frame) / 32768.0f);
+        }
+    }
+
     void aacWrittenThenRead()
     {
         TestEnvironment env;

@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace fakes;
@@ -280,6 +282,49 @@ private slots:
         c.setOpenRequest({QStringLiteral("review"), c.openRequest().seq + 1});
         HomeRig::settle();
         QCOMPARE(a.home().detail()->tab(), ConversationDetail::Tab::review);
+    }
+
+    void aConversationStartsTheListAfresh()
+    {
+        // Enough old talks that the list scrolls.
+        QList<SessionRecord> records = threeConversations();
+        for (int i = 0; i < 20; ++i)
+            records << conversation(QStringLiteral("Old talk %1").arg(i), -100 - i,
+                                    {line(QStringLiteral("We met before."), QStringLiteral("我们见过。"))});
+        HomeRig a(records);
+        SessionController &c = a.controller();
+        // Searched, scrolled down, some checked, and one conversation open.
+        a.home().setQuery(QStringLiteral("old talk"));
+        HomeRig::settle();
+        QScrollBar *scroll = a.child<QScrollArea>("listScroll")->verticalScrollBar();
+        QVERIFY(scroll->maximum() > 0);
+        scroll->setValue(scroll->maximum());
+        a.trigger(a.byTitle(QStringLiteral("Old talk 3")), QStringLiteral("选择多段…"));
+        c.setOpenRequest({QStringLiteral("review"), c.openRequest().seq + 1});
+        HomeRig::settle();
+        QVERIFY(a.home().detail() && a.home().selectMode());
+
+        a.listen(AudioSource::microphone);
+        a.finalLine(QStringLiteral("A brand new conversation"));
+        auto stop = c.stop();
+        Rig::pump();
+        QCOMPARE(c.state(), SessionState::idle);
+        QTRY_COMPARE(a.history().records().size(), records.size() + 1);
+        HomeRig::settle();
+
+        // The plain list, the new conversation first and in sight.
+        QVERIFY(!a.home().detail() && !a.home().selected());
+        QVERIFY(a.child("conversationList")->isVisible());
+        QCOMPARE(a.home().query(), QString());
+        QCOMPARE(a.child<QLineEdit>("searchField")->text(), QString());
+        QVERIFY(!a.home().selectMode() && a.home().checkedIDs().isEmpty());
+        QVERIFY(!a.home().openInReview());
+        QCOMPARE(a.home().openTab(), QStringLiteral("readback"));
+        QCOMPARE(a.home().shownRows().size(), records.size() + 1);
+        HomeListRow *first = a.home().shownRows().first();
+        QCOMPARE(first->record().id, a.history().records().first().id);
+        QVERIFY(first->record().segments.first().english.contains(QStringLiteral("brand new")));
+        QVERIFY(first->isVisible() && !first->visibleRegion().isEmpty());
     }
 
     void requestsWithAnEmptyStoreAreDropped()

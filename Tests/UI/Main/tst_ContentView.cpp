@@ -1,6 +1,7 @@
 // The main window's content on the controller over fake engines, offscreen.
 
 #include "UI/AppFakes.h"
+#include "UI/History/HistoryFixtures.h"
 #include "UI/Main/AlertBanner.h"
 #include "UI/Main/ContentView.h"
 #include "UI/Main/MainToolbar.h"
@@ -8,6 +9,7 @@
 #include "UI/Main/SheetHost.h"
 #include "UI/Main/SilenceBanner.h"
 #include "UI/Main/StatusBarView.h"
+#include "UI/Main/TextFieldKeyGuard.h"
 #include "UI/MainWindow.h"
 #include "UI/Widgets/CapsuleButton.h"
 #include "UI/Widgets/ElidedLabel.h"
@@ -26,8 +28,10 @@ using namespace fakes;
 namespace {
 
 struct WindowRig : AppRig {
-    explicit WindowRig(int onboardingVersion = 2)
+    explicit WindowRig(int onboardingVersion = 2, const QList<SessionRecord> &history = {})
     {
+        for (const SessionRecord &record : history)
+            controller().history()->save(record);
         rig.settings.setOnboardingVersion(onboardingVersion);
         app->openMainWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window()));
@@ -150,6 +154,38 @@ private slots:
         a.key(Qt::Key_Return);
         QCOMPARE(c.state(), SessionState::idle);
         delete field;
+    }
+
+    void returnStartsWithAHistoryAtLaunchAndAfterAStop()
+    {
+        WindowRig a(2, historyFixtures::threeConversations());
+        SessionController &c = a.controller();
+        const auto typing = [] { return TextFieldKeyGuard::isTextField(QApplication::focusWidget()); };
+        QVERIFY(!typing());
+        a.key(Qt::Key_Return);
+        QCOMPARE(c.state(), SessionState::listening);
+        a.key(Qt::Key_Period, Qt::ControlModifier);
+        QTRY_COMPARE(c.state(), SessionState::idle);
+        QVERIFY(!typing());
+        a.key(Qt::Key_Return);
+        QCOMPARE(c.state(), SessionState::listening);
+        a.key(Qt::Key_Period, Qt::ControlModifier);
+        QTRY_COMPARE(c.state(), SessionState::idle);
+
+        // The user puts the keyboard in the search field: Return types there. After a
+        // conversation started with the mouse, the window has it again.
+        auto *search = a.child<QLineEdit>("searchField");
+        QTest::mouseClick(search, Qt::LeftButton);
+        QTRY_VERIFY(search->hasFocus());
+        a.key(Qt::Key_Return);
+        QCOMPARE(c.state(), SessionState::idle);
+        QTest::mouseClick(a.toolbar().mainButton(), Qt::LeftButton);
+        QTRY_COMPARE(c.state(), SessionState::listening);
+        a.key(Qt::Key_Period, Qt::ControlModifier);
+        QTRY_COMPARE(c.state(), SessionState::idle);
+        QVERIFY(!typing());
+        a.key(Qt::Key_Return);
+        QCOMPARE(c.state(), SessionState::listening);
     }
 
     void pillsScenesAndTools()

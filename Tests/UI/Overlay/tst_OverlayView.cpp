@@ -189,22 +189,39 @@ private slots:
                 symbols << b->symbol();
             return symbols;
         };
+        // What the pointer can reach: every button shown, inside the row, the row inside the strip.
+        const auto reachable = [&v] {
+            QCoreApplication::processEvents();
+            const QWidget *row = v.hoverControls();
+            const QRect strip = OverlayView::stripPath(v.size()).boundingRect().toRect();
+            const auto buttons = row->findChildren<OverlayButton *>(Qt::FindDirectChildrenOnly);
+            bool inside = row->isVisible() && strip.contains(row->geometry()) && !buttons.isEmpty();
+            for (const OverlayButton *b : buttons)
+                inside = inside && b->isVisible() && row->rect().contains(b->geometry());
+            return inside;
+        };
         QVERIFY(!v.hoverControls()->isVisible());
         QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
         QCoreApplication::sendEvent(&v, &enter);
         QVERIFY(v.hovering() && v.hoverControls()->isVisible());
         QCOMPARE(shown(), (QStringList{"macwindow", "xmark"}));
+        QVERIFY(reachable());
         QTest::mouseClick(v.button(QStringLiteral("macwindow")), Qt::LeftButton);
         QCOMPARE(activations, 1);
 
+        // The buttons change with the state while the pointer stays over the strip.
         a.startListening(AudioSource::microphone);
         QCOMPARE(shown(), (QStringList{"pause.fill", "stop.fill", "macwindow", "xmark"}));
+        QVERIFY(reachable());
         QTest::mouseClick(v.button(QStringLiteral("pause.fill")), Qt::LeftButton);
         QCOMPARE(a.controller->state(), SessionState::paused);
+        QVERIFY(reachable());
         QTest::mouseClick(v.button(QStringLiteral("play.fill")), Qt::LeftButton);
         QCOMPARE(a.controller->state(), SessionState::listening);
+        QVERIFY(reachable());
         QTest::mouseClick(v.button(QStringLiteral("stop.fill")), Qt::LeftButton);
         QTRY_COMPARE(a.controller->state(), SessionState::idle);
+        QVERIFY(reachable());
 
         // The controls fade out, then go.
         QEvent leave(QEvent::Leave);
