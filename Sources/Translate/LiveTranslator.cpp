@@ -22,8 +22,10 @@ namespace {
 // Texts the user sees. The preparing texts name this platform's engines: a local translation
 // server or the built-in dictionary that the setup script builds.
 const QString preparingHint = QStringLiteral("正在准备翻译引擎——请稍候");
+// %1: the engine's name, with the server's address from the settings.
 const QString preparingTimedOut =
-    QStringLiteral("翻译引擎还没就绪。请确认本机翻译服务器已经启动，或运行 scripts/setup 生成内置词典，然后重新开始。");
+    QStringLiteral("翻译引擎还没就绪（%1）。请确认本机翻译服务器已经启动、地址与设置里的一致，或运行 scripts/setup "
+                   "生成内置词典；就绪后没译的句子会自动补上，不用重新开始。");
 const QString preparingFailedPrefix = QStringLiteral("翻译引擎准备没成功：");
 const QString preparingFailedSuffix =
     QStringLiteral("。可检查本机翻译服务器，或运行 scripts/setup 生成内置词典后重试。");
@@ -134,7 +136,7 @@ QCoro::Task<> LiveTranslator::run(std::shared_ptr<TranslationSession> session)
         if (timedOut) {
             log(QStringLiteral("❌ 语言包下载确认超时"));
             if (onSessionError)
-                onSessionError(preparingTimedOut);
+                onSessionError(preparingTimedOut.arg(session->engine()->name()));
             co_return;
         }
         if (failure) {

@@ -13,6 +13,8 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include <cmath>
+
 using namespace fakes;
 
 namespace {
@@ -83,6 +85,7 @@ struct ServerRig {
     std::shared_ptr<TranslationServerEngine> engine;
     std::unique_ptr<TranslationTaskBinder> task;
     SessionController *controller = nullptr;
+    int backgroundParts = 0;
 
     explicit ServerRig(bool serverUp = true) : server(rig.clock, serverUp)
     {
@@ -108,7 +111,8 @@ struct ServerRig {
     // Lets `seconds` pass on the clock in small steps, with real time for the sockets.
     void run(double seconds, const std::function<bool()> &until = {})
     {
-        for (double passed = 0; passed < seconds; passed += step) {
+        const int steps = int(std::ceil(seconds / step));
+        for (int i = 0; i < steps; ++i) {
             if (until && until())
                 return;
             rig.clock.advance(step);
@@ -116,39 +120,56 @@ struct ServerRig {
         }
     }
 
-    // Says one line on the microphone: partial text every half second for four seconds, so that
-    // drafts are asked for all along, then the final text; five seconds in all.
-    void say(const QString &line)
+    // Says one line on `channel` while the other channel hears talk as well (both are heard):
+    // partial text on both every half second for four seconds, so that drafts are asked for all
+    // along, then the line's final text; five seconds in all.
+    void say(const QString &line, AudioChannel channel)
     {
-        Transcriber *mic = rig.transcribers.back();
+        Transcriber *speaking = transcriber(channel);
+        Transcriber *other = transcriber(channel == AudioChannel::mic ? AudioChannel::system : AudioChannel::mic);
         const QStringList words = line.split(u' ');
+        // Partial texts name their channel, so that their drafts can be told apart.
+        const QString speaker = channel == AudioChannel::mic ? QStringLiteral("mic: ") : QStringLiteral("system: ");
+        const QString listener = channel == AudioChannel::mic ? QStringLiteral("system: ") : QStringLiteral("mic: ");
         for (int i = 1; i <= 8; ++i) {
-            mic->onVolatile(words.mid(0, qMax(2, words.size() * i / 8)).join(u' ') + QStringLiteral(" and so"));
+            speaking->onVolatile(speaker + words.mid(0, qMax(2, words.size() * i / 8)).join(u' '));
+            other->onVolatile(listener + QStringLiteral("someone else keeps talking, part %1").arg(++backgroundParts));
             run(0.5);
             checkDraftsNeverQueue();
         }
-        mic->onFinal(line, 0.0, 1.0);
+        speaking->onFinal(line, 0.0, 1.0);
         run(0.5);
+    }
+
+    Transcriber *transcriber(AudioChannel channel) const
+    {
+        // The conversation's two transcribers, the microphone's first.
+        const auto count = rig.transcribers.size();
+        return rig.transcribers.at(channel == AudioChannel::mic ? count - 2 : count - 1);
     }
 
     void checkDraftsNeverQueue() const
     {
-        // Everything waiting that is not a line's final text is a draft: one at most per channel.
+        // Everything waiting that is not a line's final text is a draft: one per channel at most.
         QSet<QUuid> lines;
         for (const Segment &segment : controller->store()->segments())
             lines.insert(segment.id);
-        int drafts = 0;
-        for (const auto &[text, id] : controller->translator()->pending())
-            drafts += lines.contains(id) ? 0 : 1;
-        QVERIFY2(drafts <= 1, qPrintable(QStringLiteral("%1 drafts queued for one channel").arg(drafts)));
+        QMap<QString, int> drafts;
+        for (const auto &[text, id] : controller->translator()->pending()) {
+            if (!lines.contains(id))
+                drafts[text.section(u':', 0, 0)] += 1;
+        }
+        for (const int queued : drafts)
+            QVERIFY2(queued <= 1, qPrintable(QStringLiteral("%1 drafts of one channel queued").arg(queued)));
     }
 
+    // Lines taking turns on the two channels.
     QStringList sayLines(int count)
     {
         QStringList spoken;
         for (int i = 0; i < count; ++i) {
             spoken << QStringLiteral("this is the spoken line number %1 of our meeting today").arg(i + 1);
-            say(spoken.last());
+            say(spoken.last(), i % 2 == 0 ? AudioChannel::mic : AudioChannel::system);
         }
         return spoken;
     }
@@ -198,8 +219,8 @@ class TestSessionTranslationServer : public QObject {
     Q_OBJECT
 
 private slots:
-    // The figure: six lines in 30 s to a server taking 1 s (or 5 s) per request, drafts asked
-    // for all along. Every line is translated and saved; the test prints how long after the stop.
+    // The figure: six lines in 30 s to a server taking 1 s (or 5 s) per request, drafts of both
+    // channels asked for all along. Every line is translated and saved; the test prints how long after the stop.
     void slowServerTranslatesEveryLine_data()
     {
         QTest::addColumn<double>("secondsPerRequest");
@@ -212,7 +233,7 @@ private slots:
         QFETCH(double, secondsPerRequest);
         ServerRig s;
         s.server.delay = secondsPerRequest;
-        s.rig.startListening(AudioSource::microphone);
+        s.rig.startListening(AudioSource::both);
         s.run(1.0);
         s.sayLines(6);
         const int duringSpeech = s.server.translations;
@@ -221,8 +242,8 @@ private slots:
         QVERIFY(s.saved());
         s.run(120.0, [&s] { return s.savedTranslated() == 6; });
         const double after = s.rig.clock.now() - stoppedAt;
-        qInfo("%.0f s per request: %d requests while speaking; all 6 lines translated and saved %.1f s after stop",
-              secondsPerRequest, duringSpeech, after);
+        qInfo("%.0f s per request: %d requests while speaking; %d of 6 lines translated and saved %.1f s after stop",
+              secondsPerRequest, duringSpeech, s.savedTranslated(), after);
         QCOMPARE(s.savedTranslated(), 6);
         s.checkNoErrorText();
         QCOMPARE(s.controller->translator()->waiting(), 0);
@@ -244,7 +265,7 @@ private slots:
         QFETCH(Answer, answer);
         ServerRig s;
         s.server.answer = answer;
-        s.rig.startListening(AudioSource::microphone);
+        s.rig.startListening(AudioSource::both);
         s.run(1.0);
         s.sayLines(3);
         s.checkNoErrorText();
@@ -267,7 +288,7 @@ private slots:
     void serverThatDiesAndReturns()
     {
         ServerRig s;
-        s.rig.startListening(AudioSource::microphone);
+        s.rig.startListening(AudioSource::both);
         s.run(1.0);
         s.sayLines(2);
         QCOMPARE(s.server.translations > 0, true);
@@ -290,7 +311,7 @@ private slots:
     void serverAbsentAtStart()
     {
         ServerRig s(false);
-        s.rig.startListening(AudioSource::microphone);
+        s.rig.startListening(AudioSource::both);
         s.run(1.0);
         s.sayLines(3);
         s.stop();
@@ -298,9 +319,13 @@ private slots:
         s.checkNoErrorText();
 
         s.run(60.0);
+        // The user is told what to check: the server at the address of the settings.
+        QVERIFY(s.controller->alert());
+        QVERIFY(s.controller->alert()->message.contains(s.server.http.url(QStringLiteral("/v1")).toDisplayString()));
         s.server.http.listen();
         s.run(120.0, [&s] { return s.savedTranslated() == 3; });
         QCOMPARE(s.savedTranslated(), 3);
+        QVERIFY(!s.controller->alert());
     }
 };
 
