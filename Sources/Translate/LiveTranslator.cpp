@@ -98,7 +98,7 @@ int LiveTranslator::waiting() const
 
 qint64 LiveTranslator::outstandingFinals() const
 {
-    return m_queue.finalCount() + (m_inFlight && !m_inFlight->slot ? 1 : 0);
+    return m_queue.finalCount() + m_finalsInFlight;
 }
 
 QCoro::Task<> LiveTranslator::run(std::shared_ptr<TranslationSession> session)
@@ -192,7 +192,9 @@ QCoro::Task<> LiveTranslator::run(std::shared_ptr<TranslationSession> session)
         if (!entry)
             continue;
         const TranslationQueue::Entry current = *entry;
-        m_inFlight = current;
+        // A cancelled session's loop may still finish its last one while the next loop sends.
+        const int finalInFlight = current.slot ? 0 : 1;
+        m_finalsInFlight += finalInFlight;
         std::optional<QString> target;
         QString failure;
         try {
@@ -202,7 +204,7 @@ QCoro::Task<> LiveTranslator::run(std::shared_ptr<TranslationSession> session)
         }
         if (!self)
             co_return;
-        m_inFlight.reset();
+        m_finalsInFlight -= finalInFlight;
         m_completed += 1;
         if (target) {
             QString converted = ChineseScriptTransform::hantToHans(*target);

@@ -96,7 +96,8 @@ private:
     Clock &m_clock;
     TranslationQueue m_queue;
     std::shared_ptr<Loop> m_loop;
-    std::optional<TranslationQueue::Entry> m_inFlight;
+    // Finished lines being translated now, by any loop.
+    int m_finalsInFlight = 0;
     // Failures so far of each finished line that has not been translated yet.
     QHash<QUuid, int> m_failures;
     // Failed finished lines waiting for their retry, and those given up on until the engine
