@@ -1,5 +1,6 @@
 #include "App/SessionController.h"
 
+#include "App/LateTranslations.h"
 #include "Platform/Core/Clock.h"
 #include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Core/MainThread.h"

@@ -42,6 +42,7 @@
 
 class Clock;
 class DesktopLinks;
+class LateTranslations;
 class Settings;
 
 // The one controller of the application: the session state machine, every piece of state the
@@ -256,6 +257,8 @@ private:
     void handleTranslation(const QUuid &id, const QString &chinese);
     void handleTranslatorError(const QString &message);
     void handleTranslatorStatus(const QString &status);
+    // Lines saved without their translation get it written into the saved conversation later.
+    void expectLateTranslations(const SessionRecord &record);
     void autosaveIfDue();
     void watchSaveFailures();
     void reportSaveFailure(const QString &message);
@@ -453,6 +456,7 @@ private:
     AnalysisEngines m_analysis = defaultAnalysisEngines();
     int m_analysesRunning = 0;
     bool m_quitting = false;
+    std::unique_ptr<LateTranslations> m_lateTranslations;
     // ---- end of the line wiring block ----
 };
 

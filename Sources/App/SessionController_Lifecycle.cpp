@@ -320,6 +320,7 @@ QCoro::Task<> SessionController::stop()
         m_services.cleanupRecordings(recordings);
         co_return;
     }
+    expectLateTranslations(*record);
     analyzeAfterSession(*record, recordings);
 }
 

@@ -1,11 +1,27 @@
 #include "App/SessionController.h"
 
+#include "App/LateTranslations.h"
 #include "Platform/Core/Clock.h"
 #include "Platform/Desktop/SettingsPane.h"
 #include "Speech/TextMeasures.h"
 
 // The road of a line from recognition to the transcript and the translator: partial text and
 // its draft translation, final lines, translations through the glossary, translator errors.
+
+namespace {
+
+// The alert of a translation engine that keeps failing; it goes when the engine answers again.
+const QString kTranslationTroublePrefix = QStringLiteral("翻译接连失败");
+
+QString translationTroubleMessage(const QString &reason, const QString &engine)
+{
+    return kTranslationTroublePrefix
+           + QStringLiteral("：%1。请检查%2是否在运行、地址是否与设置里的一致；"
+                            "它恢复后，没译成的句子会自动补上。")
+                 .arg(reason, engine);
+}
+
+} // namespace
 
 void SessionController::wireTranscriber(ChannelTranscriber &transcriber, AudioChannel channel, bool markChannel)
 {
@@ -35,6 +51,32 @@ void SessionController::wireTranslator()
         if (self)
             self->handleTranslatorStatus(status);
     };
+    m_translator->onFailure = [self](const QUuid &id, const QString &, bool) {
+        if (!self)
+            return;
+        // A draft's failure shows nothing; a line's failure is its state, never its text.
+        if (!self->m_draftMeta.remove(id))
+            self->m_store->setTranslationFailed(id, true);
+    };
+    m_translator->onTrouble = [self](const QString &reason, const QString &engine) {
+        if (self)
+            self->setAlert(AppAlert{translationTroubleMessage(reason, engine), SettingsPane::translationLanguages});
+    };
+    m_translator->onRecovered = [self] {
+        if (self && self->m_alert && self->m_alert->message.startsWith(kTranslationTroublePrefix))
+            self->setAlert(std::nullopt);
+    };
+    if (!m_lateTranslations) {
+        m_lateTranslations = std::make_unique<LateTranslations>(*m_history);
+        connect(this, &SessionController::afterSessionAnalysisFinished, m_lateTranslations.get(),
+                &LateTranslations::reapply);
+    }
+}
+
+void SessionController::expectLateTranslations(const SessionRecord &record)
+{
+    if (m_lateTranslations)
+        m_lateTranslations->expect(record);
 }
 
 void SessionController::handlePartial(AudioChannel channel, const QString &text)
@@ -56,7 +98,9 @@ void SessionController::maybeTranslateDraft(const QString &text, AudioChannel ch
     const QUuid draft = QUuid::createUuid();
     m_draftMeta.insert(draft, channel);
     m_draftPending.insert(channel, draft);
-    m_translator->translate(text, draft);
+    // Only the newest draft of a channel waits; the one it replaces is never sent.
+    if (const std::optional<QUuid> replaced = m_translator->translateDraft(text, draft, int(channel)))
+        m_draftMeta.remove(*replaced);
 }
 
 void SessionController::handleFinal(AudioChannel channel, const QString &text, double start, double end,
@@ -64,6 +108,9 @@ void SessionController::handleFinal(AudioChannel channel, const QString &text, d
 {
     m_store->removeVolatile(channel);
     m_store->removeVolatileDraft(channel);
+    // The line's own text replaces its queued draft.
+    if (const std::optional<QUuid> withdrawn = m_translator->withdrawDraft(int(channel)))
+        m_draftMeta.remove(*withdrawn);
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return;
@@ -91,8 +138,11 @@ void SessionController::handleTranslation(const QUuid &id, const QString &chines
         m_store->setVolatileDraft(channel, m_glossary->apply(chinese));
         return;
     }
-    // A line no longer in the store (a new conversation cleared it) takes nothing.
-    m_store->setChinese(m_glossary->apply(chinese), id);
+    // A line no longer in the store (a new conversation cleared it) is in a saved conversation.
+    const QString outcome = m_glossary->apply(chinese);
+    m_store->setChinese(outcome, id);
+    if (m_lateTranslations)
+        m_lateTranslations->deliver(id, outcome);
     const auto sent = m_finalizeTimes.constFind(id);
     if (sent != m_finalizeTimes.constEnd()) {
         setLastTranslateLatency(now() - *sent);

@@ -1,5 +1,7 @@
 #include "Model/TranscriptStore.h"
 
+#include <algorithm>
+
 #include <QStringList>
 
 TranscriptStore::TranscriptStore(QObject *parent) : QObject(parent)
@@ -59,6 +61,22 @@ void TranscriptStore::clear()
     setSegments({});
     setVolatiles({});
     setVolatileDrafts({});
+    if (!m_translationFailures.isEmpty()) {
+        m_translationFailures.clear();
+        emit translationFailuresChanged();
+    }
+}
+
+void TranscriptStore::setTranslationFailed(const QUuid &id, bool failed)
+{
+    // Only lines of this transcript have a state here.
+    if (failed && std::none_of(m_segments.cbegin(), m_segments.cend(), [&id](const Segment &s) { return s.id == id; }))
+        return;
+    const bool changed = failed ? !m_translationFailures.contains(id) : m_translationFailures.remove(id);
+    if (failed)
+        m_translationFailures.insert(id);
+    if (changed)
+        emit translationFailuresChanged();
 }
 
 void TranscriptStore::setChinese(const QString &text, const QUuid &id)
@@ -67,6 +85,7 @@ void TranscriptStore::setChinese(const QString &text, const QUuid &id)
         if (segment.id == id) {
             segment.chinese = text;
             emit segmentsChanged();
+            setTranslationFailed(id, false);
             return;
         }
     }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -38,10 +39,16 @@ public:
     void setVolatileDraft(AudioChannel channel, const QString &text);
     void removeVolatileDraft(AudioChannel channel);
 
-    // Empties the lines, the partial lines and the drafts, in that order.
+    // Empties the lines, the partial lines and the drafts, in that order, and the failure states.
     void clear();
     // Sets the translation of the first line with this identifier; nothing when there is none.
     void setChinese(const QString &text, const QUuid &id);
+
+    // Lines whose translation failed the last time it was tried: a state of the line, never its
+    // text. A translation that arrives clears it.
+    const QSet<QUuid> &translationFailures() const { return m_translationFailures; }
+    // Marking a line that is not in the transcript does nothing.
+    void setTranslationFailed(const QUuid &id, bool failed);
 
     // The partial lines joined for display, microphone first.
     QString volatileLine() const;
@@ -54,9 +61,11 @@ signals:
     void segmentsChanged();
     void volatilesChanged();
     void volatileDraftsChanged();
+    void translationFailuresChanged();
 
 private:
     QList<Segment> m_segments;
     ChannelTexts m_volatiles;
     ChannelTexts m_volatileDrafts;
+    QSet<QUuid> m_translationFailures;
 };

@@ -4,14 +4,17 @@
 #include "Platform/Desktop/ApplicationActivation.h"
 #include "Platform/Translation/ChineseScriptTransform.h"
 #include "Platform/Translation/LanguageAvailability.h"
+#include "Platform/Translation/TranslationEngine.h"
 #include "Platform/Translation/TranslationError.h"
 #include "Platform/Translation/TranslationLanguage.h"
 #include "Platform/Translation/TranslationSession.h"
+#include "Translate/RetrySchedule.h"
 #include "Translate/WithDeadline.h"
 
 #include <QPointer>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -19,13 +22,14 @@ namespace {
 // Texts the user sees. The preparing texts name this platform's engines: a local translation
 // server or the built-in dictionary that the setup script builds.
 const QString preparingHint = QStringLiteral("正在准备翻译引擎——请稍候");
+// %1: the engine's name, with the server's address from the settings.
 const QString preparingTimedOut =
-    QStringLiteral("翻译引擎还没就绪。请确认本机翻译服务器已经启动，或运行 scripts/setup 生成内置词典，然后重新开始。");
+    QStringLiteral("翻译引擎还没就绪（%1）。请确认本机翻译服务器已经启动、地址与设置里的一致，或运行 scripts/setup "
+                   "生成内置词典；就绪后没译的句子会自动补上，不用重新开始。");
 const QString preparingFailedPrefix = QStringLiteral("翻译引擎准备没成功：");
 const QString preparingFailedSuffix =
     QStringLiteral("。可检查本机翻译服务器，或运行 scripts/setup 生成内置词典后重试。");
 const QString unsupportedPair = QStringLiteral("当前识别语言到中文的翻译不受系统支持。");
-const QString lineFailed = QStringLiteral("⚠️ 这句翻译失败");
 
 void log(const QString &message)
 {
@@ -58,13 +62,43 @@ LiveTranslator::LiveTranslator(Clock &clock, QObject *parent) : QObject(parent),
 void LiveTranslator::translate(const QString &text, const QUuid &id)
 {
     m_submitted += 1;
-    // A queue whose session was cancelled takes nothing more, even before its loop has ended;
-    // the text waits for the next session instead of being lost.
-    if (!m_continuation || m_continuation->ended || m_continuation->cancelled) {
-        m_pending.append({text, id});
-        return;
-    }
-    m_continuation->items.push({text, id});
+    m_queue.pushFinal(text, id);
+    emit waitingChanged();
+}
+
+std::optional<QUuid> LiveTranslator::translateDraft(const QString &text, const QUuid &id, int slot)
+{
+    m_submitted += 1;
+    const std::optional<QUuid> replaced = m_queue.pushDraft(slot, text, id);
+    if (replaced)
+        m_dropped += 1;
+    return replaced;
+}
+
+std::optional<QUuid> LiveTranslator::withdrawDraft(int slot)
+{
+    const std::optional<QUuid> withdrawn = m_queue.withdrawDraft(slot);
+    if (withdrawn)
+        m_dropped += 1;
+    return withdrawn;
+}
+
+QList<LiveTranslator::Item> LiveTranslator::pending() const
+{
+    QList<Item> items;
+    for (const TranslationQueue::Entry &entry : m_queue.entries())
+        items.append({entry.text, entry.id});
+    return items;
+}
+
+int LiveTranslator::waiting() const
+{
+    return int(outstandingFinals() + m_retrying.size());
+}
+
+qint64 LiveTranslator::outstandingFinals() const
+{
+    return m_queue.finalCount() + m_finalsInFlight;
 }
 
 QCoro::Task<> LiveTranslator::run(std::shared_ptr<TranslationSession> session)
@@ -102,7 +136,7 @@ QCoro::Task<> LiveTranslator::run(std::shared_ptr<TranslationSession> session)
         if (timedOut) {
             log(QStringLiteral("❌ 语言包下载确认超时"));
             if (onSessionError)
-                onSessionError(preparingTimedOut);
+                onSessionError(preparingTimedOut.arg(session->engine()->name()));
             co_return;
         }
         if (failure) {
@@ -127,62 +161,142 @@ QCoro::Task<> LiveTranslator::run(std::shared_ptr<TranslationSession> session)
     }
 
     log(QStringLiteral("翻译模型就绪"));
-    auto queue = std::make_shared<Queue>();
-    m_continuation = queue;
-    connect(session.get(), &TranslationSession::cancelled, this, [queue] {
-        queue->cancelled = true;
-        queue->items.close();
+    auto loop = std::make_shared<Loop>();
+    // An earlier loop still reading ends: one reader at a time.
+    if (auto earlier = std::exchange(m_loop, loop)) {
+        earlier->cancelled = true;
+        m_queue.interrupt();
+    }
+    connect(session.get(), &TranslationSession::cancelled, this, [this, loop] {
+        loop->cancelled = true;
+        if (m_loop == loop)
+            m_loop.reset();
+        m_queue.interrupt();
     });
+    // A ready engine is worth another try for every line that failed before.
+    retryAllNow();
 
-    const QList<Item> waiting = std::exchange(m_pending, {});
-    for (const Item &item : waiting)
-        queue->items.push(item);
-
+    const QString engineName = session->engine()->name();
     int translated = 0;
-    QList<Item> untaken;
-    while (auto item = co_await queue->items.next()) {
-        // NOLINTNEXTLINE(bugprone-unchecked-optional-access): the loop condition checked it
-        const Item &current = *item;
+    while (true) {
+        QCoro::Task<std::optional<TranslationQueue::Entry>> taking = m_queue.next();
+        std::optional<TranslationQueue::Entry> entry = co_await taking;
         if (!self)
             co_return;
-        if (queue->cancelled) {
-            untaken.append(current);
-            continue;
+        if (loop->cancelled) {
+            // Taken but not sent: it goes back for the next session.
+            if (entry)
+                m_queue.putBack(*entry);
+            break;
         }
-        const auto &[text, id] = current;
+        if (!entry)
+            continue;
+        const TranslationQueue::Entry current = *entry;
+        // A cancelled session's loop may still finish its last one while the next loop sends.
+        const int finalInFlight = current.slot ? 0 : 1;
+        m_finalsInFlight += finalInFlight;
         std::optional<QString> target;
         QString failure;
         try {
-            target = (co_await session->translate(text)).targetText;
+            target = (co_await session->translate(current.text)).targetText;
         } catch (const std::exception &error) {
             failure = errorText(error);
         }
         if (!self)
             co_return;
+        m_finalsInFlight -= finalInFlight;
+        m_completed += 1;
         if (target) {
             QString converted = ChineseScriptTransform::hantToHans(*target);
             if (converted.isEmpty())
                 converted = *target;
             if (translated == 0)
                 log(QStringLiteral("首句翻译成功 (%1 字)").arg(characterCount(converted)));
-            if (onResult)
-                onResult(id, converted);
-            m_completed += 1;
             translated += 1;
+            m_failures.remove(current.id);
+            if (onResult)
+                onResult(current.id, converted);
+            succeeded();
         } else {
             log(QStringLiteral("❌ 翻译失败: ") + failure);
-            if (onResult)
-                onResult(id, lineFailed);
-            m_completed += 1;
+            failed(current, failure, engineName);
+        }
+        emit waitingChanged();
+    }
+    log(QStringLiteral("翻译工作循环结束 (共译 %1 句)").arg(translated));
+}
+
+void LiveTranslator::failed(const TranslationQueue::Entry &entry, const QString &reason, const QString &engine)
+{
+    m_failuresInARow += 1;
+    bool retrying = false;
+    // A draft is not worth another try: a newer one or the line itself follows.
+    if (!entry.slot) {
+        const int failures = ++m_failures[entry.id];
+        retrying = failures < RetrySchedule::attempts;
+        const quint64 token = ++m_nextToken;
+        if (retrying) {
+            m_retrying.insert(entry.id, {entry.text, token});
+            retryLater(QPointer<LiveTranslator>(this), m_clock, entry.id, token, RetrySchedule::delay(failures));
+        } else {
+            log(QStringLiteral("⚠️ 一句翻译失败 %1 次，等翻译引擎恢复后再试").arg(failures));
+            m_givenUp.insert(entry.id, {entry.text, token});
         }
     }
+    if (onFailure)
+        onFailure(entry.id, reason, retrying);
+    if (m_failuresInARow >= RetrySchedule::troubleAfter && !m_troubled) {
+        m_troubled = true;
+        log(QStringLiteral("❌ 翻译连续 %1 次失败: ").arg(m_failuresInARow) + reason);
+        if (onTrouble)
+            onTrouble(reason, engine);
+    }
+}
+
+void LiveTranslator::succeeded()
+{
+    m_failuresInARow = 0;
+    if (!m_troubled)
+        return;
+    m_troubled = false;
+    log(QStringLiteral("翻译引擎恢复"));
+    if (onRecovered)
+        onRecovered();
+    // The engine answers again: what failed meanwhile need not wait for its back-off.
+    retryAllNow();
+}
+
+void LiveTranslator::retryAllNow()
+{
+    // Lines given up on count their tries afresh; the others keep theirs.
+    for (auto it = m_givenUp.cbegin(); it != m_givenUp.cend(); ++it)
+        m_failures.remove(it.key());
+    QList<std::pair<QUuid, Scheduled>> all;
+    for (const QHash<QUuid, Scheduled> *from : {&m_givenUp, &m_retrying}) {
+        for (auto it = from->cbegin(); it != from->cend(); ++it)
+            all.append({it.key(), it.value()});
+    }
+    m_givenUp.clear();
+    m_retrying.clear();
+    // In the order they failed.
+    std::sort(all.begin(), all.end(), [](const auto &a, const auto &b) { return a.second.token < b.second.token; });
+    for (const auto &[id, line] : all)
+        m_queue.pushFinal(line.text, id);
+}
+
+QCoro::Task<> LiveTranslator::retryLater(QPointer<LiveTranslator> self, Clock &clock, QUuid id, quint64 token,
+                                         double delay)
+{
+    co_await clock.sleep(delay);
     if (!self)
         co_return;
-    queue->ended = true;
-    // What a cancelled session had not taken yet is translated first by the next one.
-    if (!untaken.isEmpty())
-        m_pending = untaken + m_pending;
-    log(QStringLiteral("翻译工作循环结束 (共译 %1 句)").arg(translated));
+    const auto found = self->m_retrying.constFind(id);
+    // Sent again meanwhile, or translated.
+    if (found == self->m_retrying.constEnd() || found->token != token)
+        co_return;
+    const QString text = found->text;
+    self->m_retrying.erase(found);
+    self->m_queue.pushFinal(text, id);
 }
 
 QCoro::Task<> LiveTranslator::drain(double timeout)
@@ -192,20 +306,16 @@ QCoro::Task<> LiveTranslator::drain(double timeout)
     QPointer<LiveTranslator> self(this);
     Clock &clock = m_clock;
     const double start = clock.now();
-    while (outstanding() > 0 && clock.now() - start < timeout) {
+    while (outstandingFinals() > 0 && clock.now() - start < timeout) {
         co_await clock.sleep(drainPollInterval);
         if (!self)
             co_return;
     }
-    if (outstanding() > 0)
-        log(QStringLiteral("⚠️ 翻译收尾超时: %1 句未翻完").arg(outstanding()));
+    if (outstandingFinals() > 0)
+        log(QStringLiteral("⚠️ 翻译收尾超时: %1 句未翻完").arg(outstandingFinals()));
 }
 
 void LiveTranslator::detach()
 {
-    if (m_continuation)
-        m_continuation->items.close();
-    m_continuation.reset();
-    m_dropped += m_pending.size();
-    m_pending.clear();
+    m_dropped += m_queue.dropDrafts().size();
 }

@@ -1,24 +1,30 @@
 #pragma once
 
-#include "Platform/Core/AsyncQueue.h"
 #include "Platform/Core/Clock.h"
 #include "Platform/Core/RealClock.h"
+#include "Translate/TranslationQueue.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUuid>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class TranslationSession;
 
 // Turns finished English lines (and drafts of partial ones) into Simplified Chinese, one at a
-// time, in the order they were submitted. The translation task binder hands it each session;
-// lines submitted while no session is ready wait in `pending`. Main thread only.
+// time. The translation task binder hands it each session; what is submitted while no session is
+// ready waits in the queue. Finished lines go before drafts, and only the newest draft of a
+// channel waits. A failed line is never given a text: it is reported, tried again with back-off
+// and, after its last try, kept aside until the engine recovers from a run of failures or a new
+// session is ready. Main thread only.
 class LiveTranslator : public QObject {
     Q_OBJECT
 
@@ -31,36 +37,76 @@ public:
     explicit LiveTranslator(Clock &clock = RealClock::shared(), QObject *parent = nullptr);
 
     std::function<void(const QUuid &, const QString &)> onResult;
+    // A text that could not be translated this time: its identifier, the engine's reason and
+    // whether it will be tried again by itself.
+    std::function<void(const QUuid &, const QString &reason, bool retrying)> onFailure;
     std::function<void(const QString &)> onSessionError;
     std::function<void(const QString &)> onStatus;
+    // Several translations in a row failed (reason, the engine's name); and the engine answered
+    // again after that.
+    std::function<void(const QString &reason, const QString &engine)> onTrouble;
+    std::function<void()> onRecovered;
 
     void translate(const QString &text, const QUuid &id);
+    // A draft for `slot` (a channel): replaces the slot's queued draft, whose identifier it answers.
+    std::optional<QUuid> translateDraft(const QString &text, const QUuid &id, int slot);
+    // The slot's queued draft is not needed any more; answers its identifier.
+    std::optional<QUuid> withdrawDraft(int slot);
     QCoro::Task<> run(std::shared_ptr<TranslationSession> session);
+    // Waits at most `timeout` for the finished lines queued or being translated.
     QCoro::Task<> drain(double timeout);
+    // The conversation is over: queued drafts are dropped. Finished lines are still translated.
     void detach();
 
-    bool hasActiveSession() const { return m_continuation != nullptr; }
+    bool hasActiveSession() const { return m_loop != nullptr; }
 
-    const QList<Item> &pending() const { return m_pending; }
+    // What waits to be sent, finished lines first.
+    QList<Item> pending() const;
     qint64 submitted() const { return m_submitted; }
     qint64 completed() const { return m_completed; }
-    // Texts that `detach` dropped unseen; they no longer count as outstanding.
+    // Drafts that were replaced or dropped unseen.
     qint64 dropped() const { return m_dropped; }
+    // Finished lines without a translation yet: queued, being translated, or failed and waiting
+    // for their next try. Lines given up on until the engine recovers are not counted.
+    int waiting() const;
+    int givenUp() const { return int(m_givenUp.size()); }
+    bool inTrouble() const { return m_troubled; }
+
+signals:
+    void waitingChanged();
 
 private:
-    // One session's queue. A session that is cancelled ends its queue early; what it had not
-    // taken yet goes back to `pending`.
-    struct Queue {
-        AsyncQueue<Item> items;
-        bool ended = false;
+    // One session's reading loop; a cancelled session ends it, and what it had not taken stays
+    // queued for the next one.
+    struct Loop {
         bool cancelled = false;
     };
+    struct Scheduled {
+        QString text;
+        quint64 token = 0; // the timer that may send it again; also the order of the failures
+    };
 
-    qint64 outstanding() const { return m_submitted - m_completed - m_dropped; }
+    qint64 outstandingFinals() const;
+    void failed(const TranslationQueue::Entry &entry, const QString &reason, const QString &engine);
+    void succeeded();
+    // Sends every failed line again now.
+    void retryAllNow();
+    static QCoro::Task<> retryLater(QPointer<LiveTranslator> self, Clock &clock, QUuid id, quint64 token, double delay);
 
     Clock &m_clock;
-    QList<Item> m_pending;
-    std::shared_ptr<Queue> m_continuation;
+    TranslationQueue m_queue;
+    std::shared_ptr<Loop> m_loop;
+    // Finished lines being translated now, by any loop.
+    int m_finalsInFlight = 0;
+    // Failures so far of each finished line that has not been translated yet.
+    QHash<QUuid, int> m_failures;
+    // Failed finished lines waiting for their retry, and those given up on until the engine
+    // answers again.
+    QHash<QUuid, Scheduled> m_retrying;
+    QHash<QUuid, Scheduled> m_givenUp;
+    quint64 m_nextToken = 0;
+    int m_failuresInARow = 0;
+    bool m_troubled = false;
     qint64 m_submitted = 0;
     qint64 m_completed = 0;
     qint64 m_dropped = 0;

@@ -445,9 +445,10 @@ private slots:
         QCOMPARE(c.channelHandlerCount(), 0);
         QVERIFY(!c.captureDisabled());
         QVERIFY(rig.captures.at(0)->stopped && t->stopped);
-        // Without a translation session nothing is waited for, and the queue is closed.
-        QVERIFY(c.translator()->pending().isEmpty());
-        QCOMPARE(c.translator()->dropped(), 3);
+        // Without a translation session nothing is waited for; the lines wait for one after the
+        // conversation (their translations go into the saved conversation).
+        QCOMPARE(c.translator()->pending().size(), 3);
+        QCOMPARE(c.translator()->waiting(), 3);
         QCOMPARE(logSince(before).first(), QStringLiteral("结束会话"));
 
         QCOMPARE(c.history()->records().size(), 1);
@@ -481,7 +482,7 @@ private slots:
         QVERIFY(first.isReady());
         QCOMPARE(c.state(), SessionState::idle);
         QCOMPARE(c.history()->records().size(), 1);
-        QCOMPARE(c.translator()->dropped(), 1);
+        QCOMPARE(c.translator()->pending().size(), 1);
     }
 
     void stopWithoutLinesSavesNothing()

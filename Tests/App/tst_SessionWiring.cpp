@@ -59,9 +59,11 @@ private slots:
             mic->onVolatile(QStringLiteral("partial text number %1").arg(i));
             counts << int(c.translator()->pending().size());
         }
-        QCOMPARE(counts, (QList<int>{1, 1, 2, 2, 2}));
+        // A newer draft replaces the one still waiting: one per channel at most.
+        QCOMPARE(counts, (QList<int>{1, 1, 1, 1, 1}));
+        QCOMPARE(c.translator()->pending().first().first, QStringLiteral("partial text number 2"));
         sys->onVolatile(QStringLiteral("the computer speaks"));
-        QCOMPARE(c.translator()->pending().size(), 3);
+        QCOMPARE(c.translator()->pending().size(), 2);
         QCOMPARE(c.translator()->pending().last().first, QStringLiteral("the computer speaks"));
     }
 
@@ -75,11 +77,13 @@ private slots:
         Transcriber *sys = rig.transcribers.at(1);
 
         mic->onVolatile(QStringLiteral("first draft text"));
+        const QUuid first = submittedIDs(c).at(0);
         rig.clock.advance(1.2); // exactly 1.2 s later is allowed
         mic->onVolatile(QStringLiteral("second draft text"));
-        const QList<QUuid> drafts = submittedIDs(c);
-        QCOMPARE(drafts.size(), 2);
-        // The first answer is stale once a newer draft was asked for.
+        // The second replaces the first, which is never sent.
+        const QList<QUuid> drafts{first, submittedIDs(c).at(0)};
+        QCOMPARE(submittedIDs(c).size(), 1);
+        // An answer to the first (had it been sent) is stale once a newer draft was asked for.
         c.translator()->onResult(drafts.at(0), QStringLiteral("旧的 Anna"));
         QVERIFY(!c.store()->volatileDrafts().contains(AudioChannel::mic));
         c.translator()->onResult(drafts.at(1), QStringLiteral("新的 Anna"));
@@ -94,8 +98,8 @@ private slots:
         QCOMPARE(line.origin, std::optional<AudioChannel>(AudioChannel::system));
         QCOMPARE(line.end, std::optional<double>(2.5));
         QVERIFY(!line.chinese && !line.speaker && !line.language);
-        // The translator gets the text as it arrived.
-        QCOMPARE(c.translator()->pending().last(), (LiveTranslator::Item{QStringLiteral("  Hello Anna \n"), line.id}));
+        // The translator gets the text as it arrived, before any draft.
+        QCOMPARE(c.translator()->pending().first(), (LiveTranslator::Item{QStringLiteral("  Hello Anna \n"), line.id}));
 
         rig.clock.advance(0.8);
         c.translator()->onResult(line.id, QStringLiteral("你好 Anna"));
@@ -103,10 +107,12 @@ private slots:
         QVERIFY(c.lastTranslateLatency());
         QVERIFY(qAbs(*c.lastTranslateLatency() - 0.8) < 1e-9);
 
-        // A draft answer that comes after its line was final never touches the line.
+        // A draft answer that comes after its line was final never touches the line; the final
+        // text takes the queued draft out.
         mic->onVolatile(QStringLiteral("third draft of the mic"));
         const QUuid late = submittedIDs(c).last();
         mic->onFinal(QStringLiteral("Final mic line"), 3.0, 4.0);
+        QVERIFY(!submittedIDs(c).contains(late));
         c.translator()->onResult(late, QStringLiteral("草稿"));
         QCOMPARE(c.store()->segments().last().english, QStringLiteral("Final mic line"));
         QVERIFY(!c.store()->segments().last().chinese);
@@ -169,8 +175,8 @@ private slots:
             << QStringLiteral("Bob 来了") << QStringLiteral("罗伯特 来了");
         QTest::newRow("empty replacement deletes") << QList<GlossaryRule>{rule(QStringLiteral("嗯"), QString())}
                                                    << QStringLiteral("嗯，好的嗯") << QStringLiteral("，好的");
-        QTest::newRow("failure text too") << QList<GlossaryRule>{rule(QStringLiteral("翻译"), QStringLiteral("译文"))}
-                                          << QStringLiteral("⚠️ 这句翻译失败") << QStringLiteral("⚠️ 这句译文失败");
+        QTest::newRow("the Chinese only") << QList<GlossaryRule>{rule(QStringLiteral("翻译"), QStringLiteral("译文"))}
+                                          << QStringLiteral("这句翻译很准") << QStringLiteral("这句译文很准");
     }
 
     void glossaryRulesApplyInOrder()
@@ -184,13 +190,11 @@ private slots:
         rig.startListening(AudioSource::microphone);
         Transcriber *t = rig.transcribers.at(0);
         t->onVolatile(QStringLiteral("a long enough draft"));
-        t->onFinal(QStringLiteral("a final line"), 0.0, 1.0);
-        const QList<QUuid> ids = submittedIDs(c);
-        // The draft after the final line: it may still arrive, and uses the same rules.
-        c.translator()->onResult(ids.at(1), translation);
-        c.translator()->onResult(ids.at(0), translation);
-        QCOMPARE(c.store()->segments().first().chinese, std::optional<QString>(shown));
+        c.translator()->onResult(submittedIDs(c).at(0), translation);
         QCOMPARE(c.store()->volatileDrafts().value(AudioChannel::mic), shown);
+        t->onFinal(QStringLiteral("a final line"), 0.0, 1.0);
+        c.translator()->onResult(submittedIDs(c).at(0), translation);
+        QCOMPARE(c.store()->segments().first().chinese, std::optional<QString>(shown));
     }
 
     void statusAndErrorsOfTheTranslator()

@@ -3,6 +3,7 @@
 #include "Platform/Translation/TranslationSession.h"
 #include "Support/LogWatch.h"
 #include "Translate/LiveTranslator.h"
+#include "Translate/RetrySchedule.h"
 
 #include <QtTest>
 
@@ -152,24 +153,112 @@ private slots:
                                               QStringLiteral("语言包状态 en→zh-Hans: unsupported")}));
     }
 
-    void failedLineIsDeliveredAndTheLoopGoesOn()
+    // A failed line gets no text: it is reported, tried again 2, 4, 8… s later, set aside after
+    // its last try, and sent again as soon as the engine translates anything.
+    void failedLineIsRetriedAndNeverGetsAText()
     {
         Rig rig;
         LogWatch log;
+        QList<std::pair<QUuid, bool>> failures;
+        rig.translator.onFailure = [&failures](const QUuid &id, const QString &, bool retrying) {
+            failures.append({id, retrying});
+        };
         rig.engine->failOn(QStringLiteral("bad"));
         auto running = rig.translator.run(rig.session());
         rig.submit(QStringLiteral("good"));
         const QUuid bad = rig.submit(QStringLiteral("bad"));
         rig.submit(QStringLiteral("fine"));
-        QCOMPARE(rig.texts(), (QStringList{QStringLiteral("〔译〕good"), QStringLiteral("⚠️ 这句翻译失败"),
-                                           QStringLiteral("〔译〕fine")}));
-        QCOMPARE(rig.results[1].id, bad);
+        QCOMPARE(rig.texts(), (QStringList{QStringLiteral("〔译〕good"), QStringLiteral("〔译〕fine")}));
+        QCOMPARE(failures, (QList<std::pair<QUuid, bool>>{{bad, true}}));
         QCOMPARE(rig.translator.completed(), 3);
-        rig.translator.detach();
-        QVERIFY(running.isReady());
-        const QStringList lines = log.messages();
-        QVERIFY(lines.contains(QStringLiteral("❌ 翻译失败: 测试引擎拒绝了这句")));
-        QCOMPARE(lines.last(), QStringLiteral("翻译工作循环结束 (共译 2 句)"));
+        QCOMPARE(rig.translator.waiting(), 1);
+        QVERIFY(log.messages().contains(QStringLiteral("❌ 翻译失败: 测试引擎拒绝了这句")));
+
+        rig.clock.advance(1.9);
+        QCOMPARE(failures.size(), 1);
+        rig.clock.advance(0.1);
+        QCOMPARE(failures.size(), 2);
+        rig.clock.advance(4.0);
+        QCOMPARE(failures.size(), 3);
+        // Every try up to the last; the waits never exceed a minute.
+        rig.clock.advance(RetrySchedule::attempts * RetrySchedule::longestDelay);
+        QCOMPARE(failures.size(), RetrySchedule::attempts);
+        QVERIFY(failures.last() == std::make_pair(bad, false));
+        QCOMPARE(rig.engine->translatedTexts().count(QStringLiteral("bad")), RetrySchedule::attempts);
+        rig.clock.advance(600.0);
+        QCOMPARE(rig.translator.waiting(), 0);
+        QCOMPARE(rig.translator.givenUp(), 1);
+
+        // The engine recovers from its run of failures: the line set aside is sent again.
+        rig.engine->failOn(QStringLiteral("bad"), false);
+        QVERIFY(rig.translator.inTrouble());
+        rig.submit(QStringLiteral("new"));
+        QCOMPARE(rig.texts().mid(2), (QStringList{QStringLiteral("〔译〕new"), QStringLiteral("〔译〕bad")}));
+        QCOMPARE(rig.results.last().id, bad);
+        QCOMPARE(rig.translator.givenUp(), 0);
+    }
+
+    // Three failures in a row report the engine's trouble once, with its name; the next success
+    // reports its recovery.
+    void repeatedFailuresReportTroubleUntilTheEngineAnswers()
+    {
+        Rig rig;
+        QStringList events;
+        rig.translator.onTrouble = [&events](const QString &reason, const QString &engine) {
+            events << QStringLiteral("trouble ") + reason + QStringLiteral(" @ ") + engine;
+        };
+        rig.translator.onRecovered = [&events] { events << QStringLiteral("recovered"); };
+        const QStringList failing{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
+        for (const QString &text : failing)
+            rig.engine->failOn(text);
+        auto running = rig.translator.run(rig.session());
+        rig.submit(QStringLiteral("a"));
+        rig.submit(QStringLiteral("b"));
+        QVERIFY(events.isEmpty());
+        rig.submit(QStringLiteral("c"));
+        rig.submit(QStringLiteral("d"));
+        QCOMPARE(events, QStringList{QStringLiteral("trouble 测试引擎拒绝了这句 @ 测试引擎")});
+        QVERIFY(rig.translator.inTrouble());
+        QCOMPARE(rig.translator.waiting(), 4);
+        // It answers again: the failed lines go at once, not after their back-off.
+        for (const QString &text : failing)
+            rig.engine->failOn(text, false);
+        rig.submit(QStringLiteral("e"));
+        QCOMPARE(events.last(), QStringLiteral("recovered"));
+        QVERIFY(!rig.translator.inTrouble());
+        QCOMPARE(rig.texts(),
+                 (QStringList{QStringLiteral("〔译〕e"), QStringLiteral("〔译〕a"), QStringLiteral("〔译〕b"),
+                              QStringLiteral("〔译〕c"), QStringLiteral("〔译〕d")}));
+        QCOMPARE(rig.translator.waiting(), 0);
+    }
+
+    // Finished lines go before drafts; a slot keeps only its newest draft, and a withdrawn draft
+    // is never sent.
+    void draftsNeverQueueBehindEachOther()
+    {
+        Rig rig;
+        rig.engine->setTranslateDelay(1.0);
+        auto running = rig.translator.run(rig.session());
+        const QUuid first = QUuid::createUuid();
+        QVERIFY(!rig.translator.translateDraft(QStringLiteral("d1"), first, 0)); // sent at once
+        const QUuid d2 = QUuid::createUuid();
+        const QUuid d3 = QUuid::createUuid();
+        const QUuid s1 = QUuid::createUuid();
+        const QUuid s2 = QUuid::createUuid();
+        QVERIFY(!rig.translator.translateDraft(QStringLiteral("d2"), d2, 0));
+        QCOMPARE(rig.translator.translateDraft(QStringLiteral("d3"), d3, 0), std::optional<QUuid>(d2));
+        QVERIFY(!rig.translator.translateDraft(QStringLiteral("s1"), s1, 1));
+        const QUuid line = rig.submit(QStringLiteral("line"));
+        QVERIFY(!rig.translator.translateDraft(QStringLiteral("s2"), s2, 2));
+        QCOMPARE(rig.translator.withdrawDraft(2), std::optional<QUuid>(s2));
+        QCOMPARE(rig.translator.pending(),
+                 (QList<LiveTranslator::Item>{
+                     {QStringLiteral("line"), line}, {QStringLiteral("d3"), d3}, {QStringLiteral("s1"), s1}}));
+        QCOMPARE(rig.translator.waiting(), 1);
+        rig.clock.advance(4.0);
+        QCOMPARE(rig.engine->translatedTexts(), (QStringList{QStringLiteral("d1"), QStringLiteral("line"),
+                                                             QStringLiteral("d3"), QStringLiteral("s1")}));
+        QCOMPARE(rig.translator.dropped(), 2);
     }
 
     void eachSessionLogsItsFirstSuccessAndDeliversSimplified()
@@ -178,10 +267,11 @@ private slots:
         LogWatch log;
         rig.engine->setReply(QStringLiteral("budget"), QStringLiteral("這個預算"));
         for (int round = 0; round < 2; ++round) {
-            auto running = rig.translator.run(rig.session());
+            auto session = rig.session();
+            auto running = rig.translator.run(session);
             rig.submit(QStringLiteral("budget"));
             rig.submit(QStringLiteral("budget"));
-            rig.translator.detach();
+            session->cancel();
             QVERIFY(running.isReady());
         }
         QCOMPARE(rig.texts(), QStringList(4, QStringLiteral("这个预算")));
@@ -226,39 +316,31 @@ private slots:
         QCOMPARE(log.messages(), QStringList{QStringLiteral("⚠️ 翻译收尾超时: 1 句未翻完")});
     }
 
-    // Texts that detach drops no longer count as outstanding, so drain does not wait for them.
-    void droppedTextsAreNotWaitedFor()
-    {
-        Rig rig;
-        rig.submit(QStringLiteral("x"));
-        rig.submit(QStringLiteral("y"));
-        rig.translator.detach();
-        QVERIFY(rig.translator.pending().isEmpty());
-        QCOMPARE(rig.translator.submitted(), 2);
-        QCOMPARE(rig.translator.dropped(), 2);
-
-        auto running = rig.translator.run(rig.session());
-        LogWatch log;
-        auto draining = rig.translator.drain(8.0);
-        QVERIFY(draining.isReady());
-        QVERIFY(log.messages().isEmpty());
-        QVERIFY(rig.results.isEmpty());
-    }
-
-    void detachLetsQueuedTextsFinish()
+    // The end of a conversation drops the drafts only: they are not waited for, and finished
+    // lines, also those submitted afterwards, are still translated.
+    void detachDropsDraftsAndKeepsTranslatingLines()
     {
         Rig rig;
         rig.engine->setTranslateDelay(1.0);
         auto running = rig.translator.run(rig.session());
         rig.submit(QStringLiteral("a"));
         rig.submit(QStringLiteral("b"));
+        rig.translator.translateDraft(QStringLiteral("draft"), QUuid::createUuid(), 0);
         rig.translator.detach();
-        QVERIFY(!rig.translator.hasActiveSession());
-        rig.submit(QStringLiteral("later"));
-        rig.clock.advance(2.0);
-        QCOMPARE(rig.texts(), (QStringList{QStringLiteral("〔译〕a"), QStringLiteral("〔译〕b")}));
-        QVERIFY(running.isReady());
+        QVERIFY(rig.translator.hasActiveSession());
         QCOMPARE(rig.translator.pending().size(), 1);
+        rig.submit(QStringLiteral("later"));
+        {
+            LogWatch log;
+            auto draining = rig.translator.drain(8.0);
+            rig.clock.advance(3.2);
+            QVERIFY(draining.isReady());
+            QVERIFY(log.messages().filter(QStringLiteral("收尾超时")).isEmpty());
+        }
+        QCOMPARE(rig.texts(),
+                 (QStringList{QStringLiteral("〔译〕a"), QStringLiteral("〔译〕b"), QStringLiteral("〔译〕later")}));
+        QCOMPARE(rig.translator.dropped(), 1);
+        QVERIFY(!running.isReady());
     }
 
     // A cancelled session hands back what it had not taken, and lines submitted before the next

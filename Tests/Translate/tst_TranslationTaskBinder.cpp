@@ -70,9 +70,8 @@ private slots:
             clock.advance(1);
             QCoreApplication::processEvents();
             QCOMPARE(made.use_count(), 2); // the binder and the translator's loop
-            translator.detach();
-            QCOMPARE(made.use_count(), 1);
         }
+        // The binder cancels its session as it goes, and the loop lets it go.
         QVERIFY(made.expired());
     }
 };

@@ -215,6 +215,9 @@ private slots:
         add(QStringLiteral("Welcome back to the lecture on neural networks."),
             QStringLiteral("欢迎回到神经网络的讲座。"), AudioChannel::system);
         add(QStringLiteral("Could you say that again?"), QStringLiteral("你能再说一遍吗？"), AudioChannel::mic);
+        // A line whose translation failed: the note in place of the dots.
+        add(QStringLiteral("The slides are on the course website."), std::nullopt, AudioChannel::system);
+        store->setTranslationFailed(store->segments().last().id, true);
         add(QStringLiteral("我们休息五分钟。"), std::nullopt, AudioChannel::mic, QStringLiteral("zh"));
         add(QStringLiteral("Today we look at attention, and why it changed "
                            "<b>everything</b>."),

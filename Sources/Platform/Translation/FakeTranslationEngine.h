@@ -27,7 +27,14 @@ public:
     // Seconds each translation waits before it answers.
     void setTranslateDelay(double seconds) { m_translateDelay = seconds; }
     void setReply(const QString &text, const QString &reply) { m_replies.insert(text, reply); }
-    void failOn(const QString &text) { m_failures.insert(text); }
+    // Translating `text` fails (or, with `failing` false, works again).
+    void failOn(const QString &text, bool failing = true)
+    {
+        if (failing)
+            m_failures.insert(text);
+        else
+            m_failures.remove(text);
+    }
 
     int prepareCount() const { return m_prepareCount; }
     const QStringList &translatedTexts() const { return m_translated; }

@@ -1,5 +1,6 @@
 #include "Platform/Translation/TranslationServerEngine.h"
 
+#include "Platform/Translation/TranslationAnswerCheck.h"
 #include "Platform/Translation/TranslationError.h"
 
 #include <QCoroNetworkReply>
@@ -194,7 +195,10 @@ QCoro::Task<QString> TranslationServerEngine::translate(QString text)
     const QByteArray payload = QJsonDocument(body).toJson(QJsonDocument::Compact);
     QCoro::Task<QByteArray> sending = send(asking, payload, m_options.requestTimeout);
     const QByteArray data = co_await sending;
-    co_return parseTranslation(data);
+    QString translation = parseTranslation(data);
+    if (const std::optional<QString> problem = TranslationAnswerCheck::problem(text, translation))
+        throw TranslationError(*problem);
+    co_return translation;
 }
 
 QString TranslationServerEngine::parseTranslation(const QByteArray &body) const

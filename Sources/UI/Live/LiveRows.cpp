@@ -34,7 +34,12 @@ double LiveRows::textScale(DynamicTypeSize size)
     return 1.0;
 }
 
-LiveRows::SegmentContent LiveRows::segmentContent(const Segment &segment)
+QString LiveRows::translationFailedNote()
+{
+    return QStringLiteral("⚠️ 这句暂时没译成，会自动重试");
+}
+
+LiveRows::SegmentContent LiveRows::segmentContent(const Segment &segment, bool translationFailed)
 {
     SegmentContent content;
     if (segment.origin)
@@ -43,7 +48,8 @@ LiveRows::SegmentContent LiveRows::segmentContent(const Segment &segment)
     content.spokenChinese = segment.language == QStringLiteral("zh");
     if (!content.spokenChinese) {
         content.chinese = segment.chinese;
-        content.thinking = !segment.chinese.has_value();
+        content.translationFailed = translationFailed && !segment.chinese.has_value();
+        content.thinking = !segment.chinese.has_value() && !content.translationFailed;
     }
     return content;
 }

@@ -27,10 +27,14 @@ struct SegmentContent {
     std::optional<QString> chinese; // shown under the English; none for a line spoken in Chinese
     bool spokenChinese = false;     // `english` holds Chinese: shown large, nothing under it
     bool thinking = false;          // the translation is outstanding: dots in its place
+    bool translationFailed = false; // the last try failed: a note in its place, no dots
 
     bool operator==(const SegmentContent &) const = default;
 };
-SegmentContent segmentContent(const Segment &segment);
+// `translationFailed`: the line's translation failed the last time it was tried.
+SegmentContent segmentContent(const Segment &segment, bool translationFailed = false);
+// The note in place of a failed translation; the translator tries again by itself.
+QString translationFailedNote();
 
 // One partial row.
 struct VolatileEntry {

@@ -73,6 +73,7 @@ TranscriptList::TranscriptList(ContentView &content, SessionController &controll
     connect(store, &TranscriptStore::segmentsChanged, this, &TranscriptList::syncSegments);
     connect(store, &TranscriptStore::volatilesChanged, this, &TranscriptList::syncVolatiles);
     connect(store, &TranscriptStore::volatileDraftsChanged, this, &TranscriptList::syncVolatiles);
+    connect(store, &TranscriptStore::translationFailuresChanged, this, &TranscriptList::syncSegments);
     connect(&controller, &SessionController::sourceChanged, this, &TranscriptList::syncVolatiles);
     connect(&content, &ContentView::mainFontScaleChanged, this, &TranscriptList::applyFontScale);
     syncSegments();
@@ -87,6 +88,7 @@ double TranscriptList::textScale() const
 
 void TranscriptList::syncSegments()
 {
+    m_model->setTranslationFailures(m_controller.store()->translationFailures());
     m_model->setSegments(m_controller.store()->segments());
     updatePlaceholder();
     reconsiderTicking();

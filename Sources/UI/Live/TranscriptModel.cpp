@@ -70,7 +70,7 @@ void TranscriptModel::setSegments(const QList<Segment> &segments)
         if (sameLine(m_lines[i], segments[i]))
             continue;
         m_lines[i] = segments[i];
-        LiveRows::SegmentContent content = LiveRows::segmentContent(segments[i]);
+        LiveRows::SegmentContent content = LiveRows::segmentContent(segments[i], m_failures.contains(segments[i].id));
         if (content != m_finals[i]) {
             m_finals[i] = std::move(content);
             emit dataChanged(index(int(i)), index(int(i)));
@@ -80,9 +80,21 @@ void TranscriptModel::setSegments(const QList<Segment> &segments)
         beginInsertRows({}, int(kept), int(segments.size() - 1));
         for (qsizetype i = kept; i < segments.size(); ++i) {
             m_lines << segments[i];
-            m_finals << LiveRows::segmentContent(segments[i]);
+            m_finals << LiveRows::segmentContent(segments[i], m_failures.contains(segments[i].id));
         }
         endInsertRows();
+    }
+}
+
+void TranscriptModel::setTranslationFailures(const QSet<QUuid> &failures)
+{
+    m_failures = failures;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        LiveRows::SegmentContent content = LiveRows::segmentContent(m_lines[i], m_failures.contains(m_lines[i].id));
+        if (content != m_finals[i]) {
+            m_finals[i] = std::move(content);
+            emit dataChanged(index(int(i)), index(int(i)));
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 #include "UI/Live/LiveRows.h"
 
 #include <QAbstractListModel>
+#include <QSet>
+#include <QUuid>
 
 // The live list's rows: every final line, then each channel's partial row. It
 // keeps what the rows show (not the segments), so a change touches only the rows
@@ -28,6 +30,8 @@ public:
 
     void setSegments(const QList<Segment> &segments);
     void setPartials(const QList<LiveRows::VolatileEntry> &partials);
+    // The lines whose translation failed the last time it was tried.
+    void setTranslationFailures(const QSet<QUuid> &failures);
 
 private:
     // The lines the rows were made from; their strings share the store's, so an
@@ -35,4 +39,5 @@ private:
     QList<Segment> m_lines;
     QList<LiveRows::SegmentContent> m_finals;
     QList<LiveRows::VolatileEntry> m_partials;
+    QSet<QUuid> m_failures;
 };

@@ -127,6 +127,11 @@ TranscriptRowPainter::FinalGeometry TranscriptRowPainter::finalGeometry(const Li
             QRectF(0, y + rowSpacing, width, TextLayouts::measured(laidOut(Piece::large, *row.chinese, width)).height);
         y = geometry.chinese->bottom();
     }
+    if (row.translationFailed) {
+        const QString note = LiveRows::translationFailedNote();
+        geometry.failure = QRectF(0, y + rowSpacing, width, measured(laidOut(Piece::draft, note, width)).height);
+        y = geometry.failure->bottom();
+    }
     if (row.thinking) {
         geometry.dots = QRectF(0, y + rowSpacing, 3 * dot + 2 * dotSpacing, dot + 2 * dotsPadding);
         y = geometry.dots->bottom();
@@ -210,6 +215,9 @@ void TranscriptRowPainter::paintFinal(QPainter &painter, const LiveRows::Segment
              geometry.english.translated(origin), row.spokenChinese ? Palette::Role::ink : Palette::Role::muted);
     if (geometry.chinese && row.chinese)
         drawText(painter, Piece::large, *row.chinese, geometry.chinese->translated(origin), Palette::Role::ink);
+    if (geometry.failure)
+        drawText(painter, Piece::draft, LiveRows::translationFailedNote(), geometry.failure->translated(origin),
+                 Palette::Role::muted);
     if (geometry.dots) {
         const double t = FrameTicker::shared().now();
         const QRectF dots = geometry.dots->translated(origin);

@@ -17,7 +17,8 @@ class TranscriptModel;
 // Paints the live list's rows in a centred column at most 640 wide, padded 28
 // at the sides, 20 above the first row, 20 between rows and under the last.
 // A final row: the channel tag on an `accentSoft` capsule, the English in the
-// serif design in `muted`, under it the Chinese in `ink` or three thinking dots;
+// serif design in `muted`, under it the Chinese in `ink`, three thinking dots or,
+// when its translation failed, a short note in `muted`;
 // a line spoken in Chinese alone, large, in `ink`. A partial row: its tag in
 // `muted`, the text in `ink` at 0.65 with a pulsing dot after it, under it the
 // draft. Text is laid out as plain characters. Row heights are measured once
@@ -42,6 +43,7 @@ public:
         QRectF english;
         std::optional<QRectF> chinese;
         std::optional<QRectF> dots;
+        std::optional<QRectF> failure;
         qreal height = 0;
     };
     struct PartialGeometry {

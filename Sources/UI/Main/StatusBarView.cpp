@@ -49,6 +49,7 @@ StatusBarView::StatusBarView(SessionController &controller, QWidget *parent) : Q
          {&SessionController::stateChanged, &SessionController::sourceChanged, &SessionController::standbyChanged,
           &SessionController::recognitionActiveChanged, &SessionController::statusMessageChanged})
         connect(&controller, signal, this, &StatusBarView::updatePhrase);
+    connect(controller.translator(), &LiveTranslator::waitingChanged, this, &StatusBarView::updatePhrase);
     for (auto signal : {&SessionController::stateChanged, &SessionController::elapsedChanged})
         connect(&controller, signal, this, &StatusBarView::updateTime);
     connect(controller.store(), &TranscriptStore::segmentsChanged, this, &StatusBarView::updateTime);
@@ -73,7 +74,8 @@ void StatusBarView::updatePhrase()
 {
     m_statusPhrase->setText(StatusText::statusPhrase(m_controller.state(), m_controller.source(),
                                                      m_controller.standby(), m_controller.recognitionActive(),
-                                                     m_controller.statusMessage()));
+                                                     m_controller.statusMessage())
+                            + StatusText::waitingTranslations(m_controller.translator()->waiting()));
 }
 
 void StatusBarView::updateTime()

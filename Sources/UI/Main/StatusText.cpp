@@ -2,6 +2,11 @@
 
 #include <cmath>
 
+QString StatusText::waitingTranslations(int waiting)
+{
+    return waiting > 0 ? QStringLiteral(" · %1 句待翻译").arg(waiting) : QString();
+}
+
 QString StatusText::statusPhrase(SessionState state, AudioSource source, bool standby, bool recognitionActive,
                                  const QString &statusMessage)
 {

@@ -14,6 +14,9 @@ namespace StatusText {
 // while paused, and while listening who is heard and what happens ("聆听中 · 你 + 电脑 · 等待声音").
 QString statusPhrase(SessionState state, AudioSource source, bool standby, bool recognitionActive,
                      const QString &statusMessage);
+// What the status bar adds while finished lines wait for their translation: " · 3 句待翻译";
+// nothing when none waits.
+QString waitingTranslations(int waiting);
 // Listened seconds as minutes and seconds, the minutes not wrapping into hours: 3723 → "62:03".
 QString timeString(double elapsed);
 // "3:07 · 记下 12 句".

@@ -77,6 +77,24 @@ private slots:
                                                 << QStringLiteral("翻译服务器的回应无法识别");
             QTest::addRow("%s empty", name) << api << 200 << answer(api, QStringLiteral("  ")) << QString()
                                             << QStringLiteral("翻译服务器的回应无法识别");
+            // Answers of a server that is not what the settings say, or a model that chats.
+            QTest::addRow("%s web page", name)
+                << api << 200 << QByteArray("<!DOCTYPE html><html><body>It works!</body></html>") << QString()
+                << QStringLiteral("翻译服务器的回应无法识别");
+            QTest::addRow("%s web page inside", name)
+                << api << 200 << answer(api, QStringLiteral("<html><head><title>502</title></head></html>"))
+                << QString() << QStringLiteral("翻译服务器回了一个网页");
+            QTest::addRow("%s far too long", name)
+                << api << 200 << answer(api, QStringLiteral("好的，下面是详细的解释。").repeated(20)) << QString()
+                << QStringLiteral("翻译服务器的回应比原句长得多");
+            QTest::addRow("%s refusal", name)
+                << api << 200 << answer(api, QStringLiteral("抱歉，作为一个AI语言模型，我无法完成这个请求。"))
+                << QString() << QStringLiteral("翻译服务器拒绝翻译这句");
+            QTest::addRow("%s declines to translate", name)
+                << api << 200 << answer(api, QStringLiteral("对不起，我不能翻译这句话。")) << QString()
+                << QStringLiteral("翻译服务器拒绝翻译这句");
+            QTest::addRow("%s english echo", name) << api << 200 << answer(api, QStringLiteral("We need a budget."))
+                                                   << QString() << QStringLiteral("翻译服务器的回应里没有中文");
         }
     }
 
@@ -234,7 +252,7 @@ private slots:
         translator.translate(QStringLiteral("We discussed the budget."), QUuid::createUuid());
         auto running = translator.run(session);
         QTRY_COMPARE(results, QStringList{QStringLiteral("我们讨论了这个预算。")});
-        translator.detach();
+        session->cancel();
         QTRY_VERIFY(running.isReady());
     }
 };

@@ -183,6 +183,12 @@ private slots:
         QCOMPARE(a.rows().rowCount(), 1);
         QVERIFY(a.rows().finalRow(0).thinking);
         const int pendingHeight = a.rowRect(0).height();
+        // Its translation failed: a note instead of the dots, from the line's state.
+        a.store().setTranslationFailed(first.id, true);
+        ListRig::settle();
+        QVERIFY(a.rows().finalRow(0).translationFailed && !a.rows().finalRow(0).thinking);
+        QVERIFY(!a.rows().finalRow(0).chinese);
+        QVERIFY(a.rowRect(0).height() != pendingHeight);
         // The translation arrives: the same row changes and is measured again.
         QSignalSpy inserted(&a.rows(), &QAbstractItemModel::rowsInserted);
         QSignalSpy changed(&a.rows(), &QAbstractItemModel::dataChanged);
@@ -191,6 +197,7 @@ private slots:
         QCOMPARE(inserted.size(), 0);
         QCOMPARE(changed.size(), 1);
         QCOMPARE(a.rows().finalRow(0).chinese, QStringLiteral("欢迎回来。"));
+        QVERIFY(!a.rows().finalRow(0).translationFailed);
         QVERIFY(a.rowRect(0).height() != pendingHeight);
 
         // Partial rows after the final ones, microphone first, with their drafts.

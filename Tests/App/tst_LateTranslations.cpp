@@ -1,0 +1,105 @@
+#include "App/LateTranslations.h"
+
+#include "Model/HistoryStore.h"
+#include "Support/TestEnvironment.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+Segment line(const QString &english, std::optional<QString> chinese = {}, std::optional<QString> language = {})
+{
+    Segment s;
+    s.english = english;
+    s.chinese = std::move(chinese);
+    s.language = std::move(language);
+    return s;
+}
+
+SessionRecord conversation(QList<Segment> segments)
+{
+    SessionRecord r;
+    r.title = QStringLiteral("Budget");
+    r.date = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+    r.duration = 30;
+    r.sourceLabel = QStringLiteral("听我说");
+    r.segments = std::move(segments);
+    r.inProgress = false;
+    return r;
+}
+
+// The saved file's translations, as the next launch would read them.
+QList<std::optional<QString>> savedChinese(const HistoryStore &history, const QUuid &id)
+{
+    QList<std::optional<QString>> result;
+    const int index = history.indexOf(id);
+    if (index >= 0) {
+        for (const Segment &segment : history.records().at(index).segments)
+            result << segment.chinese;
+    }
+    return result;
+}
+
+} // namespace
+
+class TestLateTranslations : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A translation that arrives after the conversation was saved goes into the saved file,
+    // and again after a rewrite from an older copy (the after-session analysis).
+    void lateTranslationReachesTheSavedConversation()
+    {
+        TestEnvironment environment;
+        HistoryStore history;
+        const SessionRecord saved =
+            conversation({line(QStringLiteral("We need a budget."), QStringLiteral("我们需要预算。")),
+                          line(QStringLiteral("Let us start.")),
+                          line(QStringLiteral("好的。"), std::nullopt, QStringLiteral("zh"))});
+        QVERIFY(history.save(saved));
+        LateTranslations late(history);
+        late.expect(saved);
+        // Only the English line still without Chinese is expected.
+        QCOMPARE(late.expectedCount(), 1);
+
+        QVERIFY(!late.deliver(saved.segments.at(0).id, QStringLiteral("别的")));
+        QVERIFY(late.deliver(saved.segments.at(1).id, QStringLiteral("我们开始吧。")));
+        QCOMPARE(late.expectedCount(), 0);
+        QCOMPARE(savedChinese(history, saved.id),
+                 (QList<std::optional<QString>>{QStringLiteral("我们需要预算。"), QStringLiteral("我们开始吧。"),
+                                                std::nullopt}));
+
+        // The analysis writes its own copy, made before the translation arrived.
+        SessionRecord analysed = saved;
+        analysed.segments[2].speaker = QStringLiteral("说话人 1");
+        QVERIFY(history.update(analysed));
+        QVERIFY(!savedChinese(history, saved.id).at(1));
+        late.reapply(saved.id);
+        QCOMPARE(savedChinese(history, saved.id).at(1), std::optional<QString>(QStringLiteral("我们开始吧。")));
+        QCOMPARE(history.records().first().segments.at(2).speaker, std::optional<QString>(QStringLiteral("说话人 1")));
+        // Read back from disk.
+        HistoryStore reread;
+        QTRY_VERIFY(reread.isLoaded());
+        QCOMPARE(savedChinese(reread, saved.id).at(1), std::optional<QString>(QStringLiteral("我们开始吧。")));
+    }
+
+    // A conversation deleted before its translation arrives stays deleted.
+    void deletedConversationStaysDeleted()
+    {
+        TestEnvironment environment;
+        HistoryStore history;
+        const SessionRecord saved = conversation({line(QStringLiteral("Let us start."))});
+        QVERIFY(history.save(saved));
+        LateTranslations late(history);
+        late.expect(saved);
+        history.remove(saved);
+        QSignalSpy changes(&history, &HistoryStore::recordsChanged);
+        QVERIFY(!late.deliver(saved.segments.at(0).id, QStringLiteral("我们开始吧。")));
+        QCOMPARE(changes.size(), 0);
+        QCOMPARE(history.indexOf(saved.id), -1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLateTranslations)
+#include "tst_LateTranslations.moc"
