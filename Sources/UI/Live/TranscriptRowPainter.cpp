@@ -129,7 +129,8 @@ TranscriptRowPainter::FinalGeometry TranscriptRowPainter::finalGeometry(const Li
     }
     if (row.translationFailed) {
         const QString note = LiveRows::translationFailedNote();
-        geometry.failure = QRectF(0, y + rowSpacing, width, measured(laidOut(Piece::draft, note, width)).height);
+        geometry.failure =
+            QRectF(0, y + rowSpacing, width, TextLayouts::measured(laidOut(Piece::draft, note, width)).height);
         y = geometry.failure->bottom();
     }
     if (row.thinking) {
