@@ -8,6 +8,7 @@
 #include "Platform/Core/AppIdentity.h"
 #include "Platform/Core/Clock.h"
 #include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Core/FreedMemory.h"
 #include "Platform/Core/MainThread.h"
 #include "Platform/Core/RealClock.h"
 #include "Platform/Core/Settings.h"
@@ -88,6 +89,7 @@ VornalisApp::~VornalisApp()
 
 int VornalisApp::run(int argc, char *argv[])
 {
+    FreedMemory::limitArenas();
     X11PlatformChoice::apply();
     QApplication application(argc, argv);
     QApplication::setApplicationName(AppIdentity::name());
