@@ -35,6 +35,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 VornalisApp::VornalisApp(SessionServices services, UpdateController &updates, DesktopLinks &desktop, QObject *parent)
     : QObject(parent), m_desktop(desktop), m_settingsStore(*services.settings), m_clock(*services.clock)
@@ -126,6 +127,8 @@ int VornalisApp::run(int argc, char *argv[])
         QCoreApplication::exit(0);
     });
     app.openMainWindow();
+    // The first conversation after an install must not wait for the recogniser's dictionary.
+    (void)QtConcurrent::run([locale = settings.sourceLocaleID()] { SpeechEngine::shared().prepare(locale); });
     return QApplication::exec();
 }
 
