@@ -128,7 +128,10 @@ int VornalisApp::run(int argc, char *argv[])
     });
     app.openMainWindow();
     // The first conversation after an install must not wait for the recogniser's dictionary.
-    (void)QtConcurrent::run([locale = settings.sourceLocaleID()] { SpeechEngine::shared().prepare(locale); });
+    (void)QtConcurrent::run([locale = settings.sourceLocaleID()] {
+        SpeechEngine::shared().prepare(locale);
+        FreedMemory::release(); // the language model it read to do so
+    });
     return QApplication::exec();
 }
 
