@@ -181,6 +181,7 @@ QCoro::Task<> SessionController::start()
     setStandby(false);
     setStatusMessage(listeningStatus());
     startTicker();
+    log(QStringLiteral("开始聆听"));
 }
 
 QCoro::Task<> SessionController::failStart(quint64 generation, std::exception_ptr error,

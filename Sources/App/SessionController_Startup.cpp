@@ -83,9 +83,10 @@ SessionController::startChannels(quint64 generation, std::shared_ptr<SessionReco
         return std::exception_ptr();
     };
     // Capture starts beside the loading: what it hears meanwhile is held (routeBuffer) and fed
-    // once the conversation listens.
+    // once the conversation listens. Without capture (automation feeds the audio) the handlers
+    // come once the recognisers are ready, as a feed waits for them.
     std::optional<QCoro::Task<Outcome>> capturing;
-    if (!firstFailure())
+    if (!firstFailure() && !m_captureDisabled)
         capturing = outcomeOf(startCapture(generation));
 
     for (std::size_t i = 0; i < loads.size(); ++i) {
@@ -96,6 +97,8 @@ SessionController::startChannels(quint64 generation, std::shared_ptr<SessionReco
         if (!guard)
             co_return ChannelsStart{false, nullptr};
     }
+    if (!capturing && !firstFailure() && guard && isCurrent(generation))
+        capturing = outcomeOf(startCapture(generation));
     std::exception_ptr captureError;
     if (capturing) {
         const Outcome captured = co_await *capturing;
