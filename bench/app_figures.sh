@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Figures of the running development build, headless: launch time to the window and to the filled
 # history list, resident memory at rest, while both channels listen, and after a conversation has
-# stopped, and the share of a core used in standby. Each figure is taken with an empty history and
+# stopped, the share of a core used in standby, the time from the start command to both recognisers
+# decoding and to both captures running, and the delay from the end of each spoken sentence to its
+# final line (max and mean). Each figure is taken with an empty history and
 # with a long one (1,000 conversations of 200 lines).
 #
 #   bash bench/app_figures.sh [BUILD_DIR...]     (default: build)
@@ -37,13 +39,19 @@ export DISPLAY=":$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb VORNALIS_LOG_S
 export VORNALIS_SOURCE_DIR="$PWD"
 
 # Speech for each channel: different voices and sentences, about 15 s each.
+# Where each sentence ends in the file, in seconds, goes to out.ends (one a line).
 speak() { # out voice sentences...
-  local out=$1 voice=$2 parts=() i=0
+  local out=$1 voice=$2 parts=() i=0 at=1.0
   shift 2
   sox -D -n -r 48000 -c 1 -b 16 "$work/pause.wav" trim 0 1.0
+  : >"$out.ends"
   for sentence in "$@"; do
     flite -voice "$voice" -t "$sentence" -o "$work/part$i.wav"
-    sox -D "$work/part$i.wav" -r 48000 -c 1 -b 16 "$work/line$i.wav"
+    # flite pads each sentence with silence: the speech ends where the level last rises.
+    sox -D "$work/part$i.wav" -r 48000 -c 1 -b 16 "$work/line$i.wav" reverse silence 1 0.01 0.5% reverse
+    at=$(awk -v a="$at" -v d="$(soxi -D "$work/line$i.wav")" 'BEGIN { printf "%.4f", a + d }')
+    echo "$at" >>"$out.ends"
+    at=$(awk -v a="$at" 'BEGIN { printf "%.4f", a + 1.0 }')
     parts+=("$work/line$i.wav" "$work/pause.wav")
     i=$((i + 1))
   done
@@ -85,6 +93,34 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 rss_mb() { awk '/^VmRSS:/ { printf "%.0f", $2 / 1024 }' "/proc/$1/status"; }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 log_count() { grep -c -- "$1" "$2" || true; }
+# Milliseconds since midnight of the log's [HH:mm:ss.zzz] stamp on the $3-th line matching $1.
+log_ms() { # pattern log [nth]
+  grep -- "$1" "$2" | sed -n "${3:-1}p" | sed -E 's/^\[([0-9]+):([0-9]+):([0-9]+)\.([0-9]+)\].*/\1 \2 \3 \4/' |
+    awk '{ printf "%d", (($1 * 60 + $2) * 60 + $3) * 1000 + $4 }'
+}
+clock_ms() { date +'%H %M %S %N' | awk '{ printf "%d", (($1 * 60 + $2) * 60 + $3) * 1000 + $4 / 1000000 }'; }
+# End of each sentence to the first final line of its channel after it: "max mean" in ms.
+final_delays() { # log played_at_ms
+  python3 - "$1" "$2" "$work" <<'PY'
+import re, sys
+log, played, work = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+stamp = re.compile(r"^\[(\d+):(\d+):(\d+)\.(\d+)\] 定稿 (\S+)")
+finals = {}
+for line in open(log, encoding="utf-8", errors="replace"):
+    m = stamp.match(line)
+    if m:
+        h, mi, s, ms, channel = m.groups()
+        finals.setdefault(channel, []).append(((int(h) * 60 + int(mi)) * 60 + int(s)) * 1000 + int(ms))
+delays = []
+for channel, wav in (("我", "mic.wav"), ("电脑", "system.wav")):
+    for end in open(f"{work}/{wav}.ends"):
+        at = played + float(end) * 1000
+        later = [f for f in finals.get(channel, []) if f > at]
+        if later:
+            delays.append(min(later) - at)
+print(f"{max(delays):.0f} {sum(delays) / len(delays):.0f}" if delays else "- -")
+PY
+}
 
 # Waits until the log has at least $3 (default 1) lines matching $1; at most $4 seconds.
 wait_log() { # pattern log [count] [seconds]
@@ -129,6 +165,12 @@ measure() { # build label count
 
   post "$pid" start source both
   wait_log '系统声音采集启动' "$log"
+  wait_log 'SpeechAnalyzer 已启动' "$log" 2
+  # From the start command to both recognisers decoding, and to both captures running.
+  local begun ready capturing
+  begun=$(log_ms '开始会话' "$log")
+  ready=$(($(log_ms 'SpeechAnalyzer 已启动' "$log" 2) - begun))
+  capturing=$(($(log_ms '系统声音采集启动' "$log") - begun))
   wait_log '低功耗待命' "$log" 1 30
   sleep 2
   local t0 t1 c0 c1 cpu listening
@@ -138,12 +180,16 @@ measure() { # build label count
   cpu=$(awk -v c=$((c1 - c0)) -v t=$((t1 - t0)) -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.1f", 100 * c / hz / (t / 1000) }')
 
   # Speech on both channels wakes the conversation; the figure is taken while it listens.
-  paplay --device=vornalis_mic_in "$work/mic.wav" &
+  local played
+  played=$(clock_ms)
+  paplay --latency-msec=10 --device=vornalis_mic_in "$work/mic.wav" &
   local player=$!
-  paplay --device=vornalis_out "$work/system.wav"
+  paplay --latency-msec=10 --device=vornalis_out "$work/system.wav"
   wait "$player"
   listening=$(rss_mb "$pid")
   sleep 3
+  local delays
+  delays=$(final_delays "$log" "$played")
   post "$pid" stop
   # The after-conversation work ends with speaker labelling on each channel.
   wait_log '说话人分离' "$log" 2 120 || true
@@ -152,12 +198,12 @@ measure() { # build label count
   stopped=$(rss_mb "$pid")
   kill "$pid"
   wait "$pid" 2>/dev/null || true
-  printf '%-26s %-13s %9s %9s %8s %11s %10s %9s\n' "$label" "$count" "$window" "$listed" "$rest" "$cpu" \
-    "$listening" "$stopped"
+  printf '%-26s %-13s %9s %9s %8s %11s %10s %9s %9s %10s %13s %14s\n' "$label" "$count" "$window" "$listed" \
+    "$rest" "$cpu" "$listening" "$stopped" "$ready" "$capturing" $delays
 }
 
-printf '%-26s %-13s %9s %9s %8s %11s %10s %9s\n' build conversations window_ms list_ms rest_MB standby_cpu% \
-  listen_MB stop_MB
+printf '%-26s %-13s %9s %9s %8s %11s %10s %9s %9s %10s %13s %14s\n' build conversations window_ms list_ms rest_MB \
+  standby_cpu% listen_MB stop_MB ready_ms capture_ms final_max_ms final_mean_ms
 for build in "${builds[@]}"; do
   for count in 0 "$conversations"; do
     measure "$build" "$build" "$count"

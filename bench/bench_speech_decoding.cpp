@@ -4,6 +4,7 @@
 #include "../Tests/Support/SpeechFixture.h"
 #include "Platform/Speech/PocketsphinxDecoder.h"
 #include "Platform/Speech/SpeechModelLocator.h"
+#include "Platform/Speech/TrimmedDictionary.h"
 
 #include "ProcessStatus.h"
 
@@ -11,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <numeric>
@@ -47,12 +49,16 @@ void BM_LiveDecoding(benchmark::State &state)
         state.SkipWithError("needs flite, sox and the en-US model");
         return;
     }
+    // The dictionary the application's decoders load, made beforehand as the application does at launch.
+    const QTemporaryDir dictionaries;
+    SpeechModel appModel = *model;
+    appModel.dictionary = TrimmedDictionary::forModel(*model, dictionaries.path());
     constexpr int kBuffer = 1024;
     for (auto _ : state) {
         const double rssBefore = processStatusMB("VmRSS:");
         QElapsedTimer load;
         load.start();
-        PocketsphinxDecoder decoder(*model, true);
+        PocketsphinxDecoder decoder(appModel, true);
         const double loadSeconds = load.nsecsElapsed() / 1e9;
         const double rssLoaded = processStatusMB("VmRSS:");
 

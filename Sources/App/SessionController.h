@@ -2,6 +2,7 @@
 
 #include "App/AppAlert.h"
 #include "App/AutomationSlot.h"
+#include "App/EarlyAudio.h"
 #include "App/FileFeeder.h"
 #include "App/SessionOpenRequest.h"
 #include "App/SessionServices.h"
@@ -227,6 +228,16 @@ private:
     void foldListenedTime();
     QString listeningStatus() const;
     void restartListeningClocks();
+    // The recognisers of every channel, loading side by side while capture starts. Returns the
+    // first failure; a start superseded meanwhile keeps nothing and ends with `current` false.
+    struct ChannelsStart {
+        bool current = true;
+        std::exception_ptr error;
+    };
+    QCoro::Task<ChannelsStart> startChannels(quint64 generation, std::shared_ptr<SessionRecorder> recorder);
+    std::unique_ptr<ChannelTranscriber> makeChannelTranscriber(AudioChannel channel,
+                                                               const std::shared_ptr<SessionRecorder> &recorder);
+    void feedEarlyAudio();
 
     // Routing and standby.
     QCoro::Task<> startCapture(quint64 generation);
@@ -319,6 +330,8 @@ private:
     QMap<AudioChannel, double> m_lastVoiceAt;
     std::unique_ptr<VoiceGate> m_vad;
     QMap<AudioChannel, std::deque<std::shared_ptr<const PcmBuffer>>> m_preRoll;
+    // Heard while the conversation is still preparing.
+    EarlyAudio m_earlyAudio;
     // Buffers waiting for the one before them to finish routing (which may wait for the gate).
     struct QueuedBuffer {
         float db;

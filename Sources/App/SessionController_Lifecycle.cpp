@@ -162,69 +162,26 @@ QCoro::Task<> SessionController::start()
         });
     });
 
-    const bool markChannel = m_source == AudioSource::both;
-    const QString locale = sourceLocaleID();
-    for (AudioChannel channel : channels(m_source)) {
-        // Loading a recogniser is the costly step: never for a start that was superseded.
-        if (!isCurrent(generation))
-            co_return;
-        std::unique_ptr<ChannelTranscriber> transcriber = m_services.makeTranscriber();
-        transcriber->setAudioSink(
-            [recorder, channel](const PcmBuffer &converted) { recorder->append(converted, channel); });
-        transcriber->setStreamName(rawValue(channel));
-        log(QStringLiteral("接线: ") + rawValue(channel) + QStringLiteral(" 声道 audioSink 已设置"));
-        transcriber->setOnModelDownloadProgress([self = QPointer<SessionController>(this)](double fraction) {
-            MainThread::post([self, fraction] {
-                if (self)
-                    self->setModelDownloadProgress(fraction < 1.0 ? std::optional<double>(fraction) : std::nullopt);
-            });
-        });
-        wireTranscriber(*transcriber, channel, markChannel);
-
-        std::exception_ptr error;
-        try {
-            co_await transcriber->start(locale);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        if (!guard)
-            co_return;
-        if (!isCurrent(generation)) {
-            // Stopped meanwhile: this transcriber is the only thing the stop could not see.
-            if (!error)
-                co_await transcriber->stop();
-            co_return;
-        }
-        if (error) {
-            co_await failStart(generation, error, recorder);
-            co_return;
-        }
-        m_transcribers[channel] = std::move(transcriber);
+    QCoro::Task<ChannelsStart> starting = startChannels(generation, recorder);
+    const ChannelsStart started = co_await starting;
+    if (!guard || !started.current || !isCurrent(generation))
+        co_return;
+    if (started.error) {
+        co_await failStart(generation, started.error, recorder);
+        co_return;
     }
-
     wireTranslator();
     setModelDownloadProgress(std::nullopt);
 
-    std::exception_ptr captureError;
-    try {
-        co_await startCapture(generation);
-    } catch (...) {
-        captureError = std::current_exception();
-    }
-    if (!guard || !isCurrent(generation))
-        co_return;
-    if (captureError) {
-        co_await failStart(generation, captureError, recorder);
-        co_return;
-    }
-
     setState(SessionState::listening);
     restartListeningClocks();
+    feedEarlyAudio();
     m_noiseFloor.clear();
     m_lastVADAt.clear();
     setStandby(false);
     setStatusMessage(listeningStatus());
     startTicker();
+    log(QStringLiteral("开始聆听"));
 }
 
 QCoro::Task<> SessionController::failStart(quint64 generation, std::exception_ptr error,
@@ -334,6 +291,7 @@ QCoro::Task<> SessionController::teardown(quint64 generation)
     std::unique_ptr<CaptureSource> systemAudio = std::move(m_systemAudio);
     std::map<AudioChannel, std::unique_ptr<ChannelTranscriber>> transcribers = std::move(m_transcribers);
     m_transcribers.clear();
+    m_earlyAudio.clear();
 
     if (mic)
         co_await mic->stop();

@@ -144,6 +144,11 @@ QCoro::Task<> SessionController::routeBuffer(float db, AudioChannel channel, std
     QPointer<SessionController> guard(this);
     m_lastBufferDate = now();
     publishLevel(db);
+    // Heard while the recognisers still load: kept for them.
+    if (m_state == SessionState::preparing) {
+        m_earlyAudio.hold(channel, std::move(buffer));
+        co_return;
+    }
     if (m_state != SessionState::listening)
         co_return;
 

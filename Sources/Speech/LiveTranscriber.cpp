@@ -173,6 +173,8 @@ QCoro::Task<> LiveTranscriber::readResults(std::weak_ptr<LiveTranscriber *> self
             if (result->isFinal) {
                 const double start = std::isfinite(result->start) ? result->start : 0.0;
                 const double end = std::isfinite(result->end) ? result->end : 0.0;
+                // Its arrival time is what the live figures measure end of speech to line by.
+                log(QStringLiteral("定稿 ") + transcriber->streamName);
                 if (transcriber->onFinal)
                     transcriber->onFinal(result->text, start, end);
             } else if (transcriber->onVolatile) {

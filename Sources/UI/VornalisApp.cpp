@@ -8,6 +8,7 @@
 #include "Platform/Core/AppIdentity.h"
 #include "Platform/Core/Clock.h"
 #include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Core/FreedMemory.h"
 #include "Platform/Core/MainThread.h"
 #include "Platform/Core/RealClock.h"
 #include "Platform/Core/Settings.h"
@@ -34,6 +35,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 VornalisApp::VornalisApp(SessionServices services, UpdateController &updates, DesktopLinks &desktop, QObject *parent)
     : QObject(parent), m_desktop(desktop), m_settingsStore(*services.settings), m_clock(*services.clock)
@@ -88,6 +90,7 @@ VornalisApp::~VornalisApp()
 
 int VornalisApp::run(int argc, char *argv[])
 {
+    FreedMemory::limitArenas();
     X11PlatformChoice::apply();
     QApplication application(argc, argv);
     QApplication::setApplicationName(AppIdentity::name());
@@ -124,6 +127,11 @@ int VornalisApp::run(int argc, char *argv[])
         QCoreApplication::exit(0);
     });
     app.openMainWindow();
+    // The first conversation after an install must not wait for the recogniser's dictionary.
+    (void)QtConcurrent::run([locale = settings.sourceLocaleID()] {
+        SpeechEngine::shared().prepare(locale);
+        FreedMemory::release(); // the language model it read to do so
+    });
     return QApplication::exec();
 }
 

@@ -33,27 +33,29 @@
 
 namespace fakes {
 
-// Something a fake can wait on until the test opens it.
+// Something fakes can wait on until the test opens it; any number of them at once.
 class Latch {
 public:
     QCoro::Task<> wait()
     {
         if (m_open)
             co_return;
-        m_waiting = true;
-        co_await m_queue.next();
+        // A queue wakes one waiter: each wait has its own.
+        auto queue = std::make_shared<AsyncQueue<int>>();
+        m_queues.push_back(queue);
+        co_await queue->next();
     }
     void open()
     {
         m_open = true;
-        m_queue.close();
+        for (const auto &queue : std::exchange(m_queues, {}))
+            queue->close();
     }
-    bool waiting() const { return m_waiting && !m_open; }
+    bool waiting() const { return !m_queues.empty() && !m_open; }
 
 private:
     bool m_open = false;
-    bool m_waiting = false;
-    AsyncQueue<int> m_queue;
+    std::vector<std::shared_ptr<AsyncQueue<int>>> m_queues;
 };
 
 inline PcmBuffer buffer(float db, float marker = 0.0f, double rate = 16000.0, int frames = 160)

@@ -345,17 +345,44 @@ private slots:
         auto stop = c.stop();
         QVERIFY(stop.isReady());
         QCOMPARE(c.state(), SessionState::idle);
-        QVERIFY(rig.transcribers.at(0)->stopped);
         QVERIFY(rig.recorders.at(0)->finished);
+        // The captures that started beside the loading end with the conversation.
+        QCOMPARE(rig.captures.size(), std::size_t(2));
+        QVERIFY(rig.captures.at(0)->stopped && rig.captures.at(1)->stopped);
 
         starting.open();
         QVERIFY(start.isReady());
         QCOMPARE(c.state(), SessionState::idle);
-        QVERIFY(rig.transcribers.at(1)->stopped);
-        QVERIFY(rig.captures.empty());
+        QVERIFY(rig.transcribers.at(0)->stopped && rig.transcribers.at(1)->stopped);
         QVERIFY(!c.hasTicker() && !c.hasTranscriber(AudioChannel::system) && c.channelHandlerCount() == 0);
         QCOMPARE(c.statusMessage(), QStringLiteral("已结束 · 0 句存入历史"));
         QVERIFY(!c.alert());
+    }
+
+    void recognisersLoadSideBySideWhileCaptureHoldsTheFirstWords()
+    {
+        Rig rig;
+        SessionController &c = rig.make();
+        Latch micLoad;
+        Latch systemLoad;
+        rig.prepareTranscriber = [&](Transcriber &t, int index) { t.startLatch = index == 0 ? &micLoad : &systemLoad; };
+        c.setSource(AudioSource::both);
+        auto start = c.start();
+        // Both recognisers load at once, and both captures already run.
+        QVERIFY(micLoad.waiting() && systemLoad.waiting());
+        QVERIFY(c.hasMicrophoneCapture() && c.hasSystemCapture());
+        rig.feed(AudioChannel::mic, -20, 1);
+        rig.feed(AudioChannel::system, -20, 2);
+        rig.feed(AudioChannel::mic, -20, 3);
+        systemLoad.open();
+        QCOMPARE(c.state(), SessionState::preparing);
+        micLoad.open();
+        QVERIFY(start.isReady());
+        QCOMPARE(c.state(), SessionState::listening);
+        // What was said while they loaded reaches them first, in order.
+        rig.feed(AudioChannel::mic, -20, 4);
+        QCOMPARE(rig.transcribers.at(0)->fed, (QList<float>{1, 3, 4}));
+        QCOMPARE(rig.transcribers.at(1)->fed, (QList<float>{2}));
     }
 
     void newStartKeepsItsObjectsWhileAnOldFailureDrains()

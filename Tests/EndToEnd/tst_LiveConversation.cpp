@@ -35,7 +35,7 @@ private slots:
 
         QVERIFY(app.post(QStringLiteral("start"), {{"source", "system"}}));
         QVERIFY(app.waitForLog(QStringLiteral("^自动化: start source=system$")).hasMatch());
-        QVERIFY(app.waitForLog(QStringLiteral("^系统声音采集启动")).hasMatch());
+        QVERIFY(app.waitForLog(QStringLiteral("^开始聆听$")).hasMatch());
         QVERIFY(app.pulse().play(wav, PulseTestServer::outputSink));
         // The capture has heard it all once its lines are in the live list.
         app.snapshotWhen(QStringLiteral("heard"),
@@ -79,7 +79,7 @@ private slots:
 
         QVERIFY(app.post(QStringLiteral("start"), {{"source", "both"}}));
         QVERIFY(app.waitForLog(QStringLiteral("^自动化: start source=both$")).hasMatch());
-        QVERIFY(app.waitForLog(QStringLiteral("^系统声音采集启动")).hasMatch());
+        QVERIFY(app.waitForLog(QStringLiteral("^开始聆听$")).hasMatch());
         QVERIFY(app.post(QStringLiteral("feed"), {{"path", micFile}}));
         QVERIFY(app.waitForLog(QStringLiteral("^自动化: feed mine.wav → 我 16000Hz 实时$")).hasMatch());
         QVERIFY(app.pulse().play(sinkFile, PulseTestServer::outputSink));

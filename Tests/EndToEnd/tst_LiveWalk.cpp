@@ -92,7 +92,7 @@ private slots:
         QVERIFY(writeSpeech(*fixture, wav));
         int from = app.messages().size();
         QVERIFY(app.post(QStringLiteral("start"), {{"source", "both"}}));
-        QVERIFY(app.waitForLog(QStringLiteral("^系统声音采集启动"), 30000, from).hasMatch());
+        QVERIFY(app.waitForLog(QStringLiteral("^开始聆听$"), 30000, from).hasMatch());
         QVERIFY(app.post(QStringLiteral("feed"), {{"path", wav}}));
         QVERIFY(app.waitForLog(QStringLiteral("^自动化: feed 完成"), 90000, from).hasMatch());
 

@@ -48,7 +48,7 @@ private slots:
         QVERIFY(app.xdotool({"mousemove", "--window", id, QString::number(start.center().x()),
                              QString::number(start.center().y()), "click", "1"}));
         QVERIFY(app.waitForLog(QStringLiteral("^开始会话 音源=both$"), 30000, from).hasMatch());
-        QVERIFY(app.waitForLog(QStringLiteral("^系统声音采集启动"), 30000, from).hasMatch());
+        QVERIFY(app.waitForLog(QStringLiteral("^开始聆听$"), 30000, from).hasMatch());
         // The toolbar changes: "暂停" in accent on a soft capsule, no filled capsule.
         const auto toolbarListens = [&start](const QImage &image) {
             return toolbarBox(image, accent).height() < start.height() - 8 && !toolbarBox(image, accentSoft).isEmpty();

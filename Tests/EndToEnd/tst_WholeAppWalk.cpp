@@ -226,6 +226,7 @@ private slots:
         QVERIFY(logged(QStringLiteral("^开始会话 音源=both$"), from));
         QVERIFY(logged(QStringLiteral("^麦克风采集启动"), from));
         QVERIFY(logged(QStringLiteral("^系统声音采集启动"), from));
+        QVERIFY(logged(QStringLiteral("^开始聆听$"), from));
         const QImage listening = windowWhen(QStringLiteral("listening"), [&toolbar](const QImage &image) {
             return !filledBox(image, accentSoft, toolbar).isEmpty() && filledBox(image, accent, toolbar).isEmpty();
         });
@@ -497,6 +498,7 @@ private slots:
         QVERIFY(m_app->click(m_window, m_start.center()));
         QVERIFY(logged(QStringLiteral("^开始会话 音源=both$"), from));
         QVERIFY(logged(QStringLiteral("^系统声音采集启动"), from));
+        QVERIFY(logged(QStringLiteral("^开始聆听$"), from));
         QVERIFY(play(m_computerWav, PulseTestServer::outputSink));
         // Its line in the live list, translated with the rule.
         windowWhen(QStringLiteral("second-conversation-row"),

@@ -5,11 +5,21 @@
 #include "Platform/Speech/SpeechError.h"
 #include "Platform/Speech/SpeechLocale.h"
 #include "Platform/Speech/SpeechModelLocator.h"
+#include "Platform/Speech/TrimmedDictionary.h"
 
-PocketsphinxEngine::PocketsphinxEngine(std::function<QString()> modelRoot, std::shared_ptr<CepstralMeanStore> means)
+PocketsphinxEngine::PocketsphinxEngine(std::function<QString()> modelRoot, std::shared_ptr<CepstralMeanStore> means,
+                                       std::function<QString()> dictionaryFolder)
     : m_modelRoot(modelRoot ? std::move(modelRoot) : std::function<QString()>(&SpeechModelLocator::modelRoot))
     , m_means(means ? std::move(means) : std::make_shared<CepstralMeanStore>(nullptr))
+    , m_dictionaryFolder(dictionaryFolder ? std::move(dictionaryFolder)
+                                          : std::function<QString()>(&TrimmedDictionary::defaultFolder))
 {
+}
+
+void PocketsphinxEngine::prepare(const QString &locale)
+{
+    if (const auto model = SpeechModelLocator::modelIn(m_modelRoot(), locale))
+        TrimmedDictionary::forModel(*model, m_dictionaryFolder());
 }
 
 QStringList PocketsphinxEngine::installedLocales()
@@ -70,6 +80,8 @@ std::unique_ptr<SpeechDecoder> PocketsphinxEngine::createDecoder(const QString &
     const auto model = SpeechModelLocator::modelIn(m_modelRoot(), locale);
     if (!model)
         throw SpeechError(SpeechError::Kind::modelUnavailable, missingModelMessage(SpeechLocale::bcp47(locale)));
+    SpeechModel trimmed = *model;
+    trimmed.dictionary = TrimmedDictionary::forModel(*model, m_dictionaryFolder());
     PocketsphinxDecoder::Options options;
     options.partialResults = partialResults;
     options.startingMean = m_means->startingMean(model->locale, stream);
@@ -80,7 +92,7 @@ std::unique_ptr<SpeechDecoder> PocketsphinxEngine::createDecoder(const QString &
             means->keep(locale, stream, mean);
         };
     }
-    return std::make_unique<PocketsphinxDecoder>(*model, std::move(options));
+    return std::make_unique<PocketsphinxDecoder>(trimmed, std::move(options));
 }
 
 QString PocketsphinxEngine::missingModelMessage(const QString &locale)

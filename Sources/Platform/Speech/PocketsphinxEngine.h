@@ -17,8 +17,11 @@ public:
 
     // `modelRoot` gives the folder to search, read again on every call so a changed setting
     // counts; by default SpeechModelLocator::modelRoot. `means` keeps each stream's cepstral
-    // mean; without it decoders start from the default mean and nothing is kept.
-    explicit PocketsphinxEngine(std::function<QString()> modelRoot = {}, std::shared_ptr<CepstralMeanStore> means = {});
+    // mean; without it decoders start from the default mean and nothing is kept. Decoders load the
+    // dictionary trimmed to the language model's words, kept in `dictionaryFolder` (by default
+    // TrimmedDictionary::defaultFolder).
+    explicit PocketsphinxEngine(std::function<QString()> modelRoot = {}, std::shared_ptr<CepstralMeanStore> means = {},
+                                std::function<QString()> dictionaryFolder = {});
 
     QStringList installedLocales() override;
     QStringList reservedLocales() override;
@@ -29,6 +32,9 @@ public:
     std::optional<AudioFormat> bestAvailableAudioFormat(const QString &locale) override;
     std::unique_ptr<SpeechDecoder> createDecoder(const QString &locale, bool partialResults,
                                                  const QString &stream) override;
+    // Makes the locale's trimmed dictionary if it is not there yet (the first start would wait
+    // for it otherwise). Slow the first time: call it off the main thread.
+    void prepare(const QString &locale) override;
 
     // The user's text for a locale that has no model here.
     static QString missingModelMessage(const QString &locale);
@@ -36,6 +42,7 @@ public:
 private:
     std::function<QString()> m_modelRoot;
     std::shared_ptr<CepstralMeanStore> m_means;
+    std::function<QString()> m_dictionaryFolder;
     QMutex m_lock; // guards m_reserved
     QStringList m_reserved;
 };

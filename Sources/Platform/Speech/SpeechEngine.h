@@ -39,6 +39,9 @@ public:
     virtual std::unique_ptr<SpeechDecoder> createDecoder(const QString &locale, bool partialResults,
                                                          const QString &stream) = 0;
 
+    // Readies what the first decoder of `locale` would otherwise make while loading; may be slow.
+    virtual void prepare(const QString &) {}
+
     // The engine of the application: pocketsphinx with the models found on disk.
     static SpeechEngine &shared();
 };

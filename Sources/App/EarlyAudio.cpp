@@ -1,0 +1,39 @@
+#include "App/EarlyAudio.h"
+
+#include <utility>
+
+namespace {
+
+double secondsOf(const PcmBuffer &buffer)
+{
+    const double rate = buffer.format().sampleRate;
+    return rate > 0 ? buffer.frameLength() / rate : 0.0;
+}
+
+} // namespace
+
+void EarlyAudio::hold(AudioChannel channel, std::shared_ptr<const PcmBuffer> buffer)
+{
+    if (!buffer)
+        return;
+    Buffers &held = m_buffers[channel];
+    double &seconds = m_seconds[channel];
+    seconds += secondsOf(*buffer);
+    held.push_back(std::move(buffer));
+    while (held.size() > 1 && seconds > m_limitSeconds) {
+        seconds -= secondsOf(*held.front());
+        held.pop_front();
+    }
+}
+
+QMap<AudioChannel, EarlyAudio::Buffers> EarlyAudio::take()
+{
+    m_seconds.clear();
+    return std::exchange(m_buffers, {});
+}
+
+void EarlyAudio::clear()
+{
+    m_buffers.clear();
+    m_seconds.clear();
+}
