@@ -18,6 +18,7 @@
 #include "Platform/Speech/SpeechEngine.h"
 #include "Translate/TranslationTaskBinder.h"
 #include "UI/AppCommands.h"
+#include "UI/AppLanguage.h"
 #include "UI/MainWindow.h"
 #include "UI/MenuBarContent.h"
 #include "UI/MenuBarIcon.h"
@@ -101,8 +102,9 @@ int VornalisApp::run(int argc, char *argv[])
     // Closing the last window is not quitting: the menu-bar item stays, and a
     // quit must first end a running conversation.
     QApplication::setQuitOnLastWindowClosed(false);
-    // VORNALIS_APPEARANCE=dark|light: the plain widgets take that look too.
-    Appearance::applyOverride();
+    AppLanguage::install(application);
+    // The palette and shapes of every window, Qt's standard widgets included.
+    Appearance::install();
 
     // The update dialogs must be in place before the menus first ask for the
     // shared controller.

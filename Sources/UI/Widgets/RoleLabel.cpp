@@ -11,6 +11,13 @@ RoleLabel::RoleLabel(const QString &text, const QFont &font, Palette::Role role,
     applyColour();
 }
 
+RoleLabel *RoleLabel::wrapped(const QString &text, const QFont &font, Palette::Role role, QWidget *parent)
+{
+    auto *label = new RoleLabel(text, font, role, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
 void RoleLabel::setRole(Palette::Role role, qreal opacity)
 {
     m_role = role;
@@ -35,8 +42,9 @@ void RoleLabel::applyColour()
 {
     QColor colour = Palette::color(m_role);
     colour.setAlphaF(colour.alphaF() * m_opacity);
-    // Setting an equal colour again would only send another palette change.
-    if (palette().color(QPalette::WindowText) == colour)
+    // Setting an equal colour again would only send another palette change; one inherited from
+    // the application's palette is not the label's own, so it is set all the same.
+    if (palette().color(QPalette::WindowText) == colour && testAttribute(Qt::WA_SetPalette))
         return;
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, colour);

@@ -4,8 +4,8 @@
 
 #include <QLabel>
 
-// A plain-text label in a palette colour (at an opacity), wrapped or not, that follows the
-// appearance. Never rich text: what it shows may be anything a person said or typed.
+// The one palette label: plain text in a palette colour (at an opacity), wrapped or not, that
+// follows the appearance. Never rich text: what it shows may be anything a person said or typed.
 class RoleLabel : public QLabel {
     Q_OBJECT
 
@@ -13,6 +13,11 @@ public:
     RoleLabel(const QString &text, const QFont &font, Palette::Role role, QWidget *parent = nullptr,
               qreal opacity = 1.0);
 
+    // The same, word-wrapped.
+    static RoleLabel *wrapped(const QString &text, const QFont &font, Palette::Role role, QWidget *parent = nullptr);
+
+    Palette::Role role() const { return m_role; }
+    qreal opacity() const { return m_opacity; }
     void setRole(Palette::Role role, qreal opacity = 1.0);
     // Selectable with the mouse, as the texts people may want to copy.
     void setSelectable(bool selectable);

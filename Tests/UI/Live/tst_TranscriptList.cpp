@@ -11,7 +11,7 @@
 #include "UI/MainWindow.h"
 #include "UI/Widgets/CapsuleButton.h"
 #include "UI/Widgets/FrameTicker.h"
-#include "UI/Widgets/PaletteLabel.h"
+#include "UI/Widgets/RoleLabel.h"
 
 #include <QClipboard>
 #include <QPainter>
