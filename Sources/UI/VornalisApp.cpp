@@ -28,6 +28,7 @@
 #include "UI/UpdateDialogs.h"
 #include "UI/WidgetMainWindowSnapshot.h"
 #include "UI/Widgets/FileSavePanel.h"
+#include "UI/Widgets/FrameTicker.h"
 
 #include <QApplication>
 #include <QCoroSignal>
@@ -103,6 +104,8 @@ int VornalisApp::run(int argc, char *argv[])
     // quit must first end a running conversation.
     QApplication::setQuitOnLastWindowClosed(false);
     AppLanguage::install(application);
+    // The views' transitions move (tests and the gallery leave them at their end states).
+    FrameTicker::shared().setMotion(true);
     // The palette and shapes of every window, Qt's standard widgets included.
     Appearance::install();
 

@@ -232,7 +232,7 @@ void MainToolbar::updateState()
 void MainToolbar::updateSource()
 {
     for (auto it = m_pills.constBegin(); it != m_pills.constEnd(); ++it)
-        it.value()->setLook(CapsuleButton::pillLook(it.key() == m_controller.source()));
+        it.value()->setLook(CapsuleButton::pillLook(it.key() == m_controller.source()), 0.18);
 }
 
 void MainToolbar::updateStatus()
