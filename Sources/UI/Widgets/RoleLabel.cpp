@@ -18,6 +18,28 @@ RoleLabel *RoleLabel::wrapped(const QString &text, const QFont &font, Palette::R
     return label;
 }
 
+void RoleLabel::setText(const QString &text)
+{
+    m_text = text;
+    if (m_lineSpacing <= 0) {
+        setTextFormat(Qt::PlainText);
+        QLabel::setText(text);
+        return;
+    }
+    setTextFormat(Qt::RichText);
+    QString escaped = text.toHtmlEscaped();
+    escaped.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    QLabel::setText(QStringLiteral("<div style=\"line-height:%1px; -qt-line-height-type:line-distance\">%2</div>")
+                        .arg(m_lineSpacing)
+                        .arg(escaped));
+}
+
+void RoleLabel::setLineSpacing(int pixels)
+{
+    m_lineSpacing = pixels;
+    setText(m_text);
+}
+
 void RoleLabel::setRole(Palette::Role role, qreal opacity)
 {
     m_role = role;

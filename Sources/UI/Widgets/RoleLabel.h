@@ -19,6 +19,12 @@ public:
     Palette::Role role() const { return m_role; }
     qreal opacity() const { return m_opacity; }
     void setRole(Palette::Role role, qreal opacity = 1.0);
+    // The text, always taken as plain characters (with extra line spacing, escaped into the
+    // little markup that spacing needs).
+    void setText(const QString &text);
+    QString text() const { return m_text; }
+    // `pixels` more between wrapped lines.
+    void setLineSpacing(int pixels);
     // Selectable with the mouse, as the texts people may want to copy.
     void setSelectable(bool selectable);
 
@@ -30,4 +36,6 @@ private:
 
     Palette::Role m_role;
     qreal m_opacity;
+    QString m_text;
+    int m_lineSpacing = 0;
 };
