@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Makes the "rounded design" font from Debian's Quicksand (SIL Open Font Licence) into
 # third_party_data/fonts/: the same letters under the family name "Vornalis Rounded", without the
-# punctuation Chinese text uses (the em dash, the horizontal bar, the ellipsis), so that "——" and
-# "……" in a Chinese sentence come whole from the CJK font behind it. The build compiles the files
-# into the application. Quick when they are present.
+# dashes Chinese text uses (the em dash, the horizontal bar), so that "——" in a Chinese sentence
+# comes whole from the CJK font behind it. The ellipsis stays: Qt cuts text with it only when the
+# first font has it. The build compiles the files into the application. Quick when they are present.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source_dir="/usr/share/fonts/truetype/quicksand"
 dest="$root/third_party_data/fonts"
-version="1 $(cat "$source_dir"/Quicksand-{Regular,Medium,Bold}.ttf | sha256sum | cut -d' ' -f1)"
+version="2 $(cat "$source_dir"/Quicksand-{Regular,Medium,Bold}.ttf | sha256sum | cut -d' ' -f1)"
 
 if [[ -f "$dest/VERSION" && "$(cat "$dest/VERSION")" == "$version" ]]; then
   echo "rounded-font: font present"
@@ -24,7 +24,7 @@ import sys
 from fontTools.ttLib import TTFont
 
 source, dest = sys.argv[1], sys.argv[2]
-cjk_punctuation = {0x2014, 0x2015, 0x2026}
+cjk_punctuation = {0x2014, 0x2015}
 for weight in ("Regular", "Medium", "Bold"):
     font = TTFont(f"{source}/Quicksand-{weight}.ttf")
     for table in font["cmap"].tables:

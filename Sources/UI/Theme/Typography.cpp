@@ -8,8 +8,8 @@
 
 namespace {
 
-// The rounded Latin letters: Quicksand renamed without the punctuation Chinese sentences use, so
-// "——" and "……" come whole from the CJK font behind it. Quicksand itself when the build has not
+// The rounded Latin letters: Quicksand renamed without the dashes Chinese sentences use, so "——"
+// comes whole from the CJK font behind it. Quicksand itself when the build has not
 // compiled that font in.
 QString roundedFamily()
 {

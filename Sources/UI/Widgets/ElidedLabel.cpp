@@ -42,6 +42,16 @@ QStringList ElidedLabel::shownLines() const
     const QFontMetrics metrics = fontMetrics();
     if (m_maximumLines == 1 || metrics.horizontalAdvance(line) <= width())
         return {metrics.elidedText(line, Qt::ElideRight, width())};
+    // Two lines that part at a " · " read better than a phrase cut in a word.
+    if (m_maximumLines == 2) {
+        const QString separator = QStringLiteral(" · ");
+        for (qsizetype at = line.lastIndexOf(separator); at > 0; at = line.lastIndexOf(separator, at - 1)) {
+            const QString first = line.left(at + 2).trimmed();
+            const QString second = line.mid(at + separator.size()).trimmed();
+            if (metrics.horizontalAdvance(first) <= width() && metrics.horizontalAdvance(second) <= width())
+                return {first, second};
+        }
+    }
     QTextLayout layout(line, font());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

@@ -167,8 +167,8 @@ private slots:
         QVERIFY(font.families().last().contains(QStringLiteral("CJK")));
     }
 
-    // The rounded letters leave the punctuation of Chinese sentences to the CJK font: "——" drawn
-    // by Quicksand is two short dashes with a gap.
+    // The rounded letters leave the dashes of Chinese sentences to the CJK font: "——" drawn by
+    // Quicksand is two short dashes with a gap.
     void roundedLettersLeaveChinesePunctuationToTheCjkFont()
     {
         const QFont rounded = Typography::font(Typography::Style::body, Typography::Design::rounded);
@@ -177,8 +177,10 @@ private slots:
         const QRawFont raw = QRawFont::fromFont(first);
         QVERIFY(raw.isValid());
         QVERIFY(raw.supportsCharacter(QChar(u'a')));
-        for (char16_t punctuation : {u'\u2014', u'\u2026'})
-            QVERIFY2(!raw.supportsCharacter(QChar(punctuation)), qPrintable(QString(QChar(punctuation))));
+        for (char16_t dash : {u'\u2014', u'\u2015'})
+            QVERIFY2(!raw.supportsCharacter(QChar(dash)), qPrintable(QString(QChar(dash))));
+        // The ellipsis stays: text is cut with "…" only when the first font has one.
+        QVERIFY(raw.supportsCharacter(QChar(u'\u2026')));
         QVERIFY(QRawFont::fromFont(QFont(rounded.families().last())).supportsCharacter(QChar(u'\u2014')));
     }
 
