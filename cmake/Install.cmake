@@ -13,6 +13,7 @@ endforeach()
 # The licences of what was fetched and is installed or compiled in (the gloss names its own).
 install(FILES "${vornalis_fetched}/silero-vad/LICENSE" DESTINATION share/doc/vornalis RENAME silero-vad.LICENSE)
 install(FILES "${vornalis_fetched}/tabler-icons/LICENSE" DESTINATION share/doc/vornalis RENAME tabler-icons.LICENSE)
+install(FILES "${vornalis_fetched}/fonts/LICENSE" DESTINATION share/doc/vornalis RENAME quicksand.LICENSE)
 install(FILES README.md DESTINATION share/doc/vornalis)
 
 set(vornalis_desktop "${PROJECT_SOURCE_DIR}/data/desktop")

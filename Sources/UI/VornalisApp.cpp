@@ -19,6 +19,7 @@
 #include "Platform/Speech/SpeechEngine.h"
 #include "Translate/TranslationTaskBinder.h"
 #include "UI/AppCommands.h"
+#include "UI/AppLanguage.h"
 #include "UI/MainWindow.h"
 #include "UI/MenuBarContent.h"
 #include "UI/MenuBarIcon.h"
@@ -28,6 +29,7 @@
 #include "UI/UpdateDialogs.h"
 #include "UI/WidgetMainWindowSnapshot.h"
 #include "UI/Widgets/FileSavePanel.h"
+#include "UI/Widgets/FrameTicker.h"
 
 #include <QApplication>
 #include <QCoroSignal>
@@ -104,8 +106,11 @@ int VornalisApp::run(int argc, char *argv[])
     // Closing the last window is not quitting: the menu-bar item stays, and a
     // quit must first end a running conversation.
     QApplication::setQuitOnLastWindowClosed(false);
-    // VORNALIS_APPEARANCE=dark|light: the plain widgets take that look too.
-    Appearance::applyOverride();
+    AppLanguage::install(application);
+    // The views' transitions move (tests and the gallery leave them at their end states).
+    FrameTicker::shared().setMotion(true);
+    // The palette and shapes of every window, Qt's standard widgets included.
+    Appearance::install();
 
     // The update dialogs must be in place before the menus first ask for the
     // shared controller.

@@ -3,6 +3,7 @@
 // Renders widgets to PNG files in the build folder, light and dark, for people to look at:
 // wrong fonts, missing glyphs, clipped text and empty icons only show there.
 
+#include "UI/AppLanguage.h"
 #include "UI/Theme/Appearance.h"
 #include "UI/Widgets/FrameTicker.h"
 
@@ -27,9 +28,13 @@ inline QString folder()
 
 inline void setAppearance(bool dark)
 {
-    if (QApplication::style()->name() != QLatin1String("fusion"))
-        QApplication::setStyle(QStringLiteral("Fusion"));
-    QApplication::setPalette(Appearance::applicationPalette(dark, QApplication::style()->standardPalette()));
+    // As the application: Chinese texts and dates whatever the machine's language.
+    static const bool chinese = [] {
+        AppLanguage::install(*QCoreApplication::instance());
+        return true;
+    }();
+    Q_UNUSED(chinese);
+    Appearance::apply(dark);
     QCoreApplication::processEvents();
 }
 

@@ -2,12 +2,38 @@
 
 #include "Platform/Core/AppIdentity.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// The settings file is the user's own, as every other file of the application: made owner-only
+// before QSettings first writes it (its atomic save keeps the mode of the file it replaces), and
+// an older one made readable by others is narrowed.
+void keepOwnerOnly(const QString &path)
+{
+    constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.exists()) {
+        file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly);
+        return;
+    }
+    if ((file.permissions() & ~(ownerOnly | QFile::ReadUser | QFile::WriteUser)) != 0)
+        file.setPermissions(ownerOnly);
+}
+
+} // namespace
+
 Settings::Settings() : m_settings(std::make_unique<QSettings>(AppIdentity::settingsOrganization(), AppIdentity::name()))
 {
+    keepOwnerOnly(m_settings->fileName());
 }
 
 Settings::Settings(const QString &filePath) : m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
 {
+    keepOwnerOnly(m_settings->fileName());
 }
 
 QString Settings::sourceLocaleID() const

@@ -3,11 +3,11 @@
 #include "Model/HistoryStore.h"
 #include "UI/History/ConversationSelection.h"
 #include "UI/History/ConversationText.h"
-#include "UI/History/FileSaveDialog.h"
 #include "UI/History/RecordDetail.h"
 #include "UI/Theme/Icons.h"
 #include "UI/Theme/Typography.h"
 #include "UI/Widgets/EmptyState.h"
+#include "UI/Widgets/FileSavePanel.h"
 #include "UI/Widgets/SecondaryLabel.h"
 
 #include <QHBoxLayout>
@@ -52,7 +52,7 @@ HistoryView::HistoryView(HistoryStore &history, DesktopLinks &desktop, QWidget *
     : SheetDialog(QStringLiteral("历史"), QSize(780, 540), parent), m_history(history), m_desktop(desktop)
 {
     setObjectName(QStringLiteral("historyView"));
-    m_dialogs = [this] { return std::unique_ptr<SaveDialog>(new FileSaveDialog(this)); };
+    m_dialogs = [this] { return std::unique_ptr<SaveDialog>(new FileSavePanel(this, QStringLiteral("导出"))); };
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

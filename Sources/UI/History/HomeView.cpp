@@ -8,7 +8,6 @@
 #include "UI/History/ConversationRow.h"
 #include "UI/History/ConversationSelection.h"
 #include "UI/History/ConversationText.h"
-#include "UI/History/FileSaveDialog.h"
 #include "UI/History/HomeListRow.h"
 #include "UI/History/SampleCard.h"
 #include "UI/History/ServerModelProbe.h"
@@ -16,6 +15,7 @@
 #include "UI/Theme/Icons.h"
 #include "UI/Theme/Palette.h"
 #include "UI/Theme/Typography.h"
+#include "UI/Widgets/FileSavePanel.h"
 #include "UI/Widgets/RoleLabel.h"
 
 #include <QClipboard>
@@ -38,7 +38,7 @@ HomeView::HomeView(SessionController &controller, Settings &settings, DesktopLin
     setObjectName(QStringLiteral("homeView"));
     m_ownProbe = std::make_unique<ServerModelProbe>(settings);
     m_probe = m_ownProbe.get();
-    m_dialogs = [this] { return std::unique_ptr<SaveDialog>(new FileSaveDialog(window())); };
+    m_dialogs = [this] { return std::unique_ptr<SaveDialog>(new FileSavePanel(window(), QStringLiteral("导出"))); };
 
     m_pages = new QStackedLayout(this);
     m_listScreen = new QWidget(this);

@@ -63,6 +63,7 @@ SummaryTab::SummaryTab(const SessionRecord &record, LocalModelProbe *probe, QWid
     auto *intro = new RoleLabel(QStringLiteral("整理会把这段对话收成三块：中文摘要、关键术语中英对照、待办要点。"),
                                 Typography::font(Typography::Style::callout), Palette::Role::muted, column);
     intro->setWordWrap(true);
+    intro->setLineSpacing(3);
     layout->addWidget(intro);
 
     m_card = new StatusCard(column);
@@ -86,6 +87,7 @@ SummaryTab::SummaryTab(const SessionRecord &record, LocalModelProbe *probe, QWid
     m_explanation = new RoleLabel(QString(), Typography::font(12), Palette::Role::muted, m_card);
     m_explanation->setObjectName(QStringLiteral("statusExplanation"));
     m_explanation->setWordWrap(true);
+    m_explanation->setLineSpacing(2);
     card->addWidget(m_explanation);
     CapsuleButton::Look look = borderlessLook();
     look.font = Typography::font(Typography::Style::caption);

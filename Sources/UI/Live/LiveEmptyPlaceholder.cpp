@@ -3,7 +3,7 @@
 #include "App/SessionController.h"
 #include "UI/Main/MascotView.h"
 #include "UI/Theme/Typography.h"
-#include "UI/Widgets/PaletteLabel.h"
+#include "UI/Widgets/RoleLabel.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -23,11 +23,10 @@ public:
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(12, 12, 12, 12);
         layout->setSpacing(4);
-        auto *english = new PaletteLabel(Typography::font(13, Design::serif), Palette::Role::muted, 0.8, this);
-        english->setText(QStringLiteral("Hello! Nice to meet you."));
-        auto *chinese =
-            new PaletteLabel(Typography::font(15, Design::plain, QFont::Medium), Palette::Role::muted, 1.0, this);
-        chinese->setText(QStringLiteral("你好呀！很高兴认识你。"));
+        auto *english = new RoleLabel(QStringLiteral("Hello! Nice to meet you."), Typography::font(13, Design::serif),
+                                      Palette::Role::muted, this, 0.8);
+        auto *chinese = new RoleLabel(QStringLiteral("你好呀！很高兴认识你。"),
+                                      Typography::font(15, Design::plain, QFont::Medium), Palette::Role::muted, this);
         layout->addWidget(english);
         layout->addWidget(chinese);
     }
@@ -55,7 +54,7 @@ LiveEmptyPlaceholder::LiveEmptyPlaceholder(SessionController &controller, double
     layout->setContentsMargins(0, 56, 0, 0);
     layout->setSpacing(14);
     m_mascot = new MascotView(controller.state(), controller.levelDB(), controller.standby(), 88, this);
-    m_hint = new PaletteLabel(QFont(), Palette::Role::muted, 1.0, this);
+    m_hint = new RoleLabel(QString(), QFont(), Palette::Role::muted, this);
     m_hint->setObjectName(QStringLiteral("listeningHint"));
     m_hint->setText(QStringLiteral("正在聆听——有声音就会出字"));
     m_hint->setAlignment(Qt::AlignCenter);

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 class MascotView;
-class PaletteLabel;
+class RoleLabel;
 class SessionController;
 
 // Stands in for the rows until something is heard: the mascot following the
@@ -16,7 +16,7 @@ public:
     LiveEmptyPlaceholder(SessionController &controller, double textScale, QWidget *parent = nullptr);
 
     MascotView *mascot() const { return m_mascot; }
-    PaletteLabel *hint() const { return m_hint; }
+    RoleLabel *hint() const { return m_hint; }
     void setTextScale(double scale);
 
 private:
@@ -24,5 +24,5 @@ private:
 
     SessionController &m_controller;
     MascotView *m_mascot;
-    PaletteLabel *m_hint;
+    RoleLabel *m_hint;
 };

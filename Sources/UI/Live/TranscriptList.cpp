@@ -18,6 +18,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -38,7 +39,11 @@ CapsuleButton::Look jumpLook()
 } // namespace
 
 TranscriptList::TranscriptList(ContentView &content, SessionController &controller, QWidget *parent)
-    : QListView(parent), m_content(content), m_controller(controller)
+    : QListView(parent)
+    , m_content(content)
+    , m_controller(controller)
+    , m_scroll(viewport(), 0.15, Transition::Curve::easeOut, 1.0)
+    , m_jumpShown(this, 0.2, Transition::Curve::easeInOut, 0.0)
 {
     setObjectName(QStringLiteral("transcriptList"));
     setFrameShape(QFrame::NoFrame);
@@ -64,6 +69,8 @@ TranscriptList::TranscriptList(ContentView &content, SessionController &controll
     m_jump->setObjectName(QStringLiteral("jumpToLatest"));
     m_jump->hide();
     connect(m_jump, &CapsuleButton::clicked, this, &TranscriptList::jumpToLatest);
+    m_jumpShown.setFrame([this] { placeJump(); });
+    m_scroll.setFrame([this] { stepScroll(); });
 
     QScrollBar *bar = verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, &TranscriptList::reconsiderFollowing);
@@ -92,6 +99,7 @@ void TranscriptList::syncSegments()
     m_model->setSegments(m_controller.store()->segments());
     updatePlaceholder();
     reconsiderTicking();
+    reconsiderFading();
     scrollToBottomIfFollowing();
 }
 
@@ -137,7 +145,28 @@ void TranscriptList::updateWidth()
 void TranscriptList::scrollToBottomIfFollowing()
 {
     if (m_content.autoFollow())
+        followToBottom();
+}
+
+void TranscriptList::followToBottom()
+{
+    const QScrollBar *bar = verticalScrollBar();
+    if (!FrameTicker::shared().motion()) {
         scrollToBottom();
+        return;
+    }
+    // Already on its way: it goes on to the new bottom, read on every frame.
+    if (m_scroll.isMoving() || bar->value() >= bar->maximum())
+        return;
+    m_scrollFrom = bar->value();
+    m_scroll.setValue(0.0);
+    m_scroll.setTarget(1.0);
+}
+
+void TranscriptList::stepScroll()
+{
+    QScrollBar *bar = verticalScrollBar();
+    bar->setValue(int(std::lround(m_scrollFrom + (bar->maximum() - m_scrollFrom) * m_scroll.value())));
 }
 
 void TranscriptList::rangeChanged()
@@ -146,13 +175,16 @@ void TranscriptList::rangeChanged()
     // rows were laid out, so a tall line still ends at the bottom). Otherwise the
     // content may now end in view.
     if (m_content.autoFollow())
-        scrollToBottom();
+        followToBottom();
     else
         reconsiderFollowing();
 }
 
 void TranscriptList::reconsiderFollowing()
 {
+    // The list's own eased scroll passes through values above the bottom: not the user's doing.
+    if (m_scroll.isMoving())
+        return;
     const QScrollBar *bar = verticalScrollBar();
     const double container = viewport()->height();
     const double content = bar->maximum() + container;
@@ -162,17 +194,29 @@ void TranscriptList::reconsiderFollowing()
 void TranscriptList::setAutoFollow(bool value)
 {
     m_content.setAutoFollow(value);
-    m_jump->setVisible(!value);
-    if (!value) {
-        placeOverlays();
+    m_jumpShown.setTarget(value ? 0.0 : 1.0);
+    placeJump();
+}
+
+void TranscriptList::placeJump()
+{
+    const qreal shown = m_jumpShown.value();
+    const bool visible = shown > 0.0 || m_jumpShown.target() > 0.0;
+    if (visible) {
+        const QSize size = m_jump->sizeHint();
+        const int rise = int(std::lround((1.0 - shown) * (size.height() + 16)));
+        m_jump->setGeometry(width() - 16 - size.width(), height() - 16 - size.height() + rise, size.width(),
+                            size.height());
+        m_jump->setContentOpacity(shown);
         m_jump->raise();
     }
+    m_jump->setVisible(visible);
 }
 
 void TranscriptList::jumpToLatest()
 {
     setAutoFollow(true);
-    scrollToBottom();
+    followToBottom();
 }
 
 void TranscriptList::reconsiderTicking()
@@ -199,6 +243,26 @@ void TranscriptList::repaintMovingRows()
         if (m_model->animates(row))
             viewport()->update(rect);
     }
+}
+
+void TranscriptList::reconsiderFading()
+{
+    const bool fading = m_model->pruneFades();
+    if (fading == m_fading)
+        return;
+    m_fading = fading;
+    if (fading)
+        FrameTicker::shared().subscribe(
+            viewport(), 60, [this] { repaintFadingRows(); }, &m_fading);
+    else
+        FrameTicker::shared().unsubscribe(viewport(), &m_fading);
+}
+
+void TranscriptList::repaintFadingRows()
+{
+    for (int row : m_model->fadingRows())
+        viewport()->update(visualRect(m_model->index(row)));
+    reconsiderFading();
 }
 
 void TranscriptList::copySelection()
@@ -241,8 +305,7 @@ void TranscriptList::resizeEvent(QResizeEvent *event)
 
 void TranscriptList::placeOverlays()
 {
-    const QSize size = m_jump->sizeHint();
-    m_jump->setGeometry(width() - 16 - size.width(), height() - 16 - size.height(), size.width(), size.height());
+    placeJump();
     // The placeholder stands where the first row would, in the centred column.
     const int column = std::min(viewport()->width(), int(TranscriptRowPainter::columnWidth));
     const int inner = column - 2 * TranscriptRowPainter::sidePadding;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UI/Widgets/Transition.h"
+
 #include <QListView>
 
 class CapsuleButton;
@@ -50,6 +52,11 @@ private:
     void placeOverlays();
     void reconsiderTicking();
     void repaintMovingRows();
+    void reconsiderFading();
+    void repaintFadingRows();
+    void followToBottom();
+    void stepScroll();
+    void placeJump();
     void copySelection();
 
     ContentView &m_content;
@@ -59,4 +66,10 @@ private:
     LiveEmptyPlaceholder *m_placeholder;
     CapsuleButton *m_jump;
     bool m_ticking = false;
+    bool m_fading = false;
+    // Following eases to the bottom (0.15 s, ease-out); its progress, from this scroll value.
+    Transition m_scroll;
+    int m_scrollFrom = 0;
+    // "回到最新" moves in from the bottom edge and fades in (0.2 s, ease-in-out), and back.
+    Transition m_jumpShown;
 };

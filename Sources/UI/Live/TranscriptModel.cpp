@@ -1,8 +1,13 @@
 #include "UI/Live/TranscriptModel.h"
 
+#include "UI/Widgets/FrameTicker.h"
+#include "UI/Widgets/Transition.h"
+
 #include <algorithm>
 
 namespace {
+
+constexpr double translationFade = 0.25;
 
 bool sameText(const QString &a, const QString &b)
 {
@@ -52,6 +57,21 @@ bool TranscriptModel::anyAnimates() const
            || std::any_of(m_finals.cbegin(), m_finals.cend(), [](const auto &row) { return row.thinking; });
 }
 
+qreal TranscriptModel::chineseOpacity(int row) const
+{
+    const auto found = m_fades.constFind(row);
+    if (found == m_fades.cend())
+        return 1.0;
+    return Transition::eased(Transition::Curve::easeOut, (FrameTicker::shared().now() - *found) / translationFade);
+}
+
+bool TranscriptModel::pruneFades()
+{
+    const double now = FrameTicker::shared().now();
+    m_fades.removeIf([now](const auto &fade) { return now - fade.value() >= translationFade; });
+    return !m_fades.isEmpty();
+}
+
 void TranscriptModel::setSegments(const QList<Segment> &segments)
 {
     // Rows are kept while their line stays in its place: appending adds rows, a
@@ -62,6 +82,7 @@ void TranscriptModel::setSegments(const QList<Segment> &segments)
         ++kept;
     if (kept < m_lines.size()) {
         beginRemoveRows({}, int(kept), int(m_lines.size() - 1));
+        m_fades.removeIf([kept](const auto &fade) { return fade.key() >= kept; });
         m_lines.resize(kept);
         m_finals.resize(kept);
         endRemoveRows();
@@ -72,6 +93,9 @@ void TranscriptModel::setSegments(const QList<Segment> &segments)
         m_lines[i] = segments[i];
         LiveRows::SegmentContent content = LiveRows::segmentContent(segments[i], m_failures.contains(segments[i].id));
         if (content != m_finals[i]) {
+            // A translation arriving fades in.
+            if (content.chinese && !m_finals[i].chinese && FrameTicker::shared().motion())
+                m_fades.insert(int(i), FrameTicker::shared().now());
             m_finals[i] = std::move(content);
             emit dataChanged(index(int(i)), index(int(i)));
         }

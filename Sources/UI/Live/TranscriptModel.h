@@ -3,6 +3,7 @@
 #include "UI/Live/LiveRows.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QSet>
 #include <QUuid>
 
@@ -28,6 +29,13 @@ public:
     bool animates(int row) const;
     bool anyAnimates() const;
 
+    // How far the row's translation has faded in (0.25 s, ease-out, from its arrival): 1 for a
+    // row without a fading translation.
+    qreal chineseOpacity(int row) const;
+    // Forgets the fades that are done; true while some still run.
+    bool pruneFades();
+    QList<int> fadingRows() const { return m_fades.keys(); }
+
     void setSegments(const QList<Segment> &segments);
     void setPartials(const QList<LiveRows::VolatileEntry> &partials);
     // The lines whose translation failed the last time it was tried.
@@ -40,4 +48,6 @@ private:
     QList<LiveRows::SegmentContent> m_finals;
     QList<LiveRows::VolatileEntry> m_partials;
     QSet<QUuid> m_failures;
+    // Row → the frame clock's time its translation arrived, while it fades in.
+    QHash<int, double> m_fades;
 };

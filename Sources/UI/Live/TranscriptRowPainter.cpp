@@ -195,13 +195,14 @@ void TranscriptRowPainter::paint(QPainter *painter, const QStyleOptionViewItem &
     if (option.state & QStyle::State_Selected)
         Painters::card(*painter, box.adjusted(-10, -6, 10, 6), 10);
     if (m_model.isFinal(row))
-        paintFinal(*painter, m_model.finalRow(row), box);
+        paintFinal(*painter, m_model.finalRow(row), box, m_model.chineseOpacity(row));
     else
         paintPartial(*painter, m_model.partialRow(row), box);
     painter->restore();
 }
 
-void TranscriptRowPainter::paintFinal(QPainter &painter, const LiveRows::SegmentContent &row, const QRectF &box) const
+void TranscriptRowPainter::paintFinal(QPainter &painter, const LiveRows::SegmentContent &row, const QRectF &box,
+                                      qreal chineseOpacity) const
 {
     const FinalGeometry geometry = finalGeometry(row, box.width());
     const QPointF origin = box.topLeft();
@@ -215,7 +216,8 @@ void TranscriptRowPainter::paintFinal(QPainter &painter, const LiveRows::Segment
     drawText(painter, row.spokenChinese ? Piece::large : Piece::english, row.english,
              geometry.english.translated(origin), row.spokenChinese ? Palette::Role::ink : Palette::Role::muted);
     if (geometry.chinese && row.chinese)
-        drawText(painter, Piece::large, *row.chinese, geometry.chinese->translated(origin), Palette::Role::ink);
+        drawText(painter, Piece::large, *row.chinese, geometry.chinese->translated(origin), Palette::Role::ink,
+                 chineseOpacity);
     if (geometry.failure)
         drawText(painter, Piece::draft, LiveRows::translationFailedNote(), geometry.failure->translated(origin),
                  Palette::Role::muted);

@@ -81,7 +81,8 @@ private:
     const QTextLayout &laidOut(Piece piece, const QString &text, qreal width) const;
     qreal contentWidth() const;
     int measure(int row) const;
-    void paintFinal(QPainter &painter, const LiveRows::SegmentContent &row, const QRectF &box) const;
+    void paintFinal(QPainter &painter, const LiveRows::SegmentContent &row, const QRectF &box,
+                    qreal chineseOpacity) const;
     void paintPartial(QPainter &painter, const LiveRows::VolatileEntry &row, const QRectF &box) const;
     void forgetHeights();
     void drawText(QPainter &painter, Piece piece, const QString &text, const QRectF &rect, Palette::Role role,

@@ -13,7 +13,10 @@ constexpr int spacing = 2;
 } // namespace
 
 LevelMeter::LevelMeter(float levelDB, int segments, QWidget *parent)
-    : QWidget(parent), m_levelDB(levelDB), m_segments(std::max(0, segments))
+    : QWidget(parent)
+    , m_levelDB(levelDB)
+    , m_segments(std::max(0, segments))
+    , m_shown(this, 0.08, Transition::Curve::linear, levelDB)
 {
     setFixedSize(LevelMeter::sizeHint()); // no subclass exists yet while this one is built
     setAccessibleName(QStringLiteral("音量"));
@@ -21,9 +24,15 @@ LevelMeter::LevelMeter(float levelDB, int segments, QWidget *parent)
 
 void LevelMeter::setLevelDB(float levelDB)
 {
-    if (LevelScale::litCount(levelDB, m_segments) != LevelScale::litCount(m_levelDB, m_segments))
-        update();
+    const float shown = float(m_shown.value());
     m_levelDB = levelDB;
+    // Only a change of the lit segments moves; the rest is not drawn again.
+    if (LevelScale::litCount(levelDB, m_segments) == LevelScale::litCount(shown, m_segments)) {
+        m_shown.setValue(levelDB);
+        return;
+    }
+    m_shown.setTarget(levelDB);
+    update();
 }
 
 QSize LevelMeter::sizeHint() const
@@ -33,7 +42,7 @@ QSize LevelMeter::sizeHint() const
 
 QColor LevelMeter::color(int index) const
 {
-    switch (LevelScale::segment(index, m_levelDB, m_segments)) {
+    switch (LevelScale::segment(index, float(m_shown.value()), m_segments)) {
     case LevelScale::Segment::green: return QColor(0x34, 0xC7, 0x59);
     case LevelScale::Segment::yellow: return QColor(0xFF, 0xCC, 0x00);
     case LevelScale::Segment::red: return QColor(0xFF, 0x3B, 0x30);

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "UI/Widgets/Transition.h"
+
 #include <QWidget>
 
 // A row of level segments (3 × 12, 2 apart) lit from the left by a dBFS value: green, then
-// yellow, then red for the last two; unlit ones grey at 0.25. The diagnostics panel hosts it.
+// yellow, then red for the last two; unlit ones grey at 0.25. A change of level moves the lit
+// edge linearly over 0.08 s. The diagnostics panel hosts it.
 class LevelMeter : public QWidget {
     Q_OBJECT
 
@@ -13,7 +16,7 @@ public:
     float levelDB() const { return m_levelDB; }
     void setLevelDB(float levelDB);
     int segments() const { return m_segments; }
-    // The colour of segment `index` now.
+    // The colour of segment `index` now (at the level shown, which trails a change briefly).
     QColor color(int index) const;
 
     QSize sizeHint() const override;
@@ -24,4 +27,5 @@ protected:
 private:
     float m_levelDB;
     int m_segments;
+    Transition m_shown;
 };

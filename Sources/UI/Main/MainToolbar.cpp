@@ -119,8 +119,11 @@ MainToolbar::MainToolbar(SessionController &controller, QWidget *parent) : QWidg
     m_progress->setObjectName(QStringLiteral("progressBar"));
     m_status = new ElidedLabel(Typography::font(Typography::Style::caption), Palette::Role::muted, this);
     m_status->setObjectName(QStringLiteral("statusItem"));
-    // It takes the free room before the flexible space does.
+    // It takes the free room before the flexible space does, and wraps onto a second line before
+    // it is cut: at the default width one line would leave "准备…", read as "preparing".
     m_status->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_status->setMaximumLines(2);
+    m_status->setFixedHeight(2 * m_status->fontMetrics().height());
     layout->addWidget(m_progress);
     layout->addWidget(m_status, 1);
     // The flexible space; it takes the room the status text leaves while that is hidden.
@@ -144,7 +147,11 @@ MainToolbar::MainToolbar(SessionController &controller, QWidget *parent) : QWidg
     tint();
     connect(m_sceneMenu, &QMenu::aboutToShow, this, tint);
     m_sceneButton->setMenu(m_sceneMenu);
-    layout->addWidget(m_sceneButton);
+    // The icons stand closer than the stack's 10: the room goes to the status text.
+    auto *tools = new QHBoxLayout;
+    tools->setSpacing(4);
+    tools->addWidget(m_sceneButton);
+    layout->addLayout(tools);
 
     // Tool icons.
     m_overlayButton = new IconButton(QString(), QString(), this);
@@ -165,7 +172,7 @@ MainToolbar::MainToolbar(SessionController &controller, QWidget *parent) : QWidg
     vocab->setShortcut(QKeySequence(QStringLiteral("Ctrl+J")));
     connect(vocab, &IconButton::clicked, this, [this] { m_controller.setShowVocab(true); });
     for (QWidget *tool : std::initializer_list<QWidget *>{m_overlayButton, history, glossary, vocab})
-        layout->addWidget(tool);
+        tools->addWidget(tool);
 
     connect(&controller, &SessionController::stateChanged, this, &MainToolbar::updateState);
     connect(&controller, &SessionController::sourceChanged, this, &MainToolbar::updateSource);
@@ -225,7 +232,7 @@ void MainToolbar::updateState()
 void MainToolbar::updateSource()
 {
     for (auto it = m_pills.constBegin(); it != m_pills.constEnd(); ++it)
-        it.value()->setLook(CapsuleButton::pillLook(it.key() == m_controller.source()));
+        it.value()->setLook(CapsuleButton::pillLook(it.key() == m_controller.source()), 0.18);
 }
 
 void MainToolbar::updateStatus()

@@ -7,6 +7,7 @@
 #include "UI/Theme/Appearance.h"
 #include "UI/Theme/Palette.h"
 #include "UI/Theme/Typography.h"
+#include "UI/Widgets/RoleLabel.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -20,7 +21,7 @@ OnboardingCard::OnboardingCard(QWidget *parent) : QWidget(parent)
 }
 
 QHBoxLayout *OnboardingCard::addHeading(const QString &symbol, const QString &title, StatusPill *pill,
-                                        OnboardingText *detail)
+                                        RoleLabel *detail)
 {
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
@@ -31,7 +32,7 @@ QHBoxLayout *OnboardingCard::addHeading(const QString &symbol, const QString &ti
     titleRow->setSpacing(8);
     QFont titleFont = Typography::font(Typography::Style::body);
     titleFont.setWeight(QFont::DemiBold);
-    auto *titleLabel = new OnboardingText(title, titleFont, Palette::Role::ink, false, this);
+    auto *titleLabel = new RoleLabel(title, titleFont, Palette::Role::ink, this);
     titleLabel->setObjectName(QStringLiteral("title"));
     titleRow->addWidget(titleLabel);
     titleRow->addWidget(pill);

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class OnboardingText;
+class RoleLabel;
 class QHBoxLayout;
 class QVBoxLayout;
 class StatusPill;
@@ -22,7 +22,7 @@ protected:
     QVBoxLayout *body() const { return m_body; }
     // The card's top row: the symbol's tile, then the title with `pill` beside it over `detail`
     // (caption, `muted`). The caller adds the action at the row's end.
-    QHBoxLayout *addHeading(const QString &symbol, const QString &title, StatusPill *pill, OnboardingText *detail);
+    QHBoxLayout *addHeading(const QString &symbol, const QString &title, StatusPill *pill, RoleLabel *detail);
     void paintEvent(QPaintEvent *event) override;
 
 private:

@@ -4,6 +4,7 @@
 #include "UI/Onboarding/OnboardingText.h"
 #include "UI/Theme/Palette.h"
 #include "UI/Theme/Typography.h"
+#include "UI/Widgets/RoleLabel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -33,8 +34,7 @@ OnboardingHeader::OnboardingHeader(const QStringList &pages, QWidget *parent) : 
     layout->setContentsMargins(32, 22, 32, 14);
     layout->setSpacing(8);
     for (int i = 0; i < pages.size(); ++i) {
-        auto *step = new OnboardingText(pages[i], Typography::font(Typography::Style::caption), Palette::Role::muted,
-                                        false, this);
+        auto *step = new RoleLabel(pages[i], Typography::font(Typography::Style::caption), Palette::Role::muted, this);
         step->setObjectName(QStringLiteral("step%1").arg(i));
         m_steps.push_back(step);
         layout->addWidget(step, 0, Qt::AlignVCenter);
@@ -42,8 +42,7 @@ OnboardingHeader::OnboardingHeader(const QStringList &pages, QWidget *parent) : 
             layout->addWidget(new StepRule(this), 0, Qt::AlignVCenter);
     }
     layout->addStretch(1);
-    m_counter =
-        new OnboardingText(QString(), Typography::font(Typography::Style::caption2), Palette::Role::muted, false, this);
+    m_counter = new RoleLabel(QString(), Typography::font(Typography::Style::caption2), Palette::Role::muted, this);
     m_counter->setObjectName(QStringLiteral("counter"));
     layout->addWidget(m_counter, 0, Qt::AlignVCenter);
     setPage(0);

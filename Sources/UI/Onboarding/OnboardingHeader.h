@@ -5,7 +5,7 @@
 
 #include <vector>
 
-class OnboardingText;
+class RoleLabel;
 
 // The onboarding's step header: the step names with short rules between them, the current one
 // semibold in `ink`, the others in `muted`, and the counter ("2 / 3") at the right.
@@ -16,10 +16,10 @@ public:
     explicit OnboardingHeader(const QStringList &pages, QWidget *parent = nullptr);
 
     void setPage(int page);
-    OnboardingText *step(int index) const { return m_steps.at(size_t(index)); }
-    OnboardingText *counter() const { return m_counter; }
+    RoleLabel *step(int index) const { return m_steps.at(size_t(index)); }
+    RoleLabel *counter() const { return m_counter; }
 
 private:
-    std::vector<OnboardingText *> m_steps;
-    OnboardingText *m_counter;
+    std::vector<RoleLabel *> m_steps;
+    RoleLabel *m_counter;
 };

@@ -93,9 +93,12 @@ QString OnboardingRules::translationDetail(EngineKind kind)
 {
     switch (kind) {
     case EngineKind::dictionary:
-        return QStringLiteral("内置的英汉词典，逐词释义，在本机查词，只需生成一次。装好后这里会自动变绿，不用重启。");
+        // U+2060 keeps "重启。" together: a line of "启。" alone reads as a stray character.
+        return QStringLiteral(
+            "内置的英汉词典，逐词释义，在本机查词，随闻澜一起安装。装好后这里会自动变绿，不用重\u2060启。");
     case EngineKind::server:
-        return QStringLiteral("你在本机运行的翻译服务器，文字不出这台电脑。服务器答复后这里会自动变绿，不用重启。");
+        return QStringLiteral(
+            "你在本机运行的翻译服务器，文字不出这台电脑。服务器答复后这里会自动变绿，不用重\u2060启。");
     }
     return {};
 }
@@ -103,7 +106,9 @@ QString OnboardingRules::translationDetail(EngineKind kind)
 QString OnboardingRules::translationHint(EngineKind kind)
 {
     switch (kind) {
-    case EngineKind::dictionary: return QStringLiteral("做法：在闻澜的源码目录运行 scripts/setup，它会生成内置词典。");
+    case EngineKind::dictionary:
+        return QStringLiteral(
+            "做法：内置词典随闻澜一起安装，缺了就重新安装闻澜；也可以改用本机翻译服务器（见使用指南）。");
     case EngineKind::server: return QStringLiteral("做法：启动设置里配置的本机翻译服务器，确认它在该地址上答复。");
     }
     return {};

@@ -114,7 +114,6 @@ QWidget *OnboardingView::makeFooter()
     m_back->setFocusPolicy(Qt::NoFocus);
     m_back->setCursor(Qt::PointingHandCursor);
     m_back->setFont(Typography::font(Typography::Style::body));
-    m_back->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 4px 0; }"));
     connect(m_back, &QPushButton::clicked, this, [this] { setPage(m_page - 1); });
     row->addWidget(m_back);
     row->addStretch(1);

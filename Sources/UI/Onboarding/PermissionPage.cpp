@@ -9,6 +9,7 @@
 #include "UI/Onboarding/PermissionRow.h"
 #include "UI/Theme/Typography.h"
 #include "UI/Widgets/CapsuleButton.h"
+#include "UI/Widgets/RoleLabel.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -71,8 +72,8 @@ PermissionPage::PermissionPage(PermissionCenter &centre, DesktopLinks &desktop, 
         m_rows[row] = card;
         layout->addWidget(card);
     }
-    m_hint = new OnboardingText(QStringLiteral("没有电脑声音也能用「听我说」；想听电脑里的声音时再来授权。"),
-                                Typography::font(Style::caption), Palette::Role::muted, true, this);
+    m_hint = RoleLabel::wrapped(QStringLiteral("没有电脑声音也能用「听我说」；想听电脑里的声音时再来授权。"),
+                                Typography::font(Style::caption), Palette::Role::muted, this);
     m_hint->setObjectName(QStringLiteral("hint"));
     layout->addWidget(m_hint);
     layout->addStretch(1);

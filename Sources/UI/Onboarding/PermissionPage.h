@@ -6,7 +6,7 @@
 #include <array>
 
 class DesktopLinks;
-class OnboardingText;
+class RoleLabel;
 class PermissionCenter;
 class PermissionRow;
 
@@ -22,7 +22,7 @@ public:
     PermissionPage(PermissionCenter &centre, DesktopLinks &desktop, QWidget *parent = nullptr);
 
     PermissionRow *row(Row row) const { return m_rows[row]; }
-    OnboardingText *hint() const { return m_hint; }
+    RoleLabel *hint() const { return m_hint; }
     // Whether a request of the row runs now.
     bool requesting(Row row) const;
 
@@ -36,5 +36,5 @@ private:
     DesktopLinks &m_desktop;
     std::array<PermissionRow *, 3> m_rows{};
     std::array<bool, 2> m_running{}; // the microphone's and speech's requests
-    OnboardingText *m_hint;
+    RoleLabel *m_hint;
 };

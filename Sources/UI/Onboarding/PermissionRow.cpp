@@ -6,6 +6,7 @@
 #include "UI/Onboarding/StatusPill.h"
 #include "UI/Theme/Typography.h"
 #include "UI/Widgets/CapsuleButton.h"
+#include "UI/Widgets/RoleLabel.h"
 
 #include <QHBoxLayout>
 
@@ -16,7 +17,7 @@ PermissionRow::PermissionRow(const QString &symbol, const QString &title, const 
 {
     m_pill = new StatusPill(this);
     m_pill->setObjectName(QStringLiteral("statusPill"));
-    auto *whyLabel = new OnboardingText(why, Typography::font(Style::caption), Palette::Role::muted, true, this);
+    auto *whyLabel = RoleLabel::wrapped(why, Typography::font(Style::caption), Palette::Role::muted, this);
     whyLabel->setObjectName(QStringLiteral("why"));
     QHBoxLayout *row = addHeading(symbol, title, m_pill, whyLabel);
 
@@ -29,7 +30,7 @@ PermissionRow::PermissionRow(const QString &symbol, const QString &title, const 
     connect(m_request, &CapsuleButton::clicked, this, &PermissionRow::requestClicked);
     connect(m_settings, &CapsuleButton::clicked, this, &PermissionRow::settingsClicked);
 
-    m_note = new OnboardingText(QString(), Typography::font(Style::caption2), Palette::Role::muted, true, this);
+    m_note = RoleLabel::wrapped(QString(), Typography::font(Style::caption2), Palette::Role::muted, this);
     m_note->setObjectName(QStringLiteral("note"));
     m_note->setContentsMargins(42, 0, 0, 0);
     m_note->hide();

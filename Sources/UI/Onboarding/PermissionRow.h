@@ -6,7 +6,7 @@
 #include <optional>
 
 class CapsuleButton;
-class OnboardingText;
+class RoleLabel;
 class StatusPill;
 
 // One permission of the onboarding: symbol, title with its status capsule, why it is needed, the
@@ -24,7 +24,7 @@ public:
     StatusPill *statusPill() const { return m_pill; }
     CapsuleButton *requestButton() const { return m_request; }
     CapsuleButton *settingsButton() const { return m_settings; }
-    OnboardingText *noteLabel() const { return m_note; }
+    RoleLabel *noteLabel() const { return m_note; }
 
 signals:
     void requestClicked();
@@ -35,5 +35,5 @@ private:
     StatusPill *m_pill;
     CapsuleButton *m_request;
     CapsuleButton *m_settings;
-    OnboardingText *m_note;
+    RoleLabel *m_note;
 };

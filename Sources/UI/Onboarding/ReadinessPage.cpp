@@ -10,6 +10,7 @@
 #include "UI/Theme/Palette.h"
 #include "UI/Theme/Typography.h"
 #include "UI/Widgets/CapsuleButton.h"
+#include "UI/Widgets/RoleLabel.h"
 #include "UI/Widgets/ThinBar.h"
 
 #include <QPainter>
@@ -33,9 +34,9 @@ protected:
     }
 };
 
-OnboardingText *hintLabel(const QString &text, QWidget *parent)
+RoleLabel *hintLabel(const QString &text, QWidget *parent)
 {
-    auto *label = new OnboardingText(text, Typography::font(Style::caption), Palette::Role::muted, true, parent);
+    auto *label = RoleLabel::wrapped(text, Typography::font(Style::caption), Palette::Role::muted, parent);
     label->setContentsMargins(4, 0, 0, 0);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
@@ -68,9 +69,7 @@ ReadinessPage::ReadinessPage(PermissionCenter &centre, Settings &settings, Clock
     m_modelRow->actionArea()->layout()->addWidget(m_modelButton);
     m_modelRow->actionArea()->layout()->addWidget(m_progress);
     layout->addWidget(m_modelRow);
-    m_modelHint = hintLabel(
-        QStringLiteral("安装：sudo apt-get install pocketsphinx-en-us（或运行 scripts/setup）。装好后这里会自动变绿。"),
-        this);
+    m_modelHint = hintLabel(QStringLiteral("安装：sudo apt install pocketsphinx-en-us。装好后这里会自动变绿。"), this);
     m_modelHint->setObjectName(QStringLiteral("modelHint"));
     layout->addWidget(m_modelHint);
 
@@ -96,7 +95,7 @@ ReadinessPage::ReadinessPage(PermissionCenter &centre, Settings &settings, Clock
     tips->setSpacing(6);
     QFont nextFont = Typography::font(Style::callout);
     nextFont.setWeight(QFont::DemiBold);
-    tips->addWidget(new OnboardingText(QStringLiteral("接下来"), nextFont, Palette::Role::ink, false, this));
+    tips->addWidget(new RoleLabel(QStringLiteral("接下来"), nextFont, Palette::Role::ink, this));
     tips->addWidget(new TipLine(QStringLiteral("默认是「同时听」：你说的和电脑放的都记，句子上标明来源。"), this));
     tips->addWidget(new TipLine(QStringLiteral("Super+Alt+L 随时开始 / 暂停，托盘图标也能控制。"), this));
     tips->addWidget(new TipLine(QStringLiteral("结束后自动存入历史，可搜索、复习、导出、回放原声。"), this));

@@ -7,7 +7,7 @@
 
 class CapsuleButton;
 class Clock;
-class OnboardingText;
+class RoleLabel;
 class PermissionCenter;
 class ReadinessRow;
 class Settings;
@@ -29,8 +29,8 @@ public:
     ReadinessRow *translationRow() const { return m_translationRow; }
     CapsuleButton *modelButton() const { return m_modelButton; }
     ThinBar *modelProgress() const { return m_progress; }
-    OnboardingText *modelHint() const { return m_modelHint; }
-    OnboardingText *translationHint() const { return m_translationHint; }
+    RoleLabel *modelHint() const { return m_modelHint; }
+    RoleLabel *translationHint() const { return m_translationHint; }
     // Refreshes the periodic loop has started.
     int loopRefreshes() const { return m_loopRefreshes; }
 
@@ -54,6 +54,6 @@ private:
     CapsuleButton *m_modelButton;
     CapsuleButton *m_translationButton;
     ThinBar *m_progress;
-    OnboardingText *m_modelHint;
-    OnboardingText *m_translationHint;
+    RoleLabel *m_modelHint;
+    RoleLabel *m_translationHint;
 };

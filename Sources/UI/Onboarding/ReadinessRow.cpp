@@ -4,6 +4,7 @@
 #include "UI/Onboarding/OnboardingText.h"
 #include "UI/Onboarding/StatusPill.h"
 #include "UI/Theme/Typography.h"
+#include "UI/Widgets/RoleLabel.h"
 
 #include <QHBoxLayout>
 
@@ -14,7 +15,7 @@ ReadinessRow::ReadinessRow(const QString &symbol, const QString &title, const QS
 {
     m_pill = new StatusPill(this);
     m_pill->setObjectName(QStringLiteral("readyPill"));
-    m_detail = new OnboardingText(detail, Typography::font(Style::caption), Palette::Role::muted, true, this);
+    m_detail = RoleLabel::wrapped(detail, Typography::font(Style::caption), Palette::Role::muted, this);
     m_detail->setObjectName(QStringLiteral("detail"));
     QHBoxLayout *row = addHeading(symbol, title, m_pill, m_detail);
 

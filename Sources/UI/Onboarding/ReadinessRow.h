@@ -4,7 +4,7 @@
 
 #include <optional>
 
-class OnboardingText;
+class RoleLabel;
 class QHBoxLayout;
 class StatusPill;
 
@@ -23,11 +23,11 @@ public:
     QWidget *actionArea() const { return m_action; }
 
     StatusPill *readyPill() const { return m_pill; }
-    OnboardingText *detailLabel() const { return m_detail; }
+    RoleLabel *detailLabel() const { return m_detail; }
 
 private:
     std::optional<bool> m_ready;
     StatusPill *m_pill;
-    OnboardingText *m_detail;
+    RoleLabel *m_detail;
     QWidget *m_action;
 };

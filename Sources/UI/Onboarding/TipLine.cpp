@@ -3,6 +3,7 @@
 #include "UI/Onboarding/OnboardingText.h"
 #include "UI/Theme/Palette.h"
 #include "UI/Theme/Typography.h"
+#include "UI/Widgets/RoleLabel.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -34,8 +35,7 @@ TipLine::TipLine(const QString &text, QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     layout->addWidget(new Dot(this), 0, Qt::AlignTop);
-    auto *label =
-        new OnboardingText(text, Typography::font(Typography::Style::callout), Palette::Role::muted, true, this);
+    auto *label = RoleLabel::wrapped(text, Typography::font(Typography::Style::callout), Palette::Role::muted, this);
     label->setObjectName(QStringLiteral("tip"));
     layout->addWidget(label, 1);
 }

@@ -4,6 +4,7 @@
 #include "UI/Onboarding/FactChip.h"
 #include "UI/Onboarding/OnboardingText.h"
 #include "UI/Theme/Typography.h"
+#include "UI/Widgets/RoleLabel.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -22,16 +23,16 @@ WelcomePage::WelcomePage(QWidget *parent) : QWidget(parent)
     layout->addWidget(mascot, 0, Qt::AlignHCenter);
 
     auto *name =
-        new OnboardingText(QStringLiteral("闻澜"), Typography::font(30, Typography::Design::rounded, QFont::DemiBold),
-                           Palette::Role::ink, false, this);
+        new RoleLabel(QStringLiteral("闻澜"), Typography::font(30, Typography::Design::rounded, QFont::DemiBold),
+                      Palette::Role::ink, this);
     layout->addWidget(name, 0, Qt::AlignHCenter);
-    layout->addWidget(new OnboardingText(QStringLiteral("英文说完，中文就出现。"), Typography::font(Style::title3),
-                                         Palette::Role::ink, false, this),
+    layout->addWidget(new RoleLabel(QStringLiteral("英文说完，中文就出现。"), Typography::font(Style::title3),
+                                    Palette::Role::ink, this),
                       0, Qt::AlignHCenter);
-    auto *about = new OnboardingText(
+    auto *about = RoleLabel::wrapped(
         QStringLiteral("会议、网课、视频里的英文，实时变成中英双语字幕。识别和翻译全部在这台电脑上完成，"
                        "声音和文字不上传任何地方。说过的每一句都会留下来，随时回看、复习。"),
-        Typography::font(Style::body), Palette::Role::muted, true, this);
+        Typography::font(Style::body), Palette::Role::muted, this);
     about->setObjectName(QStringLiteral("about"));
     about->setAlignment(Qt::AlignHCenter);
     about->setFixedWidth(440);
@@ -49,8 +50,8 @@ WelcomePage::WelcomePage(QWidget *parent) : QWidget(parent)
     facts->addStretch(1);
     layout->addLayout(facts);
 
-    auto *next = new OnboardingText(QStringLiteral("接下来两步：授权 → 确认就绪，大约一分钟。"),
-                                    Typography::font(Style::caption), Palette::Role::muted, false, this);
+    auto *next = new RoleLabel(QStringLiteral("接下来两步：授权 → 确认就绪，大约一分钟。"),
+                               Typography::font(Style::caption), Palette::Role::muted, this);
     next->setContentsMargins(0, 10, 0, 0);
     layout->addWidget(next, 0, Qt::AlignHCenter);
     layout->addStretch(1);

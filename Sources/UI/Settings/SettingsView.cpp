@@ -37,7 +37,7 @@ QGroupBox *section(const QString &title, QWidget *parent)
 QFormLayout *rows(QGroupBox *box)
 {
     auto *form = new QFormLayout(box);
-    form->setContentsMargins(10, 4, 10, 6);
+    form->setContentsMargins(10, 2, 10, 4);
     form->setVerticalSpacing(4);
     return form;
 }
@@ -76,8 +76,8 @@ SettingsView::SettingsView(Settings &settings, std::function<QStringList()> inst
     form->setObjectName(QStringLiteral("settingsForm"));
     scroll->setWidget(form);
     auto *column = new QVBoxLayout(form);
-    column->setContentsMargins(14, 6, 14, 8);
-    column->setSpacing(4);
+    column->setContentsMargins(14, 4, 14, 4);
+    column->setSpacing(2);
 
     // 1. The recognition language.
     QGroupBox *language = section(QStringLiteral("识别语言（源语言 → 中文）"), form);

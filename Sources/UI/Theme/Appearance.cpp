@@ -1,8 +1,10 @@
 #include "UI/Theme/Appearance.h"
 
+#include "UI/Theme/AppStyle.h"
 #include "UI/Theme/Palette.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+
 #include <QPalette>
 
 namespace {
@@ -38,31 +40,53 @@ void Appearance::force(std::optional<bool> dark)
     forced() = dark;
 }
 
-QPalette Appearance::applicationPalette(bool dark, const QPalette &base)
+QPalette Appearance::applicationPalette(bool dark)
 {
-    QPalette palette = base;
-    if (!dark)
-        return palette;
-    const QColor window = Palette::color(Palette::Role::canvas, true);
-    const QColor surface = Palette::color(Palette::Role::surface, true);
-    const QColor ink = Palette::color(Palette::Role::ink, true);
-    palette.setColor(QPalette::Window, window);
-    palette.setColor(QPalette::Base, surface);
-    palette.setColor(QPalette::AlternateBase, window);
-    palette.setColor(QPalette::Button, surface);
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText})
-        palette.setColor(role, ink);
-    palette.setColor(QPalette::ToolTipBase, surface);
-    palette.setColor(QPalette::Highlight, Palette::color(Palette::Role::accent, true));
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, Palette::color(Palette::Role::muted, true));
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, Palette::color(Palette::Role::muted, true));
+    using Palette::Role;
+    auto colour = [dark](Role role) { return Palette::color(role, dark); };
+    QPalette palette;
+    const QColor canvas = colour(Role::canvas);
+    const QColor surface = colour(Role::surface);
+    const QColor hairline = colour(Role::hairline);
+    const QColor ink = colour(Role::ink);
+    const QColor muted = colour(Role::muted);
+    const QColor accent = colour(Role::accent);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const bool disabled = group == QPalette::Disabled;
+        const QColor text = disabled ? muted : ink;
+        palette.setColor(group, QPalette::Window, canvas);
+        palette.setColor(group, QPalette::Base, surface);
+        palette.setColor(group, QPalette::AlternateBase, canvas);
+        palette.setColor(group, QPalette::Button, surface);
+        palette.setColor(group, QPalette::ToolTipBase, surface);
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText})
+            palette.setColor(group, role, text);
+        palette.setColor(group, QPalette::PlaceholderText, muted);
+        palette.setColor(group, QPalette::BrightText, colour(Role::white));
+        // Selection is the soft tint the palette views select with, so selected text stays `ink`.
+        palette.setColor(group, QPalette::Highlight, colour(Role::accentSoft));
+        palette.setColor(group, QPalette::HighlightedText, ink);
+        palette.setColor(group, QPalette::Link, accent);
+        palette.setColor(group, QPalette::LinkVisited, accent);
+        // The bevel shades Fusion draws edges with, and the style reads: hairline for edges.
+        palette.setColor(group, QPalette::Light, dark ? hairline : surface);
+        palette.setColor(group, QPalette::Midlight, hairline);
+        palette.setColor(group, QPalette::Mid, muted);
+        palette.setColor(group, QPalette::Dark, muted);
+        palette.setColor(group, QPalette::Shadow, dark ? canvas.darker(140) : muted);
+    }
     return palette;
 }
 
-void Appearance::applyOverride()
+void Appearance::apply(bool dark)
 {
-    const QString value = qEnvironmentVariable("VORNALIS_APPEARANCE").trimmed().toLower();
-    if (value != QLatin1String("dark") && value != QLatin1String("light"))
-        return;
-    QGuiApplication::setPalette(applicationPalette(value == QLatin1String("dark"), QGuiApplication::palette()));
+    if (!qobject_cast<AppStyle *>(QApplication::style()))
+        QApplication::setStyle(new AppStyle);
+    QApplication::setPalette(applicationPalette(dark));
+}
+
+void Appearance::install()
+{
+    // Decided once, before the application's palette hides the desktop's.
+    apply(isDark());
 }

@@ -15,11 +15,14 @@ namespace Appearance {
 bool isDark(const QString &override, const QColor &windowColor);
 // In this process now.
 bool isDark();
-// `base` (the style's palette) in the palette's colours when dark, so plain widgets (menus,
-// buttons, sheets) match; `base` itself when light.
-QPalette applicationPalette(bool dark, const QPalette &base);
-// With VORNALIS_APPEARANCE set, gives the application that appearance's palette.
-void applyOverride();
+// Every role of Qt's palette in the palette's colours of that appearance, so Qt's standard widgets
+// (sheets, buttons, lists, menus, fields, scroll bars) draw with the application's colours.
+QPalette applicationPalette(bool dark);
+// The application's style and that appearance's palette, for the whole application.
+void apply(bool dark);
+// At launch: the appearance of the desktop (or VORNALIS_APPEARANCE), applied. Later changes of the
+// desktop's colours take effect at the next launch.
+void install();
 // For the gallery and tests: fixes the appearance in this process; nothing restores the rule.
 void force(std::optional<bool> dark);
 

@@ -25,7 +25,7 @@ const QHash<QString, QString> &table()
         {QStringLiteral("rectangle.bottomthird.inset.filled"), QStringLiteral("filled/layout-bottombar")},
         {QStringLiteral("rectangle.bottomthird.inset"), QStringLiteral("outline/layout-bottombar")},
         {QStringLiteral("clock.arrow.circlepath"), QStringLiteral("outline/history")},
-        {QStringLiteral("character.book.closed"), QStringLiteral("outline/book-2")},
+        {QStringLiteral("character.book.closed"), QStringLiteral("outline/vocabulary")},
         {QStringLiteral("graduationcap"), QStringLiteral("outline/school")},
         // banners
         {QStringLiteral("exclamationmark.bubble.fill"), QStringLiteral("filled/message-report")},

@@ -1,17 +1,34 @@
 #include "UI/Theme/Typography.h"
 
+#include <QDir>
+#include <QFontDatabase>
 #include <QStringList>
 
 #include <cmath>
 
 namespace {
 
+// The rounded Latin letters: Quicksand renamed without the dashes Chinese sentences use, so "——"
+// comes whole from the CJK font behind it. Quicksand itself when the build has not
+// compiled that font in.
+QString roundedFamily()
+{
+    static const QString family = [] {
+        bool loaded = false;
+        const QDir fonts(QStringLiteral(":/fonts"));
+        for (const QString &file : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files))
+            loaded = QFontDatabase::addApplicationFont(fonts.filePath(file)) >= 0 || loaded;
+        return loaded ? QStringLiteral("Vornalis Rounded") : QStringLiteral("Quicksand");
+    }();
+    return family;
+}
+
 QStringList families(Typography::Design design)
 {
     const QString sans = QStringLiteral("Noto Sans CJK SC");
     switch (design) {
     case Typography::Design::plain: return {sans};
-    case Typography::Design::rounded: return {QStringLiteral("Quicksand"), sans};
+    case Typography::Design::rounded: return {roundedFamily(), sans};
     case Typography::Design::serif: return {QStringLiteral("Noto Serif CJK SC"), sans};
     case Typography::Design::mono: return {QStringLiteral("Noto Sans Mono CJK SC"), sans};
     }

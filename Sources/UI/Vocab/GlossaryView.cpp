@@ -47,6 +47,7 @@ GlossaryView::GlossaryView(Glossary &glossary, QWidget *parent)
 
     auto *header = new QHBoxLayout;
     header->setContentsMargins(12, 12, 12, 12);
+    header->setSpacing(8);
     const QFont headline = Typography::font(Style::headline, Design::plain);
     m_symbol = new QLabel(this);
     header->addWidget(m_symbol);
@@ -99,7 +100,7 @@ void GlossaryView::changeEvent(QEvent *event)
 void GlossaryView::applyColours()
 {
     m_symbol->setPixmap(Icons::pixmap(QStringLiteral("character.book.closed"), palette().color(QPalette::WindowText),
-                                      Typography::pixelSize(Style::headline) + 2, devicePixelRatioF()));
+                                      Typography::pixelSize(Style::headline) + 5, devicePixelRatioF()));
     QPalette captionPalette = m_caption->palette();
     captionPalette.setColor(QPalette::WindowText, faded(this, 0.6));
     m_caption->setPalette(captionPalette);

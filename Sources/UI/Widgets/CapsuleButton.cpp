@@ -54,6 +54,26 @@ void CapsuleButton::setSymbol(const QString &symbol)
 void CapsuleButton::setLook(const Look &look)
 {
     m_look = look;
+    if (m_fade)
+        m_fade->setValue(1.0);
+    updateGeometry();
+    update();
+}
+
+void CapsuleButton::setLook(const Look &look, double seconds)
+{
+    const bool moving = m_fade && m_fade->isMoving();
+    if (!moving && look.background == m_look.background && look.foreground == m_look.foreground) {
+        setLook(look);
+        return;
+    }
+    if (!m_fade || m_fade->value() >= 1.0)
+        m_previous = m_look;
+    if (!m_fade || m_fade->seconds() != seconds)
+        m_fade = std::make_unique<Transition>(this, seconds, Transition::Curve::easeOut, 1.0);
+    m_look = look;
+    m_fade->setValue(0.0);
+    m_fade->setTarget(1.0);
     updateGeometry();
     update();
 }
@@ -77,24 +97,33 @@ void CapsuleButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(m_opacity * (isDown() ? 0.7 : 1.0));
+    const qreal opacity = m_opacity * (isDown() ? 0.7 : 1.0);
+    const qreal shown = m_fade ? m_fade->value() : 1.0;
+    if (shown < 1.0)
+        paintLook(painter, m_previous, opacity * (1.0 - shown));
+    paintLook(painter, m_look, opacity * shown);
+}
+
+void CapsuleButton::paintLook(QPainter &painter, const Look &look, qreal opacity) const
+{
+    painter.setOpacity(opacity);
     const QRectF area = rect();
-    if (m_look.background) {
-        QColor fill = Palette::color(*m_look.background);
-        fill.setAlphaF(fill.alphaF() * m_look.backgroundOpacity);
+    if (look.background) {
+        QColor fill = Palette::color(*look.background);
+        fill.setAlphaF(fill.alphaF() * look.backgroundOpacity);
         Painters::capsule(painter, area, fill);
     }
-    const QColor ink = Palette::color(m_look.foreground);
-    const QFontMetrics metrics(m_look.font);
+    const QColor ink = Palette::color(look.foreground);
+    const QFontMetrics metrics(look.font);
     const int textWidth = metrics.horizontalAdvance(text());
-    const int iconWidth = m_symbol.isEmpty() ? 0 : m_look.iconSize + (text().isEmpty() ? 0 : m_look.spacing);
+    const int iconWidth = m_symbol.isEmpty() ? 0 : look.iconSize + (text().isEmpty() ? 0 : look.spacing);
     qreal x = (area.width() - textWidth - iconWidth) / 2.0;
     if (!m_symbol.isEmpty()) {
-        const QPixmap icon = Icons::pixmap(m_symbol, ink, m_look.iconSize, devicePixelRatioF());
-        painter.drawPixmap(QPointF(x, (area.height() - m_look.iconSize) / 2.0), icon);
+        const QPixmap icon = Icons::pixmap(m_symbol, ink, look.iconSize, devicePixelRatioF());
+        painter.drawPixmap(QPointF(x, (area.height() - look.iconSize) / 2.0), icon);
         x += iconWidth;
     }
-    painter.setFont(m_look.font);
+    painter.setFont(look.font);
     painter.setPen(ink);
     painter.drawText(QRectF(x, 0, textWidth + 1, area.height()), Qt::AlignVCenter | Qt::AlignLeft, text());
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "UI/Theme/Palette.h"
+#include "UI/Widgets/Transition.h"
 
 #include <QAbstractButton>
 #include <QFont>
 
+#include <memory>
 #include <optional>
 
 // A plain button drawn as a symbol and a title on a capsule: the toolbar's capsule buttons
@@ -36,6 +38,8 @@ public:
     void setSymbol(const QString &symbol);
     const Look &look() const { return m_look; }
     void setLook(const Look &look);
+    // The same, fading from the look of the moment over `seconds` with an ease-out curve.
+    void setLook(const Look &look, double seconds);
     // Shown at this opacity (a disabled group is drawn at 0.5 by its host).
     void setContentOpacity(qreal opacity);
 
@@ -46,7 +50,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void paintLook(QPainter &painter, const Look &look, qreal opacity) const;
+
     QString m_symbol;
     Look m_look;
+    Look m_previous;
+    std::unique_ptr<Transition> m_fade;
     qreal m_opacity = 1.0;
 };

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTextLayout>
 
 ElidedLabel::ElidedLabel(const QFont &font, Palette::Role role, QWidget *parent) : QWidget(parent), m_role(role)
 {
@@ -16,6 +17,7 @@ void ElidedLabel::setText(const QString &text)
     m_text = text;
     setAccessibleName(text);
     updateGeometry();
+    updateToolTip();
     update();
 }
 
@@ -25,11 +27,54 @@ void ElidedLabel::setRole(Palette::Role role)
     update();
 }
 
-QString ElidedLabel::shownText() const
+void ElidedLabel::setMaximumLines(int lines)
+{
+    m_maximumLines = std::max(1, lines);
+    updateGeometry();
+    updateToolTip();
+    update();
+}
+
+QStringList ElidedLabel::shownLines() const
 {
     QString line = m_text;
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return fontMetrics().elidedText(line, Qt::ElideRight, width());
+    const QFontMetrics metrics = fontMetrics();
+    if (m_maximumLines == 1 || metrics.horizontalAdvance(line) <= width())
+        return {metrics.elidedText(line, Qt::ElideRight, width())};
+    // Two lines that part at a " · " read better than a phrase cut in a word.
+    if (m_maximumLines == 2) {
+        const QString separator = QStringLiteral(" · ");
+        for (qsizetype at = line.lastIndexOf(separator); at > 0; at = line.lastIndexOf(separator, at - 1)) {
+            const QString first = line.left(at + 2).trimmed();
+            const QString second = line.mid(at + separator.size()).trimmed();
+            if (metrics.horizontalAdvance(first) <= width() && metrics.horizontalAdvance(second) <= width())
+                return {first, second};
+        }
+    }
+    QTextLayout layout(line, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    while (lines.size() < m_maximumLines - 1) {
+        QTextLine wrapped = layout.createLine();
+        if (!wrapped.isValid())
+            break;
+        wrapped.setLineWidth(width());
+        lines << line.mid(wrapped.textStart(), wrapped.textLength()).trimmed();
+    }
+    QTextLine last = layout.createLine();
+    if (last.isValid())
+        lines << metrics.elidedText(line.mid(last.textStart()).trimmed(), Qt::ElideRight, width());
+    layout.endLayout();
+    return lines;
+}
+
+QString ElidedLabel::shownText() const
+{
+    return shownLines().join(QLatin1Char('\n'));
 }
 
 QSize ElidedLabel::sizeHint() const
@@ -46,5 +91,28 @@ void ElidedLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setPen(Palette::color(m_role));
-    painter.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft, shownText());
+    const QStringList lines = shownLines();
+    const int lineHeight = fontMetrics().height();
+    int y = (height() - lineHeight * int(lines.size())) / 2;
+    for (const QString &line : lines) {
+        painter.drawText(QRect(0, y, width(), lineHeight), Qt::AlignVCenter | Qt::AlignLeft, line);
+        y += lineHeight;
+    }
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateToolTip();
+}
+
+void ElidedLabel::updateToolTip()
+{
+    QString whole = m_text;
+    whole.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QString shown = shownText();
+    shown.remove(QLatin1Char('\n'));
+    whole.remove(QLatin1Char(' '));
+    shown.remove(QLatin1Char(' '));
+    setToolTip(shown == whole ? QString() : m_text);
 }

@@ -4,8 +4,9 @@
 
 #include <QWidget>
 
-// One line of plain text in a palette colour, cut with "…" at its end when it does not fit.
-// Its accessible name is the whole text.
+// A line of plain text in a palette colour, cut with "…" at its end when it does not fit; with
+// more lines allowed it wraps first (anywhere, as Chinese does) and cuts only the last line. Its
+// accessible name is the whole text, and so is its tool tip while it is cut.
 class ElidedLabel : public QWidget {
     Q_OBJECT
 
@@ -15,7 +16,9 @@ public:
     QString text() const { return m_text; }
     void setText(const QString &text);
     void setRole(Palette::Role role);
-    // The text as drawn at the current width.
+    // At most `lines` lines (1 by default).
+    void setMaximumLines(int lines);
+    // The text as drawn at the current width, its lines joined by "\n".
     QString shownText() const;
 
     QSize sizeHint() const override;
@@ -23,8 +26,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QStringList shownLines() const;
+    void updateToolTip();
+
     QString m_text;
     Palette::Role m_role;
+    int m_maximumLines = 1;
 };

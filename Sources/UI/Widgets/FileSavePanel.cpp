@@ -5,7 +5,7 @@
 #include <QFileDialog>
 #include <QStandardPaths>
 
-FileSavePanel::FileSavePanel(QWidget *parent) : m_parent(parent)
+FileSavePanel::FileSavePanel(QWidget *parent, QString title) : m_parent(parent), m_title(std::move(title))
 {
 }
 
@@ -34,7 +34,7 @@ void FileSavePanel::begin(const QString &suggestedName, std::function<void(std::
     QWidget *owner = QApplication::activeModalWidget();
     if (!owner)
         owner = m_parent;
-    auto *dialog = new QFileDialog(owner, QStringLiteral("存储"), folder);
+    auto *dialog = new QFileDialog(owner, m_title, folder);
     dialog->setObjectName(QStringLiteral("savePanel"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);

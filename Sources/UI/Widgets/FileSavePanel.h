@@ -3,6 +3,7 @@
 #include "App/SaveDialog.h"
 
 #include <QPointer>
+#include <QString>
 
 class QFileDialog;
 class QWidget;
@@ -12,7 +13,8 @@ class QWidget;
 // it, also with its owner, is cancelling.
 class FileSavePanel : public SaveDialog {
 public:
-    explicit FileSavePanel(QWidget *parent);
+    // `title` names what is saved ("导出" for the exports of a conversation).
+    explicit FileSavePanel(QWidget *parent, QString title = QStringLiteral("存储"));
     ~FileSavePanel() override;
 
     void begin(const QString &suggestedName, std::function<void(std::optional<QString> path)> done) override;
@@ -24,6 +26,7 @@ private:
     void answer(std::optional<QString> path);
 
     QPointer<QWidget> m_parent;
+    QString m_title;
     QPointer<QFileDialog> m_dialog;
     std::function<void(std::optional<QString>)> m_done;
     QMetaObject::Connection m_selected;

@@ -57,28 +57,34 @@ void FrameTicker::subscribe(QWidget *widget, int fps)
     subscribe(widget, fps, nullptr);
 }
 
-void FrameTicker::subscribe(QWidget *widget, int fps, std::function<void()> frame)
+void FrameTicker::subscribe(QWidget *widget, int fps, std::function<void()> frame, const void *tag)
 {
     auto found = std::find_if(m_subscribers.begin(), m_subscribers.end(),
-                              [widget](const Subscriber &s) { return s.widget == widget; });
+                              [widget, tag](const Subscriber &s) { return s.widget == widget && s.tag == tag; });
     if (found != m_subscribers.end()) {
         found->fps = fps;
         found->frame = std::move(frame);
     } else {
-        m_subscribers.push_back({widget, fps, -1e300, std::move(frame)});
-        auto *watch = new VisibilityWatch([this] { reconsider(); });
-        watch->setParent(widget);
-        watch->setObjectName(QStringLiteral("frameTickerWatch"));
-        widget->installEventFilter(watch);
-        connect(widget, &QObject::destroyed, this, [this] { reconsider(); });
+        const bool watched = std::any_of(m_subscribers.begin(), m_subscribers.end(),
+                                         [widget](const Subscriber &s) { return s.widget == widget; });
+        m_subscribers.push_back({widget, tag, fps, -1e300, std::move(frame)});
+        if (!watched) {
+            auto *watch = new VisibilityWatch([this] { reconsider(); });
+            watch->setParent(widget);
+            watch->setObjectName(QStringLiteral("frameTickerWatch"));
+            widget->installEventFilter(watch);
+            connect(widget, &QObject::destroyed, this, [this] { reconsider(); });
+        }
     }
     reconsider();
 }
 
-void FrameTicker::unsubscribe(QWidget *widget)
+void FrameTicker::unsubscribe(QWidget *widget, const void *tag)
 {
-    std::erase_if(m_subscribers, [widget](const Subscriber &s) { return s.widget == widget; });
-    if (widget) {
+    std::erase_if(m_subscribers, [widget, tag](const Subscriber &s) { return s.widget == widget && s.tag == tag; });
+    const bool watched = std::any_of(m_subscribers.begin(), m_subscribers.end(),
+                                     [widget](const Subscriber &s) { return s.widget == widget; });
+    if (widget && !watched) {
         if (auto *watch =
                 widget->findChild<QObject *>(QStringLiteral("frameTickerWatch"), Qt::FindDirectChildrenOnly)) {
             widget->removeEventFilter(watch);
@@ -88,26 +94,33 @@ void FrameTicker::unsubscribe(QWidget *widget)
     reconsider();
 }
 
-bool FrameTicker::isSubscribed(const QWidget *widget) const
+bool FrameTicker::isSubscribed(const QWidget *widget, const void *tag) const
 {
     return std::any_of(m_subscribers.begin(), m_subscribers.end(),
-                       [widget](const Subscriber &s) { return s.widget == widget; });
+                       [widget, tag](const Subscriber &s) { return s.widget == widget && s.tag == tag; });
 }
 
 void FrameTicker::tick()
 {
     const double time = now();
+    // A frame may subscribe or leave (a transition that has arrived): call them from a copy.
+    std::vector<std::pair<QPointer<QWidget>, std::function<void()>>> due;
     for (Subscriber &s : m_subscribers) {
         if (!s.widget || !s.widget->isVisible() || s.fps <= 0)
             continue;
         // A small tolerance, so a 24 fps subscriber is not skipped by timer jitter.
         if (time - s.lastFrame >= 0.9 / s.fps || time < s.lastFrame) {
             s.lastFrame = time;
-            if (s.frame)
-                s.frame();
-            else
-                s.widget->update();
+            due.emplace_back(s.widget, s.frame);
         }
+    }
+    for (auto &[widget, frame] : due) {
+        if (!widget)
+            continue;
+        if (frame)
+            frame();
+        else
+            widget->update();
     }
 }
 

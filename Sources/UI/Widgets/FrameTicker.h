@@ -28,10 +28,15 @@ public:
     // subscribed. A second call changes its rate. A widget that is destroyed leaves by itself.
     void subscribe(QWidget *widget, int fps);
     // The same, calling `frame` instead of repainting the whole widget (a list that repaints
-    // only its moving rows).
-    void subscribe(QWidget *widget, int fps, std::function<void()> frame);
-    void unsubscribe(QWidget *widget);
-    bool isSubscribed(const QWidget *widget) const;
+    // only its moving rows). `tag` tells apart several subscriptions of one widget (its dots and
+    // a transition); nullptr is the widget's own.
+    void subscribe(QWidget *widget, int fps, std::function<void()> frame, const void *tag = nullptr);
+    void unsubscribe(QWidget *widget, const void *tag = nullptr);
+    bool isSubscribed(const QWidget *widget, const void *tag = nullptr) const;
+    // Transitions move only with motion on (the application turns it on; tests and the gallery
+    // leave it off and see every end state at once).
+    bool motion() const { return m_motion; }
+    void setMotion(bool on) { m_motion = on; }
     // The timer runs (some subscriber is visible).
     bool isRunning() const { return m_timer.isActive(); }
     // One frame now, as the timer would (tests).
@@ -43,6 +48,7 @@ private:
 
     struct Subscriber {
         QPointer<QWidget> widget;
+        const void *tag = nullptr;
         int fps = 0;
         double lastFrame = -1e300;
         std::function<void()> frame;
@@ -50,4 +56,5 @@ private:
     std::vector<Subscriber> m_subscribers;
     QTimer m_timer;
     TimeSource m_source;
+    bool m_motion = false;
 };

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+
 class TestSettings : public QObject {
     Q_OBJECT
 
@@ -39,6 +41,35 @@ private slots:
         QCOMPARE(again.onboardingVersion(), 2);
         QCOMPARE(again.automationEnabled(), true);
         QCOMPARE(again.value(QStringLiteral("keepRecordings")).toBool(), false);
+    }
+
+    // The user's settings file, as the application opens it, is readable by its owner only: when
+    // it is created, and when an older one was left readable by others.
+    void settingsFileIsOwnerOnly()
+    {
+        QTemporaryDir home;
+        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+        const mode_t before = umask(022);
+        {
+            Settings settings;
+            settings.setOnboardingVersion(2);
+            settings.sync();
+        }
+        const QString file = home.filePath(AppIdentity::settingsOrganization() + QLatin1Char('/') + AppIdentity::name()
+                                           + QStringLiteral(".conf"));
+        constexpr QFile::Permissions ownerOnly =
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(QFile::permissions(file), ownerOnly);
+        QFile::setPermissions(file, ownerOnly | QFile::ReadGroup | QFile::ReadOther);
+        {
+            Settings settings;
+            QCOMPARE(settings.onboardingVersion(), 2);
+            settings.setOnboardingVersion(3);
+            settings.sync();
+        }
+        QCOMPARE(QFile::permissions(file), ownerOnly);
+        umask(before);
     }
 
     void identity()

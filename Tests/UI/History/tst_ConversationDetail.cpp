@@ -16,6 +16,7 @@
 #include "UI/History/SummaryTab.h"
 #include "UI/Widgets/Chip.h"
 #include "UI/Widgets/FrameTicker.h"
+#include "UI/Widgets/RoleLabel.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -315,6 +316,14 @@ private slots:
         QTRY_COMPARE(*summary->availability(), LocalModelAvailability::available);
         QCOMPARE(headline->text(), QStringLiteral("本机支持本地大模型 · 整理功能开发中"));
         QVERIFY(!summary->findChild<QAbstractButton *>(QStringLiteral("startSummaryButton")));
+        // The explanation wraps with 2 more pixels between its lines than a plain label would.
+        auto *explanation = summary->findChild<RoleLabel *>(QStringLiteral("statusExplanation"));
+        QLabel plain(explanation->text());
+        plain.setFont(explanation->font());
+        plain.setWordWrap(true);
+        const int width = plain.fontMetrics().horizontalAdvance(explanation->text()) * 2 / 3;
+        QVERIFY(explanation->text().contains(QStringLiteral("整理")));
+        QVERIFY(explanation->heightForWidth(width) >= plain.heightForWidth(width) + 2);
         // Leaving and coming back asks again.
         detail->setTab(ConversationDetail::Tab::readback);
         detail->setTab(ConversationDetail::Tab::summary);

@@ -11,7 +11,7 @@
 #include "UI/MainWindow.h"
 #include "UI/Widgets/CapsuleButton.h"
 #include "UI/Widgets/FrameTicker.h"
-#include "UI/Widgets/PaletteLabel.h"
+#include "UI/Widgets/RoleLabel.h"
 
 #include <QClipboard>
 #include <QPainter>
@@ -333,6 +333,66 @@ private slots:
         a.store().setVolatile(AudioChannel::mic, QStringLiteral("so"));
         QVERIFY(FrameTicker::shared().isSubscribed(a.list().viewport()));
         FrameTicker::shared().setTimeSource({});
+    }
+
+    // With motion on, as in the application: following eases to the newest line, "回到最新"
+    // rises in and fades in, and a translation fades in, all on the frame clock.
+    void transitionsRunOnTheFrameClockAndStop()
+    {
+        ListRig a;
+        a.fill(40);
+        double time = 2000;
+        FrameTicker &ticker = FrameTicker::shared();
+        ticker.setTimeSource([&time] { return time; });
+        ticker.setMotion(true);
+        auto advance = [&](double seconds) {
+            time += seconds;
+            ticker.tick();
+            ListRig::settle();
+        };
+
+        // A new line: the view is on its way down, not there at once.
+        const int before = a.bar().value();
+        const Segment pending = a.append(QStringLiteral("One more line."), std::nullopt);
+        QVERIFY(a.bar().value() < a.bar().maximum());
+        advance(0.05);
+        QVERIFY(a.bar().value() > before && a.bar().value() < a.bar().maximum());
+        QVERIFY(a.content().autoFollow());
+        advance(0.2);
+        QCOMPARE(a.bar().value(), a.bar().maximum());
+        QVERIFY(a.content().autoFollow());
+
+        // Its translation arrives and fades in over 0.25 s.
+        a.store().setChinese(QStringLiteral("再来一句。"), pending.id);
+        const int row = int(a.rows().finalCount()) - 1;
+        QCOMPARE(a.rows().chineseOpacity(row), 0.0);
+        advance(0.1);
+        QVERIFY(a.rows().chineseOpacity(row) > 0.0 && a.rows().chineseOpacity(row) < 1.0);
+        advance(0.2);
+        QCOMPARE(a.rows().chineseOpacity(row), 1.0);
+
+        // Scrolled away: the capsule starts below its place, transparent, and rises in.
+        a.bar().setValue(0);
+        CapsuleButton *jump = a.list().jumpButton();
+        QVERIFY(jump->isVisible());
+        const int rest = a.list().height() - 16 - jump->height();
+        QVERIFY(jump->y() > rest);
+        advance(0.1);
+        QVERIFY(jump->y() > rest);
+        advance(0.15);
+        QCOMPARE(jump->y(), rest);
+        // Back to the newest line: it leaves the same way, then hides.
+        QTest::mouseClick(jump, Qt::LeftButton);
+        QVERIFY(jump->isVisible());
+        advance(0.3);
+        QVERIFY(!jump->isVisible());
+        QCOMPARE(a.bar().value(), a.bar().maximum());
+
+        // At rest the list has nothing on the clock (the listening mascot keeps it running).
+        advance(0.1);
+        QVERIFY(!ticker.isSubscribed(a.list().viewport(), nullptr));
+        ticker.setMotion(false);
+        ticker.setTimeSource({});
     }
 
     void selectedRowsCopy()

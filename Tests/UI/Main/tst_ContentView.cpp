@@ -1,5 +1,6 @@
 // The main window's content on the controller over fake engines, offscreen.
 
+#include "Model/ScenePreset.h"
 #include "UI/AppFakes.h"
 #include "UI/History/HistoryFixtures.h"
 #include "UI/Main/AlertBanner.h"
@@ -126,6 +127,34 @@ private slots:
         auto stop = c.stop();
         Rig::pump();
         QCOMPARE(a.offers(), QStringLiteral("新对话+pills+scenes"));
+    }
+
+    // The status phrase is read whole at the window's default width (wrapped onto a second line if
+    // need be), never as "准备…"; where even two lines cannot hold it, the whole is its tool tip.
+    void statusReadsWholeAtTheDefaultWidth()
+    {
+        WindowRig a;
+        auto *status = a.child<ElidedLabel>("statusItem");
+        auto whole = [status] {
+            QString shown = status->shownText();
+            shown.remove(QLatin1Char('\n'));
+            return shown.remove(QLatin1Char(' ')) == QString(status->text()).remove(QLatin1Char(' '));
+        };
+        QCOMPARE(a.window().width(), 520);
+        QCOMPARE(status->text(), QStringLiteral("准备就绪"));
+        QVERIFY2(whole(), qPrintable(status->shownText()));
+        a.controller().apply(ScenePreset::meeting);
+        Rig::pump();
+        QCOMPARE(status->text(), QStringLiteral("场景：线上会议"));
+        QVERIFY2(whole(), qPrintable(status->shownText()));
+        QVERIFY(status->toolTip().isEmpty());
+
+        a.window().resize(500, a.window().height());
+        a.controller().apply(ScenePreset::conversation);
+        Rig::pump();
+        QCoreApplication::processEvents();
+        if (!whole())
+            QCOMPARE(status->toolTip(), status->text());
     }
 
     void keysDriveTheConversationButNotWhileTyping()

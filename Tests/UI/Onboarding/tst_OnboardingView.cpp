@@ -7,7 +7,6 @@
 #include "UI/Main/SheetHost.h"
 #include "UI/MainWindow.h"
 #include "UI/Onboarding/OnboardingHeader.h"
-#include "UI/Onboarding/OnboardingText.h"
 #include "UI/Onboarding/OnboardingView.h"
 #include "UI/Onboarding/PermissionPage.h"
 #include "UI/Onboarding/PermissionRow.h"
@@ -16,6 +15,7 @@
 #include "UI/Onboarding/StatusPill.h"
 #include "UI/Widgets/CapsuleButton.h"
 #include "UI/Widgets/FrameTicker.h"
+#include "UI/Widgets/RoleLabel.h"
 #include "UI/Widgets/ThinBar.h"
 
 #include <QPushButton>
@@ -293,6 +293,9 @@ private slots:
         QVERIFY(page.modelHint()->text().contains(QStringLiteral("pocketsphinx-en-us")));
         QCOMPARE(page.translationRow()->readyPill()->text(), QStringLiteral("未安装"));
         QVERIFY(page.translationHint()->isVisibleTo(&page));
+        // The hints speak to someone who installed the application, not to its developer.
+        for (const RoleLabel *hint : {page.modelHint(), page.translationHint()})
+            QVERIFY2(!hint->text().contains(QStringLiteral("scripts/setup")), qPrintable(hint->text()));
 
         // A model that arrives with progress: the bar stands in for the button, then the card is green.
         auto request = std::make_shared<FakeSpeechEngine::Request>();

@@ -8,12 +8,15 @@
 #include "UI/MainWindow.h"
 #include "UI/Settings/SettingsChoices.h"
 #include "UI/Settings/SettingsView.h"
+#include "UI/Theme/Appearance.h"
 #include "UI/Theme/Typography.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QtTest>
@@ -115,6 +118,19 @@ private slots:
         f.picker()->setCurrentIndex(1);
         emit f.picker()->activated(1);
         QCOMPARE(f.settings.sourceLocaleID(), QStringLiteral("en-GB"));
+    }
+
+    // The whole form fits the window's fixed size in the application's style: no scroll bar.
+    void formFitsWithoutScrolling()
+    {
+        Appearance::apply(false);
+        Form f({QStringLiteral("en-US")});
+        SettingsView &view = f.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto *scroll = view.findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        QVERIFY2(!scroll->verticalScrollBar()->isVisible(),
+                 qPrintable(QString::number(scroll->widget()->heightForWidth(scroll->viewport()->width()))));
     }
 
     void storedLocaleWithoutRowShowsNoChoiceAndStays()

@@ -5,8 +5,13 @@
 #include "UI/Theme/Palette.h"
 #include "UI/Theme/Typography.h"
 
+#include <QDialog>
 #include <QFontInfo>
 #include <QImage>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRawFont>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using Role = Palette::Role;
@@ -76,13 +81,61 @@ private slots:
         QCOMPARE(Appearance::isDark(variable, window), dark);
     }
 
-    void darkApplicationPaletteReadsAsDark()
+    // Qt's standard widgets take the palette in both appearances: the sheets' background is
+    // `canvas`, a selected row is the soft tint with `ink` text, a placeholder is `muted`.
+    void applicationPaletteInBothAppearances_data()
     {
-        const QPalette base(QColor(0xEF, 0xEF, 0xEF));
-        QCOMPARE(Appearance::applicationPalette(false, base), base);
-        const QPalette dark = Appearance::applicationPalette(true, base);
-        QVERIFY(Appearance::isDark(QString(), dark.color(QPalette::Window)));
-        QCOMPARE(dark.color(QPalette::WindowText), Palette::color(Role::ink, true));
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void applicationPaletteInBothAppearances()
+    {
+        QFETCH(bool, dark);
+        const QPalette palette = Appearance::applicationPalette(dark);
+        QCOMPARE(Appearance::isDark(QString(), palette.color(QPalette::Window)), dark);
+        QCOMPARE(palette.color(QPalette::Window), Palette::color(Role::canvas, dark));
+        QCOMPARE(palette.color(QPalette::WindowText), Palette::color(Role::ink, dark));
+        QCOMPARE(palette.color(QPalette::Highlight), Palette::color(Role::accentSoft, dark));
+        QCOMPARE(palette.color(QPalette::HighlightedText), Palette::color(Role::ink, dark));
+        QCOMPARE(palette.color(QPalette::PlaceholderText), Palette::color(Role::muted, dark));
+        QCOMPARE(palette.color(QPalette::Disabled, QPalette::ButtonText), Palette::color(Role::muted, dark));
+    }
+
+    // A sheet with its default button, as the application draws it: the sheet on `canvas`, the
+    // button on `surface`, nothing in the platform's blue.
+    void standardWidgetsDrawInThePalette_data() { applicationPaletteInBothAppearances_data(); }
+    void standardWidgetsDrawInThePalette()
+    {
+        QFETCH(bool, dark);
+        Appearance::apply(dark);
+        QDialog sheet;
+        sheet.resize(200, 120);
+        auto *layout = new QVBoxLayout(&sheet);
+        auto *list = new QListWidget(&sheet);
+        list->addItems({QStringLiteral("一"), QStringLiteral("二")});
+        list->setCurrentRow(0);
+        layout->addWidget(list);
+        auto *close = new QPushButton(QStringLiteral("关闭"), &sheet);
+        close->setDefault(true);
+        layout->addWidget(close);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        const QImage image = sheet.grab().toImage();
+        QCOMPARE(image.pixelColor(2, image.height() - 2).rgb(), Palette::color(Role::canvas, dark).rgb());
+        const QPoint inButton = close->geometry().center() - QPoint(close->width() / 2 - 6, 0);
+        QCOMPARE(image.pixelColor(inButton * image.devicePixelRatio()).rgb(),
+                 Palette::color(Role::surface, dark).rgb());
+        int blue = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.blue() > pixel.red() + 40)
+                    ++blue;
+            }
+        }
+        QCOMPARE(blue, 0);
+        Appearance::apply(false);
     }
 
     void colourFollowsTheAppearanceAtResolveTime()
@@ -99,7 +152,7 @@ private slots:
         QTest::addColumn<int>("design");
         QTest::addColumn<QString>("family");
         QTest::newRow("plain") << int(Typography::Design::plain) << "Noto Sans CJK SC";
-        QTest::newRow("rounded") << int(Typography::Design::rounded) << "Quicksand";
+        QTest::newRow("rounded") << int(Typography::Design::rounded) << "Vornalis Rounded";
         QTest::newRow("serif") << int(Typography::Design::serif) << "Noto Serif CJK SC";
         QTest::newRow("mono") << int(Typography::Design::mono) << "Noto Sans Mono CJK SC";
     }
@@ -112,6 +165,23 @@ private slots:
         QCOMPARE(font.pixelSize(), 13);
         // Chinese falls back to the CJK face behind the rounded one.
         QVERIFY(font.families().last().contains(QStringLiteral("CJK")));
+    }
+
+    // The rounded letters leave the dashes of Chinese sentences to the CJK font: "——" drawn by
+    // Quicksand is two short dashes with a gap.
+    void roundedLettersLeaveChinesePunctuationToTheCjkFont()
+    {
+        const QFont rounded = Typography::font(Typography::Style::body, Typography::Design::rounded);
+        QFont first = rounded;
+        first.setFamilies({rounded.families().first()});
+        const QRawFont raw = QRawFont::fromFont(first);
+        QVERIFY(raw.isValid());
+        QVERIFY(raw.supportsCharacter(QChar(u'a')));
+        for (char16_t dash : {u'\u2014', u'\u2015'})
+            QVERIFY2(!raw.supportsCharacter(QChar(dash)), qPrintable(QString(QChar(dash))));
+        // The ellipsis stays: text is cut with "…" only when the first font has one.
+        QVERIFY(raw.supportsCharacter(QChar(u'\u2026')));
+        QVERIFY(QRawFont::fromFont(QFont(rounded.families().last())).supportsCharacter(QChar(u'\u2014')));
     }
 
     void textStylesInPixels()
