@@ -88,7 +88,7 @@ private slots:
         };
         shootBoth(QStringLiteral("review"), QSize(520, 560), [&] { return reviewTab(true); });
         // Narrow: the words wrap, the very long one alone in its row.
-        shootBoth(QStringLiteral("review-narrow"), QSize(420, 640), [&] { return reviewTab(false); });
+        shootBoth(QStringLiteral("review-narrow"), QSize(440, 640), [&] { return reviewTab(false); });
     }
 
     void playbackBar()
