@@ -441,8 +441,15 @@ private:
                                                  std::function<void(const RecordingFiles &)> cleanup);
     QString listenedTimeText() const;
     void recoverRawRecordingsAtLaunch();
-    static QCoro::Task<> runRawRecovery(QPointer<SessionController> self, QMap<QUuid, RecordingFiles> found,
-                                        AnalysisEngines engines);
+    // Archives what `found` holds for conversations in the history and removes what is done;
+    // answers the raw recordings that must stay for another try.
+    static QCoro::Task<QMap<QUuid, RecordingFiles>>
+    runRawRecovery(QPointer<SessionController> self, QMap<QUuid, RecordingFiles> found, AnalysisEngines engines);
+    // Removes a finished conversation's raw recordings that are no longer needed; the others wait
+    // in `m_keptRecordings` for the next stop, the quit or the next launch.
+    void releaseRawRecordings(const SessionRecord &record, const RecordingFiles &audioFiles, bool keep,
+                              const std::function<void(const RecordingFiles &)> &cleanup);
+    void retryKeptRecordings();
 
     QMap<QUuid, AudioChannel> m_draftMeta;
     QMap<AudioChannel, QUuid> m_draftPending;
@@ -453,6 +460,8 @@ private:
     AnalysisEngines m_analysis = defaultAnalysisEngines();
     int m_analysesRunning = 0;
     bool m_quitting = false;
+    // Raw recordings whose archive or record could not be written yet, by conversation.
+    QMap<QUuid, RecordingFiles> m_keptRecordings;
     // ---- end of the line wiring block ----
 };
 

@@ -316,6 +316,8 @@ QCoro::Task<> SessionController::stop()
     // A conversation that is not on disk is never reported as saved.
     setStatusMessage(m_history->hasUnsaved() ? QStringLiteral("已结束 · %1 句未能保存，稍后重试").arg(lines)
                                              : QStringLiteral("已结束 · %1 句存入历史").arg(lines));
+    // Raw recordings an earlier conversation could not archive get another try.
+    retryKeptRecordings();
     if (!record) {
         m_services.cleanupRecordings(recordings);
         co_return;
