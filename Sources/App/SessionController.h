@@ -344,6 +344,9 @@ public:
     static const QString noSoundServerMessage;
 
 private:
+    // Asked when a start fails: a sound server that no longer answers is the reason, whatever
+    // else failed. Reports it and answers true.
+    QCoro::Task<bool> soundServerLostDuringStart(quint64 generation);
     bool conversationRunning(quint64 generation) const;
     void captureInterrupted(AudioChannel channel, quint64 generation, const QString &reason);
     void captureRestored(AudioChannel channel, std::unique_ptr<CaptureSource> capture);

@@ -24,6 +24,20 @@ const QString SessionController::soundServiceLostMessage =
 const QString SessionController::noSoundServerMessage =
     QStringLiteral("连不上系统声音服务，听不到任何声音。请确认声音服务（PulseAudio 或 PipeWire）在运行，再重新开始。");
 
+QCoro::Task<bool> SessionController::soundServerLostDuringStart(quint64 generation)
+{
+    if (m_captureDisabled)
+        co_return false;
+    QPointer<SessionController> guard(this);
+    QFuture<PulseServerInfo> query = m_services.querySoundServer();
+    const PulseServerInfo server = co_await query;
+    if (!guard || !isCurrent(generation) || server.ok())
+        co_return false;
+    log(QStringLiteral("⚠️ 声音服务无法连接: ") + server.error);
+    fail(noSoundServerMessage, std::nullopt);
+    co_return true;
+}
+
 std::unique_ptr<CaptureSource> SessionController::makeCapture(AudioChannel channel, quint64 generation)
 {
     std::unique_ptr<CaptureSource> capture =

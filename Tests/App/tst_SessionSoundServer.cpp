@@ -93,6 +93,42 @@ private slots:
         QVERIFY(!c.alert());
     }
 
+    // The server goes away after the first check: a refused microphone or a failed capture is
+    // then the server's doing, never a missing permission.
+    void serverLostDuringTheStart_data()
+    {
+        QTest::addColumn<AudioSource>("source");
+        QTest::addColumn<bool>("atMicrophoneCheck");
+        QTest::newRow("microphone check") << AudioSource::microphone << true;
+        QTest::newRow("microphone capture") << AudioSource::microphone << false;
+        QTest::newRow("computer capture") << AudioSource::system << false;
+        QTest::newRow("both captures") << AudioSource::both << false;
+    }
+
+    void serverLostDuringTheStart()
+    {
+        QFETCH(AudioSource, source);
+        QFETCH(bool, atMicrophoneCheck);
+        Rig rig;
+        SessionController &c = rig.make();
+        if (atMicrophoneCheck) {
+            rig.permissions->microphone = false;
+            rig.permissions->whileAskingMicrophone = [&rig] { rig.soundServerUp = false; };
+        } else {
+            rig.prepareCapture = [&rig](Capture &capture, bool) {
+                rig.soundServerUp = false;
+                capture.startError = std::make_exception_ptr(
+                    CaptureError(CaptureError::Kind::accessRefused, QStringLiteral("access declined")));
+            };
+        }
+        rig.startListening(source);
+        QCOMPARE(c.state(), SessionState::idle);
+        QCOMPARE(c.alert(), (AppAlert{kNoServer, std::nullopt}));
+        QCOMPARE(c.statusMessage(), QStringLiteral("未能开始"));
+        QVERIFY(!c.hasRecorder() && !c.hasMicrophoneCapture() && !c.hasSystemCapture());
+        QCOMPARE(rig.rawFiles(), QStringList());
+    }
+
     void lostChannelReconnectsWithBackOff()
     {
         Rig rig;
