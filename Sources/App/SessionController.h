@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/AppAlert.h"
+#include "App/AutomationBurst.h"
 #include "App/AutomationSlot.h"
 #include "App/FileFeeder.h"
 #include "App/SessionOpenRequest.h"
@@ -32,6 +33,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <limits>
@@ -323,6 +325,8 @@ private:
         std::shared_ptr<const PcmBuffer> buffer;
     };
     std::deque<QueuedBuffer> m_routeQueue;
+    // Buffers handed to the channel handlers and not yet routed (posted or queued); any thread.
+    std::shared_ptr<std::atomic<int>> m_buffersInFlight = std::make_shared<std::atomic<int>>(0);
     bool m_routing = false;
     bool m_routeOverflowTold = false;
     // The gate missed its time and has not answered yet; shared with the abandoned question.
@@ -378,6 +382,10 @@ private:
     void automationFeed(const DistributedNotification &notification);
     static void automationSnapshot(QPointer<SessionController> self, const DistributedNotification &notification);
     void feedFile(const QString &path, AudioChannel channel, bool realtime);
+    // A start or stop still running: automation drops further starts and stops meanwhile.
+    bool lifecycleBusy() const { return m_startsInFlight > 0 || m_stopping; }
+    AutomationBurst m_lifecycleBurst{QStringLiteral("自动化: 开始/结束仍在进行，忽略这次及随后的 start/stop 请求")};
+    AutomationBurst m_feedBurst{QStringLiteral("自动化: feed 仍在进行，忽略这次及随后的请求")};
     AutomationSlot m_vadCheckSlot{QStringLiteral("vadcheck")};
     // The file playing into a channel; stopped and waited for when the controller ends.
     FileFeeder m_feeder;
