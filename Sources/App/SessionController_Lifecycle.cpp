@@ -197,6 +197,8 @@ QCoro::Task<> SessionController::start()
             // Stopped meanwhile: this transcriber is the only thing the stop could not see.
             if (!error)
                 co_await transcriber->stop();
+            transcriber.reset();
+            FreedMemory::releaseInBackground();
             co_return;
         }
         if (error) {
