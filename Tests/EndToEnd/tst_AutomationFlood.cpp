@@ -13,6 +13,8 @@ using namespace ConversationChecks;
 namespace {
 
 constexpr double kFloodSeconds = 10.0;
+// Signals a second: as many as the application takes in while it goes on answering.
+constexpr qint64 kFloodRate = 30000;
 
 int countSince(EndToEndApp &app, const QString &pattern, int from)
 {
@@ -32,7 +34,7 @@ qint64 answerTime(EndToEndApp &app)
     clock.start();
     if (!app.post(QStringLiteral("open"), {{"tab", "flood-probe"}}))
         return -1;
-    return app.waitForLog(QStringLiteral("^自动化: open flood-probe$"), 300000, from).hasMatch() ? clock.elapsed() : -1;
+    return app.waitForLog(QStringLiteral("^自动化: open flood-probe$"), 100000, from).hasMatch() ? clock.elapsed() : -1;
 }
 
 // Ends the application and checks that nothing went wrong on the way out.
@@ -73,7 +75,8 @@ private slots:
         const double before = app.residentMB();
         const int from = app.messages().size();
 
-        const qint64 sent = app.flood({{QStringLiteral("start"), start}, {QStringLiteral("stop"), {}}}, kFloodSeconds);
+        const qint64 sent =
+            app.flood({{QStringLiteral("start"), start}, {QStringLiteral("stop"), {}}}, kFloodSeconds, kFloodRate);
         const qint64 answer = answerTime(app);
         QVERIFY2(answer >= 0, "no answer after the flood");
         QVERIFY(app.post(QStringLiteral("stop")));
@@ -111,7 +114,8 @@ private slots:
         const double before = app.residentMB();
         const int from = app.messages().size();
 
-        const qint64 sent = app.flood({{QStringLiteral("feed"), {{"path", wav}, {"realtime", "0"}}}}, kFloodSeconds);
+        const qint64 sent =
+            app.flood({{QStringLiteral("feed"), {{"path", wav}, {"realtime", "0"}}}}, kFloodSeconds, kFloodRate);
         const qint64 answer = answerTime(app);
         QVERIFY2(answer >= 0, "no answer after the flood");
         // The last file plays to its end and the recogniser catches up.

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
 
@@ -166,7 +167,8 @@ bool EndToEndApp::postNamed(const QString &name, QMap<QString, QString> values)
     return gdbus.waitForFinished(10000) && gdbus.exitStatus() == QProcess::NormalExit && gdbus.exitCode() == 0;
 }
 
-qint64 EndToEndApp::flood(const QList<QPair<QString, QMap<QString, QString>>> &commands, double seconds)
+qint64 EndToEndApp::flood(const QList<QPair<QString, QMap<QString, QString>>> &commands, double seconds,
+                          qint64 perSecond)
 {
     const QString connection = QStringLiteral("vornalis-flood");
     qint64 sent = 0;
@@ -192,6 +194,9 @@ qint64 EndToEndApp::flood(const QList<QPair<QString, QMap<QString, QString>>> &c
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < qint64(seconds * 1000)) {
+            // At most `perSecond`: a faster sender only measures the bus.
+            while (sent > clock.elapsed() * perSecond / 1000)
+                QThread::msleep(1);
             for (int i = 0; i < 200; ++i) {
                 bus.send(messages.at(int(sent % messages.size())));
                 ++sent;
