@@ -16,7 +16,7 @@ bool FileFeeder::busy() const
 }
 
 bool FileFeeder::start(std::shared_ptr<AudioFileReader> reader, Handler handler, bool realtime, int pieceFrames,
-                       Finished finished)
+                       Finished finished, Backlogged backlogged)
 {
     if (busy())
         return false;
@@ -25,7 +25,8 @@ bool FileFeeder::start(std::shared_ptr<AudioFileReader> reader, Handler handler,
     m_stop = std::make_shared<std::atomic_bool>(false);
     m_running->store(true);
     m_thread = std::thread([reader = std::move(reader), handler = std::move(handler), realtime, pieceFrames,
-                            finished = std::move(finished), stopping = m_stop, running = m_running] {
+                            finished = std::move(finished), backlogged = std::move(backlogged), stopping = m_stop,
+                            running = m_running] {
         using Clock = std::chrono::steady_clock;
         const AudioFormat format = reader->processingFormat();
         qint64 delivered = 0;
@@ -33,6 +34,13 @@ bool FileFeeder::start(std::shared_ptr<AudioFileReader> reader, Handler handler,
         Clock::time_point due = Clock::now();
         // A file that declares no length is read to its end.
         while (!stopping->load() && (length < 0 || delivered < length)) {
+            // Never further ahead of the receiver than it allows, also at full speed.
+            while (backlogged && !stopping->load() && backlogged()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                due = Clock::now();
+            }
+            if (stopping->load())
+                break;
             PcmBuffer buffer(format, pieceFrames);
             if (!reader->read(buffer) || buffer.frameLength() == 0)
                 break;

@@ -16,6 +16,9 @@ public:
     using Handler = std::function<void(const PcmBuffer &)>;
     // Called on the feeding thread with the number of frames delivered.
     using Finished = std::function<void(qint64 frames)>;
+    // Asked on the feeding thread before each piece: true while the receiver still holds too much
+    // of what it was given, and the file waits. This bounds the memory a feed takes.
+    using Backlogged = std::function<bool()>;
 
     FileFeeder() = default;
     ~FileFeeder();
@@ -27,7 +30,7 @@ public:
     // Starts playing `reader` in pieces of `pieceFrames`, in real time or at full speed. False
     // (nothing started) while another file plays.
     bool start(std::shared_ptr<AudioFileReader> reader, Handler handler, bool realtime, int pieceFrames,
-               Finished finished);
+               Finished finished, Backlogged backlogged = {});
     // Stops the playback and waits for its thread; `finished` is still called.
     void stop();
 

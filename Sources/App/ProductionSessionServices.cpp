@@ -10,10 +10,18 @@
 #include "Audio/DefaultInputDevice.h"
 #include "Platform/Audio/BufferLevel.h"
 #include "Platform/Audio/FfmpegLog.h"
+#include "Platform/Audio/PulseSocketWatch.h"
 #include "Platform/Core/DiagnosticsLog.h"
 #include "Speech/LanguageReconciler.h"
 #include "Speech/ReconcilerTranscription.h"
 #include "Speech/SessionAudioRecorder.h"
+
+std::unique_ptr<QObject> watchPulseSocket(std::function<void()> changed)
+{
+    auto watch = std::make_unique<PulseSocketWatch>();
+    QObject::connect(watch.get(), &PulseSocketWatch::changed, watch.get(), std::move(changed));
+    return watch;
+}
 
 SessionServices productionSessionServices(Clock &clock, Settings &settings)
 {
@@ -43,6 +51,7 @@ SessionServices productionSessionServices(Clock &clock, Settings &settings)
     s.makeSystemAudio = [&clock] { return std::make_unique<SystemAudioCaptureSource>(clock); };
     s.defaultInputDeviceName = [] { return defaultInputDeviceName(); };
     s.querySoundServer = &PulseServerInfo::queryAsync;
+    s.watchSoundServer = &watchPulseSocket;
     s.bufferLevel = [](const PcmBuffer &buffer) { return bufferLevelDB(buffer); };
     return s;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/AppAlert.h"
+#include "App/AutomationBurst.h"
 #include "App/AutomationSlot.h"
 #include "App/EarlyAudio.h"
 #include "App/FileFeeder.h"
@@ -33,6 +34,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <limits>
@@ -339,6 +341,8 @@ private:
         std::shared_ptr<const PcmBuffer> buffer;
     };
     std::deque<QueuedBuffer> m_routeQueue;
+    // Buffers handed to the channel handlers and not yet routed (posted or queued); any thread.
+    std::shared_ptr<std::atomic<int>> m_buffersInFlight = std::make_shared<std::atomic<int>>(0);
     bool m_routing = false;
     bool m_routeOverflowTold = false;
     // The gate missed its time and has not answered yet; shared with the abandoned question.
@@ -360,6 +364,9 @@ public:
     static const QString noSoundServerMessage;
 
 private:
+    // Asked when a start fails: a sound server that no longer answers is the reason, whatever
+    // else failed. Reports it and answers true.
+    QCoro::Task<bool> soundServerLostDuringStart(quint64 generation);
     bool conversationRunning(quint64 generation) const;
     void captureInterrupted(AudioChannel channel, quint64 generation, const QString &reason);
     void captureRestored(AudioChannel channel, std::unique_ptr<CaptureSource> capture);
@@ -391,6 +398,10 @@ private:
     void automationFeed(const DistributedNotification &notification);
     static void automationSnapshot(QPointer<SessionController> self, const DistributedNotification &notification);
     void feedFile(const QString &path, AudioChannel channel, bool realtime);
+    // A start or stop still running: automation drops further starts and stops meanwhile.
+    bool lifecycleBusy() const { return m_startsInFlight > 0 || m_stopping; }
+    AutomationBurst m_lifecycleBurst{QStringLiteral("自动化: 开始/结束仍在进行，忽略这次及随后的 start/stop 请求")};
+    AutomationBurst m_feedBurst{QStringLiteral("自动化: feed 仍在进行，忽略这次及随后的请求")};
     AutomationSlot m_vadCheckSlot{QStringLiteral("vadcheck")};
     // The file playing into a channel; stopped and waited for when the controller ends.
     FileFeeder m_feeder;
@@ -457,8 +468,15 @@ private:
                                                  std::function<void(const RecordingFiles &)> cleanup);
     QString listenedTimeText() const;
     void recoverRawRecordingsAtLaunch();
-    static QCoro::Task<> runRawRecovery(QPointer<SessionController> self, QMap<QUuid, RecordingFiles> found,
-                                        AnalysisEngines engines);
+    // Archives what `found` holds for conversations in the history and removes what is done;
+    // answers the raw recordings that must stay for another try.
+    static QCoro::Task<QMap<QUuid, RecordingFiles>>
+    runRawRecovery(QPointer<SessionController> self, QMap<QUuid, RecordingFiles> found, AnalysisEngines engines);
+    // Removes a finished conversation's raw recordings that are no longer needed; the others wait
+    // in `m_keptRecordings` for the next stop, the quit or the next launch.
+    void releaseRawRecordings(const SessionRecord &record, const RecordingFiles &audioFiles, bool keep,
+                              const std::function<void(const RecordingFiles &)> &cleanup);
+    void retryKeptRecordings();
 
     QMap<QUuid, AudioChannel> m_draftMeta;
     QMap<AudioChannel, QUuid> m_draftPending;
@@ -470,6 +488,8 @@ private:
     int m_analysesRunning = 0;
     bool m_quitting = false;
     std::unique_ptr<LateTranslations> m_lateTranslations;
+    // Raw recordings whose archive or record could not be written yet, by conversation.
+    QMap<QUuid, RecordingFiles> m_keptRecordings;
     // ---- end of the line wiring block ----
 };
 

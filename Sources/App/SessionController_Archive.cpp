@@ -3,6 +3,7 @@
 #include "App/EngineErrorInfo.h"
 #include "App/SpeakerTurnMapping.h"
 #include "Audio/AudioArchiver.h"
+#include "Model/UuidText.h"
 #include "Platform/Audio/RawRecordingFile.h"
 #include "Platform/Core/Clock.h"
 #include "Platform/Core/DiagnosticsLog.h"
@@ -210,7 +211,7 @@ QCoro::Task<> SessionController::runAfterSessionAnalysis(QPointer<SessionControl
         log(QStringLiteral("退出: 跳过中英与说话人分析"));
         if (changed)
             self->m_history->update(record);
-        cleanup(audioFiles);
+        self->releaseRawRecordings(record, audioFiles, keep, cleanup);
         --self->m_analysesRunning;
         emit self->afterSessionAnalysisFinished(record.id);
         co_return;
@@ -285,11 +286,18 @@ QCoro::Task<> SessionController::runAfterSessionAnalysis(QPointer<SessionControl
                 self->setStatusMessage(chinese > 0 ? QStringLiteral("已结束 · %1 句中文已识别").arg(chinese)
                                                    : QStringLiteral("已结束 · 说话人已标注"));
         } else if (self->statusMessage().startsWith(QStringLiteral("正在分析"))) {
-            self->setStatusMessage(QStringLiteral("已结束 · %1 句存入历史").arg(record.segments.size()));
+            // The final save may have failed: that stays the last word until a retry succeeds.
+            const qsizetype lines = record.segments.size();
+            self->setStatusMessage(self->m_history->isUnsaved(record.id)
+                                       ? QStringLiteral("已结束 · %1 句未能保存，稍后重试").arg(lines)
+                                       : QStringLiteral("已结束 · %1 句存入历史").arg(lines));
         }
     }
 
-    cleanup(audioFiles);
+    // Without the controller nobody can tell whether the record is on disk: the files stay for
+    // the launch recovery.
+    if (self)
+        self->releaseRawRecordings(record, audioFiles, keep, cleanup);
     // The whole recordings and the analysis engines' work are gone.
     FreedMemory::releaseInBackground();
     if (self) {
@@ -298,7 +306,33 @@ QCoro::Task<> SessionController::runAfterSessionAnalysis(QPointer<SessionControl
     }
 }
 
+void SessionController::releaseRawRecordings(const SessionRecord &record, const RecordingFiles &audioFiles, bool keep,
+                                             const std::function<void(const RecordingFiles &)> &cleanup)
+{
+    RecordingFiles kept;
+    RecordingFiles done;
+    const bool saved = !m_history->isUnsaved(record.id);
+    for (auto it = audioFiles.cbegin(); it != audioFiles.cend(); ++it) {
+        const bool archived = record.audioFiles && record.audioFiles->contains(rawValue(it.key()));
+        // Without "keep" nothing is archived; otherwise a raw recording goes only once the saved
+        // record names its archive.
+        if (!keep || (archived && saved))
+            done.insert(it.key(), it.value());
+        else
+            kept.insert(it.key(), it.value());
+    }
+    cleanup(done);
+    if (!kept.isEmpty()) {
+        log(QStringLiteral("⚠️ 会话 %1 的 %2 个声道录音尚未存档，保留原始录音稍后重试")
+                .arg(UuidText::shortForm(record.id))
+                .arg(kept.size()));
+        m_keptRecordings[record.id].insert(kept);
+    }
+}
+
 void SessionController::prepareToQuit()
 {
     m_quitting = true;
+    // The quit waits for this as for an analysis.
+    retryKeptRecordings();
 }

@@ -89,9 +89,20 @@ void SessionController::installAutomationHooks()
             self->automationStart(n);
     });
     onAutomation(QStringLiteral("vornalis.stop"), [self](const DistributedNotification &) {
+        // While a stop runs, or a stopped start still loads, another stop has nothing to do.
+        if (self && self->lifecycleBusy() && (self->m_stopping || self->m_state == SessionState::idle)) {
+            self->m_lifecycleBurst.dropped();
+            return;
+        }
         log(QStringLiteral("自动化: stop"));
-        if (self)
-            self->stopTapped();
+        if (!self)
+            return;
+        self->m_lifecycleBurst.ran();
+        // Begun now, not from the event loop, so that the next command already sees it running.
+        [](QPointer<SessionController> controller) -> QCoro::Task<> {
+            if (controller)
+                co_await controller->stop();
+        }(self);
     });
     onAutomation(QStringLiteral("vornalis.pause"), [self](const DistributedNotification &) {
         log(QStringLiteral("自动化: pause"));
@@ -158,11 +169,13 @@ void SessionController::automationStart(const DistributedNotification &notificat
 {
     if (m_state != SessionState::idle)
         return;
-    // A superseded start may still be loading its recogniser: one at a time.
-    if (m_startsInFlight > 0) {
-        log(QStringLiteral("自动化: start 仍在进行，忽略这次请求"));
+    // A superseded start may still be loading its recogniser, or a stop may be saving: one at a
+    // time, so that a flood of starts and stops coalesces instead of piling up conversations.
+    if (lifecycleBusy()) {
+        m_lifecycleBurst.dropped();
         return;
     }
+    m_lifecycleBurst.ran();
     const std::optional<QString> source = notification.string(QStringLiteral("source"));
     if (source == QLatin1String("mic"))
         setSource(AudioSource::microphone);
@@ -173,7 +186,11 @@ void SessionController::automationStart(const DistributedNotification &notificat
     setCaptureDisabled(notification.string(QStringLiteral("capture")) == QLatin1String("0"));
     log(QStringLiteral("自动化: start source=") + rawValue(m_source)
         + (m_captureDisabled ? QStringLiteral(" capture=0") : QString()));
-    startTapped();
+    // Begun now, not from the event loop, so that the next command already sees it running.
+    [](QPointer<SessionController> controller) -> QCoro::Task<> {
+        if (controller)
+            co_await controller->start();
+    }(QPointer<SessionController>(this));
 }
 
 void SessionController::automationSnapshot(QPointer<SessionController> self,

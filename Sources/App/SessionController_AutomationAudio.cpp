@@ -5,6 +5,7 @@
 #include "Platform/Audio/RawRecordingFile.h"
 #include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Core/MainThread.h"
+#include "Platform/Speech/AnalyzerInputStream.h"
 
 #include <QCoroFuture>
 #include <QFileInfo>
@@ -20,6 +21,10 @@ namespace {
 constexpr qint64 kVadCheckWindow = 480'000;
 constexpr qint64 kVadCheckPiece = 8'000;
 constexpr int kFeedPiece = 4096;
+// How far a feed may run ahead: buffers not yet routed, and audio not yet recognised (10 s at the
+// recogniser's 16 kHz).
+constexpr int kFeedBuffersAhead = 32;
+constexpr qint64 kFeedFramesAhead = 160'000;
 
 void log(const QString &message)
 {
@@ -120,9 +125,10 @@ void SessionController::feedFile(const QString &path, AudioChannel channel, bool
         return;
     }
     if (m_feeder.busy()) {
-        log(QStringLiteral("自动化: feed 仍在进行，忽略这次请求"));
+        m_feedBurst.dropped();
         return;
     }
+    m_feedBurst.ran();
     const QString name = QFileInfo(path).fileName();
     std::shared_ptr<AudioFileReader> reader = AudioFileReader::open(path);
     if (!reader) {
@@ -141,14 +147,23 @@ void SessionController::feedFile(const QString &path, AudioChannel channel, bool
                  realtime ? QStringLiteral("实时") : QStringLiteral("全速")));
 
     const QPointer<SessionController> self(this);
-    m_feeder.start(reader, handler, realtime, kFeedPiece, [self, handler, channel](qint64 delivered) {
-        MainThread::post([self, handler, channel, delivered] {
-            if (self) {
-                CaptureSource *live = channel == AudioChannel::system ? self->m_systemAudio.get() : self->m_mic.get();
-                if (live)
-                    live->setOnBuffer(handler);
-            }
-            log(QStringLiteral("自动化: feed 完成 (%1 帧)").arg(delivered));
-        });
-    });
+    // A file read faster than it is heard waits for the routing and the recognisers, so its
+    // memory stays bounded whatever its length.
+    const auto backlogged = [inFlight = m_buffersInFlight] {
+        return inFlight->load() > kFeedBuffersAhead || AnalyzerInputStream::queuedFrames() > kFeedFramesAhead;
+    };
+    m_feeder.start(
+        reader, handler, realtime, kFeedPiece,
+        [self, handler, channel](qint64 delivered) {
+            MainThread::post([self, handler, channel, delivered] {
+                if (self) {
+                    CaptureSource *live =
+                        channel == AudioChannel::system ? self->m_systemAudio.get() : self->m_mic.get();
+                    if (live)
+                        live->setOnBuffer(handler);
+                }
+                log(QStringLiteral("自动化: feed 完成 (%1 帧)").arg(delivered));
+            });
+        },
+        backlogged);
 }

@@ -137,6 +137,10 @@ QCoro::Task<> SessionController::start()
         if (!guard || !isCurrent(generation))
             co_return;
         if (!granted) {
+            // A server gone since the first check looks like a refused microphone.
+            QCoro::Task<bool> lost = soundServerLostDuringStart(generation);
+            if (co_await lost || !guard || !isCurrent(generation))
+                co_return;
             fail(QStringLiteral("需要「麦克风」权限才能听到你说话。"), SettingsPane::microphone);
             co_return;
         }
@@ -190,10 +194,17 @@ QCoro::Task<> SessionController::failStart(quint64 generation, std::exception_pt
     QPointer<SessionController> guard(this);
     const EngineErrorInfo info = EngineErrorInfo::from(error);
     log(QStringLiteral("❌ 启动失败: ") + info.text);
+    QCoro::Task<bool> lost = soundServerLostDuringStart(generation);
+    const bool serverLost = co_await lost;
+    // Stopped meanwhile: the stop has ended everything of this start.
+    if (!guard || (!serverLost && !isCurrent(generation)))
+        co_return;
     const QString description = info.description;
     const bool screenRefused = description.contains(QStringLiteral("declined"))
                                || description.contains(QStringLiteral("TCC")) || info.accessRefused;
-    if (m_source == AudioSource::system && screenRefused) {
+    if (serverLost) {
+        // Already reported.
+    } else if (m_source == AudioSource::system && screenRefused) {
         if (m_permissions->screenCapturePreflight())
             fail(QStringLiteral(
                      "系统显示已授权，但这个 App 拿不到「屏幕录制与系统录音」权限——通常是重装或更新后系统里留了旧记录。"
@@ -273,6 +284,8 @@ QCoro::Task<> SessionController::stop()
     // A conversation that is not on disk is never reported as saved.
     setStatusMessage(m_history->hasUnsaved() ? QStringLiteral("已结束 · %1 句未能保存，稍后重试").arg(lines)
                                              : QStringLiteral("已结束 · %1 句存入历史").arg(lines));
+    // Raw recordings an earlier conversation could not archive get another try.
+    retryKeptRecordings();
     if (!record) {
         m_services.cleanupRecordings(recordings);
         co_return;

@@ -38,16 +38,47 @@ void SessionController::recoverRawRecordingsAtLaunch()
                 co_return;
         }
         const AnalysisEngines engines = self->m_analysis;
-        co_await runRawRecovery(self, found, engines);
+        QCoro::Task<QMap<QUuid, RecordingFiles>> recovering = runRawRecovery(self, found, engines);
+        const QMap<QUuid, RecordingFiles> kept = co_await recovering;
+        if (!self)
+            co_return;
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+            self->m_keptRecordings[it.key()].insert(it.value());
+        emit self->rawRecordingsRecovered();
     });
 }
 
-QCoro::Task<> SessionController::runRawRecovery(QPointer<SessionController> self, QMap<QUuid, RecordingFiles> found,
-                                                AnalysisEngines engines)
+void SessionController::retryKeptRecordings()
 {
+    if (m_keptRecordings.isEmpty())
+        return;
+    // A record that could not be written is written first, so that it can name the archives.
+    retryUnsavedSaves();
+    ++m_analysesRunning;
+    MainThread::startTask(
+        [self = QPointer<SessionController>(this), found = std::exchange(m_keptRecordings, {})]() -> QCoro::Task<> {
+            if (!self)
+                co_return;
+            const AnalysisEngines engines = self->m_analysis;
+            QCoro::Task<QMap<QUuid, RecordingFiles>> retrying = runRawRecovery(self, found, engines);
+            const QMap<QUuid, RecordingFiles> kept = co_await retrying;
+            if (!self)
+                co_return;
+            for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+                self->m_keptRecordings[it.key()].insert(it.value());
+            --self->m_analysesRunning;
+            emit self->afterSessionAnalysisFinished(QUuid());
+        });
+}
+
+QCoro::Task<QMap<QUuid, RecordingFiles>> SessionController::runRawRecovery(QPointer<SessionController> self,
+                                                                           QMap<QUuid, RecordingFiles> found,
+                                                                           AnalysisEngines engines)
+{
+    QMap<QUuid, RecordingFiles> kept;
     for (auto it = found.cbegin(); it != found.cend(); ++it) {
         if (!self)
-            co_return; // the files stay for the next launch
+            co_return kept; // the files stay for the next launch
         const QUuid id = it.key();
         const RecordingFiles &files = it.value();
         if (self->m_liveRecordID == id)
@@ -63,13 +94,17 @@ QCoro::Task<> SessionController::runRawRecovery(QPointer<SessionController> self
         const bool keep = self->m_services.settings->keepRecordings();
         QMap<QString, QString> audio =
             self->m_history->records().at(index).audioFiles.value_or(QMap<QString, QString>{});
-        // The channels are archived side by side.
+        // The channels are archived side by side; one too short to keep is only removed.
         QList<AudioChannel> channels;
         QList<QFuture<std::optional<QString>>> archiving;
-        for (auto file = files.cbegin(); keep && file != files.cend(); ++file) {
+        RecordingFiles done;
+        for (auto file = files.cbegin(); file != files.cend(); ++file) {
             const AudioChannel channel = file.key();
-            if (audio.contains(rawValue(channel))
-                || QFileInfo(file.value()).size() < SessionAudioRecorder::minimumBytes)
+            if (!keep || QFileInfo(file.value()).size() < SessionAudioRecorder::minimumBytes) {
+                done.insert(channel, file.value());
+                continue;
+            }
+            if (audio.contains(rawValue(channel)))
                 continue;
             channels.append(channel);
             archiving.append(engines.archive(file.value(), id, channel));
@@ -79,7 +114,7 @@ QCoro::Task<> SessionController::runRawRecovery(QPointer<SessionController> self
             QFuture<std::optional<QString>> pending = archiving.at(i);
             const std::optional<QString> name = co_await pending;
             if (!self)
-                co_return;
+                co_return kept;
             if (name) {
                 audio.insert(rawValue(channels.at(i)), *name);
                 ++archived;
@@ -93,10 +128,22 @@ QCoro::Task<> SessionController::runRawRecovery(QPointer<SessionController> self
                 self->m_history->update(record);
             }
         }
-        SessionAudioRecorder::cleanup(files);
+        // A raw recording goes once the record on disk names its archive.
+        const bool saved = !self->m_history->isUnsaved(id);
+        for (auto file = files.cbegin(); file != files.cend(); ++file) {
+            if (done.contains(file.key()))
+                continue;
+            if (saved && audio.contains(rawValue(file.key())))
+                done.insert(file.key(), file.value());
+            else
+                kept[id].insert(file.key(), file.value());
+        }
+        SessionAudioRecorder::cleanup(done);
         DiagnosticsLog::shared().log(
-            QStringLiteral("崩溃恢复: 会话 %1 的录音已存档 %2 个声道").arg(UuidText::shortForm(id)).arg(archived));
+            QStringLiteral("录音存档: 会话 %1 的录音已存档 %2 个声道%3")
+                .arg(UuidText::shortForm(id))
+                .arg(archived)
+                .arg(kept.contains(id) ? QStringLiteral("，%1 个稍后重试").arg(kept.value(id).size()) : QString()));
     }
-    if (self)
-        emit self->rawRecordingsRecovered();
+    co_return kept;
 }

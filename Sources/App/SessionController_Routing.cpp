@@ -96,15 +96,18 @@ SessionController::ChannelHandler SessionController::makeHandler(AudioChannel ch
 {
     // Runs on the delivering thread: measure, then hand everything else to the main thread in
     // delivery order, the buffer travelling with it.
-    return
-        [self = QPointer<SessionController>(this), level = m_services.bufferLevel, channel](const PcmBuffer &buffer) {
-            const float db = level(buffer);
-            auto owned = std::make_shared<const PcmBuffer>(buffer);
-            MainThread::post([self, db, channel, owned] {
-                if (self)
-                    self->enqueueBuffer(db, channel, owned);
-            });
-        };
+    return [self = QPointer<SessionController>(this), level = m_services.bufferLevel, channel,
+            inFlight = m_buffersInFlight](const PcmBuffer &buffer) {
+        const float db = level(buffer);
+        auto owned = std::make_shared<const PcmBuffer>(buffer);
+        ++*inFlight;
+        MainThread::post([self, db, channel, owned, inFlight] {
+            if (self)
+                self->enqueueBuffer(db, channel, owned);
+            else
+                --*inFlight;
+        });
+    };
 }
 
 void SessionController::enqueueBuffer(float db, AudioChannel channel, std::shared_ptr<const PcmBuffer> buffer)
@@ -115,6 +118,7 @@ void SessionController::enqueueBuffer(float db, AudioChannel channel, std::share
         if (!m_routeOverflowTold)
             log(QStringLiteral("⚠️ 音频处理积压，丢弃新到的音频"));
         m_routeOverflowTold = true;
+        --*m_buffersInFlight;
         return;
     }
     m_routeOverflowTold = false;
@@ -131,6 +135,7 @@ QCoro::Task<> SessionController::drainRouteQueue()
     while (!m_routeQueue.empty()) {
         QueuedBuffer next = std::move(m_routeQueue.front());
         m_routeQueue.pop_front();
+        --*m_buffersInFlight;
         QCoro::Task<> routing = routeBuffer(next.db, next.channel, std::move(next.buffer));
         co_await routing;
         if (!guard)

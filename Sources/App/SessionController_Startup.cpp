@@ -1,6 +1,7 @@
 #include "App/SessionController.h"
 
 #include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Core/FreedMemory.h"
 #include "Platform/Core/MainThread.h"
 
 #include <algorithm>
@@ -113,6 +114,8 @@ SessionController::startChannels(quint64 generation, std::shared_ptr<SessionReco
             if (!*failures[i]) // NOLINT(bugprone-unchecked-optional-access): every load was awaited above
                 co_await transcribers[i].second->stop();
         }
+        transcribers.clear();
+        FreedMemory::releaseInBackground();
         co_return ChannelsStart{false, nullptr};
     }
     // The loaded ones are the conversation's, so a failed start tears them down with the rest.

@@ -47,6 +47,9 @@ struct SessionServices {
     // Asks the sound server for its devices off the main thread; an answer with an error means no
     // server is reachable. Asked before a start and while a lost capture waits to reconnect.
     std::function<QFuture<PulseServerInfo>()> querySoundServer;
+    // While the answer lives, `changed` runs on the main thread whenever the sound server may
+    // have come back. Unset, or an answer of nothing: only the back-off asks again.
+    std::function<std::unique_ptr<QObject>(std::function<void()> changed)> watchSoundServer;
     // Level of channel 0 in dBFS, never below -90. Called on capture threads.
     std::function<float(const PcmBuffer &)> bufferLevel;
 };

@@ -49,6 +49,8 @@ public:
     // Writes again every listed record whose last write failed; true when none is left unsaved.
     bool retryUnsaved();
     bool hasUnsaved() const { return !m_unsaved.isEmpty(); }
+    // Whether this record's last write failed (it is in memory only).
+    bool isUnsaved(const QUuid &id) const { return m_unsaved.contains(id); }
     // The listed position of the record with this identifier, or -1.
     int indexOf(const QUuid &id) const;
     // Removes the conversation's file, its archived audio and its entries.

@@ -16,6 +16,7 @@
 #include "Platform/Desktop/DesktopLinks.h"
 #include "Platform/Desktop/TerminationSignals.h"
 #include "Platform/Desktop/X11PlatformChoice.h"
+#include "Platform/Speech/SpeechAnalyzer.h"
 #include "Platform/Speech/SpeechEngine.h"
 #include "Translate/TranslationTaskBinder.h"
 #include "UI/AppCommands.h"
@@ -137,7 +138,11 @@ int VornalisApp::run(int argc, char *argv[])
         SpeechEngine::shared().prepare(locale);
         FreedMemory::release(); // the language model it read to do so
     });
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // A conversation that could not end in time may leave recognisers decoding: they stop
+    // before the static objects they use are destroyed.
+    SpeechAnalyzer::stopAllWorkers(2.0);
+    return status;
 }
 
 void VornalisApp::openMainWindow()

@@ -83,9 +83,12 @@ struct Permissions final : ::PermissionAccess {
         ++speechAsks;
         co_return speech;
     }
+    std::function<void()> whileAskingMicrophone; // e.g. the sound server going away
     QCoro::Task<bool> requestMicrophoneAccess() override
     {
         ++microphoneAsks;
+        if (whileAskingMicrophone)
+            whileAskingMicrophone();
         co_return microphone;
     }
     bool screenCapturePreflight() override { return preflight; }

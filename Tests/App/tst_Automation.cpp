@@ -306,8 +306,8 @@ private slots:
               {{"width", QStringLiteral("100000")}, {"height", QStringLiteral("1e300")}, {"path", path}}, 20);
         rig->clock.advance(0.4);
         Rig::pump();
-        const QString dropped = QStringLiteral("自动化: snapshot 仍在进行，忽略这次请求");
-        QCOMPARE(logSince(log).count(dropped), 19);
+        const QString dropped = QStringLiteral("自动化: snapshot 仍在进行，忽略这次及随后的请求");
+        QCOMPARE(logSince(log).count(dropped), 1); // one line for the burst
         QVERIFY(logSince(log).contains(QStringLiteral("快照尺寸 100000×1000000000 超出范围，改为 4096×4096")));
         QVERIFY(logSince(log).contains(QStringLiteral("快照已保存 4096×4096 → ") + path));
         QCOMPARE(snapshot->size, QSize(4096, 4096));
@@ -445,7 +445,8 @@ private slots:
         flood(QStringLiteral("vadcheck"), {{"path", path}, {"offset", QStringLiteral("0")}}, 50);
         const QString result = QStringLiteral("VADCHECK 真人录音30秒: 3/3 判为人声 (100%)");
         QTRY_VERIFY(logSince(log).contains(result));
-        QCOMPARE(logSince(log).count(QStringLiteral("自动化: vadcheck 仍在进行，忽略这次请求")), 49);
+        // One line for the whole burst.
+        QCOMPARE(logSince(log).count(QStringLiteral("自动化: vadcheck 仍在进行，忽略这次及随后的请求")), 1);
         QCOMPARE(logSince(log).count(result), 1);
     }
 
@@ -515,7 +516,7 @@ private slots:
         flood(QStringLiteral("feed"),
               {{"path", wav}, {"channel", QStringLiteral("system")}, {"realtime", QStringLiteral("1")}}, 30);
         QCOMPARE(logSince(log).first(), QStringLiteral("自动化: feed tone.wav → 电脑 16000Hz 实时"));
-        QCOMPARE(logSince(log).count(QStringLiteral("自动化: feed 仍在进行，忽略这次请求")), 29);
+        QCOMPARE(logSince(log).count(QStringLiteral("自动化: feed 仍在进行，忽略这次及随后的请求")), 1);
         QVERIFY(!system->onBuffer);
         QTRY_VERIFY(logSince(log).contains(QStringLiteral("自动化: feed 完成 (10000 帧)")));
         QCOMPARE(logSince(log).count(QStringLiteral("自动化: feed 完成 (10000 帧)")), 1);
@@ -537,7 +538,7 @@ private slots:
         const int made = int(rig->transcribers.size());
         QStringList log = logLines();
         post(QStringLiteral("start"), {{"source", QStringLiteral("mic")}, {"capture", QStringLiteral("0")}});
-        QCOMPARE(logSince(log), QStringList{"自动化: start 仍在进行，忽略这次请求"});
+        QCOMPARE(logSince(log), QStringList{"自动化: 开始/结束仍在进行，忽略这次及随后的 start/stop 请求"});
         QCOMPARE(controller().state(), SessionState::idle);
 
         rig->prepareTranscriber = nullptr;
@@ -546,6 +547,42 @@ private slots:
         post(QStringLiteral("start"), {{"source", QStringLiteral("mic")}, {"capture", QStringLiteral("0")}});
         QCOMPARE(controller().state(), SessionState::listening);
         QCOMPARE(int(rig->transcribers.size()), made + 1);
+        stopConversation();
+        controller().setCaptureDisabled(false);
+    }
+
+    // A flood of starts and stops coalesces: while one runs the others are dropped, with one log
+    // line for the burst, and no conversation piles up behind it.
+    void startStopFloodsCoalesce()
+    {
+        Latch loading;
+        rig->prepareTranscriber = [&loading](Transcriber &t, int) { t.startLatch = &loading; };
+        const int made = int(rig->transcribers.size());
+        const QVariantMap start{{"source", QStringLiteral("mic")}, {"capture", QStringLiteral("0")}};
+        const QString started = QStringLiteral("自动化: start source=microphone capture=0");
+        const QString dropped = QStringLiteral("自动化: 开始/结束仍在进行，忽略这次及随后的 start/stop 请求");
+
+        // The first start runs and the first stop ends it while it loads its recogniser; until
+        // that load is over every start and stop is dropped, with one line for the burst.
+        QStringList log = logLines();
+        for (int i = 0; i < 500; ++i) {
+            DistributedNotificationCenter::defaultCenter().dispatch({QStringLiteral("vornalis.start"), start});
+            DistributedNotificationCenter::defaultCenter().dispatch({QStringLiteral("vornalis.stop"), {}});
+        }
+        Rig::pump();
+        QCOMPARE(logSince(log).filter(QStringLiteral("自动化")),
+                 (QStringList{started, QStringLiteral("自动化: stop"), dropped}));
+        QCOMPARE(controller().state(), SessionState::idle);
+        QCOMPARE(int(rig->transcribers.size()), made + 1);
+
+        // The stopped start ends; the next command runs at once.
+        rig->prepareTranscriber = nullptr;
+        loading.open();
+        Rig::pump();
+        log = logLines();
+        post(QStringLiteral("start"), start);
+        QCOMPARE(controller().state(), SessionState::listening);
+        QCOMPARE(logSince(log).filter(QStringLiteral("自动化")), QStringList{started});
         stopConversation();
         controller().setCaptureDisabled(false);
     }

@@ -270,6 +270,94 @@ private slots:
         QCOMPARE(VocabStore().items().size(), 1);
     }
 
+    // A full data folder: the status never claims the save, and the raw recording stays until its
+    // archive is written and named by a saved record, at the quit or the next stop.
+    void fullDiskKeepsTheAudioUntilItIsArchived_data()
+    {
+        QTest::addColumn<bool>("atQuit");
+        QTest::newRow("quit") << true;
+        QTest::newRow("next stop") << false;
+    }
+
+    void fullDiskKeepsTheAudioUntilItIsArchived()
+    {
+        QFETCH(bool, atQuit);
+        Rig rig;
+        rig.settings.setKeepRecordings(true);
+        SessionController &c = rig.make();
+        SessionController::AnalysisEngines engines = rig.analysis.engines();
+        engines.archive = SessionController::defaultAnalysisEngines().archive;
+        c.setAnalysisEngines(engines);
+        rig.startListening(AudioSource::microphone);
+        for (int i = 1; i <= 20; ++i)
+            rig.feed(AudioChannel::mic, -20, float(i));
+        rig.transcribers.at(0)->onFinal(QStringLiteral("One"), 0.0, 1.0);
+        rig.transcribers.at(0)->onFinal(QStringLiteral("Two"), 1.0, 2.0);
+        const QStringList raw = rig.rawFiles();
+        QCOMPARE(raw.size(), 1);
+        // Long enough to keep (the rest is silence).
+        QVERIFY(QFile::resize(QDir(rig.rawFolder.path()).filePath(raw.first()), SessionAudioRecorder::minimumBytes));
+
+        QSignalSpy finished(&c, &SessionController::afterSessionAnalysisFinished);
+        auto full = std::make_unique<FileSizeLimit>(8);
+        auto stop = c.stop();
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(c.statusMessage(), QStringLiteral("已结束 · 2 句未能保存，稍后重试"));
+        QCOMPARE(rig.rawFiles(), raw);
+        QVERIFY(!c.history()->records().first().audioFiles);
+
+        full.reset();
+        if (atQuit) {
+            c.prepareToQuit();
+        } else {
+            rig.startListening(AudioSource::microphone);
+            auto second = c.stop();
+        }
+        QVERIFY(c.analysisRunning());
+        QTRY_VERIFY(!c.analysisRunning());
+        const QList<SessionRecord> saved = savedRecords();
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(saved.first().segments.size(), 2);
+        QVERIFY(saved.first().audioFiles && saved.first().audioFiles->contains(rawValue(AudioChannel::mic)));
+        QCOMPARE(rig.rawFiles(), QStringList());
+    }
+
+    // The launch recovery removes a raw recording only once it is archived.
+    void recoveryKeepsWhatItCouldNotArchive()
+    {
+        Rig rig;
+        rig.settings.setKeepRecordings(true);
+        rig.analysis.archiveFailures = {AudioChannel::mic};
+        SessionRecord record;
+        record.title = QStringLiteral("周会");
+        record.date = rig.clock.currentDate();
+        record.segments = {line(0, 1)};
+        record.inProgress = false;
+        {
+            HistoryStore store;
+            store.save(record);
+        }
+        const QString path = SessionAudioRecorder::temporaryFolder() + QLatin1Char('/')
+                             + SessionAudioRecorder::fileName(record.id, AudioChannel::mic);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(SessionAudioRecorder::minimumBytes));
+        file.close();
+
+        SessionController &c = rig.make();
+        QSignalSpy recovered(&c, &SessionController::rawRecordingsRecovered);
+        QVERIFY(recovered.wait(5000));
+        QVERIFY(QFile::exists(path));
+        QVERIFY(!savedRecords().first().audioFiles);
+
+        // The next stop tries again.
+        rig.analysis.archiveFailures.clear();
+        rig.startListening(AudioSource::microphone);
+        auto stop = c.stop();
+        QTRY_VERIFY(!c.analysisRunning());
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(savedRecords().first().audioFiles->size(), 1);
+    }
+
     void rawRecordingsLeftBehindAreRecoveredAtLaunch()
     {
         Rig rig;

@@ -1,11 +1,13 @@
 // The sound server missing at the start, or going away while a conversation listens.
 
 #include "App/MicrophoneCaptureSource.h"
+#include "App/ProductionSessionServices.h"
 #include "App/SessionFakes.h"
 #include "App/SystemAudioCaptureSource.h"
 #include "Audio/CaptureError.h"
 #include "Support/PulseTestServer.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <atomic>
@@ -91,6 +93,42 @@ private slots:
         rig.startListening(source);
         QCOMPARE(c.state(), SessionState::listening);
         QVERIFY(!c.alert());
+    }
+
+    // The server goes away after the first check: a refused microphone or a failed capture is
+    // then the server's doing, never a missing permission.
+    void serverLostDuringTheStart_data()
+    {
+        QTest::addColumn<AudioSource>("source");
+        QTest::addColumn<bool>("atMicrophoneCheck");
+        QTest::newRow("microphone check") << AudioSource::microphone << true;
+        QTest::newRow("microphone capture") << AudioSource::microphone << false;
+        QTest::newRow("computer capture") << AudioSource::system << false;
+        QTest::newRow("both captures") << AudioSource::both << false;
+    }
+
+    void serverLostDuringTheStart()
+    {
+        QFETCH(AudioSource, source);
+        QFETCH(bool, atMicrophoneCheck);
+        Rig rig;
+        SessionController &c = rig.make();
+        if (atMicrophoneCheck) {
+            rig.permissions->microphone = false;
+            rig.permissions->whileAskingMicrophone = [&rig] { rig.soundServerUp = false; };
+        } else {
+            rig.prepareCapture = [&rig](Capture &capture, bool) {
+                rig.soundServerUp = false;
+                capture.startError = std::make_exception_ptr(
+                    CaptureError(CaptureError::Kind::accessRefused, QStringLiteral("access declined")));
+            };
+        }
+        rig.startListening(source);
+        QCOMPARE(c.state(), SessionState::idle);
+        QCOMPARE(c.alert(), (AppAlert{kNoServer, std::nullopt}));
+        QCOMPARE(c.statusMessage(), QStringLiteral("未能开始"));
+        QVERIFY(!c.hasRecorder() && !c.hasMicrophoneCapture() && !c.hasSystemCapture());
+        QCOMPARE(rig.rawFiles(), QStringList());
     }
 
     void lostChannelReconnectsWithBackOff()
@@ -204,6 +242,8 @@ private slots:
     void stopEndsTheWait()
     {
         Rig rig;
+        // The silence that ends the sentence at the loss is recorded too; no archive is wanted here.
+        rig.settings.setKeepRecordings(false);
         SessionController &c = rig.make();
         rig.startListening(AudioSource::microphone);
         rig.soundServerUp = false;
@@ -229,6 +269,48 @@ private slots:
         Rig::pump();
         QVERIFY(!c.alert());
         QVERIFY(c.hasMicrophoneCapture());
+    }
+
+    // The server killed and started again on the same socket: the conversation notices at once,
+    // without any back-off wait running out (the test clock never moves).
+    void killedServerIsNoticedWhenItComesBack()
+    {
+        PulseTestServer server;
+        if (!server.isRunning())
+            QSKIP(qPrintable(server.failure()));
+        Rig rig;
+        auto micBuffers = std::make_shared<std::atomic<int>>(0);
+        SessionServices services = rig.services();
+        services.makeMicrophone = [micBuffers] {
+            return std::make_unique<CountingCapture>(std::make_unique<MicrophoneCaptureSource>(), micBuffers);
+        };
+        services.querySoundServer = &PulseServerInfo::queryAsync;
+        services.watchSoundServer = &watchPulseSocket;
+        rig.controller = std::make_unique<SessionController>(services);
+        SessionController &c = *rig.controller;
+        c.setSource(AudioSource::microphone);
+        auto start = c.start();
+        QTRY_COMPARE_WITH_TIMEOUT(c.state(), SessionState::listening, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(*micBuffers > 0, 10000);
+
+        server.kill();
+        QTRY_VERIFY_WITH_TIMEOUT(!c.hasMicrophoneCapture(), 10000);
+        QCOMPARE(c.alert(), (AppAlert{kLost, std::nullopt}));
+        // The first wait (0.5 s) runs out, finds nothing, and the back-off grows.
+        rig.clock.advance(SessionController::reconnectFirstDelay);
+        QTest::qWait(300);
+        QVERIFY(!c.hasMicrophoneCapture());
+
+        QElapsedTimer back;
+        QVERIFY2(server.restart(), qPrintable(server.failure()));
+        back.start();
+        const int before = *micBuffers;
+        QTRY_VERIFY_WITH_TIMEOUT(c.hasMicrophoneCapture(), 10000);
+        qInfo() << "reconnected" << back.elapsed() << "ms after the server was back";
+        QVERIFY(!c.alert());
+        QTRY_VERIFY_WITH_TIMEOUT(*micBuffers > before, 10000);
+        auto stop = c.stop();
+        QTRY_COMPARE_WITH_TIMEOUT(c.state(), SessionState::idle, 15000);
     }
 
     // The real captures over a private server that the test stops and starts again.

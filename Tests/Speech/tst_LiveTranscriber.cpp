@@ -1,5 +1,6 @@
 #include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Core/ManualClock.h"
+#include "Platform/Speech/SpeechAnalyzer.h"
 #include "Platform/Speech/SpeechError.h"
 #include "Speech/LiveTranscriber.h"
 #include "Support/FakeSpeechEngine.h"
@@ -297,6 +298,19 @@ private slots:
         engine.script.reset();
         // The worker thread lets go of the decoder once its last queued buffer is done.
         QTRY_VERIFY(script.expired());
+    }
+
+    // A conversation that could not end before the quit leaves its transcriber neither stopped nor
+    // destroyed: at exit its worker still stops, before the static objects it uses are destroyed.
+    void workersStopAtExitWithoutTheirTranscriber()
+    {
+        FakeSpeechEngine engine;
+        auto transcriber = std::make_unique<LiveTranscriber>(engine);
+        QCoro::waitFor(transcriber->start(settingsText(u"en-US")));
+        transcriber->append(sine(AudioFormat::float32(16000, 1), 160));
+        QVERIFY(SpeechAnalyzer::stopAllWorkers(5.0));
+        QVERIFY(SpeechAnalyzer::stopAllWorkers(0.0)); // none is left running
+        transcriber.reset();
     }
 };
 

@@ -2,12 +2,16 @@
 
 #include "Platform/Desktop/DistributedNotificationCenter.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
 
@@ -161,6 +165,60 @@ bool EndToEndApp::postNamed(const QString &name, QMap<QString, QString> values)
          QLatin1Char('\'') + name + QLatin1Char('\''),
          QLatin1Char('{') + entries.join(QStringLiteral(", ")) + QLatin1Char('}')});
     return gdbus.waitForFinished(10000) && gdbus.exitStatus() == QProcess::NormalExit && gdbus.exitCode() == 0;
+}
+
+qint64 EndToEndApp::flood(const QList<QPair<QString, QMap<QString, QString>>> &commands, double seconds,
+                          qint64 perSecond)
+{
+    const QString connection = QStringLiteral("vornalis-flood");
+    qint64 sent = 0;
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(m_bus->address(), connection);
+        if (!bus.isConnected())
+            return 0;
+        QList<QDBusMessage> messages;
+        for (const auto &[command, values] : commands) {
+            QVariantMap map;
+            map.insert(QStringLiteral("target"), QString::number(pid()));
+            for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+                map.insert(it.key(), it.value());
+            QDBusMessage signal = QDBusMessage::createSignal(DistributedNotificationCenter::objectPath,
+                                                             DistributedNotificationCenter::interfaceName,
+                                                             DistributedNotificationCenter::signalName);
+            signal << QStringLiteral("vornalis.dev.") + command << map;
+            messages << signal;
+        }
+        const QDBusMessage ping = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < qint64(seconds * 1000)) {
+            // At most `perSecond`: a faster sender only measures the bus.
+            while (sent > clock.elapsed() * perSecond / 1000)
+                QThread::msleep(1);
+            for (int i = 0; i < 200; ++i) {
+                bus.send(messages.at(int(sent % messages.size())));
+                ++sent;
+            }
+            // A call returns once everything sent before it has reached the bus.
+            bus.call(ping);
+        }
+    }
+    QDBusConnection::disconnectFromBus(connection);
+    return sent;
+}
+
+double EndToEndApp::residentMB() const
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid()));
+    if (pid() <= 0 || !status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
 }
 
 bool EndToEndApp::quit()

@@ -62,6 +62,11 @@ public:
     bool post(const QString &command, QMap<QString, QString> values = {});
     // The same with the whole notification name.
     bool postNamed(const QString &name, QMap<QString, QString> values = {});
+    // A flood: the commands in turn, aimed at this application, for `seconds`, at most
+    // `perSecond` of them a second. Answers how many were delivered to the bus.
+    qint64 flood(const QList<QPair<QString, QMap<QString, QString>>> &commands, double seconds, qint64 perSecond);
+    // The application's resident memory in MB; -1 when it is not running.
+    double residentMB() const;
 
     // Waits until a log message matches `pattern`, looking at messages after `from` (an index
     // into messages()); an invalid match when it did not come in time.

@@ -3,6 +3,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
+
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 
@@ -35,12 +39,21 @@ PulseTestServer::PulseTestServer()
         m_failure = QStringLiteral("no temporary folder for the PulseAudio server");
         return;
     }
+    if (!launch())
+        return;
+    if (qEnvironmentVariableIsSet("PULSE_SERVER"))
+        m_savedServer = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", m_server.toUtf8());
+}
+
+bool PulseTestServer::launch()
+{
     QString output;
     if (!run(QStringLiteral("bash"),
              {m_script, QStringLiteral("start"), m_dir.path(), QString::number(QCoreApplication::applicationPid())},
              &output)) {
         m_failure = QStringLiteral("PulseAudio could not start: ") + output.trimmed();
-        return;
+        return false;
     }
     QString server;
     for (const QString &line : output.split(QLatin1Char('\n'))) {
@@ -49,12 +62,32 @@ PulseTestServer::PulseTestServer()
     }
     if (server.isEmpty()) {
         m_failure = QStringLiteral("PulseAudio test server printed no address: ") + output.trimmed();
-        return;
+        return false;
     }
-    if (qEnvironmentVariableIsSet("PULSE_SERVER"))
-        m_savedServer = qgetenv("PULSE_SERVER");
-    qputenv("PULSE_SERVER", server.toUtf8());
+    m_server = server;
     m_running = true;
+    return true;
+}
+
+void PulseTestServer::kill()
+{
+    if (!m_running)
+        return;
+    QFile pidFile(m_dir.filePath(QStringLiteral("server.pid")));
+    bool ok = false;
+    const qint64 pid = pidFile.open(QIODevice::ReadOnly) ? pidFile.readAll().trimmed().toLongLong(&ok) : 0;
+    if (ok && pid > 0) {
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+        // Gone once it no longer answers to signals.
+        for (int i = 0; i < 100 && ::kill(static_cast<pid_t>(pid), 0) == 0; ++i)
+            QThread::msleep(20);
+    }
+    m_running = false;
+}
+
+bool PulseTestServer::restart()
+{
+    return !m_running && launch();
 }
 
 PulseTestServer::~PulseTestServer()

@@ -29,6 +29,10 @@ public:
 
     // Ends the server now (the sound service going away).
     void stop();
+    // Ends it as a crash does (SIGKILL): the socket file stays behind.
+    void kill();
+    // Starts it again in the same folder, on the same socket, after stop() or kill().
+    bool restart();
 
     // Plays a sound file into a sink and waits until it has been played.
     bool play(const QString &file, const QString &sink);
@@ -37,7 +41,10 @@ public:
     static QString speechFile(const QString &folder, const QString &text);
 
 private:
+    bool launch();
+
     QTemporaryDir m_dir;
+    QString m_server;
     QString m_script;
     bool m_running = false;
     QString m_failure;

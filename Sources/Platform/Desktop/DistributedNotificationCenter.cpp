@@ -1,10 +1,15 @@
 #include "Platform/Desktop/DistributedNotificationCenter.h"
 
+#include "Platform/Core/FreedMemory.h"
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusVariant>
+#include <QTimer>
 
 namespace {
+
+constexpr int kReleaseEvery = 10000;
 
 // The values of a{sv} or a{ss}; anything else gives none. Variants are unwrapped so that a
 // string stays a string and every other type stays something else.
@@ -71,6 +76,16 @@ void DistributedNotificationCenter::receive(const QDBusMessage &message)
     const QList<QVariant> arguments = message.arguments();
     if (arguments.isEmpty() || arguments.first().metaType() != QMetaType::fromType<QString>())
         return;
+    // Every message of a flood was a few allocations: once many have come and gone, their pages
+    // go back to the system (at most once a second).
+    if (++m_sinceRelease >= kReleaseEvery && !m_releasePending) {
+        m_releasePending = true;
+        QTimer::singleShot(1000, this, [this] {
+            m_releasePending = false;
+            m_sinceRelease = 0;
+            FreedMemory::releaseInBackground();
+        });
+    }
     DistributedNotification notification;
     notification.name = arguments.first().toString();
     if (arguments.size() > 1)

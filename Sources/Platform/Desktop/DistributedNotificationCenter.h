@@ -46,4 +46,7 @@ private:
 
     std::vector<std::pair<QString, Observer>> m_observers;
     bool m_listening = false;
+    // A flood of notifications leaves the heap's pages behind: handed back once per many.
+    int m_sinceRelease = 0;
+    bool m_releasePending = false;
 };

@@ -1,11 +1,43 @@
 #include "Platform/Speech/AnalyzerInputStream.h"
 
+#include <atomic>
+
+namespace {
+
+// Trivially destructible: worker threads may still count while the process ends.
+std::atomic<qint64> &queued()
+{
+    static std::atomic<qint64> frames{0};
+    return frames;
+}
+
+qint64 framesIn(const std::deque<PcmBuffer> &buffers)
+{
+    qint64 frames = 0;
+    for (const PcmBuffer &buffer : buffers)
+        frames += buffer.frameLength();
+    return frames;
+}
+
+} // namespace
+
+AnalyzerInputStream::~AnalyzerInputStream()
+{
+    queued() -= framesIn(m_buffers);
+}
+
+qint64 AnalyzerInputStream::queuedFrames()
+{
+    return queued().load();
+}
+
 void AnalyzerInputStream::yield(PcmBuffer buffer)
 {
     {
         std::lock_guard locker(m_lock);
         if (m_finished || m_cancelled)
             return;
+        queued() += buffer.frameLength();
         m_buffers.push_back(std::move(buffer));
     }
     m_changed.notify_one();
@@ -25,6 +57,7 @@ void AnalyzerInputStream::cancel()
     {
         std::lock_guard locker(m_lock);
         m_cancelled = true;
+        queued() -= framesIn(m_buffers);
         m_buffers.clear();
     }
     m_changed.notify_one();
@@ -38,6 +71,7 @@ std::optional<PcmBuffer> AnalyzerInputStream::next()
         return std::nullopt;
     PcmBuffer buffer = std::move(m_buffers.front());
     m_buffers.pop_front();
+    queued() -= buffer.frameLength();
     return buffer;
 }
 

@@ -8,9 +8,18 @@
 #include <optional>
 
 // The audio input of a SpeechAnalyzer: an unbounded queue that the main thread fills and the
-// analyzer's worker drains. Yielding never waits.
+// analyzer's worker drains. Yielding never waits; a producer that can wait (a file played at full
+// speed) watches `queuedFrames` instead.
 class AnalyzerInputStream {
 public:
+    AnalyzerInputStream() = default;
+    ~AnalyzerInputStream();
+    AnalyzerInputStream(const AnalyzerInputStream &) = delete;
+    AnalyzerInputStream &operator=(const AnalyzerInputStream &) = delete;
+
+    // Frames waiting for a recogniser in every stream of the process; any thread.
+    static qint64 queuedFrames();
+
     // Dropped after finish().
     void yield(PcmBuffer buffer);
     // The end of the input: the worker drains what is queued, then sees the end.

@@ -7,8 +7,6 @@
 #include <sphinxbase/err.h>
 #include <sphinxbase/feat.h>
 
-#include <QRegularExpression>
-
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -266,8 +264,16 @@ QString PocketsphinxDecoder::cleanWord(const char *word)
     QString text = QString::fromUtf8(word).trimmed();
     if (text.startsWith(QLatin1Char('<')) || text.startsWith(QLatin1Char('[')) || text.startsWith(QStringLiteral("++")))
         return {};
-    static const QRegularExpression variant(QStringLiteral("\\(\\d+\\)$"));
-    text.remove(variant);
+    // A pronunciation variant ends in "(2)". No static object here: decoder threads may still
+    // run while the process ends.
+    if (text.endsWith(QLatin1Char(')'))) {
+        const qsizetype open = text.lastIndexOf(QLatin1Char('('));
+        bool number = open >= 0 && open + 1 < text.size() - 1;
+        for (qsizetype i = open + 1; number && i < text.size() - 1; ++i)
+            number = text.at(i).isDigit() && text.at(i).unicode() < 128;
+        if (number)
+            text.truncate(open);
+    }
     return text;
 }
 

@@ -6,6 +6,11 @@
 #include <QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
 namespace {
 
 struct Loaded {
@@ -13,6 +18,20 @@ struct Loaded {
     SpeechError::Kind errorKind = SpeechError::Kind::failed;
     QString error;
 };
+
+// The inputs of the workers still decoding. Made once and never destroyed: workers leave it
+// while the process ends.
+struct Workers {
+    std::mutex lock;
+    std::condition_variable left;
+    std::vector<std::shared_ptr<AnalyzerInputStream>> inputs;
+};
+
+Workers &workers()
+{
+    static auto *running = new Workers; // NOLINT(cppcoreguidelines-owning-memory): outlives every thread
+    return *running;
+}
 
 } // namespace
 
@@ -60,6 +79,11 @@ QCoro::Task<> SpeechAnalyzer::start(std::shared_ptr<AnalyzerInputStream> input)
 
     m_input = std::move(input);
     m_done = std::make_shared<Done>();
+    {
+        Workers &all = workers();
+        const std::lock_guard locker(all.lock);
+        all.inputs.push_back(m_input);
+    }
     m_worker = std::thread(&SpeechAnalyzer::decode, loaded.decoder, m_input, m_module, m_done);
 }
 
@@ -104,4 +128,19 @@ void SpeechAnalyzer::decode(std::shared_ptr<SpeechDecoder> decoder, std::shared_
             module->fail(failure);
         done->signal.close();
     });
+    Workers &all = workers();
+    {
+        const std::lock_guard locker(all.lock);
+        std::erase(all.inputs, input);
+    }
+    all.left.notify_all();
+}
+
+bool SpeechAnalyzer::stopAllWorkers(double seconds)
+{
+    Workers &all = workers();
+    std::unique_lock locker(all.lock);
+    for (const std::shared_ptr<AnalyzerInputStream> &input : all.inputs)
+        input->cancel();
+    return all.left.wait_for(locker, std::chrono::duration<double>(seconds), [&all] { return all.inputs.empty(); });
 }

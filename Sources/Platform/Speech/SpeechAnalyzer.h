@@ -32,6 +32,12 @@ public:
     // delivered; the module's result sequence then ends. The input must be finished first.
     QCoro::Task<> finalizeAndFinishThroughEndOfInput();
 
+    // The process ends: every decoding worker still running (also one whose analyzer was never
+    // destroyed, as when a conversation could not stop in time) drops its input and is waited
+    // for, at most `seconds`, so none of them still decodes while static objects are destroyed.
+    // True when none is left.
+    static bool stopAllWorkers(double seconds);
+
 private:
     struct Done {
         AsyncQueue<bool> signal; // closed by the worker when it is through

@@ -1,0 +1,144 @@
+// Floods of automation commands for 10 s against the development build: the commands coalesce
+// (a few log lines, not one per signal), the application answers the next command, and it ends
+// cleanly. Prints the figures: signals, answer time, memory before and after.
+
+#include "ConversationChecks.h"
+#include "Support/EndToEndApp.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+using namespace ConversationChecks;
+
+namespace {
+
+constexpr double kFloodSeconds = 10.0;
+// Signals a second: as many as the application takes in while it goes on answering.
+constexpr qint64 kFloodRate = 30000;
+
+int countSince(EndToEndApp &app, const QString &pattern, int from)
+{
+    const QRegularExpression expression(pattern);
+    int count = 0;
+    const QStringList messages = app.messages();
+    for (int i = from; i < messages.size(); ++i)
+        count += expression.match(messages.at(i)).hasMatch() ? 1 : 0;
+    return count;
+}
+
+// How long the application takes to answer a command posted now, in ms; -1 when it does not.
+qint64 answerTime(EndToEndApp &app)
+{
+    const int from = app.messages().size();
+    QElapsedTimer clock;
+    clock.start();
+    if (!app.post(QStringLiteral("open"), {{"tab", "flood-probe"}}))
+        return -1;
+    return app.waitForLog(QStringLiteral("^自动化: open flood-probe$"), 100000, from).hasMatch() ? clock.elapsed() : -1;
+}
+
+// Ends the application and checks that nothing went wrong on the way out.
+void quitCleanly(EndToEndApp &app)
+{
+    QVERIFY(app.quit());
+    const QStringList messages = app.messages();
+    const QStringList invalid = messages.filter(QStringLiteral("QRegularExpression"));
+    QVERIFY2(invalid.isEmpty(), qPrintable(invalid.join(QLatin1Char('\n'))));
+    QVERIFY(messages.filter(QStringLiteral("结束会话超时")).isEmpty());
+}
+
+} // namespace
+
+class TestAutomationFlood : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (!SpeechFixture::toolsAvailable())
+            QSKIP("flite and sox are needed: run scripts/setup");
+    }
+
+    void startStopFlood()
+    {
+        EndToEndApp app;
+        if (!app.failure().isEmpty())
+            QFAIL(qPrintable(app.failure()));
+        QVERIFY(app.waitForLog(QStringLiteral("^历史加载: ")).hasMatch());
+        // One conversation first: the recogniser's model is read once and kept.
+        const QMap<QString, QString> start{{"source", "mic"}, {"capture", "0"}};
+        QVERIFY(app.post(QStringLiteral("start"), start));
+        QVERIFY(app.waitForLog(QStringLiteral("^capture=0：")).hasMatch());
+        QVERIFY(app.post(QStringLiteral("stop")));
+        QVERIFY(app.waitForLog(QStringLiteral("^已结束|^结束会话")).hasMatch());
+        QTest::qWait(3000);
+        const double before = app.residentMB();
+        const int from = app.messages().size();
+
+        const qint64 sent =
+            app.flood({{QStringLiteral("start"), start}, {QStringLiteral("stop"), {}}}, kFloodSeconds, kFloodRate);
+        const qint64 answer = answerTime(app);
+        QVERIFY2(answer >= 0, "no answer after the flood");
+        QVERIFY(app.post(QStringLiteral("stop")));
+        QTest::qWait(5000);
+        const double after = app.residentMB();
+        const int conversations = countSince(app, QStringLiteral("^开始会话 "), from);
+        const int lines = int(app.messages().size()) - from;
+        qInfo().noquote() << QStringLiteral("start/stop flood: %1 signals in %2 s, %3 conversations, %4 log lines, "
+                                            "answer %5 ms after, memory %6 → %7 MB")
+                                 .arg(sent)
+                                 .arg(kFloodSeconds)
+                                 .arg(conversations)
+                                 .arg(lines)
+                                 .arg(answer)
+                                 .arg(before, 0, 'f', 0)
+                                 .arg(after, 0, 'f', 0);
+        // Coalesced: a few lines per conversation, not one per signal.
+        QVERIFY2(lines < conversations * 20 + 100, qPrintable(QString::number(lines)));
+        quitCleanly(app);
+    }
+
+    void feedFlood()
+    {
+        EndToEndApp app;
+        if (!app.failure().isEmpty())
+            QFAIL(qPrintable(app.failure()));
+        const auto fixture =
+            SpeechFixture::make(SpeechFixture::meetingSentences().mid(0, 3), QStringLiteral("slt"), 1.5, 1.0);
+        QVERIFY(fixture);
+        const QString wav = app.root() + QStringLiteral("/three.wav");
+        QVERIFY(writeSpeech(*fixture, wav));
+        QVERIFY(app.post(QStringLiteral("start"), {{"source", "mic"}, {"capture", "0"}}));
+        QVERIFY(app.waitForLog(QStringLiteral("^capture=0：")).hasMatch());
+        QTest::qWait(2000);
+        const double before = app.residentMB();
+        const int from = app.messages().size();
+
+        const qint64 sent =
+            app.flood({{QStringLiteral("feed"), {{"path", wav}, {"realtime", "0"}}}}, kFloodSeconds, kFloodRate);
+        const qint64 answer = answerTime(app);
+        QVERIFY2(answer >= 0, "no answer after the flood");
+        // The last file plays to its end and the recogniser catches up.
+        QTRY_VERIFY_WITH_TIMEOUT(countSince(app, QStringLiteral("^自动化: feed 完成"), from)
+                                     == countSince(app, QStringLiteral("^自动化: feed three.wav"), from),
+                                 120000);
+        QTest::qWait(5000);
+        const double after = app.residentMB();
+        const int feeds = countSince(app, QStringLiteral("^自动化: feed three.wav"), from);
+        const int lines = int(app.messages().size()) - from;
+        qInfo().noquote() << QStringLiteral("feed flood: %1 signals in %2 s, %3 files played, %4 log lines, "
+                                            "answer %5 ms after, memory %6 → %7 MB")
+                                 .arg(sent)
+                                 .arg(kFloodSeconds)
+                                 .arg(feeds)
+                                 .arg(lines)
+                                 .arg(answer)
+                                 .arg(before, 0, 'f', 0)
+                                 .arg(after, 0, 'f', 0);
+        QVERIFY2(lines < 100, qPrintable(QString::number(lines)));
+        quitCleanly(app);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAutomationFlood)
+#include "tst_AutomationFlood.moc"
