@@ -4,7 +4,9 @@
 #include "UI/History/RevealedLines.h"
 #include "UI/History/ReviewWords.h"
 #include "UI/Theme/Palette.h"
+#include "UI/Widgets/FrameTicker.h"
 #include "UI/Widgets/Painters.h"
+#include "UI/Widgets/Transition.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -25,6 +27,7 @@ namespace {
 
 // Rows measured beyond the visible ones, above and below, so a small scroll finds them ready.
 constexpr int marginRows = 4;
+constexpr double revealFade = 0.18;
 
 } // namespace
 
@@ -42,6 +45,7 @@ void LineListView::setLines(const QList<Segment> &segments, bool hint)
 {
     m_segments = segments;
     m_hint = hint;
+    m_fades.clear();
     m_heights.assign(size_t(segments.size() + hintRows()), 0);
     m_measured.assign(m_heights.size(), false);
     m_selectFrom = m_selectTo = -1;
@@ -286,7 +290,9 @@ void LineListView::paintEvent(QPaintEvent *event)
             continue;
         if (row >= lowSelected && row <= highSelected && lowSelected >= 0 && segmentAt(row))
             Painters::card(painter, box.adjusted(-10, -6, 10, 6), 10);
-        m_painter.paint(painter, palette(), segmentAt(row), box, devicePixelRatioF());
+        const Segment *segment = segmentAt(row);
+        m_painter.paint(painter, palette(), segment, box, devicePixelRatioF(),
+                        segment ? translationOpacity(segment->id) : 1.0);
     }
 }
 
@@ -343,6 +349,14 @@ void LineListView::refreshRow(const QUuid &id)
     const int row = rowOf(id);
     if (row < 0)
         return;
+    // A revealed translation fades in; a hidden one goes at once.
+    m_fades.remove(id);
+    FrameTicker &ticker = FrameTicker::shared();
+    if (ticker.motion() && m_revealed && m_revealed->contains(id)) {
+        m_fades.insert(id, ticker.now());
+        ticker.subscribe(
+            viewport(), 60, [this] { fadeFrame(); }, &m_fades);
+    }
     if (m_measured[row]) {
         m_measured[row] = false;
         --m_measuredCount;
@@ -350,6 +364,23 @@ void LineListView::refreshRow(const QUuid &id)
     measure(row);
     layoutVisible();
     viewport()->update();
+}
+
+qreal LineListView::translationOpacity(const QUuid &id) const
+{
+    const auto found = m_fades.constFind(id);
+    if (found == m_fades.cend())
+        return 1.0;
+    return Transition::eased(Transition::Curve::easeOut, (FrameTicker::shared().now() - *found) / revealFade);
+}
+
+void LineListView::fadeFrame()
+{
+    viewport()->update();
+    const double now = FrameTicker::shared().now();
+    m_fades.removeIf([now](const auto &fade) { return now - fade.value() >= revealFade; });
+    if (m_fades.isEmpty())
+        FrameTicker::shared().unsubscribe(viewport(), &m_fades);
 }
 
 void LineListView::mousePressEvent(QMouseEvent *event)

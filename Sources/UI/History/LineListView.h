@@ -4,6 +4,7 @@
 #include "UI/History/LineRowPainter.h"
 
 #include <QAbstractScrollArea>
+#include <QHash>
 #include <QList>
 
 #include <functional>
@@ -52,6 +53,8 @@ public:
     void scrollToRow(int row);
     // How many rows have been measured: those that came into view, not the whole conversation.
     qsizetype measuredRows() const { return m_measuredCount; }
+    // How far a line's revealed translation has faded in (0.18 s, ease-out, from the reveal).
+    qreal translationOpacity(const QUuid &id) const;
     // What the selected rows copy, lines apart.
     QString selectedText() const;
     // What a line copies: the Chinese-spoken text alone, else English, "\n" and Chinese.
@@ -89,6 +92,8 @@ private:
     Found find(QPoint at) const;
     void act(const Found &found);
     void refreshRow(const QUuid &id);
+    // Repaints while some translation fades in; leaves the frame clock when none does.
+    void fadeFrame();
 
     LineRowPainter m_painter;
     QList<Segment> m_segments;
@@ -113,4 +118,6 @@ private:
     int m_selectFrom = -1;
     int m_selectTo = -1;
     Found m_pressed;
+    // Line → the frame clock's time its translation was revealed, while it fades in.
+    QHash<QUuid, double> m_fades;
 };

@@ -252,7 +252,7 @@ int LineRowPainter::estimate(const Segment &segment, qreal width) const
 }
 
 void LineRowPainter::paint(QPainter &painter, const QPalette &palette, const Segment *segment, const QRectF &box,
-                           qreal dpr) const
+                           qreal dpr, qreal translationOpacity) const
 {
     const Geometry g = geometry(segment, box.width());
     const QPointF origin = box.topLeft();
@@ -271,13 +271,16 @@ void LineRowPainter::paint(QPainter &painter, const QPalette &palette, const Seg
         painter.setPen(Palette::color(Role::accent));
         painter.drawText(placed, Qt::AlignCenter, chip);
     }
+    const qreal opacity = painter.opacity();
     for (const Text &piece : g.texts) {
+        painter.setOpacity(piece.slot == translation ? opacity * translationOpacity : opacity);
         painter.setPen(piece.secondary          ? SecondaryLabel::secondary(palette)
                        : m_look == Look::record ? palette.color(QPalette::WindowText)
                                                 : Palette::color(piece.role));
         m_layouts.laidOut(piece.slot, font(piece.slot), piece.text, piece.rect.width())
             .draw(&painter, piece.rect.topLeft() + origin);
     }
+    painter.setOpacity(opacity);
     if (segment && g.pronounce && !g.words.isEmpty()) {
         // A word wider than the row overflows up to the read-aloud symbol, not over it.
         painter.save();

@@ -59,7 +59,9 @@ public:
     int height(const Segment *segment, qreal width) const;
     // A cheap guess of `height` from the text lengths, for rows not measured yet.
     int estimate(const Segment &segment, qreal width) const;
-    void paint(QPainter &painter, const QPalette &palette, const Segment *segment, const QRectF &box, qreal dpr) const;
+    // `translationOpacity` is how far a revealed translation has faded in.
+    void paint(QPainter &painter, const QPalette &palette, const Segment *segment, const QRectF &box, qreal dpr,
+               qreal translationOpacity = 1.0) const;
     Hit hit(const Segment *segment, qreal width, QPointF point) const;
     // Where a target stands in a row's box of `width` (origin at the box's top left); empty when
     // the row has none.

@@ -11,6 +11,7 @@
 #include "UI/History/ConversationDetail.h"
 #include "UI/History/LineListView.h"
 #include "UI/History/RevealedLines.h"
+#include "UI/Widgets/FrameTicker.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -169,6 +170,58 @@ private slots:
         click(list, 1, {Target::translation});
         QVERIFY(!list.targetRect(1, {Target::reveal}).isEmpty());
         QCOMPARE(rig.detail->revealedLines()->size(), 0);
+    }
+
+    // The revealed translation fades in over 0.18 s on the frame clock, which the list leaves
+    // afterwards; hiding it again is at once.
+    void revealFadesInOnTheFrameClockAndStops()
+    {
+        ReviewRig rig;
+        LineListView &list = rig.open({line(QStringLiteral("First line"), QStringLiteral("第一句")),
+                                       line(QStringLiteral("Second line"), QStringLiteral("第二句"))});
+        const QUuid id = list.segmentAt(1)->id;
+        double time = 3000;
+        FrameTicker &ticker = FrameTicker::shared();
+        ticker.setTimeSource([&time] { return time; });
+        ticker.setMotion(true);
+        const auto restore = qScopeGuard([&ticker] {
+            ticker.setMotion(false);
+            ticker.setTimeSource({});
+        });
+        auto advance = [&](double seconds) {
+            time += seconds;
+            ticker.tick();
+        };
+        // How dark the translation is drawn: its darkest pixel's distance from the canvas.
+        auto ink = [&list] {
+            const QRect rect = list.targetRect(1, {Target::translation});
+            const QImage shot = list.viewport()->grab(rect).toImage();
+            int darkest = 255;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+            return qGray(shot.pixel(0, 0)) - darkest;
+        };
+
+        QVERIFY(!ticker.isRunning());
+        click(list, 1, {Target::reveal});
+        QCOMPARE(list.translationOpacity(id), 0.0);
+        QVERIFY(ticker.isRunning());
+        advance(0.09);
+        QVERIFY(list.translationOpacity(id) > 0.5 && list.translationOpacity(id) < 1.0); // ease-out: ahead of linear
+        const int halfway = ink();
+        advance(0.1);
+        QCOMPARE(list.translationOpacity(id), 1.0);
+        QVERIFY(halfway < ink());
+        QVERIFY(!ticker.isRunning());
+
+        click(list, 1, {Target::translation});
+        click(list, 1, {Target::reveal});
+        advance(0.05);
+        click(list, 1, {Target::translation});
+        QCOMPARE(list.translationOpacity(id), 1.0);
+        advance(0.05);
+        QVERIFY(!ticker.isRunning());
     }
 
     void selectedLinesCopy()
