@@ -77,20 +77,35 @@ void DistributedNotificationCenter::receive(const QDBusMessage &message)
     if (arguments.isEmpty() || arguments.first().metaType() != QMetaType::fromType<QString>())
         return;
     // Every message of a flood was a few allocations: once many have come and gone, their pages
-    // go back to the system (at most once a second).
-    if (++m_sinceRelease >= kReleaseEvery && !m_releasePending) {
-        m_releasePending = true;
-        QTimer::singleShot(1000, this, [this] {
-            m_releasePending = false;
-            m_sinceRelease = 0;
-            FreedMemory::releaseInBackground();
-        });
-    }
+    // go back to the system (at most once a second, and once more after the flood's last message).
+    if (++m_sinceRelease >= kReleaseEvery && !m_releasePending)
+        scheduleRelease();
     DistributedNotification notification;
     notification.name = arguments.first().toString();
     if (arguments.size() > 1)
         notification.userInfo = valuesOf(arguments.at(1));
     dispatch(notification);
+}
+
+void DistributedNotificationCenter::setReleaseFreedMemory(std::function<void()> release)
+{
+    m_releaseFreedMemory = std::move(release);
+}
+
+void DistributedNotificationCenter::scheduleRelease()
+{
+    m_releasePending = true;
+    QTimer::singleShot(1000, this, [this] {
+        // A quiet second: the flood is over and its last pages went back already.
+        m_releasePending = m_sinceRelease > 0;
+        if (!m_releasePending)
+            return;
+        m_sinceRelease = 0;
+        if (m_releaseFreedMemory)
+            m_releaseFreedMemory();
+        // Watched one second more: what the flood's last messages leave is freed after them.
+        scheduleRelease();
+    });
 }
 
 void DistributedNotificationCenter::dispatch(const DistributedNotification &notification)

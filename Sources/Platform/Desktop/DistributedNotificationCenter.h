@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Core/FreedMemory.h"
 #include "Platform/Desktop/DistributedNotification.h"
 
 #include <QDBusMessage>
@@ -37,16 +38,21 @@ public:
     // Emits a notification on the session bus; false when it could not be sent.
     static bool post(const QString &name, const QMap<QString, QString> &values);
 
+    // How the pages a flood of notifications leaves go back to the system; tests count the calls.
+    void setReleaseFreedMemory(std::function<void()> release);
+
 private slots:
     void receive(const QDBusMessage &message);
 
 private:
     DistributedNotificationCenter() = default;
     bool listen();
+    void scheduleRelease();
 
     std::vector<std::pair<QString, Observer>> m_observers;
     bool m_listening = false;
     // A flood of notifications leaves the heap's pages behind: handed back once per many.
     int m_sinceRelease = 0;
     bool m_releasePending = false;
+    std::function<void()> m_releaseFreedMemory = &FreedMemory::releaseInBackground;
 };

@@ -14,6 +14,8 @@ class TestDistributedNotificationCenter : public QObject {
 
     std::unique_ptr<PrivateSessionBus> bus;
     QList<DistributedNotification> received;
+    int flooded = 0;
+    int releases = 0;
 
     static int run(const QString &program, const QStringList &arguments)
     {
@@ -81,6 +83,34 @@ private slots:
                                                     {{QStringLiteral("tab"), QStringLiteral("review")}}));
         QTRY_COMPARE(received.size(), 1);
         QCOMPARE(received.first().string(QStringLiteral("tab")), std::optional<QString>(QStringLiteral("review")));
+    }
+
+    // A flood's messages leave freed pages behind; they go back to the system once more after its
+    // last message, also when that comes after the flood's first release.
+    void floodReleasesAfterItsLastMessage()
+    {
+        auto &center = DistributedNotificationCenter::defaultCenter();
+        center.setReleaseFreedMemory([this] { ++releases; });
+        QVERIFY(center.addObserver(QStringLiteral("vornalis.flood"),
+                                   [this](const DistributedNotification &) { ++flooded; }));
+        const QMap<QString, QString> values{{QStringLiteral("source"), QStringLiteral("mic")}};
+        const auto flood = [&values](int count) {
+            for (int i = 0; i < count; ++i)
+                QVERIFY(DistributedNotificationCenter::post(QStringLiteral("vornalis.flood"), values));
+        };
+        constexpr int kMessages = 12000;
+        flood(kMessages);
+        QTRY_COMPARE_WITH_TIMEOUT(flooded, kMessages, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(releases, 1, 5000);
+        flood(5);
+        QTRY_COMPARE(flooded, kMessages + 5);
+        const int atLastMessage = releases;
+        QTRY_VERIFY_WITH_TIMEOUT(releases > atLastMessage, 5000);
+        // A quiet second ends the watch.
+        const int settled = releases;
+        QTest::qWait(2500);
+        QCOMPARE(releases, settled);
+        center.setReleaseFreedMemory(&FreedMemory::releaseInBackground);
     }
 };
 
