@@ -61,7 +61,7 @@ void MicrophoneCapture::start(bool echoCancellation)
     // The format as the source delivers it, after voice processing was switched on or not.
     m_format = m_echoCanceller ? AudioFormat::float32(rate, 1) : server.defaultSourceFormat;
 
-    // The tap: 4096-frame buffers handed to onBuffer on the capture thread.
+    // The tap: buffers of framesPerBuffer frames handed to onBuffer on the capture thread.
     m_tap = std::make_unique<FrameAssembler>(m_format, framesPerBuffer,
                                              [this](const PcmBuffer &buffer) { onBuffer(buffer); });
 

@@ -24,7 +24,8 @@ public:
 
     static constexpr int sampleRate = 48000;
     static constexpr int channelCount = 2;
-    static constexpr int framesPerBuffer = 4096;
+    // 20 ms: the recogniser hears speech as soon as the server has it.
+    static constexpr int framesPerBuffer = 960;
     static constexpr int maxAttempts = 4;
     static constexpr double retryDelay = 0.6;
 
