@@ -21,6 +21,8 @@ class MicrophoneCapture {
 public:
     // 20 ms at 48 kHz: the recogniser hears speech as soon as the server has it.
     static constexpr int framesPerBuffer = 960;
+    // In standby nothing waits for the recogniser: larger buffers cost the routing less.
+    static constexpr int standbyFramesPerBuffer = 4096;
     // The rate used with echo cancellation when the source's own rate is not one it takes.
     static constexpr int echoCancellationRate = 48000;
 

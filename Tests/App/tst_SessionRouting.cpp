@@ -61,6 +61,10 @@ private slots:
         QVERIFY(c.standby());
         QCOMPARE(logSince(before), QStringList{"低功耗待命：静音 4s，暂停识别"});
         QCOMPARE(rig.gate->resets, 2);
+        // Both captures hear of it: they may deliver larger buffers meanwhile.
+        QCOMPARE(rig.captures.size(), size_t(2));
+        for (const Capture *capture : rig.captures)
+            QCOMPARE(capture->standby, std::optional<bool>(true));
 
         // Voice on one channel alone keeps the conversation out of standby.
         Rig other;
