@@ -236,5 +236,7 @@ void SessionController::setStandby(bool value)
     m_standby = value;
     if (m_mic)
         m_mic->setStandby(value);
+    if (m_systemAudio)
+        m_systemAudio->setStandby(value);
     emit standbyChanged();
 }

@@ -5,6 +5,7 @@
 #include "App/AutomationSlot.h"
 #include "App/EarlyAudio.h"
 #include "App/FileFeeder.h"
+#include "App/GateWindow.h"
 #include "App/SessionOpenRequest.h"
 #include "App/SessionServices.h"
 #include "App/SessionState.h"
@@ -88,7 +89,8 @@ public:
     // The global hot key: L with Command and Option (Super+Alt+L here).
     static constexpr int kHotKeyCode = 37;
     static constexpr int kHotKeyModifiers = 2304;
-    static constexpr int preRollBuffers = 12;
+    // About twelve of the 85 ms buffers capture used to deliver.
+    static constexpr double preRollSeconds = 1.0;
     static constexpr double standbyAfter = 4.0;
     static constexpr double minStandbyDwell = 4.0;
 
@@ -352,6 +354,7 @@ private:
     std::optional<double> m_standbySince;
     QMap<AudioChannel, float> m_noiseFloor;
     QMap<AudioChannel, double> m_lastVADAt;
+    QMap<AudioChannel, GateWindow> m_gateWindows;
 
     // The sound server going away while listening: the lost channel's capture is dropped, the
     // lines stay, and a new capture takes its place once the server answers again.

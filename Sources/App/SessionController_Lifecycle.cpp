@@ -182,6 +182,7 @@ QCoro::Task<> SessionController::start()
     feedEarlyAudio();
     m_noiseFloor.clear();
     m_lastVADAt.clear();
+    m_gateWindows.clear();
     setStandby(false);
     setStatusMessage(listeningStatus());
     startTicker();

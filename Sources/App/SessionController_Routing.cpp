@@ -1,6 +1,5 @@
 #include "App/SessionController.h"
 
-#include "Platform/Audio/AudioConverter.h"
 #include "Platform/Core/Clock.h"
 #include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Core/MainThread.h"
@@ -23,7 +22,6 @@ constexpr double kFastPublishInterval = 0.066;
 constexpr float kFastPublishStep = 1.5f;
 constexpr double kSlowPublishInterval = 1.0;
 constexpr float kSlowPublishStep = 6.0f;
-constexpr double kGateSampleRate = 16000.0;
 // How long routing waits for the gate's answer; a gate that does not answer counts as voice.
 constexpr double kGateAnswerLimit = 0.5;
 // Buffers waiting to be routed, several seconds of audio; newer ones are dropped while it is full.
@@ -34,21 +32,9 @@ void log(const QString &message)
     DiagnosticsLog::shared().log(message);
 }
 
-// The gate listens at 16 kHz: channel 0 of the buffer, resampled when it comes at another rate.
-// Consultations are at least 0.3 s apart, so each gets a converter of its own.
-std::vector<float> gateSamples(const PcmBuffer &buffer)
+double secondsOf(const PcmBuffer &buffer)
 {
-    const AudioFormat &format = buffer.format();
-    if (format.sampleRate == kGateSampleRate)
-        return buffer.monoFloatSamples();
-    auto converter = AudioConverter::create(format, AudioFormat::float32(kGateSampleRate, 1));
-    if (!converter)
-        return {};
-    const int capacity = static_cast<int>(std::ceil(buffer.frameLength() * kGateSampleRate / format.sampleRate)) + 64;
-    PcmBuffer output(converter->outputFormat(), capacity);
-    if (!converter->convert(buffer, output))
-        return {};
-    return output.monoFloatSamples();
+    return buffer.format().sampleRate > 0 ? buffer.frameLength() / buffer.format().sampleRate : 0.0;
 }
 
 } // namespace
@@ -158,6 +144,7 @@ QCoro::Task<> SessionController::routeBuffer(float db, AudioChannel channel, std
         co_return;
 
     updateNoiseFloor(db, channel);
+    m_gateWindows[channel].add(buffer);
     std::optional<bool> gate;
     if (shouldConsultVAD(db, channel)) {
         // A gate still busy with an answer it did not give in time is not asked again meanwhile.
@@ -165,7 +152,7 @@ QCoro::Task<> SessionController::routeBuffer(float db, AudioChannel channel, std
             gate = true;
         } else {
             VoiceGate *vad = m_vad.get();
-            auto ask = [vad, samples = gateSamples(*buffer),
+            auto ask = [vad, samples = m_gateWindows[channel].take(),
                         overdue = m_gateOverdue]() mutable -> QCoro::Task<std::optional<bool>> {
                 QCoro::Task<std::optional<bool>> answering = vad->containsSpeech(std::move(samples));
                 const std::optional<bool> answer = co_await answering;
@@ -199,10 +186,16 @@ QCoro::Task<> SessionController::routeBuffer(float db, AudioChannel channel, std
         m_vadVoicedRun = 0;
 
     if (m_standby) {
+        // The newest second or so, however many buffers capture cut it into.
         auto &roll = m_preRoll[channel];
         roll.push_back(buffer);
-        while (static_cast<int>(roll.size()) > preRollBuffers)
+        double held = 0.0;
+        for (const auto &kept : roll)
+            held += secondsOf(*kept);
+        while (roll.size() > 1 && held - secondsOf(*roll.front()) >= preRollSeconds) {
+            held -= secondsOf(*roll.front());
             roll.pop_front();
+        }
     }
 
     if (voiced)

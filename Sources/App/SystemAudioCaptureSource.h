@@ -13,6 +13,7 @@ public:
     void setOnInterrupted(InterruptionHandler handler) override { m_capture.onInterrupted.set(std::move(handler)); }
     QCoro::Task<> start(bool echoCancellation) override;
     QCoro::Task<> stop() override;
+    void setStandby(bool standby) override { m_capture.setStandby(standby); }
 
 private:
     SystemAudioCapture m_capture;

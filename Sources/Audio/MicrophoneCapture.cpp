@@ -61,7 +61,7 @@ void MicrophoneCapture::start(bool echoCancellation)
     // The format as the source delivers it, after voice processing was switched on or not.
     m_format = m_echoCanceller ? AudioFormat::float32(rate, 1) : server.defaultSourceFormat;
 
-    // The tap: 4096-frame buffers handed to onBuffer on the capture thread.
+    // The tap: buffers of framesPerBuffer frames handed to onBuffer on the capture thread.
     m_tap = std::make_unique<FrameAssembler>(m_format, framesPerBuffer,
                                              [this](const PcmBuffer &buffer) { onBuffer(buffer); });
 
@@ -74,12 +74,14 @@ void MicrophoneCapture::start(bool echoCancellation)
 
 void MicrophoneCapture::deliver(const float *interleaved, int frames)
 {
+    const bool standby = m_standby.load(std::memory_order_relaxed);
+    m_tap->setFramesPerBuffer(standby ? standbyFramesPerBuffer : framesPerBuffer);
     if (!m_echoCanceller) {
         m_tap->push(interleaved, frames);
         return;
     }
     // Both sides reach the canceller on this thread; the switch happens here, between pieces.
-    m_echoCanceller->setBypassed(m_standby.load(std::memory_order_relaxed));
+    m_echoCanceller->setBypassed(standby);
     m_cleaned.clear();
     m_echoCanceller->processNearEnd(interleaved, frames, m_cleaned);
     m_tap->push(m_cleaned.data(), static_cast<int>(m_cleaned.size()));

@@ -14,12 +14,15 @@ class PulseSession;
 class EchoCanceller;
 class FrameAssembler;
 
-// Captures the default input source of the sound server in buffers of 4096 frames, with optional
+// Captures the default input source of the sound server in buffers of 960 frames, with optional
 // echo cancellation against what the computer plays. Buffers reach `onBuffer` on the capture's
 // own thread.
 class MicrophoneCapture {
 public:
-    static constexpr int framesPerBuffer = 4096;
+    // 20 ms at 48 kHz: the recogniser hears speech as soon as the server has it.
+    static constexpr int framesPerBuffer = 960;
+    // In standby nothing waits for the recogniser: larger buffers cost the routing less.
+    static constexpr int standbyFramesPerBuffer = 4096;
     // The rate used with echo cancellation when the source's own rate is not one it takes.
     static constexpr int echoCancellationRate = 48000;
 

@@ -16,6 +16,7 @@ struct StreamStart {
 };
 
 StreamStart startStream(const QString &monitor, const std::shared_ptr<FrameAssembler> &tap,
+                        const std::shared_ptr<std::atomic<bool>> &standby,
                         const std::function<void(const QString &)> &interrupted)
 {
     StreamStart result;
@@ -29,7 +30,13 @@ StreamStart startStream(const QString &monitor, const std::shared_ptr<FrameAssem
     if (session->record(
             monitor, SystemAudioCapture::sampleRate, SystemAudioCapture::channelCount,
             SystemAudioCapture::framesPerBuffer,
-            [tap](const float *interleaved, int frames) { tap->push(interleaved, frames); }, &result.error))
+            [tap, standby](const float *interleaved, int frames) {
+                tap->setFramesPerBuffer(standby->load(std::memory_order_relaxed)
+                                            ? SystemAudioCapture::standbyFramesPerBuffer
+                                            : SystemAudioCapture::framesPerBuffer);
+                tap->push(interleaved, frames);
+            },
+            &result.error))
         result.session = std::move(session);
     return result;
 }
@@ -79,7 +86,7 @@ QCoro::Task<> SystemAudioCapture::start()
     // The stream's own thread delivers the buffers. (The future is made outside the co_await:
     // GCC 12 destroys temporaries of a co_await expression twice.)
     const std::function<void(const QString &)> interrupted = [this](const QString &reason) { onInterrupted(reason); };
-    QFuture<StreamStart> starting = QtConcurrent::run(&startStream, monitor, makeTap(), interrupted);
+    QFuture<StreamStart> starting = QtConcurrent::run(&startStream, monitor, makeTap(), m_standby, interrupted);
     const StreamStart started = co_await starting;
     if (!started.session)
         throw CaptureError(CaptureError::Kind::startFailed,

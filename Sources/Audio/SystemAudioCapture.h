@@ -8,6 +8,7 @@
 #include <QCoro/QCoroTask>
 #include <QFuture>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -24,7 +25,10 @@ public:
 
     static constexpr int sampleRate = 48000;
     static constexpr int channelCount = 2;
-    static constexpr int framesPerBuffer = 4096;
+    // 20 ms: the recogniser hears speech as soon as the server has it.
+    static constexpr int framesPerBuffer = 960;
+    // In standby nothing waits for the recogniser: larger buffers cost the routing less.
+    static constexpr int standbyFramesPerBuffer = 4096;
     static constexpr int maxAttempts = 4;
     static constexpr double retryDelay = 0.6;
 
@@ -48,6 +52,8 @@ public:
     QCoro::Task<> stop();
 
     bool isRunning() const { return m_stream != nullptr; }
+    // From any thread: buffers of standbyFramesPerBuffer frames while the conversation stands by.
+    void setStandby(bool standby) { m_standby->store(standby, std::memory_order_relaxed); }
 
 private:
     // Cuts the stream into buffers and hands them to onBuffer.
@@ -56,4 +62,5 @@ private:
     Clock &m_clock;
     ContentQuery m_query;
     std::shared_ptr<PulseSession> m_stream;
+    std::shared_ptr<std::atomic<bool>> m_standby = std::make_shared<std::atomic<bool>>(false);
 };

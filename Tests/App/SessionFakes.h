@@ -212,7 +212,9 @@ struct Capture final : ::CaptureSource {
     bool started = false;
     bool stopped = false;
     std::optional<bool> echoCancellation;
+    std::optional<bool> standby; // what the controller last told it
     void setOnBuffer(BufferHandler handler) override { onBuffer = std::move(handler); }
+    void setStandby(bool value) override { standby = value; }
     void setOnInterrupted(InterruptionHandler handler) override { onInterrupted = std::move(handler); }
     QCoro::Task<> start(bool echo) override
     {
@@ -257,6 +259,7 @@ struct CaptureHandle final : ::CaptureSource {
     void setOnInterrupted(InterruptionHandler handler) override { fake->setOnInterrupted(std::move(handler)); }
     QCoro::Task<> start(bool echo) override { return fake->start(echo); }
     QCoro::Task<> stop() override { return fake->stop(); }
+    void setStandby(bool standby) override { fake->setStandby(standby); }
 };
 
 struct HotKey final : ::GlobalHotKey {};

@@ -15,6 +15,13 @@ QList<float> markers(int from, int to)
     return list;
 }
 
+// Hands one buffer of `frames` at `rate` to the channel's handler, as capture would.
+void feedSized(Rig &rig, AudioChannel channel, float db, float marker, double rate, int frames)
+{
+    rig.controller->channelHandler(channel)(buffer(db, marker, rate, frames));
+    Rig::pump();
+}
+
 // Listens to `source` until the silence puts the controller in standby; gives the first transcriber.
 Transcriber *standingBy(Rig &rig, AudioSource source)
 {
@@ -54,6 +61,10 @@ private slots:
         QVERIFY(c.standby());
         QCOMPARE(logSince(before), QStringList{"低功耗待命：静音 4s，暂停识别"});
         QCOMPARE(rig.gate->resets, 2);
+        // Both captures hear of it: they may deliver larger buffers meanwhile.
+        QCOMPARE(rig.captures.size(), size_t(2));
+        for (const Capture *capture : rig.captures)
+            QCOMPARE(capture->standby, std::optional<bool>(true));
 
         // Voice on one channel alone keeps the conversation out of standby.
         Rig other;
@@ -74,19 +85,21 @@ private slots:
         QVERIFY(c.standby());
         const double entered = rig.clock.now();
 
+        // Buffers of 4096 frames at 48 kHz, 85 ms each.
+        auto feed = [&rig](float db, float marker) { feedSized(rig, AudioChannel::mic, db, marker, 48000.0, 4096); };
         for (int m = 1; m <= 14; ++m)
-            rig.feed(AudioChannel::mic, -70, m); // silence: kept, never fed
-        rig.feed(AudioChannel::mic, -50, 15);    // voiced in standby (above -65)
-        rig.feed(AudioChannel::mic, -70, 16);    // the run goes back to 0
+            feed(-70, m); // silence: kept, never fed
+        feed(-50, 15);    // voiced in standby (above -65)
+        feed(-70, 16);    // the run goes back to 0
         QCOMPARE(t->fed, QList<float>());
 
         // Two voiced in a row 2 s into standby: the dwell keeps standby on, the pre-roll is fed anyway.
         rig.clock.advance(2.0);
-        rig.feed(AudioChannel::mic, -50, 17);
+        feed(-50, 17);
         QCOMPARE(t->fed, QList<float>());
-        rig.feed(AudioChannel::mic, -50, 18);
+        feed(-50, 18);
         QVERIFY(c.standby());
-        QCOMPARE(t->fed, markers(7, 18)); // the newest 12, the current one last
+        QCOMPARE(t->fed, markers(7, 18)); // the newest second: 12 buffers, the current one last
 
         // Standby then ends from the tick once the dwell has passed; later buffers go straight on.
         const QStringList before = logLines();
@@ -95,6 +108,49 @@ private slots:
         QCOMPARE(logSince(before), QStringList{"检测到人声，恢复识别（待命 4s）"});
         rig.feed(AudioChannel::mic, -20, 19);
         QCOMPARE(t->fed.last(), 19.0f);
+    }
+
+    // The pre-roll and the gate's window are lengths of audio, not counts of buffers: capture may
+    // cut the same sound into 85 ms buffers or 20 ms ones.
+    void preRollAndGateWindowDoNotDependOnTheBufferSize_data()
+    {
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<int>("preRolled");
+        QTest::newRow("85 ms at 48 kHz") << 48000.0 << 4096 << 12;
+        QTest::newRow("23 ms at 48 kHz") << 48000.0 << 1100 << 44;
+        QTest::newRow("11 ms at 16 kHz") << 16000.0 << 170 << 95;
+    }
+    void preRollAndGateWindowDoNotDependOnTheBufferSize()
+    {
+        QFETCH(double, rate);
+        QFETCH(int, frames);
+        QFETCH(int, preRolled);
+        const double seconds = frames / rate;
+        {
+            // Speech after silence: the gate's second question covers one whole detector chunk.
+            Rig rig;
+            rig.make();
+            rig.startListening(AudioSource::microphone);
+            feedSized(rig, AudioChannel::mic, -90, 0, rate, frames);
+            for (double heard = 0; heard < 1.0; heard += seconds) {
+                rig.clock.advance(seconds);
+                feedSized(rig, AudioChannel::mic, -20, 0, rate, frames);
+            }
+            QCOMPARE(rig.gate->consultedSizes.size(), size_t(2));
+            QCOMPARE(rig.gate->consultedSizes.back(), size_t(4096));
+        }
+        {
+            // Two seconds of silence in standby, then two voiced buffers: about a second is fed.
+            Rig rig;
+            SessionController &c = rig.make();
+            Transcriber *t = standingBy(rig, AudioSource::microphone);
+            QVERIFY(c.standby());
+            const int silent = static_cast<int>(2.0 / seconds);
+            for (int m = 1; m <= silent + 2; ++m)
+                feedSized(rig, AudioChannel::mic, m > silent ? -50 : -70, float(m), rate, frames);
+            QCOMPARE(t->fed, markers(silent + 3 - preRolled, silent + 2));
+        }
     }
 
     void wakeAfterALongStandbyLogsItsWholeSeconds()

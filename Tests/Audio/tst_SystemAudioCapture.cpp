@@ -164,7 +164,7 @@ private slots:
         const auto reader = AudioFileReader::open(speech);
         QVERIFY(reader);
         const double seconds = static_cast<double>(reader->lengthFrames()) / reader->processingFormat().sampleRate;
-        const auto expectedBuffers = static_cast<std::size_t>(seconds * 48000 / 4096);
+        const auto expectedBuffers = static_cast<std::size_t>(seconds * 48000 / SystemAudioCapture::framesPerBuffer);
         QTRY_VERIFY_WITH_TIMEOUT(buffers.size() >= expectedBuffers, 10000);
         QCoro::waitFor(capture.stop());
         const std::vector<PcmBuffer> played = buffers.take();

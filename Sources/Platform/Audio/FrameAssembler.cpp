@@ -7,6 +7,22 @@ FrameAssembler::FrameAssembler(const AudioFormat &format, int framesPerBuffer, O
 {
 }
 
+void FrameAssembler::setFramesPerBuffer(int frames)
+{
+    if (frames == m_buffer.frameCapacity() || frames <= 0)
+        return;
+    if (m_filled >= frames) {
+        m_buffer.setFrameLength(m_filled);
+        if (m_output)
+            m_output(m_buffer);
+        m_filled = 0;
+    }
+    PcmBuffer resized(m_buffer.format(), frames);
+    for (int c = 0; c < m_buffer.format().channelCount; ++c)
+        std::copy_n(m_buffer.floatChannelData(c), m_filled, resized.floatChannelData(c));
+    m_buffer = std::move(resized);
+}
+
 void FrameAssembler::push(const float *interleaved, int frames)
 {
     const int channels = m_buffer.format().channelCount;

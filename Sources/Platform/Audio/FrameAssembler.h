@@ -13,6 +13,9 @@ public:
     FrameAssembler(const AudioFormat &format, int framesPerBuffer, Output output);
 
     void push(const float *interleaved, int frames);
+    // From the pushing thread. Frames already held stay; when they fill the new size they leave
+    // at once, as one buffer.
+    void setFramesPerBuffer(int frames);
 
 private:
     PcmBuffer m_buffer;
