@@ -2,6 +2,7 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <cmath>
 
 using namespace fakes;
 
@@ -133,7 +134,8 @@ private slots:
             rig.make();
             rig.startListening(AudioSource::microphone);
             feedSized(rig, AudioChannel::mic, -90, 0, rate, frames);
-            for (double heard = 0; heard < 1.0; heard += seconds) {
+            const int buffersInASecond = int(std::ceil(1.0 / seconds));
+            for (int buffer = 0; buffer < buffersInASecond; ++buffer) {
                 rig.clock.advance(seconds);
                 feedSized(rig, AudioChannel::mic, -20, 0, rate, frames);
             }

@@ -302,13 +302,11 @@ std::size_t subjectEnd(const Tokens &tokens, std::size_t begin)
             || (noun && t.isWord("and") && i + 1 < tokens.size()
                 && (tokens[i + 1].is(u's') || isNounLike(tokens[i + 1]) || tokens[i + 1].is(u'd')))) {
             noun = false; // "Anna's idea", "my friends and I"
-        } else if (isSilent(t) && !isBe(t)) {
-        } else if (!noun && (t.is(u'd') || (t.is(u'a') && !t.is(u'n')) || t.is(u'm'))) {
+        } else if ((isSilent(t) && !isBe(t)) || (!noun && (t.is(u'd') || (t.is(u'a') && !t.is(u'n')) || t.is(u'm')))) {
+            // Silent words, and determiners or adjectives before the noun, belong to the subject.
         } else if (isNounLike(t) && !(noun && t.is(u'v')) && !t.is(u't') && !t.is(u'k')) {
             noun = true;
-        } else if (noun && t.is(u'h')) {
-            // "Brown先生"
-        } else {
+        } else if (!(noun && t.is(u'h'))) { // a title after the noun goes on: "Brown先生"
             break;
         }
         ++i;

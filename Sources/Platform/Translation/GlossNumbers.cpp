@@ -175,7 +175,7 @@ std::optional<Cardinal> readCardinal(const QStringList &words, qsizetype from)
         ++at;
     }
     for (; at < words.size(); ++at) {
-        const QString w = words[at];
+        const QString &w = words[at];
         if (w == u"and" && any && current % 100 == 0 && smallNumbers().contains(word(words, at + 1)))
             continue; // "two hundred and forty"
         const QStringList parts = w.split(u'-');
@@ -388,7 +388,7 @@ std::optional<Match> afterCardinal(const QStringList &words, qsizetype from, con
         const QString count = n.spelled && n.value == 2 ? QStringLiteral("两") : n.chinese();
         return Match{n.length + 2, count + span + u'前', QStringLiteral("tm")};
     }
-    if (const auto time = clockTime(words, from, n))
+    if (auto time = clockTime(words, from, n))
         return time;
     if (isYear(n) && (n.length == 1)) {
         static const QStringList before = {QStringLiteral("in"),     QStringLiteral("since"), QStringLiteral("by"),
