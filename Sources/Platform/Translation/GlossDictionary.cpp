@@ -56,28 +56,20 @@ void appendWord(QString raw, QStringList &words, QStringList &shown)
 {
     raw.replace(u'’', u'\'');
     // The recogniser writes some contractions without their apostrophe.
-    static const QHash<QString, QString> unmarked = {
-        {QStringLiteral("dont"), QStringLiteral("don't")},
-        {QStringLiteral("didnt"), QStringLiteral("didn't")},
-        {QStringLiteral("doesnt"), QStringLiteral("doesn't")},
-        {QStringLiteral("cant"), QStringLiteral("can't")},
-        {QStringLiteral("isnt"), QStringLiteral("isn't")},
-        {QStringLiteral("arent"), QStringLiteral("aren't")},
-        {QStringLiteral("wasnt"), QStringLiteral("wasn't")},
-        {QStringLiteral("havent"), QStringLiteral("haven't")},
-        {QStringLiteral("couldnt"), QStringLiteral("couldn't")},
-        {QStringLiteral("wouldnt"), QStringLiteral("wouldn't")},
-        {QStringLiteral("shouldnt"), QStringLiteral("shouldn't")},
-        {QStringLiteral("im"), QStringLiteral("i'm")},
-        {QStringLiteral("ive"), QStringLiteral("i've")},
-        {QStringLiteral("youre"), QStringLiteral("you're")},
-        {QStringLiteral("theyre"), QStringLiteral("they're")},
-        {QStringLiteral("thats"), QStringLiteral("that's")},
-        {QStringLiteral("whats"), QStringLiteral("what's")},
-        {QStringLiteral("theres"), QStringLiteral("there's")},
-        {QStringLiteral("youll"), QStringLiteral("you'll")},
-        {QStringLiteral("itll"), QStringLiteral("it'll")},
-    };
+    static const QHash<QString, QString> unmarked = [] {
+        // Plain arrays: a table of string literals is cheap for the compiler and the static check.
+        static const char16_t *const pairs[][2] = {
+            {u"dont", u"don't"},       {u"didnt", u"didn't"},     {u"doesnt", u"doesn't"},     {u"cant", u"can't"},
+            {u"isnt", u"isn't"},       {u"arent", u"aren't"},     {u"wasnt", u"wasn't"},       {u"havent", u"haven't"},
+            {u"couldnt", u"couldn't"}, {u"wouldnt", u"wouldn't"}, {u"shouldnt", u"shouldn't"}, {u"im", u"i'm"},
+            {u"ive", u"i've"},         {u"youre", u"you're"},     {u"theyre", u"they're"},     {u"thats", u"that's"},
+            {u"whats", u"what's"},     {u"theres", u"there's"},   {u"youll", u"you'll"},       {u"itll", u"it'll"},
+        };
+        QHash<QString, QString> table;
+        for (const auto &pair : pairs)
+            table.insert(QString::fromUtf16(pair[0]), QString::fromUtf16(pair[1]));
+        return table;
+    }();
     if (const auto it = unmarked.constFind(raw.toLower()); it != unmarked.cend())
         raw = raw.front().isUpper() ? it->front().toUpper() + it->mid(1) : *it;
     // "lets go" at the start of a line (after fillers) is "let's".
@@ -398,6 +390,18 @@ std::optional<std::pair<GlossToken, qsizetype>> GlossDictionary::separablePhrase
     return std::pair{GlossToken{GlossToken::Kind::phrase, found->key, chinese, sense.tags, inflection}, found->end};
 }
 
+std::pair<std::optional<GlossDictionary::Match>, qsizetype>
+GlossDictionary::longestMatch(const QStringList &words, qsizetype from, Prefer prefer) const
+{
+    // Kept apart from the word loop: the static check's optional tracking does not end on the two
+    // loops together.
+    for (qsizetype k = std::min<qsizetype>(m_longestPhrase, words.size() - from); k >= 1; --k) {
+        if (std::optional<Match> match = lookup(words, from, k, prefer))
+            return {std::move(match), k};
+    }
+    return {std::nullopt, 0};
+}
+
 void GlossDictionary::glossRun(const QStringList &words, const QStringList &shown,
                                std::vector<GlossToken> &tokens) const
 {
@@ -424,22 +428,14 @@ void GlossDictionary::glossRun(const QStringList &words, const QStringList &show
             i += number->length;
             continue;
         }
-        const Prefer prefer = preferenceAfter(tokens);
-        qsizetype taken = 0;
-        std::optional<Match> longest;
-        for (qsizetype k = std::min<qsizetype>(m_longestPhrase, n - i); k >= 1; --k) {
-            if ((longest = lookup(words, i, k, prefer))) {
-                taken = k;
-                break;
-            }
-        }
+        const auto [longest, taken] = longestMatch(words, i, preferenceAfter(tokens));
         // "turn it down": a phrasal verb with its object inside, when it spans more than the phrase.
         if (auto phrasal = separablePhrase(words, shown, i, taken)) {
             tokens.push_back(phrasal->first);
             i = phrasal->second;
             continue;
         }
-        if (taken > 0) {
+        if (longest) {
             tokens.push_back(GlossToken{GlossToken::Kind::phrase, longest->key, longest->sense->chinese,
                                         longest->sense->tags, longest->inflection});
             i += taken;

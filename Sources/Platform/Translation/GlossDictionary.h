@@ -57,6 +57,9 @@ private:
     };
 
     std::optional<Match> lookup(const QStringList &words, qsizetype from, qsizetype count, Prefer prefer) const;
+    // The longest phrase known at `from` and the words it takes (none: nullopt and 0).
+    std::pair<std::optional<Match>, qsizetype> longestMatch(const QStringList &words, qsizetype from,
+                                                            Prefer prefer) const;
     void glossRun(const QStringList &words, const QStringList &shown, std::vector<GlossToken> &tokens) const;
     static Prefer preferenceAfter(const std::vector<GlossToken> &tokens);
     // Whether the word `shown` after a title (the last of `tokens`) is a name: "Dr Lee", not "the
