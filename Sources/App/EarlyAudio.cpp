@@ -2,26 +2,16 @@
 
 #include <utility>
 
-namespace {
-
-double secondsOf(const PcmBuffer &buffer)
-{
-    const double rate = buffer.format().sampleRate;
-    return rate > 0 ? buffer.frameLength() / rate : 0.0;
-}
-
-} // namespace
-
 void EarlyAudio::hold(AudioChannel channel, std::shared_ptr<const PcmBuffer> buffer)
 {
     if (!buffer)
         return;
     Buffers &held = m_buffers[channel];
     double &seconds = m_seconds[channel];
-    seconds += secondsOf(*buffer);
+    seconds += buffer->seconds();
     held.push_back(std::move(buffer));
     while (held.size() > 1 && seconds > m_limitSeconds) {
-        seconds -= secondsOf(*held.front());
+        seconds -= held.front()->seconds();
         held.pop_front();
     }
 }

@@ -4,15 +4,6 @@
 
 #include <cmath>
 
-namespace {
-
-double secondsOf(const PcmBuffer &buffer)
-{
-    return buffer.format().sampleRate > 0 ? buffer.frameLength() / buffer.format().sampleRate : 0.0;
-}
-
-} // namespace
-
 void GateWindow::add(std::shared_ptr<const PcmBuffer> buffer)
 {
     // One window, one format: a change of format starts it afresh.
@@ -20,12 +11,12 @@ void GateWindow::add(std::shared_ptr<const PcmBuffer> buffer)
         m_buffers.clear();
         m_seconds = 0.0;
     }
-    m_seconds += secondsOf(*buffer);
+    m_seconds += buffer->seconds();
     m_buffers.push_back(std::move(buffer));
     // A little over one chunk: the resampler holds back a few samples of what it is given.
     constexpr double span = (samples + 160) / sampleRate;
-    while (m_buffers.size() > 1 && m_seconds - secondsOf(*m_buffers.front()) >= span) {
-        m_seconds -= secondsOf(*m_buffers.front());
+    while (m_buffers.size() > 1 && m_seconds - m_buffers.front()->seconds() >= span) {
+        m_seconds -= m_buffers.front()->seconds();
         m_buffers.pop_front();
     }
 }

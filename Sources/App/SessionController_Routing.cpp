@@ -32,11 +32,6 @@ void log(const QString &message)
     DiagnosticsLog::shared().log(message);
 }
 
-double secondsOf(const PcmBuffer &buffer)
-{
-    return buffer.format().sampleRate > 0 ? buffer.frameLength() / buffer.format().sampleRate : 0.0;
-}
-
 } // namespace
 
 QCoro::Task<> SessionController::startCapture(quint64 generation)
@@ -191,9 +186,9 @@ QCoro::Task<> SessionController::routeBuffer(float db, AudioChannel channel, std
         roll.push_back(buffer);
         double held = 0.0;
         for (const auto &kept : roll)
-            held += secondsOf(*kept);
-        while (roll.size() > 1 && held - secondsOf(*roll.front()) >= preRollSeconds) {
-            held -= secondsOf(*roll.front());
+            held += kept->seconds();
+        while (roll.size() > 1 && held - roll.front()->seconds() >= preRollSeconds) {
+            held -= roll.front()->seconds();
             roll.pop_front();
         }
     }

@@ -133,7 +133,7 @@ void SessionController::feedEarlyAudio()
     for (auto it = early.begin(); it != early.end(); ++it) {
         double seconds = 0.0;
         for (const auto &buffer : it.value()) {
-            seconds += buffer->frameLength() / buffer->format().sampleRate;
+            seconds += buffer->seconds();
             feed(it.key(), *buffer);
         }
         log(QStringLiteral("「%1」声道开始前听到的 %2 秒音频已送去识别")

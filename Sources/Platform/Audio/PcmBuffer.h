@@ -16,6 +16,8 @@ public:
     const AudioFormat &format() const { return m_format; }
     int frameCapacity() const { return m_capacity; }
     int frameLength() const { return m_length; }
+    // How long the buffer sounds; 0 without a sample rate.
+    double seconds() const { return m_format.sampleRate > 0 ? m_length / m_format.sampleRate : 0.0; }
     // Clamped to the capacity.
     void setFrameLength(int frames);
     bool isValid() const { return m_format.isValid() && m_capacity > 0; }
