@@ -2,9 +2,10 @@
 # Figures of the running development build, headless: launch time to the window and to the filled
 # history list, resident memory at rest, while both channels listen, and after a conversation has
 # stopped, the share of a core used in standby, the time from the start command to both recognisers
-# decoding and to both captures running, and the delay from the end of each spoken sentence to its
-# final line (max and mean). Each figure is taken with an empty history and
-# with a long one (1,000 conversations of 200 lines).
+# decoding (the median of several starts of one launch) and to both captures running, and the delay
+# from the end of each spoken sentence to its final line (max and mean). Each figure is taken with
+# an empty history and with a long one (1,000 conversations of 200 lines), after a first launch of
+# the build that makes what it keeps between launches.
 #
 #   bash bench/app_figures.sh [BUILD_DIR...]     (default: build)
 #
@@ -16,6 +17,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 builds=("$@")
 ((${#builds[@]})) || builds=(build)
 conversations=${VORNALIS_BENCH_CONVERSATIONS:-1000}
+starts=${VORNALIS_BENCH_STARTS:-7}
 standby_seconds=${VORNALIS_BENCH_STANDBY_SECONDS:-20}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vornalis-figures.XXXXXX")
@@ -141,16 +143,38 @@ post() { # pid name key value...
     --signal org.vornalis.Automation.Notify "'vornalis.dev.$name'" "{$entries}" >/dev/null
 }
 
+# The folder of files a build keeps between launches (its trimmed recogniser dictionary): a
+# user's launches after the first find them made.
+cache_of() { # build
+  echo "$work/cache-${1//\//-}"
+}
+
+# The first launch of a build makes its cache; it is not measured.
+warm_up() { # build
+  local build=$1 home="$work/home-warm-$RANDOM" pid
+  mkdir -p "$home/home" "$home/data" "$home/config" "$home/runtime" "$(cache_of "$build")"
+  chmod 0700 "$home/runtime"
+  HOME="$home/home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$(cache_of "$build")" \
+    XDG_RUNTIME_DIR="$home/runtime" LD_LIBRARY_PATH="$PWD/$build/Sources${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
+    "$build/Sources/vornalis-dev" 2>/dev/null &
+  pid=$!
+  pids+=("$pid")
+  until xdotool search --onlyvisible --name '闻澜' >/dev/null 2>&1; do sleep 0.05; done
+  sleep 5
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+}
+
 # One launch and conversation of one build with one history; prints a table row.
 measure() { # build label count
   local build=$1 label=$2 count=$3 home="$work/home-$RANDOM"
-  mkdir -p "$home/home" "$home/data" "$home/config" "$home/cache" "$home/runtime"
+  mkdir -p "$home/home" "$home/data" "$home/config" "$home/runtime"
   chmod 0700 "$home/runtime"
   ((count == 0)) || make_history "$home/data" "$count"
   local log="$home/log.txt"
   local begin window listed pid
   begin=$(now_ms)
-  HOME="$home/home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
+  HOME="$home/home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$(cache_of "$build")" \
     XDG_RUNTIME_DIR="$home/runtime" LD_LIBRARY_PATH="$PWD/$build/Sources${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
     "$build/Sources/vornalis-dev" 2>"$log" &
   pid=$!
@@ -196,6 +220,22 @@ measure() { # build label count
   sleep 3
   local stopped
   stopped=$(rss_mb "$pid")
+  # One start varies by a few hundred ms with what else the machine does: more starts of the
+  # same launch, without speech, and the median of all.
+  local readies=("$ready") n began_before ready_before stopped_before
+  for ((n = 2; n <= starts; n++)); do
+    began_before=$(log_count '开始会话' "$log")
+    ready_before=$(log_count 'SpeechAnalyzer 已启动' "$log")
+    stopped_before=$(log_count '识别器已停止' "$log")
+    post "$pid" start source both
+    wait_log 'SpeechAnalyzer 已启动' "$log" $((ready_before + 2))
+    readies+=($(($(log_ms 'SpeechAnalyzer 已启动' "$log" $((ready_before + 2))) - $(log_ms '开始会话' "$log" $((began_before + 1))))))
+    sleep 1
+    post "$pid" stop
+    wait_log '识别器已停止' "$log" $((stopped_before + 2)) 30 || true
+    sleep 1
+  done
+  ready=$(printf '%s\n' "${readies[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   printf '%-26s %-13s %9s %9s %8s %11s %10s %9s %9s %10s %13s %14s\n' "$label" "$count" "$window" "$listed" \
@@ -205,6 +245,7 @@ measure() { # build label count
 printf '%-26s %-13s %9s %9s %8s %11s %10s %9s %9s %10s %13s %14s\n' build conversations window_ms list_ms rest_MB \
   standby_cpu% listen_MB stop_MB ready_ms capture_ms final_max_ms final_mean_ms
 for build in "${builds[@]}"; do
+  warm_up "$build"
   for count in 0 "$conversations"; do
     measure "$build" "$build" "$count"
   done
