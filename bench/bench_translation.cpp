@@ -1,4 +1,5 @@
 #include "../Tests/Support/LoopbackHttpServer.h"
+#include "Platform/Core/FreedMemory.h"
 #include "Platform/Translation/DictionaryTranslationEngine.h"
 #include "Platform/Translation/GlossDictionary.h"
 #include "Platform/Translation/TranslationServerEngine.h"
@@ -45,16 +46,18 @@ const QStringList sentences = {
 
 } // namespace
 
-// Reading the built gloss file into memory; the counter is the resident memory
-// it adds.
+// Reading the built gloss file into memory; the counter is the resident memory it adds once the
+// reading's scratch is freed and handed back, as a conversation that loads it keeps it.
 static void BM_GlossLoad(benchmark::State &state)
 {
     const QString path = glossPath(state);
     if (path.isEmpty())
         return;
     // Memory of the first load, kept alive, before freed pages can be reused.
+    FreedMemory::release();
     const double before = residentBytes();
     const auto first = GlossDictionary::load(path);
+    FreedMemory::release();
     const double added = residentBytes() - before;
     for (auto _ : state) {
         auto dictionary = GlossDictionary::load(path);

@@ -129,24 +129,47 @@ void appendWord(QString raw, QStringList &words, QStringList &shown)
 
 } // namespace
 
-GlossDictionary::GlossDictionary(QHash<QString, QList<Sense>> entries,
+namespace {
+
+GlossSenseTable tableOf(const QHash<QString, QList<GlossDictionary::Sense>> &entries)
+{
+    GlossSenseTable table;
+    table.reserve(entries.size());
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        for (const GlossDictionary::Sense &sense : *it)
+            table.add(it.key(), sense.chinese, sense.tags, sense.reviewed);
+    }
+    return table;
+}
+
+} // namespace
+
+GlossDictionary::GlossDictionary(const QHash<QString, QList<Sense>> &entries,
                                  std::shared_ptr<const EnglishLemmatizer> lemmatizer)
-    : m_entries(std::move(entries))
+    : GlossDictionary(tableOf(entries), std::move(lemmatizer))
+{
+}
+
+GlossDictionary::GlossDictionary(GlossSenseTable senses, std::shared_ptr<const EnglishLemmatizer> lemmatizer)
+    : m_senses(std::move(senses))
     , m_lemmatizer(lemmatizer ? std::move(lemmatizer) : std::make_shared<const EnglishLemmatizer>())
 {
     // Slotted phrasal verbs also stand for the phrase without the slot and with each possessive.
-    QHash<QString, QList<Sense>> derived;
-    for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
-        if (!it.key().contains(u' ') || it->isEmpty() || !it->front().reviewed)
-            continue;
-        for (const QString &key : PhrasalVerbs::expand(it.key(), it->front().chinese)) {
-            if (!m_entries.contains(key) && !derived.contains(key))
-                derived.insert(key, {it->front()});
+    QHash<QString, GlossSenseTable::Sense> derived;
+    m_senses.forEachKey([&](QStringView key) {
+        if (!key.contains(u' ') || !startsReviewed(key))
+            return;
+        const GlossSenseTable::Sense first = m_senses.senses(key).front();
+        for (const QString &expanded : PhrasalVerbs::expand(key.toString(), first.chinese.toString())) {
+            if (!m_senses.contains(expanded) && !derived.contains(expanded))
+                derived.insert(expanded, first);
         }
-    }
-    m_entries.insert(derived);
-    for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it)
-        m_longestPhrase = std::max(m_longestPhrase, static_cast<int>(it.key().count(u' ')) + 1);
+    });
+    for (auto it = derived.cbegin(); it != derived.cend(); ++it)
+        m_senses.add(it.key(), it->chinese, it->tags, it->reviewed);
+    m_senses.forEachKey([this](QStringView key) {
+        m_longestPhrase = std::max(m_longestPhrase, static_cast<int>(key.count(u' ')) + 1);
+    });
 }
 
 GlossDictionary::GlossDictionary(QHash<QString, QString> entries)
@@ -163,36 +186,37 @@ GlossDictionary::GlossDictionary(QHash<QString, QString> entries)
 
 namespace {
 
-// Adds the "english<TAB>chinese[<TAB>tags[<TAB>*]]" lines of `data` to `entries`.
-void readLines(const QByteArray &data, bool reviewed, QHash<QString, QList<GlossDictionary::Sense>> &entries)
+// Passes each "english<TAB>chinese[<TAB>tags[<TAB>*]]" line of `text` to `add` as (english,
+// chinese, tags, reviewed), views into `text`.
+template <typename Add>
+void readLines(QStringView text, bool reviewed, Add add)
 {
     qsizetype start = 0;
-    while (start < data.size()) {
-        qsizetype end = data.indexOf('\n', start);
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(u'\n', start);
         if (end < 0)
-            end = data.size();
-        const QByteArrayView line(data.constData() + start, end - start);
+            end = text.size();
+        const QStringView line = text.sliced(start, end - start);
         start = end + 1;
-        if (line.isEmpty() || line.front() == '#')
+        if (line.isEmpty() || line.front() == u'#')
             continue;
-        const qsizetype tab = line.indexOf('\t');
+        const qsizetype tab = line.indexOf(u'\t');
         if (tab <= 0)
             continue;
-        const QByteArrayView rest = line.sliced(tab + 1);
-        const qsizetype tagTab = rest.indexOf('\t');
-        GlossDictionary::Sense sense;
-        sense.chinese = QString::fromUtf8(tagTab < 0 ? rest : rest.first(tagTab)).trimmed();
+        const QStringView rest = line.sliced(tab + 1);
+        const qsizetype tagTab = rest.indexOf(u'\t');
+        const QStringView chinese = (tagTab < 0 ? rest : rest.first(tagTab)).trimmed();
+        QStringView tags;
+        bool isReviewed = reviewed;
         if (tagTab >= 0) {
-            QByteArrayView tags = rest.sliced(tagTab + 1);
-            const qsizetype markTab = tags.indexOf('\t');
-            sense.reviewed = reviewed || (markTab >= 0 && tags.sliced(markTab + 1).startsWith('*'));
+            tags = rest.sliced(tagTab + 1);
+            const qsizetype markTab = tags.indexOf(u'\t');
+            isReviewed = reviewed || (markTab >= 0 && tags.sliced(markTab + 1).startsWith(u'*'));
             if (markTab >= 0)
                 tags = tags.first(markTab);
-            sense.tags = QString::fromUtf8(tags).trimmed();
-        } else {
-            sense.reviewed = reviewed;
+            tags = tags.trimmed();
         }
-        entries[QString::fromUtf8(line.first(tab))].append(sense);
+        add(line.first(tab), chinese, tags, isReviewed);
     }
 }
 
@@ -205,22 +229,29 @@ std::shared_ptr<const GlossDictionary> GlossDictionary::load(const QString &path
         throw TranslationError(QStringLiteral("内置词典还没生成或无法读取（%1）。请运行 scripts/setup 生成。")
                                    .arg(path.isEmpty() ? QStringLiteral("未找到词典文件") : path));
     }
-    const QByteArray data = file.readAll();
-    QHash<QString, QList<Sense>> entries;
-    entries.reserve(data.count('\n') + 1);
-    readLines(data, false, entries);
-    if (entries.isEmpty())
+    const QString text = QString::fromUtf8(file.readAll());
+    GlossSenseTable senses;
+    senses.reserve(text.count(u'\n') + 1);
+    readLines(text, false, [&senses](QStringView english, QStringView chinese, QStringView tags, bool reviewed) {
+        senses.add(english, chinese, tags, reviewed);
+    });
+    if (senses.isEmpty())
         throw TranslationError(QStringLiteral("内置词典是空的（%1）。请重新运行 scripts/setup。").arg(path));
     const QString lemmas = QFileInfo(path).dir().filePath(QLatin1String(EnglishLemmatizer::fileName));
-    return std::make_shared<const GlossDictionary>(std::move(entries), EnglishLemmatizer::load(lemmas));
+    return std::shared_ptr<const GlossDictionary>(
+        new GlossDictionary(std::move(senses), EnglishLemmatizer::load(lemmas)));
 }
 
 QHash<QString, QList<GlossDictionary::Sense>> GlossDictionary::readSenses(const QString &path, bool reviewed)
 {
     QHash<QString, QList<Sense>> entries;
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        readLines(file.readAll(), reviewed, entries);
+    if (file.open(QIODevice::ReadOnly)) {
+        readLines(QString::fromUtf8(file.readAll()), reviewed,
+                  [&entries](QStringView english, QStringView chinese, QStringView tags, bool isReviewed) {
+                      entries[english.toString()].append(Sense{chinese.toString(), tags.toString(), isReviewed});
+                  });
+    }
     return entries;
 }
 
@@ -267,12 +298,9 @@ std::optional<GlossDictionary::Match> GlossDictionary::lookup(const QStringList 
             for (const Variant &variant : variants) {
                 if (variant.lemma != viaLemma)
                     continue;
-                const auto it = m_entries.constFind(variant.key);
-                if (it == m_entries.cend())
-                    continue;
-                for (const Sense &sense : *it) {
+                for (const GlossSenseTable::Sense sense : m_senses.senses(variant.key)) {
                     if (sense.reviewed == reviewed && fits(variant.needs, sense.tags))
-                        found.push_back({&sense, variant.inflection, variant.key});
+                        found.push_back({sense, variant.inflection, variant.key});
                 }
             }
             if (found.empty())
@@ -280,7 +308,7 @@ std::optional<GlossDictionary::Match> GlossDictionary::lookup(const QStringList 
             if (prefer != Prefer::any) {
                 const QChar wanted = prefer == Prefer::verb ? u'v' : u'n';
                 for (const Match &match : found) {
-                    if (match.sense->tags.contains(wanted))
+                    if (match.sense.tags.contains(wanted))
                         return match;
                 }
             }
@@ -290,15 +318,19 @@ std::optional<GlossDictionary::Match> GlossDictionary::lookup(const QStringList 
     return std::nullopt;
 }
 
+bool GlossDictionary::startsReviewed(QStringView key) const
+{
+    const GlossSenseTable::Senses senses = m_senses.senses(key);
+    return !senses.isEmpty() && senses.front().reviewed;
+}
+
 QString GlossDictionary::reviewedTags(const QString &word) const
 {
     QString tags;
     const auto collect = [&](const QString &key) {
-        if (const auto it = m_entries.constFind(key); it != m_entries.cend()) {
-            for (const Sense &sense : *it) {
-                if (sense.reviewed)
-                    tags += sense.tags.isEmpty() ? QStringLiteral("f") : sense.tags;
-            }
+        for (const GlossSenseTable::Sense sense : m_senses.senses(key)) {
+            if (sense.reviewed)
+                tags += sense.tags.isEmpty() ? QStringLiteral("f") : sense.tags;
         }
     };
     collect(word);
@@ -367,14 +399,11 @@ std::optional<std::pair<GlossToken, qsizetype>> GlossDictionary::separablePhrase
             inflections.append(lemma.inflection);
         }
     }
-    const auto known = [this](const QString &key) {
-        const auto it = m_entries.constFind(key);
-        return it != m_entries.cend() && !it->isEmpty() && it->front().reviewed;
-    };
+    const auto known = [this](const QString &key) { return startsReviewed(key); };
     const std::optional<PhrasalVerbs::Found> found = PhrasalVerbs::find(words, from, verbs, known);
     if (!found || found->end - from <= covered)
         return std::nullopt;
-    const Sense &sense = m_entries.constFind(found->key)->front();
+    const GlossSenseTable::Sense sense = m_senses.senses(found->key).front();
     const qsizetype objectLength = found->objectEnd - found->objectBegin;
     std::vector<GlossToken> object;
     glossRun(words.mid(found->objectBegin, objectLength), shown.mid(found->objectBegin, objectLength), object);
@@ -386,7 +415,7 @@ std::optional<std::pair<GlossToken, qsizetype>> GlossDictionary::separablePhrase
         }
     }
     const QString chinese = PhrasalVerbs::withObject(
-        sense.chinese, words.mid(found->objectBegin, objectLength).join(u' '), GlossGrammar::render(object));
+        sense.chinese.toString(), words.mid(found->objectBegin, objectLength).join(u' '), GlossGrammar::render(object));
     return std::pair{GlossToken{GlossToken::Kind::phrase, found->key, chinese, sense.tags, inflection}, found->end};
 }
 
@@ -436,8 +465,8 @@ void GlossDictionary::glossRun(const QStringList &words, const QStringList &show
             continue;
         }
         if (longest) {
-            tokens.push_back(GlossToken{GlossToken::Kind::phrase, longest->key, longest->sense->chinese,
-                                        longest->sense->tags, longest->inflection});
+            tokens.push_back(GlossToken{GlossToken::Kind::phrase, longest->key, longest->sense.chinese.toString(),
+                                        longest->sense.tags, longest->inflection});
             i += taken;
             continue;
         }

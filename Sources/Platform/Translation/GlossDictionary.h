@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Translation/EnglishLemmatizer.h"
+#include "Platform/Translation/GlossSenseTable.h"
 #include "Platform/Translation/GlossToken.h"
 
 #include <QHash>
@@ -33,7 +34,7 @@ public:
     static std::shared_ptr<const GlossDictionary> load(const QString &path);
     // Reads the everyday-sense table alone ("english<TAB>chinese<TAB>tags", every line reviewed).
     static QHash<QString, QList<Sense>> readSenses(const QString &path, bool reviewed);
-    GlossDictionary(QHash<QString, QList<Sense>> entries, std::shared_ptr<const EnglishLemmatizer> lemmatizer);
+    GlossDictionary(const QHash<QString, QList<Sense>> &entries, std::shared_ptr<const EnglishLemmatizer> lemmatizer);
     // One unreviewed, untagged sense per entry; tests use small ones.
     explicit GlossDictionary(QHash<QString, QString> entries);
 
@@ -41,7 +42,7 @@ public:
     // The pieces gloss() joins, before grammar.
     std::vector<GlossToken> tokens(const QString &english) const;
 
-    qsizetype size() const { return m_entries.size(); }
+    qsizetype size() const { return m_senses.size(); }
     int longestPhrase() const { return m_longestPhrase; }
 
     // The gloss beside an installed executable, else the one the setup script left in the source
@@ -51,7 +52,7 @@ public:
 private:
     enum class Prefer { any, verb, noun };
     struct Match {
-        const Sense *sense = nullptr;
+        GlossSenseTable::Sense sense;
         EnglishLemmatizer::Inflection inflection = EnglishLemmatizer::Inflection::none;
         QString key; // the entry: the phrase in the form found
     };
@@ -75,7 +76,11 @@ private:
     // grammar word ("the answer", "lives in") or only words of the everyday table ("good doctor").
     bool yieldsToWords(const QStringList &phrase) const;
 
-    QHash<QString, QList<Sense>> m_entries;
+    GlossDictionary(GlossSenseTable senses, std::shared_ptr<const EnglishLemmatizer> lemmatizer);
+    // Whether the first sense of `key` is a reviewed one.
+    bool startsReviewed(QStringView key) const;
+
+    GlossSenseTable m_senses;
     std::shared_ptr<const EnglishLemmatizer> m_lemmatizer;
     int m_longestPhrase = 1;
 };
