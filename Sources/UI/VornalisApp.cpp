@@ -93,7 +93,7 @@ VornalisApp::~VornalisApp()
 
 int VornalisApp::run(int argc, char *argv[])
 {
-    FreedMemory::configureHeap();
+    FreedMemory::limitArenas();
     X11PlatformChoice::apply();
     QApplication application(argc, argv);
     QApplication::setApplicationName(AppIdentity::name());

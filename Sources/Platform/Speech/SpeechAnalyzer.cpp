@@ -1,5 +1,6 @@
 #include "Platform/Speech/SpeechAnalyzer.h"
 
+#include "Platform/Core/LargeHeapSteps.h"
 #include "Platform/Core/MainThread.h"
 #include "Platform/Speech/SpeechError.h"
 
@@ -64,6 +65,7 @@ QCoro::Task<> SpeechAnalyzer::start(std::shared_ptr<AnalyzerInputStream> input)
     // named outside the co_await: a temporary there can be destroyed twice by some compilers.
     const auto load = [engine, locale, partial, stream] {
         Loaded result;
+        const LargeHeapSteps steps; // the other channel's recogniser may be loading beside this one
         try {
             result.decoder = engine->createDecoder(locale, partial, stream);
         } catch (const SpeechError &error) {
