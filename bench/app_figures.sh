@@ -264,14 +264,16 @@ measure() { # build label count
 
   # Speech on both channels wakes the conversation; the figure is taken while it listens.
   # Each sentence's end counts from when its player's stream opened: a player takes a while to start.
+  # Players keep 100 ms queued: with less, one that waits for the processor runs dry, and the rest
+  # of its sentences sound later than the figures count.
   local launched streams="$work/streams-$RANDOM"
   watch_streams "$streams" 2
   local watcher=$!
   sleep 0.5
   launched=$(clock_ms)
-  paplay --latency-msec=10 --device=vornalis_mic_in "$work/mic.wav" &
+  paplay --latency-msec=100 --device=vornalis_mic_in "$work/mic.wav" &
   local player=$!
-  paplay --latency-msec=10 --device=vornalis_out "$work/system.wav" &
+  paplay --latency-msec=100 --device=vornalis_out "$work/system.wav" &
   local other=$!
   sleep 1
   { pactl list short sinks | sed 's/^/sink /'; pactl list short sink-inputs | sed 's/^/input /'; } >"$streams.list"
