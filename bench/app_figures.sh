@@ -3,9 +3,10 @@
 # history list, resident memory at rest, while both channels listen, and after a conversation has
 # stopped, the share of a core used in standby, the time from the start command to both recognisers
 # decoding (the median of several starts of one launch) and to both captures running, and the delay
-# from the end of each spoken sentence to its final line (max and mean). Each figure is taken with
-# an empty history and with a long one (1,000 conversations of 200 lines), after a first launch of
-# the build that makes what it keeps between launches.
+# from the end of each spoken sentence to its final line (max and mean), beside the recogniser's own
+# delay on the same audio and what the application adds to it. Each figure is taken with an empty
+# history and with a long one (1,000 conversations of 200 lines), after a first launch of the build
+# that makes what it keeps between launches.
 #
 #   bash bench/app_figures.sh [BUILD_DIR...]     (default: build)
 #
@@ -101,11 +102,14 @@ log_ms() { # pattern log [nth]
     awk '{ printf "%d", (($1 * 60 + $2) * 60 + $3) * 1000 + $4 }'
 }
 clock_ms() { date +'%H %M %S %N' | awk '{ printf "%d", (($1 * 60 + $2) * 60 + $3) * 1000 + $4 / 1000000 }'; }
-# End of each sentence to the first final line of its channel after it: "max mean" in ms.
-final_delays() { # log played_at_ms
-  python3 - "$1" "$2" "$work" <<'PY'
+# End of each sentence to the first final line of its channel after it: "max mean" in ms. Each
+# sentence's delay goes to log.sentences ("file sentence_number ms" a line).
+final_delays() { # log mic_started_ms system_started_ms
+  python3 - "$1" "$2" "$3" "$work" <<'PY'
 import re, sys
-log, played, work = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+log, work = sys.argv[1], sys.argv[4]
+each = open(log + ".sentences", "w")
+played = {"mic.wav": float(sys.argv[2]), "system.wav": float(sys.argv[3])}
 stamp = re.compile(r"^\[(\d+):(\d+):(\d+)\.(\d+)\] 定稿 (\S+)")
 finals = {}
 for line in open(log, encoding="utf-8", errors="replace"):
@@ -115,13 +119,68 @@ for line in open(log, encoding="utf-8", errors="replace"):
         finals.setdefault(channel, []).append(((int(h) * 60 + int(mi)) * 60 + int(s)) * 1000 + int(ms))
 delays = []
 for channel, wav in (("我", "mic.wav"), ("电脑", "system.wav")):
-    for end in open(f"{work}/{wav}.ends"):
-        at = played + float(end) * 1000
+    for number, end in enumerate(open(f"{work}/{wav}.ends"), 1):
+        at = played[wav] + float(end) * 1000
         later = [f for f in finals.get(channel, []) if f > at]
         if later:
             delays.append(min(later) - at)
+            print(wav, number, f"{delays[-1]:.1f}", file=each)
 print(f"{max(delays):.0f} {sum(delays) / len(delays):.0f}" if delays else "- -")
 PY
+}
+
+# Stamps each playback stream the sound server opens ("ms_since_midnight index" a line) into $1
+# until $2 have opened: when a player really starts, which is later than when it was launched.
+watch_streams() { # out count
+  timeout 60 python3 - "$1" "$2" <<'PY' &
+import datetime, subprocess, sys
+out, count = open(sys.argv[1], "w"), int(sys.argv[2])
+events = subprocess.Popen(["pactl", "subscribe"], stdout=subprocess.PIPE, text=True)
+for line in events.stdout:
+    if "'new' on sink-input" in line:
+        now = datetime.datetime.now()
+        at = ((now.hour * 60 + now.minute) * 60 + now.second) * 1000 + now.microsecond / 1000
+        print(f"{at:.1f} {line.split('#')[1].strip()}", file=out, flush=True)
+        count -= 1
+        if count == 0:
+            break
+events.kill()
+PY
+}
+
+# When the stream playing into device $3 started, from watch_streams' stamps ($1) and the
+# streams and devices listed while they played ($2).
+stream_start() { # stamps listing device
+  python3 - "$@" <<'PY'
+import sys
+stamps, listing, device = sys.argv[1:]
+sinks, inputs = {}, {}
+for line in open(listing):
+    kind, index, where = line.split()[:3]
+    (sinks if kind == "sink" else inputs)[index] = where
+sink = next(index for index, name in sinks.items() if name == device)
+print(next(at for at, index in (line.split() for line in open(stamps)) if inputs.get(index) == sink))
+PY
+}
+
+# The recogniser's own delay from each sentence's end to its final result on the same audio,
+# decoded as capture delivers it (bench_end_of_speech), and what the application adds to it, sentence
+# by sentence (final_delays' log.sentences): "max mean added_max added_mean" in ms.
+decoder_delays() { # build sentences
+  [[ -x "$1/bench/bench_end_of_speech" ]] || { echo "- - - -"; return; }
+  LD_LIBRARY_PATH="$PWD/$1/Sources${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" "$1/bench/bench_end_of_speech" \
+    --benchmark_format=json "$work/mic.wav" "$work/system.wav" 2>/dev/null | python3 -c '
+import json, sys
+rows = {row["name"].split("/")[1]: row for row in json.load(sys.stdin)["benchmarks"]}
+added = []
+for line in open(sys.argv[1]):
+    wav, number, app = line.split()
+    own = rows[wav].get(f"sentence_{number}_ms")
+    if own is not None:
+        added.append(float(app) - own)
+figures = [rows["all"]["max_ms"], rows["all"]["mean_ms"]]
+figures += [max(added), sum(added) / len(added)] if added else []
+print(" ".join(f"{figure:.0f}" for figure in figures), "- -" if not added else "")' "$2"
 }
 
 # Waits until the log has at least $3 (default 1) lines matching $1; at most $4 seconds.
@@ -204,16 +263,30 @@ measure() { # build label count
   cpu=$(awk -v c=$((c1 - c0)) -v t=$((t1 - t0)) -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.1f", 100 * c / hz / (t / 1000) }')
 
   # Speech on both channels wakes the conversation; the figure is taken while it listens.
-  local played
-  played=$(clock_ms)
-  paplay --latency-msec=10 --device=vornalis_mic_in "$work/mic.wav" &
+  # Each sentence's end counts from when its player's stream opened: a player takes a while to start.
+  # Players keep 100 ms queued: with less, one that waits for the processor runs dry, and the rest
+  # of its sentences sound later than the figures count.
+  local launched streams="$work/streams-$RANDOM"
+  watch_streams "$streams" 2
+  local watcher=$!
+  sleep 0.5
+  launched=$(clock_ms)
+  paplay --latency-msec=100 --device=vornalis_mic_in "$work/mic.wav" &
   local player=$!
-  paplay --latency-msec=10 --device=vornalis_out "$work/system.wav"
-  wait "$player"
+  paplay --latency-msec=100 --device=vornalis_out "$work/system.wav" &
+  local other=$!
+  sleep 1
+  { pactl list short sinks | sed 's/^/sink /'; pactl list short sink-inputs | sed 's/^/input /'; } >"$streams.list"
+  wait "$player" "$other"
+  wait "$watcher" || true
   listening=$(rss_mb "$pid")
   sleep 3
-  local delays
-  delays=$(final_delays "$log" "$played")
+  local delays mic_started system_started
+  mic_started=$(stream_start "$streams" "$streams.list" vornalis_mic_in)
+  system_started=$(stream_start "$streams" "$streams.list" vornalis_out)
+  delays=$(final_delays "$log" "$mic_started" "$system_started")
+  local start_lag
+  start_lag=$(awk -v a="$mic_started" -v b="$system_started" -v l="$launched" 'BEGIN { printf "%.0f", (a + b) / 2 - l }')
   post "$pid" stop
   # The after-conversation work ends with speaker labelling on each channel.
   wait_log '说话人分离' "$log" 2 120 || true
@@ -238,12 +311,17 @@ measure() { # build label count
   ready=$(printf '%s\n' "${readies[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
   kill "$pid"
   wait "$pid" 2>/dev/null || true
-  printf '%-26s %-13s %9s %9s %8s %11s %10s %9s %9s %10s %13s %14s\n' "$label" "$count" "$window" "$listed" \
-    "$rest" "$cpu" "$listening" "$stopped" "$ready" "$capturing" $delays
+  # The same audio through the recogniser alone, once the application has gone.
+  local own
+  own=$(decoder_delays "$build" "$log.sentences")
+  # shellcheck disable=SC2086 # each holds several columns
+  printf '%-26s %-13s %9s %9s %8s %11s %10s %9s %9s %10s %13s %14s %14s %15s %12s %13s %15s\n' "$label" "$count" \
+    "$window" "$listed" "$rest" "$cpu" "$listening" "$stopped" "$ready" "$capturing" $delays $own "$start_lag"
 }
 
-printf '%-26s %-13s %9s %9s %8s %11s %10s %9s %9s %10s %13s %14s\n' build conversations window_ms list_ms rest_MB \
-  standby_cpu% listen_MB stop_MB ready_ms capture_ms final_max_ms final_mean_ms
+printf '%-26s %-13s %9s %9s %8s %11s %10s %9s %9s %10s %13s %14s %14s %15s %12s %13s %15s\n' build conversations \
+  window_ms list_ms rest_MB standby_cpu% listen_MB stop_MB ready_ms capture_ms final_max_ms final_mean_ms \
+  decoder_max_ms decoder_mean_ms added_max_ms added_mean_ms player_start_ms
 for build in "${builds[@]}"; do
   warm_up "$build"
   for count in 0 "$conversations"; do

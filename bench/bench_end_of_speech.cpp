@@ -1,0 +1,217 @@
+// The recogniser's own delay from the end of each spoken sentence to its final result, on the
+// audio the live figures play (bench/app_figures.sh), so that what the application adds on top
+// can be told apart:
+//
+//   bench_end_of_speech [benchmark flags] FILE.wav...
+//
+// Each FILE.wav comes with FILE.wav.ends: where each sentence ends, in seconds, one a line. The
+// audio goes through the application's decoder (its engine, settings and trimmed dictionary) as
+// capture delivers it: 960-frame pieces converted to the decoder's format by the application's
+// converter, each arriving when it would have been heard. A result is ready once the piece that
+// gave it has arrived and been decoded, after any pieces still waiting before it. A sentence's
+// delay runs from its end to the first final result after it. Rows: one per file, with each
+// sentence's delay, then "all".
+
+#include "Audio/MicrophoneCapture.h"
+#include "Platform/Audio/AudioConverter.h"
+#include "Platform/Audio/AudioFileReader.h"
+#include "Platform/Speech/PocketsphinxEngine.h"
+#include "Platform/Speech/SpeechError.h"
+#include "Platform/Speech/SpeechTranscriber.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <numeric>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr int kPieceFrames = MicrophoneCapture::framesPerBuffer;
+
+struct Delays {
+    std::vector<std::optional<double>> seconds; // per sentence; nothing when no final came after its end
+    QString error;
+};
+
+std::vector<double> sentenceEnds(const QString &wav)
+{
+    QFile file(wav + QStringLiteral(".ends"));
+    std::vector<double> ends;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return ends;
+    while (!file.atEnd()) {
+        bool ok = false;
+        const double end = QString::fromUtf8(file.readLine()).trimmed().toDouble(&ok);
+        if (ok)
+            ends.push_back(end);
+    }
+    return ends;
+}
+
+// When each final result of `wav` is ready, in seconds of the audio's own time.
+std::optional<std::vector<double>> finalTimes(const QString &wav, PocketsphinxEngine &engine, QString &error)
+{
+    const auto reader = AudioFileReader::open(wav, &error);
+    if (!reader)
+        return std::nullopt;
+    const QString locale = QStringLiteral("en-US");
+    // The live transcriber's settings: partial results on.
+    const SpeechTranscriber module(locale, SpeechTranscriber::Preset::progressiveTranscription);
+    const auto format = engine.bestAvailableAudioFormat(locale);
+    if (!format) {
+        error = PocketsphinxEngine::missingModelMessage(locale);
+        return std::nullopt;
+    }
+    std::unique_ptr<SpeechDecoder> decoder;
+    try {
+        decoder = engine.createDecoder(locale, module.reportsVolatileResults(), module.stream());
+    } catch (const SpeechError &failure) {
+        error = failure.message();
+        return std::nullopt;
+    }
+    const auto converter = AudioConverter::create(reader->processingFormat(), *format);
+    if (!converter) {
+        error = QStringLiteral("no conversion to the decoder's format");
+        return std::nullopt;
+    }
+
+    std::vector<double> times;
+    PcmBuffer piece(reader->processingFormat(), kPieceFrames);
+    double heard = 0.0; // audio time at the end of the pieces read so far
+    double free = 0.0;  // when the decoder is done with the pieces before this one
+    while (reader->read(piece) && piece.frameLength() > 0) {
+        heard += piece.seconds();
+        const double capacity = format->sampleRate / piece.format().sampleRate * piece.frameLength() + 1024;
+        PcmBuffer converted(*format, static_cast<int>(capacity));
+        if (!converter->convert(piece, converted)) {
+            error = QStringLiteral("conversion failed");
+            return std::nullopt;
+        }
+        QElapsedTimer spent;
+        spent.start();
+        std::vector<SpeechResult> results;
+        try {
+            results = decoder->process(converted);
+        } catch (const SpeechError &failure) {
+            error = failure.message();
+            return std::nullopt;
+        }
+        free = std::max(free, heard) + static_cast<double>(spent.nsecsElapsed()) / 1e9;
+        for (const SpeechResult &result : results) {
+            if (result.isFinal)
+                times.push_back(free);
+        }
+    }
+    return times;
+}
+
+Delays measure(const QString &wav, PocketsphinxEngine &engine)
+{
+    Delays delays;
+    const std::vector<double> ends = sentenceEnds(wav);
+    if (ends.empty()) {
+        delays.error = QStringLiteral("no sentence ends in ") + wav + QStringLiteral(".ends");
+        return delays;
+    }
+    const auto finals = finalTimes(wav, engine, delays.error);
+    if (!finals)
+        return delays;
+    for (const double end : ends) {
+        const auto later = std::upper_bound(finals->begin(), finals->end(), end);
+        delays.seconds.push_back(later != finals->end() ? std::optional(*later - end) : std::nullopt);
+    }
+    return delays;
+}
+
+struct Files {
+    QStringList wavs;
+    QTemporaryDir dictionaries;
+    std::map<QString, Delays> measured;
+};
+
+Files &files()
+{
+    static Files all;
+    return all;
+}
+
+const Delays &measured(const QString &wav)
+{
+    Files &all = files();
+    if (const auto it = all.measured.find(wav); it != all.measured.end())
+        return it->second;
+    // The application's engine without its stored cepstral means: a first conversation.
+    PocketsphinxEngine engine({}, {}, [&all] { return all.dictionaries.path(); });
+    return all.measured[wav] = measure(wav, engine);
+}
+
+// A file's row also gives each sentence's delay, in the order of its ends file.
+void report(benchmark::State &state, const std::vector<std::optional<double>> &perSentence, bool eachSentence)
+{
+    std::vector<double> delays;
+    for (std::size_t i = 0; i < perSentence.size(); ++i) {
+        if (!perSentence[i])
+            continue;
+        delays.push_back(1000.0 * *perSentence[i]);
+        if (eachSentence)
+            state.counters["sentence_" + std::to_string(i + 1) + "_ms"] = delays.back();
+    }
+    state.counters["sentences"] = static_cast<double>(perSentence.size());
+    state.counters["finals"] = static_cast<double>(delays.size());
+    state.counters["max_ms"] = delays.empty() ? 0.0 : *std::max_element(delays.begin(), delays.end());
+    state.counters["mean_ms"] =
+        delays.empty() ? 0.0 : std::accumulate(delays.begin(), delays.end(), 0.0) / static_cast<double>(delays.size());
+}
+
+void BM_EndOfSpeech(benchmark::State &state, const QStringList &wavs)
+{
+    for (auto _ : state) {
+        // A file's row decodes it; the row of all of them reuses those figures.
+        std::vector<std::optional<double>> delays;
+        for (const QString &wav : wavs) {
+            const Delays &one = measured(wav);
+            if (!one.error.isEmpty()) {
+                state.SkipWithError(one.error.toStdString().c_str());
+                return;
+            }
+            delays.insert(delays.end(), one.seconds.begin(), one.seconds.end());
+        }
+        report(state, delays, wavs.size() == 1);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    // What Google Benchmark did not take are the files.
+    QStringList &wavs = files().wavs;
+    for (int i = 1; i < argc; ++i)
+        wavs.append(QString::fromLocal8Bit(argv[i]));
+    if (wavs.isEmpty()) {
+        fprintf(stderr, "usage: %s [benchmark flags] FILE.wav... (each with FILE.wav.ends)\n", argv[0]);
+        return 2;
+    }
+    for (const QString &wav : wavs) {
+        const std::string name = "BM_EndOfSpeech/" + QFileInfo(wav).fileName().toStdString();
+        benchmark::RegisterBenchmark(name.c_str(), BM_EndOfSpeech, QStringList{wav})
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("BM_EndOfSpeech/all", BM_EndOfSpeech, wavs)->Iterations(1);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
