@@ -134,10 +134,7 @@ int VornalisApp::run(int argc, char *argv[])
     });
     app.openMainWindow();
     // The first conversation after an install must not wait for the recogniser's dictionary.
-    (void)QtConcurrent::run([locale = settings.sourceLocaleID()] {
-        SpeechEngine::shared().prepare(locale);
-        FreedMemory::release(); // the language model it read to do so
-    });
+    (void)QtConcurrent::run([locale = settings.sourceLocaleID()] { SpeechEngine::shared().prepare(locale); });
     const int status = QApplication::exec();
     // A conversation that could not end in time may leave recognisers decoding: they stop
     // before the static objects they use are destroyed.

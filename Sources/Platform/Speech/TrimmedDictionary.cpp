@@ -3,6 +3,7 @@
 #include "Platform/Core/AppIdentity.h"
 #include "Platform/Core/DataRoot.h"
 #include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Core/FreedMemory.h"
 
 #include <pocketsphinx.h>
 #include <sphinxbase/err.h>
@@ -105,7 +106,12 @@ QString TrimmedDictionary::forModel(const SpeechModel &model, const QString &fol
     QString path = QDir(folder).filePath(copyName(model));
     if (QFileInfo::exists(path))
         return path;
-    if (!QDir().mkpath(folder) || !writeTrimmed(model, path)) {
+    const bool written = QDir().mkpath(folder) && writeTrimmed(model, path);
+    // The language model read to trim it is gone: its pages go back to the system. (A copy made
+    // before costs nothing, so nothing is handed back then: trimming the heap would hold up the
+    // threads reading the history at launch.)
+    FreedMemory::release();
+    if (!written) {
         DiagnosticsLog::shared().log(QStringLiteral("⚠️ 无法精简识别词典，使用完整词典: ") + model.dictionary);
         return model.dictionary;
     }
