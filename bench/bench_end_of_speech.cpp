@@ -91,8 +91,7 @@ std::optional<std::vector<double>> finalTimes(const QString &wav, PocketsphinxEn
     double free = 0.0;  // when the decoder is done with the pieces before this one
     while (reader->read(piece) && piece.frameLength() > 0) {
         heard += piece.seconds();
-        const double capacity = format->sampleRate / piece.format().sampleRate * piece.frameLength() + 1024;
-        PcmBuffer converted(*format, static_cast<int>(capacity));
+        PcmBuffer converted(*format, converter->outputCapacity(piece.frameLength()).value_or(0));
         if (!converter->convert(piece, converted)) {
             error = QStringLiteral("conversion failed");
             return std::nullopt;

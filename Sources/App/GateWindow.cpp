@@ -2,8 +2,6 @@
 
 #include "Platform/Audio/AudioConverter.h"
 
-#include <cmath>
-
 void GateWindow::add(std::shared_ptr<const PcmBuffer> buffer)
 {
     // One window, one format: a change of format starts it afresh.
@@ -43,8 +41,10 @@ std::vector<float> GateWindow::take()
         auto converter = AudioConverter::create(input.format(), AudioFormat::float32(sampleRate, 1));
         if (!converter)
             return {};
-        const int capacity = static_cast<int>(std::ceil(input.frameLength() * sampleRate / rate)) + 64;
-        PcmBuffer output(converter->outputFormat(), capacity);
+        const std::optional<int> capacity = converter->outputCapacity(input.frameLength());
+        if (!capacity)
+            return {};
+        PcmBuffer output(converter->outputFormat(), *capacity);
         if (!converter->convert(input, output))
             return {};
         window = output.monoFloatSamples();

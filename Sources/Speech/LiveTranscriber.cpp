@@ -11,7 +11,6 @@
 #include <QStringList>
 
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -248,12 +247,12 @@ std::optional<PcmBuffer> LiveTranscriber::convert(PcmBuffer &&buffer, const Audi
         return std::nullopt;
 
     // 4. Room for the resampled frames plus what the filter may still hold.
-    const double capacity = format.sampleRate / input.sampleRate * buffer.frameLength() + 1024;
-    if (!std::isfinite(capacity) || capacity < 0 || capacity > std::numeric_limits<int>::max())
+    const std::optional<int> capacity = m_converter->outputCapacity(buffer.frameLength());
+    if (!capacity)
         return std::nullopt;
 
     // 5.
-    PcmBuffer output(format, static_cast<int>(static_cast<quint32>(capacity)));
+    PcmBuffer output(format, *capacity);
     if (!output.isValid())
         return std::nullopt;
 

@@ -94,8 +94,10 @@ std::optional<PcmBuffer> ReconcilerTranscription::convert(const PcmBuffer &buffe
 {
     if (!converter || !format)
         return std::nullopt;
-    const double capacity = format->sampleRate / buffer.format().sampleRate * buffer.frameLength() + 1024;
-    PcmBuffer output(*format, static_cast<int>(capacity));
+    const std::optional<int> capacity = converter->outputCapacity(buffer.frameLength());
+    if (!capacity)
+        return std::nullopt;
+    PcmBuffer output(*format, *capacity);
     if (!output.isValid())
         return std::nullopt;
     if (!converter->convert(buffer, output))

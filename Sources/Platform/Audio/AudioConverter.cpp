@@ -7,6 +7,7 @@ extern "C" {
 }
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -92,4 +93,12 @@ bool AudioConverter::convert(const PcmBuffer &input, PcmBuffer &output)
     }
     output.setFrameLength(produced);
     return true;
+}
+
+std::optional<int> AudioConverter::outputCapacity(qint64 inputFrames) const
+{
+    const double capacity = m_output.sampleRate / m_input.sampleRate * static_cast<double>(inputFrames) + 1024;
+    if (!std::isfinite(capacity) || capacity < 0 || capacity > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(capacity);
 }

@@ -4,6 +4,7 @@
 #include "Platform/Audio/PcmBuffer.h"
 
 #include <memory>
+#include <optional>
 
 struct SwrContext;
 
@@ -22,6 +23,9 @@ public:
     const AudioFormat &inputFormat() const { return m_input; }
     const AudioFormat &outputFormat() const { return m_output; }
 
+    // The frames an output buffer needs for `inputFrames` of input: the resampled frames plus what
+    // the filter may still hold. Nothing when that is no buffer size.
+    std::optional<int> outputCapacity(qint64 inputFrames) const;
     // Converts the valid frames of `input` into `output` (of the output format), up to its
     // capacity, and sets its frame length to what came out. False on an error or a format mismatch.
     bool convert(const PcmBuffer &input, PcmBuffer &output);
