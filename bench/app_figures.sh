@@ -208,16 +208,23 @@ cache_of() { # build
   echo "$work/cache-${1//\//-}"
 }
 
-# The first launch of a build makes its cache; it is not measured.
-warm_up() { # build
-  local build=$1 home="$work/home-warm-$RANDOM" pid
+# Starts a build with its own folders under `home` (made here) and its log in `log`; its process
+# is the last of pids.
+launch() { # build home log
+  local build=$1 home=$2
   mkdir -p "$home/home" "$home/data" "$home/config" "$home/runtime" "$(cache_of "$build")"
   chmod 0700 "$home/runtime"
   HOME="$home/home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$(cache_of "$build")" \
     XDG_RUNTIME_DIR="$home/runtime" LD_LIBRARY_PATH="$PWD/$build/Sources${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
-    "$build/Sources/vornalis-dev" 2>/dev/null &
-  pid=$!
-  pids+=("$pid")
+    "$build/Sources/vornalis-dev" 2>"$3" &
+  pids+=("$!")
+}
+
+# The first launch of a build makes its cache; it is not measured.
+warm_up() { # build
+  local build=$1 pid
+  launch "$build" "$work/home-warm-$RANDOM" /dev/null
+  pid=${pids[-1]}
   until xdotool search --onlyvisible --name '闻澜' >/dev/null 2>&1; do sleep 0.05; done
   sleep 5
   kill "$pid"
@@ -227,17 +234,12 @@ warm_up() { # build
 # One launch and conversation of one build with one history; prints a table row.
 measure() { # build label count
   local build=$1 label=$2 count=$3 home="$work/home-$RANDOM"
-  mkdir -p "$home/home" "$home/data" "$home/config" "$home/runtime"
-  chmod 0700 "$home/runtime"
   ((count == 0)) || make_history "$home/data" "$count"
   local log="$home/log.txt"
   local begin window listed pid
   begin=$(now_ms)
-  HOME="$home/home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$(cache_of "$build")" \
-    XDG_RUNTIME_DIR="$home/runtime" LD_LIBRARY_PATH="$PWD/$build/Sources${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
-    "$build/Sources/vornalis-dev" 2>"$log" &
-  pid=$!
-  pids+=("$pid")
+  launch "$build" "$home" "$log"
+  pid=${pids[-1]}
   until xdotool search --onlyvisible --name '闻澜' >/dev/null 2>&1; do sleep 0.005; done
   window=$(($(now_ms) - begin))
   wait_log "历史加载: $count 个会话" "$log" 1 120
