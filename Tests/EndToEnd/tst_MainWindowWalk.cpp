@@ -106,9 +106,8 @@ private slots:
         const QString exported = app.root() + QStringLiteral("/walk-export.md");
         const int exportX = detail.width() - 14 - 16 - 10 - 18;
         const QStringList shown = app.shownWindows();
-        QVERIFY(app.xdotool(
-            {"mousemove", "--window", id, QString::number(exportX), QString::number(pill.center().y()), "click", "1"}));
-        const QString menu = app.waitForNewWindow(shown);
+        QVERIFY(app.click(id, QPoint(exportX, pill.center().y())));
+        const QString menu = app.waitForMenu(shown, 3);
         QVERIFY2(!menu.isEmpty(), "the export menu did not open");
         QVERIFY(app.xdotool({"key", "Down", "Return"}));
         const std::optional<QString> dialog = app.xdotool({"search", "--sync", "--onlyvisible", "--name", "^导出$"});

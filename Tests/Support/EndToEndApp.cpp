@@ -371,13 +371,27 @@ QStringList EndToEndApp::shownWindows()
     return found ? found->split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
 }
 
-QString EndToEndApp::waitForNewWindow(const QStringList &before, int timeoutMs)
+QString EndToEndApp::waitForMenu(const QStringList &before, int entries, int timeoutMs)
 {
+    // The pointer is still where it clicked, on the screen's own coordinates (a window manager's
+    // frame moves a window's origin, not a menu's).
+    QPoint clicked;
+    const std::optional<QString> pointer = xdotool({"getmouselocation", "--shell"});
+    for (const QString &line : pointer.value_or(QString()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QStringLiteral("X=")))
+            clicked.setX(line.mid(2).toInt());
+        else if (line.startsWith(QStringLiteral("Y=")))
+            clicked.setY(line.mid(2).toInt());
+    }
     QDeadlineTimer deadline(timeoutMs);
     do {
-        for (const QString &window : shownWindows()) {
-            if (!before.contains(window))
-                return window;
+        for (const QString &shown : shownWindows()) {
+            if (before.contains(shown))
+                continue;
+            const QRect menu = windowGeometry(shown);
+            const bool below = menu.top() >= clicked.y() && menu.top() <= clicked.y() + 60;
+            if (below && menu.left() <= clicked.x() && clicked.x() <= menu.right() && menu.height() >= entries * 18)
+                return shown;
         }
         QTest::qWait(100);
     } while (!deadline.hasExpired());

@@ -101,9 +101,11 @@ public:
     QImage snapshotWhen(const QString &name, const std::function<bool(const QImage &)> &ready, int timeoutMs = 60000);
     // Windows of the application shown now (popup menus too), as xdotool names them.
     QStringList shownWindows();
-    // Waits until a window of the application is shown that is not in `before`; its name, or
-    // empty when none came in time.
-    QString waitForNewWindow(const QStringList &before, int timeoutMs = 60000);
+    // Waits until the menu that the last click opened is shown: a window not in `before` that
+    // hangs from the pointer and is tall enough for `entries` entries. Its name, or empty when none
+    // came in time. Another window that opens meanwhile (a tooltip) does not count: keys sent
+    // before the menu is up go to the window below it.
+    QString waitForMenu(const QStringList &before, int entries, int timeoutMs = 60000);
 
     // Ends the application as the desktop does, with SIGTERM; true when it then exits on its own
     // with status 0 (a crash while quitting fails).

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPalette>
+#include <QSaveFile>
 #include <QStringList>
 #include <QStyle>
 #include <QWidget>
@@ -50,7 +51,11 @@ inline QString shoot(QWidget &widget, const QString &name, bool dark)
     QCoreApplication::processEvents();
     QString path =
         folder() + QLatin1Char('/') + name + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"));
-    widget.grab().save(path);
+    // Written aside and renamed: a picture being read (by its test, or a second run of the same
+    // build) is never half written.
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && widget.grab().save(&file, "PNG"))
+        file.commit();
     return path;
 }
 

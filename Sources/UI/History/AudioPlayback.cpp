@@ -47,8 +47,12 @@ void AudioPlayback::switchTo(const QString &channel)
                 applySeek(*pending);
         });
         connect(player, &AudioPlayer::finished, this, [this, player] {
-            if (player == m_player.get())
-                setPlaying(false);
+            if (player != m_player.get())
+                return;
+            // The bar shows the end at once, not a tick later.
+            if (!m_scrubbing)
+                setProgress(player->position());
+            setPlaying(false);
         });
         // A recording that turns out unplayable leaves no player, as one that cannot be opened.
         connect(player, &AudioPlayer::failed, this, [this, player] {

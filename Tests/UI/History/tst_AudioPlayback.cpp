@@ -138,6 +138,8 @@ private slots:
         QVERIFY(rig.playback.isPlaying());
         rig.current()->reachEnd();
         QVERIFY(!rig.playback.isPlaying());
+        // The end shows as soon as the player says so.
+        QCOMPARE(rig.playback.progress(), 60.0);
         QVERIFY(rig.playback.tickerRunning());
         rig.playback.tick();
         QCOMPARE(rig.playback.progress(), 60.0);

@@ -120,7 +120,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(playback.duration() > 3.0, true, 10000);
         // The line, then the silence after it, to the end of the recording.
         QTRY_VERIFY_WITH_TIMEOUT(!playback.isPlaying(), 15000);
-        QVERIFY(playback.progress() >= 1.9);
+        // A player that failed is dropped; one that finished shows the end.
+        QVERIFY2(playback.player(), "the player failed");
+        QVERIFY2(playback.progress() >= 1.9, qPrintable(QString::number(playback.progress())));
         QTest::qWait(600);
         const QList<double> levels = monitor.stop();
         QVERIFY2(levels.size() > 100, qPrintable(QString::number(levels.size())));
