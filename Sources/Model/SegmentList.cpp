@@ -75,6 +75,29 @@ Segment SegmentList::segment(qsizetype index) const
     };
 }
 
+SegmentList::LineView SegmentList::view(qsizetype index) const
+{
+    const Line &line = d->lines.at(index);
+    const QStringView wide(d->wide);
+    LineView view;
+    if ((line.flags & latin1English) != 0)
+        view.latin1English = QLatin1StringView(QByteArrayView(d->latin1).sliced(line.englishAt, line.englishSize));
+    else
+        view.wideEnglish = wide.sliced(line.englishAt, line.englishSize);
+    if ((line.flags & hasChinese) != 0)
+        view.chinese = wide.sliced(line.chineseAt, line.chineseSize);
+    if (line.speaker != 0)
+        view.speaker = QStringView(d->strings.at(line.speaker - 1));
+    if (line.language != 0)
+        view.language = QStringView(d->strings.at(line.language - 1));
+    if (line.origin != 0)
+        view.origin = static_cast<AudioChannel>(line.origin - 1);
+    view.time = line.time;
+    if ((line.flags & hasEnd) != 0)
+        view.end = line.end;
+    return view;
+}
+
 QList<Segment> SegmentList::toList() const
 {
     QList<Segment> segments;
@@ -82,6 +105,13 @@ QList<Segment> SegmentList::toList() const
     for (qsizetype i = 0; i < size(); ++i)
         segments.append(segment(i));
     return segments;
+}
+
+qsizetype SegmentList::indexOf(const QUuid &id) const
+{
+    const auto found =
+        std::find_if(d->lines.cbegin(), d->lines.cend(), [&id](const Line &line) { return line.id == id; });
+    return found == d->lines.cend() ? -1 : found - d->lines.cbegin();
 }
 
 void SegmentList::reserve(qsizetype lines)
@@ -167,10 +197,34 @@ bool SegmentList::operator==(const SegmentList &other) const
     if (size() != other.size())
         return false;
     for (qsizetype i = 0; i < size(); ++i) {
-        if (at(i) != other.at(i))
+        if (!sameLine(d->lines.at(i), other, other.d->lines.at(i)))
             return false;
     }
     return true;
+}
+
+// As `Segment::operator==` on the two lines, without making them. The texts' storage follows
+// from the texts alone: lines stored differently differ.
+bool SegmentList::sameLine(const Line &line, const SegmentList &other, const Line &otherLine) const
+{
+    if (line.id != otherLine.id || line.time != otherLine.time || line.flags != otherLine.flags
+        || ((line.flags & hasEnd) != 0 && line.end != otherLine.end) || line.origin != otherLine.origin
+        || line.englishSize != otherLine.englishSize || line.chineseSize != otherLine.chineseSize
+        || string(line.speaker) != other.string(otherLine.speaker)
+        || string(line.language) != other.string(otherLine.language))
+        return false;
+    const QStringView wide(d->wide);
+    const QStringView otherWide(other.d->wide);
+    if ((line.flags & latin1English) != 0) {
+        if (QByteArrayView(d->latin1).sliced(line.englishAt, line.englishSize)
+            != QByteArrayView(other.d->latin1).sliced(otherLine.englishAt, otherLine.englishSize))
+            return false;
+    } else if (wide.sliced(line.englishAt, line.englishSize)
+               != otherWide.sliced(otherLine.englishAt, otherLine.englishSize)) {
+        return false;
+    }
+    return wide.sliced(line.chineseAt, line.chineseSize)
+           == otherWide.sliced(otherLine.chineseAt, otherLine.chineseSize);
 }
 
 quint32 SegmentList::stringCode(const std::optional<QString> &text)

@@ -9,6 +9,7 @@
 #include <QSharedDataPointer>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <initializer_list>
 #include <iterator>
@@ -49,6 +50,34 @@ public:
         qsizetype m_index = 0;
     };
     using iterator = const_iterator;
+
+    // A line's texts and times read in place, for a caller that only copies them out: no line is
+    // made. Valid while the list lives unchanged.
+    struct LineView {
+        QLatin1StringView latin1English; // the English when every character fits Latin-1
+        QStringView wideEnglish;         // otherwise
+        std::optional<QStringView> chinese;
+        std::optional<QStringView> speaker;
+        std::optional<QStringView> language;
+        std::optional<AudioChannel> origin;
+        double time = 0.0;
+        std::optional<double> end;
+
+        qsizetype englishSize() const { return latin1English.isNull() ? wideEnglish.size() : latin1English.size(); }
+        // The English's first character; the English is not empty.
+        QChar englishFront() const
+        {
+            return latin1English.isNull() ? wideEnglish.front() : QChar(latin1English.front());
+        }
+
+        void appendEnglish(QString &text) const
+        {
+            if (latin1English.isNull())
+                text += wideEnglish;
+            else
+                text += latin1English;
+        }
+    };
     using value_type = Segment;
     using size_type = qsizetype;
 
@@ -71,6 +100,9 @@ public:
     const_iterator cend() const { return end(); }
 
     QList<Segment> toList() const;
+    LineView view(qsizetype index) const;
+    // The index of the line with this id, or -1.
+    qsizetype indexOf(const QUuid &id) const;
 
     void reserve(qsizetype lines);
     void append(const Segment &segment);
@@ -116,6 +148,7 @@ private:
     };
 
     Segment segment(qsizetype index) const;
+    bool sameLine(const Line &line, const SegmentList &other, const Line &otherLine) const;
     quint32 stringCode(const std::optional<QString> &text);
     std::optional<QString> string(quint32 code) const;
     QString english(const Line &line) const;

@@ -2,6 +2,9 @@
 
 #include <QtTest>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 QString text(const char *utf8)
@@ -92,6 +95,58 @@ private slots:
         changed[1].chinese.reset();
         QVERIFY(!(SegmentList(changed) == list));
         QVERIFY(SegmentList().isEmpty());
+    }
+
+    // Built apart, the same lines make equal lists; a change to any member of any line makes them
+    // differ.
+    void comparesEveryMemberOfEveryLine()
+    {
+        const QList<Segment> lines = edgeLines();
+        QVERIFY(SegmentList(lines) == SegmentList(lines));
+        const std::vector<std::function<void(Segment &)>> changes{
+            [](Segment &s) { s.id = QUuid::createUuid(); },
+            [](Segment &s) { s.english += QLatin1Char('x'); },
+            [](Segment &s) { s.english += QChar(0x2014); },
+            [](Segment &s) { s.chinese = s.chinese ? std::nullopt : std::optional<QString>(QString()); },
+            [](Segment &s) { s.chinese = s.chinese.value_or(QString()) + QChar(0x4E86); },
+            [](Segment &s) { s.time += 0.5; },
+            [](Segment &s) { s.end = s.end ? std::nullopt : std::optional<double>(0.0); },
+            [](Segment &s) { s.end = s.end.value_or(0.0) + 1.0; },
+            [](Segment &s) { s.origin = s.origin == AudioChannel::mic ? AudioChannel::system : AudioChannel::mic; },
+            [](Segment &s) { s.origin.reset(); },
+            [](Segment &s) { s.speaker = s.speaker ? std::nullopt : std::optional<QString>(QString()); },
+            [](Segment &s) { s.language = s.language == text("zh") ? text("en") : text("zh"); },
+        };
+        for (qsizetype line = 0; line < lines.size(); ++line) {
+            for (size_t change = 0; change < changes.size(); ++change) {
+                QList<Segment> changed = lines;
+                changes[change](changed[line]);
+                if (changed == lines)
+                    continue; // a change that changes nothing on this line
+                if (SegmentList(changed) == SegmentList(lines))
+                    QFAIL(qPrintable(QStringLiteral("change %1 of line %2 unseen").arg(change).arg(line)));
+            }
+        }
+    }
+
+    void readsTextsInPlace()
+    {
+        const QList<Segment> lines = edgeLines();
+        const SegmentList list = lines;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const SegmentList::LineView view = list.view(i);
+            QString english;
+            view.appendEnglish(english);
+            QCOMPARE(english, lines[i].english);
+            QCOMPARE(view.chinese.has_value(), lines[i].chinese.has_value());
+            QCOMPARE(view.chinese.value_or(QStringView()).toString(), lines[i].chinese.value_or(QString()));
+            QCOMPARE(view.language.has_value(), lines[i].language.has_value());
+            QCOMPARE(view.language.value_or(QStringView()).toString(), lines[i].language.value_or(QString()));
+            QCOMPARE(view.time, lines[i].time);
+            QCOMPARE(view.end, lines[i].end);
+            QCOMPARE(list.indexOf(lines[i].id), i);
+        }
+        QCOMPARE(list.indexOf(QUuid::createUuid()), -1);
     }
 };
 

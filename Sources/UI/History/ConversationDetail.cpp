@@ -182,7 +182,7 @@ LineListView *ConversationDetail::buildLines(bool review)
         lines->setReview(m_words, m_revealed, m_record.title, say);
     }
     lines->setLineMenu([this](const Segment &segment, QWidget *parent) { return lineMenu(segment, parent); });
-    lines->setLines(m_record.segments.toList(), review);
+    lines->setLines(m_record.segments, review);
     m_content->addWidget(lines);
     return lines;
 }
