@@ -45,14 +45,17 @@ bool LateTranslations::write(const QUuid &recordID, const QHash<QUuid, QString> 
         return false;
     SessionRecord record = m_history.records().at(index);
     bool changed = false;
-    for (Segment &segment : record.segments) {
+    QList<Segment> lines = record.segments.toList();
+    for (Segment &segment : lines) {
         const auto found = translations.constFind(segment.id);
         if (found != translations.constEnd() && segment.chinese != *found) {
             segment.chinese = *found;
             changed = true;
         }
     }
-    if (changed)
+    if (changed) {
+        record.segments = lines;
         m_history.update(record);
+    }
     return true;
 }

@@ -34,11 +34,8 @@ void log(const QString &message)
     DiagnosticsLog::shared().log(message);
 }
 
-QString recordTitle(const QList<Segment> &segments)
+QString recordTitle(const Segment &first)
 {
-    if (segments.isEmpty())
-        return {};
-    const Segment &first = segments.first();
     const QString text = first.chinese.value_or(first.english);
     // Whole characters, never half a surrogate pair.
     QString title;
@@ -135,7 +132,7 @@ void SessionController::autosaveIfDue()
     m_lastAutosave = t;
     SessionRecord record;
     record.id = *m_liveRecordID;
-    record.title = recordTitle(segments);
+    record.title = recordTitle(segments.first());
     record.date = m_clock.currentDate();
     record.duration = m_elapsed;
     record.sourceLabel = title(m_source);
@@ -152,7 +149,7 @@ std::optional<SessionRecord> SessionController::archiveIfWorthKeeping(const QStr
         return std::nullopt;
     SessionRecord record;
     record.id = m_liveRecordID.value_or(QUuid::createUuid());
-    record.title = recordTitle(segments);
+    record.title = recordTitle(segments.first());
     record.date = m_clock.currentDate();
     record.duration = m_elapsed;
     record.sourceLabel = sourceLabel;
@@ -226,7 +223,8 @@ QCoro::Task<> SessionController::runAfterSessionAnalysis(QPointer<SessionControl
             std::optional<std::vector<float>> samples = co_await loading;
             if (!samples)
                 continue;
-            auto reconciling = engines.reconcile(record.segments, std::move(*samples), channel, singleChannel, locale);
+            auto reconciling =
+                engines.reconcile(record.segments.toList(), std::move(*samples), channel, singleChannel, locale);
             const LanguageReconciler::Reconciled result = co_await reconciling;
             record.segments = result.segments;
             const LanguageReconciler::Outcome outcome = result.outcome;
@@ -241,7 +239,7 @@ QCoro::Task<> SessionController::runAfterSessionAnalysis(QPointer<SessionControl
             }
         }
         if (!record.segments.isEmpty())
-            record.title = recordTitle(record.segments);
+            record.title = recordTitle(record.segments.first());
         if (self)
             self->setStatusMessage(QStringLiteral("正在分析说话人…"));
     }
@@ -269,8 +267,11 @@ QCoro::Task<> SessionController::runAfterSessionAnalysis(QPointer<SessionControl
                 .arg(spans.size()));
         if (speakers.size() < 2)
             continue;
-        if (SpeakerTurnMapping::apply(record.segments, spans, channel, audioFiles.size() == 1, record.duration))
+        QList<Segment> lines = record.segments.toList();
+        if (SpeakerTurnMapping::apply(lines, spans, channel, audioFiles.size() == 1, record.duration)) {
+            record.segments = lines;
             changed = true;
+        }
     }
 
     if (self) {

@@ -34,7 +34,8 @@ std::optional<Segment> Segment::fromJson(const QJsonValue &value)
     const QJsonObject object = value.toObject();
     JsonFields fields(object);
 
-    Segment segment;
+    // The id is read below: no random one drawn for it first.
+    Segment segment{.id = QUuid()};
     segment.id = fields.requiredUuid(QStringLiteral("id"));
     segment.english = fields.requiredString(QStringLiteral("english"));
     segment.chinese = fields.optionalString(QStringLiteral("chinese"));

@@ -15,14 +15,7 @@ bool SessionRecord::matches(const QString &query) const
     const QString lowered = query.toLower();
     if (title.toLower().contains(lowered))
         return true;
-    for (const Segment &segment : segments) {
-        if (segment.english.toLower().contains(lowered))
-            return true;
-        // The Chinese text is searched as typed.
-        if (segment.chinese && segment.chinese->contains(query))
-            return true;
-    }
-    return false;
+    return segments.mentions(query, lowered);
 }
 
 std::optional<QJsonObject> SessionRecord::toJson() const
@@ -83,7 +76,8 @@ std::optional<SessionRecord> SessionRecord::fromJson(const QJsonValue &value)
         auto segment = Segment::fromJson(line);
         if (!segment)
             return std::nullopt;
-        record.segments.append(std::move(*segment));
+        record.segments.append(*segment);
     }
+    record.segments.squeeze();
     return record;
 }

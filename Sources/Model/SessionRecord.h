@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Model/Segment.h"
+#include "Model/SegmentList.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -19,7 +19,7 @@ struct SessionRecord {
     QDateTime date;
     double duration = 0.0;                            // listened seconds
     QString sourceLabel;                              // the title of the source listened to
-    QList<Segment> segments;                          // in the order they were finished
+    SegmentList segments;                             // in the order they were finished
     std::optional<QMap<QString, QString>> audioFiles; // channel raw value -> archived file name
     std::optional<bool> inProgress;
 

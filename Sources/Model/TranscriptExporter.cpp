@@ -9,9 +9,9 @@
 
 namespace {
 
-bool spokenInChinese(const Segment &segment)
+bool spokenInChinese(const SegmentList::LineView &line)
 {
-    return segment.language == QStringLiteral("zh");
+    return line.language == QStringView(u"zh");
 }
 
 // Truncated toward zero; a value too large for 64 bits (only in an edited file) is clamped, and
@@ -88,12 +88,17 @@ QString TranscriptExporter::markdown(const SessionRecord &record) const
     text += QStringLiteral("# ") + record.title + QStringLiteral("\n\n");
     text += dateText(record.date) + QStringLiteral(" · ") + QString::number(wholeMinutes(record.duration))
             + QStringLiteral(" 分钟 · ") + record.sourceLabel + QStringLiteral("\n\n");
-    for (const Segment &segment : record.segments) {
-        if (spokenInChinese(segment)) {
-            text += segment.english + QStringLiteral("\n\n");
-        } else {
-            text += QStringLiteral("> ") + segment.english + QStringLiteral("\n\n")
-                    + segment.chinese.value_or(QString()) + QStringLiteral("\n\n");
+    // Lines are read in place: an export copies their texts once, into the text.
+    for (qsizetype i = 0; i < record.segments.size(); ++i) {
+        const SegmentList::LineView line = record.segments.view(i);
+        if (!spokenInChinese(line))
+            text += QStringLiteral("> ");
+        line.appendEnglish(text);
+        text += QStringLiteral("\n\n");
+        if (!spokenInChinese(line)) {
+            if (line.chinese)
+                text += *line.chinese;
+            text += QStringLiteral("\n\n");
         }
     }
     return text;
@@ -103,13 +108,17 @@ QString TranscriptExporter::plainText(const SessionRecord &record) const
 {
     QString text;
     bool first = true;
-    for (const Segment &segment : record.segments) {
+    for (qsizetype i = 0; i < record.segments.size(); ++i) {
+        const SegmentList::LineView line = record.segments.view(i);
         if (!first)
             text += QStringLiteral("\n\n");
         first = false;
-        text += segment.english;
-        if (!spokenInChinese(segment))
-            text += QLatin1Char('\n') + segment.chinese.value_or(QString());
+        line.appendEnglish(text);
+        if (!spokenInChinese(line)) {
+            text += QLatin1Char('\n');
+            if (line.chinese)
+                text += *line.chinese;
+        }
     }
     return text;
 }
@@ -132,23 +141,30 @@ QString TranscriptExporter::clipboardText(const QList<SessionRecord> &records) c
 QString TranscriptExporter::srt(const SessionRecord &record, bool bilingual) const
 {
     QString text;
-    const auto &lines = record.segments;
+    const SegmentList &lines = record.segments;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const Segment &segment = lines.at(i);
-        const double start = segment.time;
+        const SegmentList::LineView line = lines.view(i);
+        const double start = line.time;
         double end;
-        if (segment.end)
-            end = std::max(*segment.end, start + 0.5);
+        if (line.end)
+            end = std::max(*line.end, start + 0.5);
         else if (i == lines.size() - 1)
             end = start + 3.0;
         else
-            end = std::max(start + 1.0, lines.at(i + 1).time);
+            end = std::max(start + 1.0, lines.view(i + 1).time);
 
         text += QString::number(i + 1) + QLatin1Char('\n') + timeStamp(start) + QStringLiteral(" --> ") + timeStamp(end)
                 + QLatin1Char('\n');
-        if (bilingual && !spokenInChinese(segment))
-            text += segment.english + QLatin1Char('\n');
-        text += segment.chinese.value_or(segment.english) + QStringLiteral("\n\n");
+        if (bilingual && !spokenInChinese(line)) {
+            line.appendEnglish(text);
+            text += QLatin1Char('\n');
+        }
+        // The Chinese translation, or the English where there is none.
+        if (line.chinese)
+            text += *line.chinese;
+        else
+            line.appendEnglish(text);
+        text += QStringLiteral("\n\n");
     }
     return text;
 }

@@ -17,14 +17,14 @@ Segment line(const QString &english, std::optional<QString> chinese = {}, std::o
     return s;
 }
 
-SessionRecord conversation(QList<Segment> segments)
+SessionRecord conversation(const QList<Segment> &segments)
 {
     SessionRecord r;
     r.title = QStringLiteral("Budget");
     r.date = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
     r.duration = 30;
     r.sourceLabel = QStringLiteral("听我说");
-    r.segments = std::move(segments);
+    r.segments = segments;
     r.inProgress = false;
     return r;
 }
@@ -72,7 +72,9 @@ private slots:
 
         // The analysis writes its own copy, made before the translation arrived.
         SessionRecord analysed = saved;
-        analysed.segments[2].speaker = QStringLiteral("说话人 1");
+        QList<Segment> lines = analysed.segments.toList();
+        lines[2].speaker = QStringLiteral("说话人 1");
+        analysed.segments = lines;
         QVERIFY(history.update(analysed));
         QVERIFY(!savedChinese(history, saved.id).at(1));
         late.reapply(saved.id);

@@ -164,7 +164,7 @@ private slots:
 
         const SessionRecord saved = c.history()->records().first();
         QCOMPARE(saved.inProgress, std::optional<bool>(false));
-        QCOMPARE(speakers(saved.segments), (QStringList{"-", "说话人 1", "说话人 2"}));
+        QCOMPARE(speakers(saved.segments.toList()), (QStringList{"-", "说话人 1", "说话人 2"}));
         if (keep) {
             const QString base = id.toString(QUuid::WithoutBraces).toUpper();
             QCOMPARE(saved.audioFiles, (std::optional<QMap<QString, QString>>(

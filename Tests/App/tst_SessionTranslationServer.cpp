@@ -203,7 +203,7 @@ struct ServerRig {
     {
         QList<Segment> lines = controller->store()->segments();
         if (const std::optional<SessionRecord> record = saved())
-            lines += record->segments;
+            lines += record->segments.toList();
         for (const Segment &line : lines) {
             if (line.chinese)
                 QCOMPARE(*line.chinese, translationOf(line.english));

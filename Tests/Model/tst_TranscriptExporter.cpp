@@ -25,17 +25,18 @@ SessionRecord weekly()
     record.date = QDateTime(QDate(2026, 3, 1), QTime(12, 5, 9), Qt::UTC);
     record.duration = 3599;
     record.sourceLabel = QStringLiteral("同时听");
-    record.segments = {
+    QList<Segment> lines{
         line(QStringLiteral("Welcome to the weekly sync."), QStringLiteral("欢迎参加每周例会。"), 1.25),
         line(QStringLiteral("Let's start."), std::nullopt, 2.3, 2.4),
         line(QStringLiteral("我们先看预算。"), std::nullopt, 5),
         line(QStringLiteral("The budget is tight."), QStringLiteral("预算很紧。"), 9, 9.2),
         line(QStringLiteral("See you next week."), QStringLiteral("下周见。"), 3725.5),
     };
-    record.segments[2].language = QStringLiteral("zh");
-    record.segments[3].language = QStringLiteral("en");
-    record.segments[3].origin = AudioChannel::system;
-    record.segments[3].speaker = QStringLiteral("说话人 1");
+    lines[2].language = QStringLiteral("zh");
+    lines[3].language = QStringLiteral("en");
+    lines[3].origin = AudioChannel::system;
+    lines[3].speaker = QStringLiteral("说话人 1");
+    record.segments = lines;
     return record;
 }
 

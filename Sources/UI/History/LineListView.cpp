@@ -41,7 +41,7 @@ LineListView::LineListView(LineRowPainter::Look look, QWidget *parent) : QAbstra
     verticalScrollBar()->setSingleStep(20);
 }
 
-void LineListView::setLines(const QList<Segment> &segments, bool hint)
+void LineListView::setLines(const SegmentList &segments, bool hint)
 {
     m_segments = segments;
     m_hint = hint;
@@ -79,19 +79,18 @@ void LineListView::setReview(CollectedWords *words, RevealedLines *revealed, con
     viewport()->update();
 }
 
-const Segment *LineListView::segmentAt(int row) const
+std::optional<Segment> LineListView::segmentAt(int row) const
 {
     const int index = row - hintRows();
-    return index >= 0 && index < m_segments.size() ? &m_segments[index] : nullptr;
+    if (index < 0 || index >= m_segments.size())
+        return std::nullopt;
+    return m_segments.at(index);
 }
 
 int LineListView::rowOf(const QUuid &id) const
 {
-    for (qsizetype i = 0; i < m_segments.size(); ++i) {
-        if (m_segments[i].id == id)
-            return int(i) + hintRows();
-    }
-    return -1;
+    const qsizetype index = m_segments.indexOf(id);
+    return index < 0 ? -1 : int(index) + hintRows();
 }
 
 qreal LineListView::contentWidth() const
@@ -149,7 +148,8 @@ void LineListView::measure(int row)
 {
     if (m_measured[row])
         return;
-    const int height = m_painter.height(segmentAt(row), contentWidth());
+    const std::optional<Segment> segment = segmentAt(row);
+    const int height = m_painter.height(segment ? &*segment : nullptr, contentWidth());
     m_measured[row] = true;
     ++m_measuredCount;
     if (height != m_heights[row]) {
@@ -162,8 +162,9 @@ void LineListView::forgetHeights()
 {
     const qreal width = contentWidth();
     for (int row = 0; row < rowCount(); ++row) {
-        const Segment *segment = segmentAt(row);
-        m_heights[row] = segment ? m_painter.estimate(*segment, width) : 20;
+        const int index = row - hintRows();
+        m_heights[row] =
+            index >= 0 && index < m_segments.size() ? m_painter.estimate(m_segments.view(index), width) : 20;
     }
     m_measured.assign(m_heights.size(), false);
     m_measuredCount = 0;
@@ -265,7 +266,7 @@ QRect LineListView::rowRect(int row)
 
 QRect LineListView::targetRect(int row, Hit target)
 {
-    const Segment *segment = segmentAt(row);
+    const std::optional<Segment> segment = segmentAt(row);
     if (!segment)
         return {};
     const QRect box = rowRect(row);
@@ -288,10 +289,10 @@ void LineListView::paintEvent(QPaintEvent *event)
         const QRectF box(contentLeft(), qreal(top(row) - value), contentWidth(), m_heights[row]);
         if (!box.intersects(event->rect()))
             continue;
-        if (row >= lowSelected && row <= highSelected && lowSelected >= 0 && segmentAt(row))
+        const std::optional<Segment> segment = segmentAt(row);
+        if (row >= lowSelected && row <= highSelected && lowSelected >= 0 && segment)
             Painters::card(painter, box.adjusted(-10, -6, 10, 6), 10);
-        const Segment *segment = segmentAt(row);
-        m_painter.paint(painter, palette(), segment, box, devicePixelRatioF(),
+        m_painter.paint(painter, palette(), segment ? &*segment : nullptr, box, devicePixelRatioF(),
                         segment ? translationOpacity(segment->id) : 1.0);
     }
 }
@@ -308,11 +309,12 @@ LineListView::Found LineListView::find(QPoint at) const
         return found;
     found.row = row;
     found.box = box;
-    found.hit = m_painter.hit(segmentAt(row), box.width(), QPointF(at) - box.topLeft());
+    const std::optional<Segment> segment = segmentAt(row);
+    found.hit = m_painter.hit(segment ? &*segment : nullptr, box.width(), QPointF(at) - box.topLeft());
     if (found.hit.target == Target::replay && !m_replay)
         found.hit = {};
-    if (found.hit.target == Target::word) {
-        const QStringList tokens = ReviewWords::tokens(segmentAt(row)->english);
+    if (found.hit.target == Target::word && segment) {
+        const QStringList tokens = ReviewWords::tokens(segment->english);
         if (!m_words || !ReviewWords::isWord(tokens.value(found.hit.word)))
             found.hit = {};
     }
@@ -321,7 +323,7 @@ LineListView::Found LineListView::find(QPoint at) const
 
 void LineListView::act(const Found &found)
 {
-    const Segment *segment = segmentAt(found.row);
+    const std::optional<Segment> segment = segmentAt(found.row);
     if (!segment)
         return;
     switch (found.hit.target) {
@@ -420,9 +422,9 @@ bool LineListView::viewportEvent(QEvent *event)
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         const Found found = find(help->pos());
-        const Segment *segment = segmentAt(found.row);
+        const std::optional<Segment> segment = segmentAt(found.row);
         const QString text = segment ? m_painter.help(*segment, found.hit) : QString();
-        if (text.isEmpty())
+        if (text.isEmpty() || !segment)
             QToolTip::hideText();
         else
             QToolTip::showText(help->globalPos(), text, viewport(),
@@ -438,7 +440,7 @@ void LineListView::contextMenuEvent(QContextMenuEvent *event)
 {
     // Right clicks reach the list through its viewport, in the viewport's coordinates.
     const Found found = find(event->pos());
-    const Segment *segment = segmentAt(found.row);
+    const std::optional<Segment> segment = segmentAt(found.row);
     if (!segment || !m_menu)
         return;
     // The review rows of English lines have no menu of their own.
@@ -455,7 +457,7 @@ QString LineListView::selectedText() const
         return {};
     QStringList lines;
     for (int row = std::min(m_selectFrom, m_selectTo); row <= std::max(m_selectFrom, m_selectTo); ++row) {
-        if (const Segment *segment = segmentAt(row))
+        if (const std::optional<Segment> segment = segmentAt(row))
             lines << copyText(*segment);
     }
     return lines.join(QStringLiteral("\n\n"));

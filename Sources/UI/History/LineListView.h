@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Model/Segment.h"
+#include "Model/SegmentList.h"
 #include "UI/History/LineRowPainter.h"
 
 #include <QAbstractScrollArea>
@@ -32,7 +32,7 @@ public:
     explicit LineListView(LineRowPainter::Look look, QWidget *parent = nullptr);
 
     // The lines, and on the review tab the hint as the first row.
-    void setLines(const QList<Segment> &segments, bool hint = false);
+    void setLines(const SegmentList &segments, bool hint = false);
     // A replay symbol on every line, calling `replay`; none without one.
     void setReplay(Replay replay);
     // The review look's words and revealed lines (both the host's), the title new vocabulary
@@ -44,7 +44,8 @@ public:
     const LineRowPainter &rowPainter() const { return m_painter; }
     int rowCount() const { return int(m_heights.size()); }
     // The segment of a row; null for the hint.
-    const Segment *segmentAt(int row) const;
+    // Nothing for the hint row and past the end.
+    std::optional<Segment> segmentAt(int row) const;
     // The row showing a segment, or -1.
     int rowOf(const QUuid &id) const;
     // A row's box and a target's rectangle in viewport coordinates (after scrolling it into view).
@@ -96,7 +97,7 @@ private:
     void fadeFrame();
 
     LineRowPainter m_painter;
-    QList<Segment> m_segments;
+    SegmentList m_segments;
     bool m_hint = false;
     Replay m_replay;
     CollectedWords *m_words = nullptr;

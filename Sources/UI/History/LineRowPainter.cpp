@@ -223,32 +223,38 @@ int LineRowPainter::height(const Segment *segment, qreal width) const
     return int(std::ceil(geometry(segment, width).height));
 }
 
-qreal LineRowPainter::guessedText(const QString &text, Slot slot, qreal width) const
+qreal LineRowPainter::guessedText(qsizetype size, QChar first, Slot slot, qreal width) const
 {
     // Lines of text from the characters' count at an average width: close enough for a scroll bar
     // until the row is measured, and cheap enough for every line of a long conversation.
-    const bool wide = !text.isEmpty() && text.front().unicode() >= 0x2e80;
+    const bool wide = size > 0 && first.unicode() >= 0x2e80;
     const qreal average = wide ? m_wide[slot] : m_average[slot];
-    return std::max<qreal>(1, std::ceil(text.size() * average / std::max<qreal>(1, width))) * m_lineHeight[slot];
+    return std::max<qreal>(1, std::ceil(qreal(size) * average / std::max<qreal>(1, width))) * m_lineHeight[slot];
 }
 
-int LineRowPainter::estimate(const Segment &segment, qreal width) const
+int LineRowPainter::estimate(const SegmentList::LineView &line, qreal width) const
 {
-    const bool zh = spokenChinese(segment);
-    const qreal tags = (m_look != Look::record && (m_replay || segment.origin || segment.speaker || zh)) ? 23 : 0;
+    // Read in place: every line of a long conversation is estimated, and none is made for it.
+    const bool zh = line.language == QStringView(u"zh");
+    const qreal tags = (m_look != Look::record && (m_replay || line.origin || line.speaker || zh)) ? 23 : 0;
+    const qsizetype englishSize = line.englishSize();
+    const QChar englishFront = englishSize > 0 ? line.englishFront() : QChar();
+    const auto englishText = [&](Slot slot) { return guessedText(englishSize, englishFront, slot, width); };
+    const auto chineseText = [&](Slot slot) {
+        return guessedText(line.chinese->size(), line.chinese->isEmpty() ? QChar() : line.chinese->front(), slot,
+                           width);
+    };
     if (m_look == Look::record)
-        return int(zh ? guessedText(segment.english, recordBody, width)
-                      : guessedText(segment.english, recordEnglish, width)
-                            + (segment.chinese ? 3 + guessedText(*segment.chinese, recordBody, width) : 0));
+        return int(zh ? englishText(recordBody)
+                      : englishText(recordEnglish) + (line.chinese ? 3 + chineseText(recordBody) : 0));
     if (zh)
-        return int(tags + guessedText(segment.english, large, width));
+        return int(tags + englishText(large));
     if (m_look == Look::review) {
         const qreal lines =
-            std::max<qreal>(1, std::ceil(segment.english.size() * m_wordAverage / std::max<qreal>(1, width - 22)));
-        return int(tags + lines * m_wordLine - wordLineSpacing + (segment.chinese ? 34 : 0));
+            std::max<qreal>(1, std::ceil(qreal(englishSize) * m_wordAverage / std::max<qreal>(1, width - 22)));
+        return int(tags + lines * m_wordLine - wordLineSpacing + (line.chinese ? 34 : 0));
     }
-    return int(tags + guessedText(segment.english, english, width)
-               + (segment.chinese ? blockSpacing + guessedText(*segment.chinese, large, width) : 0));
+    return int(tags + englishText(english) + (line.chinese ? blockSpacing + chineseText(large) : 0));
 }
 
 void LineRowPainter::paint(QPainter &painter, const QPalette &palette, const Segment *segment, const QRectF &box,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Model/Segment.h"
+#include "Model/SegmentList.h"
 #include "UI/Theme/Palette.h"
 #include "UI/Widgets/TextLayouts.h"
 
@@ -58,7 +59,7 @@ public:
     // A segment's row, or the review hint's when `segment` is null.
     int height(const Segment *segment, qreal width) const;
     // A cheap guess of `height` from the text lengths, for rows not measured yet.
-    int estimate(const Segment &segment, qreal width) const;
+    int estimate(const SegmentList::LineView &line, qreal width) const;
     // `translationOpacity` is how far a revealed translation has faded in.
     void paint(QPainter &painter, const QPalette &palette, const Segment *segment, const QRectF &box, qreal dpr,
                qreal translationOpacity = 1.0) const;
@@ -101,7 +102,8 @@ private:
     qreal text(Geometry &geometry, qreal y, qreal width, const QString &text, Slot slot, Palette::Role role,
                bool secondary = false) const;
     const QFont &font(Slot slot) const;
-    qreal guessedText(const QString &text, Slot slot, qreal width) const;
+    // A text by its length and its first character.
+    qreal guessedText(qsizetype size, QChar first, Slot slot, qreal width) const;
     bool revealed(const Segment &segment) const;
 
     Look m_look;

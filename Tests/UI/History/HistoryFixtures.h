@@ -24,7 +24,7 @@ inline Segment line(const QString &english, std::optional<QString> chinese, doub
 }
 
 // Minutes after 2026-03-01 09:00 UTC.
-inline SessionRecord conversation(const QString &title, int minutesAfter, QList<Segment> segments,
+inline SessionRecord conversation(const QString &title, int minutesAfter, const QList<Segment> &segments,
                                   double duration = 600)
 {
     SessionRecord record;
@@ -32,7 +32,7 @@ inline SessionRecord conversation(const QString &title, int minutesAfter, QList<
     record.date = QDateTime(QDate(2026, 3, 1), QTime(9, 0), QTimeZone::utc()).addSecs(minutesAfter * 60);
     record.duration = duration;
     record.sourceLabel = QStringLiteral("同时听");
-    record.segments = std::move(segments);
+    record.segments = segments;
     return record;
 }
 

@@ -38,8 +38,10 @@ SessionRecord taggedConversation(bool withAudio)
     zh.origin = AudioChannel::system;
     zh.speaker = QStringLiteral("说话人 2");
     zh.language = QStringLiteral("zh");
-    record.segments.append(zh);
-    record.segments[0].origin = AudioChannel::mic;
+    QList<Segment> lines = record.segments.toList();
+    lines.append(zh);
+    lines[0].origin = AudioChannel::mic;
+    record.segments = lines;
     if (withAudio)
         record.audioFiles = QMap<QString, QString>{{QStringLiteral("我"), QStringLiteral("x-我.m4a")}};
     return record;
@@ -208,7 +210,7 @@ private slots:
         DetailRig rig;
         VocabStore vocab;
         SessionRecord record = taggedConversation(true);
-        record.segments.clear();
+        record.segments = SegmentList();
         for (int i = 0; i < 20000; ++i)
             record.segments.append(
                 line(QStringLiteral("Line %1 of a long talk").arg(i), QStringLiteral("第 %1 句").arg(i), i));

@@ -232,7 +232,9 @@ private slots:
         a.trigger(analysed, QStringLiteral("删除"));
         // The after-session analysis writes its result afterwards: the list does
         // not bring it back.
-        analysed.segments.first().speaker = QStringLiteral("说话人 1");
+        QList<Segment> lines = analysed.segments.toList();
+        lines.first().speaker = QStringLiteral("说话人 1");
+        analysed.segments = lines;
         a.history().update(analysed);
         QCOMPARE(a.history().indexOf(analysed.id), -1);
         QCOMPARE(a.shownTitles(), (QStringList{"Lecture: attention", "Weekly Sync 周会"}));

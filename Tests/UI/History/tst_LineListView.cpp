@@ -32,9 +32,9 @@ struct ReviewRig {
     QStringList spoken;
     std::unique_ptr<ConversationDetail> detail;
 
-    LineListView &open(QList<Segment> segments)
+    LineListView &open(const QList<Segment> &segments)
     {
-        SessionRecord record = conversation(QStringLiteral("周会"), 0, std::move(segments));
+        SessionRecord record = conversation(QStringLiteral("周会"), 0, segments);
         detail = std::make_unique<ConversationDetail>(record, history, &vocab, true, QStringLiteral("readback"),
                                                       desktop, [] {});
         detail->setPronounce([this](const QString &text) { spoken << text; });
@@ -47,7 +47,7 @@ struct ReviewRig {
 // The tokens of a row as shown, collected ones in brackets.
 QString look(LineListView &list, int row)
 {
-    const Segment *segment = list.segmentAt(row);
+    const std::optional<Segment> segment = list.segmentAt(row);
     const QStringList tokens = segment->english.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QStringList shown;
     for (int i = 0; i < tokens.size(); ++i)

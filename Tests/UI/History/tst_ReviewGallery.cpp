@@ -51,7 +51,9 @@ SessionRecord lecture()
     Segment chinese = line(QStringLiteral("我们先休息五分钟吧。"), std::nullopt, AudioChannel::mic);
     chinese.language = QStringLiteral("zh");
     chinese.speaker = QStringLiteral("说话人 2");
-    record.segments.insert(2, chinese);
+    QList<Segment> lines = record.segments.toList();
+    lines.insert(2, chinese);
+    record.segments = lines;
     return record;
 }
 
