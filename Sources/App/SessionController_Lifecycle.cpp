@@ -4,7 +4,6 @@
 #include "Platform/Core/Clock.h"
 #include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Core/FreedMemory.h"
-#include "Platform/Core/LargeHeapSteps.h"
 #include "Platform/Core/MainThread.h"
 #include "Platform/Core/Settings.h"
 
@@ -111,11 +110,6 @@ QCoro::Task<> SessionController::start()
     applyTranslationConfig();
     setLastTranslateLatency(std::nullopt);
 
-    // The recognisers load with large heap steps. Changing the step tidies the main heap first,
-    // which stalls the main thread and, as the first load began, held up the second one: it is
-    // changed before the loads (while the sound server answers) and back after both are ready.
-    std::optional<LargeHeapSteps> largeSteps;
-
     if (!m_captureDisabled) {
         const bool granted = co_await requestSpeechAuth();
         if (!guard || !isCurrent(generation))
@@ -128,7 +122,6 @@ QCoro::Task<> SessionController::start()
     // Without a sound server nothing can be heard, whatever the permissions say.
     if (!m_captureDisabled) {
         QFuture<PulseServerInfo> query = m_services.querySoundServer();
-        largeSteps.emplace();
         const PulseServerInfo server = co_await query;
         if (!guard || !isCurrent(generation))
             co_return;
@@ -153,8 +146,6 @@ QCoro::Task<> SessionController::start()
         }
     }
 
-    if (!largeSteps)
-        largeSteps.emplace();
     setStatusMessage(QStringLiteral("正在准备本地识别模型…"));
     co_await m_vad->prepare();
     if (!guard || !isCurrent(generation))
@@ -177,7 +168,6 @@ QCoro::Task<> SessionController::start()
 
     QCoro::Task<ChannelsStart> starting = startChannels(generation, recorder);
     const ChannelsStart started = co_await starting;
-    largeSteps.reset();
     if (!guard || !started.current || !isCurrent(generation))
         co_return;
     if (started.error) {
