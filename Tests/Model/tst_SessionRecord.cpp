@@ -275,8 +275,10 @@ private slots:
     // texts (about 60 Latin-1 characters and 20 Chinese ones) and little more.
     void aLoadedLineIsCompact()
     {
-#ifdef VORNALIS_ASAN
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
         QSKIP("the sanitizer's allocator keeps its own books");
+#endif
 #endif
         constexpr int kLines = 2000;
         SessionRecord record;
