@@ -275,10 +275,8 @@ private slots:
     // texts (about 60 Latin-1 characters and 20 Chinese ones) and little more.
     void aLoadedLineIsCompact()
     {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#ifdef VORNALIS_ASAN
         QSKIP("the sanitizer's allocator keeps its own books");
-#endif
 #endif
         constexpr int kLines = 2000;
         SessionRecord record;
