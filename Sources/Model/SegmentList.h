@@ -63,6 +63,8 @@ public:
         double time = 0.0;
         std::optional<double> end;
 
+        // Said in Chinese: the English holds the Chinese text, and there is no translation.
+        bool spokenInChinese() const { return language == QStringView(u"zh"); }
         qsizetype englishSize() const { return latin1English.isNull() ? wideEnglish.size() : latin1English.size(); }
         // The English's first character; the English is not empty.
         QChar englishFront() const

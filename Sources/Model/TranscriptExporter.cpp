@@ -9,11 +9,6 @@
 
 namespace {
 
-bool spokenInChinese(const SegmentList::LineView &line)
-{
-    return line.language == QStringView(u"zh");
-}
-
 // Truncated toward zero; a value too large for 64 bits (only in an edited file) is clamped, and
 // one that is not a number counts as 0.
 qint64 truncatedInteger(double value)
@@ -91,11 +86,11 @@ QString TranscriptExporter::markdown(const SessionRecord &record) const
     // Lines are read in place: an export copies their texts once, into the text.
     for (qsizetype i = 0; i < record.segments.size(); ++i) {
         const SegmentList::LineView line = record.segments.view(i);
-        if (!spokenInChinese(line))
+        if (!line.spokenInChinese())
             text += QStringLiteral("> ");
         line.appendEnglish(text);
         text += QStringLiteral("\n\n");
-        if (!spokenInChinese(line)) {
+        if (!line.spokenInChinese()) {
             if (line.chinese)
                 text += *line.chinese;
             text += QStringLiteral("\n\n");
@@ -114,7 +109,7 @@ QString TranscriptExporter::plainText(const SessionRecord &record) const
             text += QStringLiteral("\n\n");
         first = false;
         line.appendEnglish(text);
-        if (!spokenInChinese(line)) {
+        if (!line.spokenInChinese()) {
             text += QLatin1Char('\n');
             if (line.chinese)
                 text += *line.chinese;
@@ -155,7 +150,7 @@ QString TranscriptExporter::srt(const SessionRecord &record, bool bilingual) con
 
         text += QString::number(i + 1) + QLatin1Char('\n') + timeStamp(start) + QStringLiteral(" --> ") + timeStamp(end)
                 + QLatin1Char('\n');
-        if (bilingual && !spokenInChinese(line)) {
+        if (bilingual && !line.spokenInChinese()) {
             line.appendEnglish(text);
             text += QLatin1Char('\n');
         }

@@ -235,7 +235,7 @@ qreal LineRowPainter::guessedText(qsizetype size, QChar first, Slot slot, qreal 
 int LineRowPainter::estimate(const SegmentList::LineView &line, qreal width) const
 {
     // Read in place: every line of a long conversation is estimated, and none is made for it.
-    const bool zh = line.language == QStringView(u"zh");
+    const bool zh = line.spokenInChinese();
     const qreal tags = (m_look != Look::record && (m_replay || line.origin || line.speaker || zh)) ? 23 : 0;
     const qsizetype englishSize = line.englishSize();
     const QChar englishFront = englishSize > 0 ? line.englishFront() : QChar();
