@@ -375,14 +375,8 @@ QString EndToEndApp::waitForMenu(const QStringList &before, int entries, int tim
 {
     // The pointer is still where it clicked, on the screen's own coordinates (a window manager's
     // frame moves a window's origin, not a menu's).
-    QPoint clicked;
-    const std::optional<QString> pointer = xdotool({"getmouselocation", "--shell"});
-    for (const QString &line : pointer.value_or(QString()).split(QLatin1Char('\n'))) {
-        if (line.startsWith(QStringLiteral("X=")))
-            clicked.setX(line.mid(2).toInt());
-        else if (line.startsWith(QStringLiteral("Y=")))
-            clicked.setY(line.mid(2).toInt());
-    }
+    const QMap<QString, int> pointer = shellValues({"getmouselocation", "--shell"});
+    const QPoint clicked(pointer.value(QStringLiteral("X")), pointer.value(QStringLiteral("Y")));
     QDeadlineTimer deadline(timeoutMs);
     do {
         for (const QString &shown : shownWindows()) {
@@ -405,14 +399,20 @@ bool EndToEndApp::isShown(const QString &title)
     return found && !found->isEmpty();
 }
 
+QMap<QString, int> EndToEndApp::shellValues(const QStringList &arguments)
+{
+    QMap<QString, int> values;
+    const std::optional<QString> shell = xdotool(arguments);
+    for (const QString &line : shell.value_or(QString()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        values.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1).toInt());
+    return values;
+}
+
 QRect EndToEndApp::windowGeometry(const QString &window)
 {
-    const std::optional<QString> shell = xdotool({"getwindowgeometry", "--shell", window});
-    if (!shell)
+    const QMap<QString, int> values = shellValues({"getwindowgeometry", "--shell", window});
+    if (values.isEmpty())
         return {};
-    QMap<QString, int> values;
-    for (const QString &line : shell->split(QLatin1Char('\n')))
-        values.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1).toInt());
     return {values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")), values.value(QStringLiteral("WIDTH")),
             values.value(QStringLiteral("HEIGHT"))};
 }

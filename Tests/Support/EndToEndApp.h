@@ -123,6 +123,8 @@ public:
 private:
     void readLog();
     bool startWindowManager();
+    // The KEY=value lines of an xdotool command run with --shell; empty when it failed.
+    QMap<QString, int> shellValues(const QStringList &arguments);
 
     TestEnvironment m_environment;
     std::unique_ptr<PrivateSessionBus> m_bus;
