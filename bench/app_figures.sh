@@ -165,22 +165,40 @@ PY
 
 # The recogniser's own delay from each sentence's end to its final result on the same audio,
 # decoded as capture delivers it (bench_end_of_speech), and what the application adds to it, sentence
-# by sentence (final_delays' log.sentences): "max mean added_max added_mean" in ms.
+# by sentence (final_delays' log.sentences): "max mean added_max added_mean pipeline_max
+# pipeline_mean" in ms. While both channels listen, the microphone goes through the echo canceller
+# beside what the computer plays, which changes what the recogniser hears: "pipeline" compares the
+# microphone's sentences with the recogniser on the echo canceller's output instead, so it leaves
+# out what cancelling the echo costs.
 decoder_delays() { # build sentences
-  [[ -x "$1/bench/bench_end_of_speech" ]] || { echo "- - - -"; return; }
-  LD_LIBRARY_PATH="$PWD/$1/Sources${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" "$1/bench/bench_end_of_speech" \
-    --benchmark_format=json "$work/mic.wav" "$work/system.wav" 2>/dev/null | python3 -c '
+  [[ -x "$1/bench/bench_end_of_speech" ]] || { echo "- - - - - -"; return; }
+  local bench=(env LD_LIBRARY_PATH="$PWD/$1/Sources${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
+    "$1/bench/bench_end_of_speech" --benchmark_format=json)
+  "${bench[@]}" "$work/mic.wav" "$work/system.wav" >"$work/own.json" 2>/dev/null
+  "${bench[@]}" --echo-reference="$work/system.wav" "$work/mic.wav" >"$work/own-echo.json" 2>/dev/null || true
+  python3 -c '
 import json, sys
-rows = {row["name"].split("/")[1]: row for row in json.load(sys.stdin)["benchmarks"]}
-added = []
+def rows(path):
+    try:
+        return {row["name"].split("/")[1]: row for row in json.load(open(path))["benchmarks"]
+                if not row.get("error_occurred")}
+    except (OSError, ValueError):
+        return {}  # a build whose benchmark has no echo reference
+plain, echo = rows(sys.argv[2]), rows(sys.argv[3])
+added, pipeline = [], [] if "mic.wav" in echo else None
 for line in open(sys.argv[1]):
     wav, number, app = line.split()
-    own = rows[wav].get(f"sentence_{number}_ms")
+    key = f"sentence_{number}_ms"
+    own = plain[wav].get(key)
     if own is not None:
         added.append(float(app) - own)
-figures = [rows["all"]["max_ms"], rows["all"]["mean_ms"]]
-figures += [max(added), sum(added) / len(added)] if added else []
-print(" ".join(f"{figure:.0f}" for figure in figures), "- -" if not added else "")' "$2"
+    cleaned = (echo if wav == "mic.wav" else plain)[wav].get(key) if pipeline is not None else None
+    if cleaned is not None:
+        pipeline.append(float(app) - cleaned)
+figures = [plain["all"]["max_ms"], plain["all"]["mean_ms"]]
+for each in (added, pipeline):
+    figures += [max(each), sum(each) / len(each)] if each else [float("nan")] * 2
+print(" ".join("-" if figure != figure else f"{figure:.0f}" for figure in figures))' "$2" "$work/own.json" "$work/own-echo.json"
 }
 
 # Waits until the log has at least $3 (default 1) lines matching $1; at most $4 seconds.
@@ -317,13 +335,14 @@ measure() { # build label count
   local own
   own=$(decoder_delays "$build" "$log.sentences")
   # shellcheck disable=SC2086 # each holds several columns
-  printf '%-26s %-13s %9s %9s %8s %11s %10s %9s %9s %10s %13s %14s %14s %15s %12s %13s %15s\n' "$label" "$count" \
-    "$window" "$listed" "$rest" "$cpu" "$listening" "$stopped" "$ready" "$capturing" $delays $own "$start_lag"
+  printf '%-26s %-13s %9s %9s %8s %11s %10s %9s %9s %10s %13s %14s %14s %15s %12s %13s %15s %16s %15s\n' "$label" \
+    "$count" "$window" "$listed" "$rest" "$cpu" "$listening" "$stopped" "$ready" "$capturing" $delays $own "$start_lag"
 }
 
-printf '%-26s %-13s %9s %9s %8s %11s %10s %9s %9s %10s %13s %14s %14s %15s %12s %13s %15s\n' build conversations \
-  window_ms list_ms rest_MB standby_cpu% listen_MB stop_MB ready_ms capture_ms final_max_ms final_mean_ms \
-  decoder_max_ms decoder_mean_ms added_max_ms added_mean_ms player_start_ms
+printf '%-26s %-13s %9s %9s %8s %11s %10s %9s %9s %10s %13s %14s %14s %15s %12s %13s %15s %16s %15s\n' build \
+  conversations window_ms list_ms rest_MB standby_cpu% listen_MB stop_MB ready_ms capture_ms final_max_ms \
+  final_mean_ms decoder_max_ms decoder_mean_ms added_max_ms added_mean_ms pipeline_max_ms pipeline_mean_ms \
+  player_start_ms
 for build in "${builds[@]}"; do
   warm_up "$build"
   for count in 0 "$conversations"; do

@@ -2,12 +2,15 @@
 // audio the live figures play (bench/app_figures.sh), so that what the application adds on top
 // can be told apart:
 //
-//   bench_end_of_speech [benchmark flags] FILE.wav...
+//   bench_end_of_speech [benchmark flags] [--echo-reference=PLAYED.wav] FILE.wav...
 //
 // Each FILE.wav comes with FILE.wav.ends: where each sentence ends, in seconds, one a line. The
 // audio goes through the application's decoder (its engine, settings and trimmed dictionary) as
 // capture delivers it: 960-frame pieces converted to the decoder's format by the application's
-// converter, each arriving when it would have been heard. A result is ready once the piece that
+// converter, each arriving when it would have been heard. With an echo reference, each FILE.wav is
+// a microphone heard while the computer played PLAYED.wav (mono, at the file's rate): its pieces
+// first go through the application's echo canceller, beside the same stretch of PLAYED.wav, as the
+// microphone's do while both channels listen. A result is ready once the piece that
 // gave it has arrived and been decoded, after any pieces still waiting before it. A sentence's
 // delay runs from its end to the first final result after it. Rows: one per file, with each
 // sentence's delay, then "all".
@@ -15,6 +18,7 @@
 #include "Audio/MicrophoneCapture.h"
 #include "Platform/Audio/AudioConverter.h"
 #include "Platform/Audio/AudioFileReader.h"
+#include "Platform/Audio/EchoCanceller.h"
 #include "Platform/Speech/PocketsphinxEngine.h"
 #include "Platform/Speech/SpeechError.h"
 #include "Platform/Speech/SpeechTranscriber.h"
@@ -58,11 +62,61 @@ std::vector<double> sentenceEnds(const QString &wav)
     return ends;
 }
 
+// What the microphone channel makes of each piece of a microphone file: the piece itself, or with
+// an echo reference what the echo canceller leaves of it beside the same stretch of the reference.
+class MicrophonePieces {
+public:
+    // False with `error` set when the reference cannot go with `format`.
+    bool open(const QString &reference, const AudioFormat &format, QString &error)
+    {
+        if (reference.isEmpty())
+            return true;
+        m_reference = AudioFileReader::open(reference, &error);
+        if (!m_reference)
+            return false;
+        if (!(m_reference->processingFormat() == format) || format.channelCount != 1) {
+            error = QStringLiteral("the echo reference and the microphone file differ in format or are not mono");
+            return false;
+        }
+        m_canceller = EchoCanceller::create(static_cast<int>(format.sampleRate), &error);
+        m_played = PcmBuffer(format, kPieceFrames);
+        return m_canceller != nullptr;
+    }
+
+    const PcmBuffer &heard(const PcmBuffer &piece)
+    {
+        if (!m_canceller)
+            return piece;
+        // After its end the reference is silence.
+        if (!m_reference->read(m_played))
+            m_played.setFrameLength(0);
+        std::vector<float> played = m_played.monoFloatSamples();
+        played.resize(static_cast<std::size_t>(piece.frameLength()), 0.0f);
+        m_canceller->addFarEnd(played.data(), static_cast<int>(played.size()));
+        m_cleaned.clear();
+        m_canceller->processNearEnd(piece.floatChannelData(0), piece.frameLength(), m_cleaned);
+        m_out =
+            PcmBuffer::fromMonoFloat(m_cleaned.data(), static_cast<int>(m_cleaned.size()), piece.format().sampleRate);
+        return m_out;
+    }
+
+private:
+    std::unique_ptr<AudioFileReader> m_reference;
+    std::unique_ptr<EchoCanceller> m_canceller;
+    PcmBuffer m_played;
+    std::vector<float> m_cleaned;
+    PcmBuffer m_out;
+};
+
 // When each final result of `wav` is ready, in seconds of the audio's own time.
-std::optional<std::vector<double>> finalTimes(const QString &wav, PocketsphinxEngine &engine, QString &error)
+std::optional<std::vector<double>> finalTimes(const QString &wav, const QString &echoReference,
+                                              PocketsphinxEngine &engine, QString &error)
 {
     const auto reader = AudioFileReader::open(wav, &error);
     if (!reader)
+        return std::nullopt;
+    MicrophonePieces microphone;
+    if (!microphone.open(echoReference, reader->processingFormat(), error))
         return std::nullopt;
     const QString locale = QStringLiteral("en-US");
     // The live transcriber's settings: partial results on.
@@ -91,8 +145,11 @@ std::optional<std::vector<double>> finalTimes(const QString &wav, PocketsphinxEn
     double free = 0.0;  // when the decoder is done with the pieces before this one
     while (reader->read(piece) && piece.frameLength() > 0) {
         heard += piece.seconds();
-        PcmBuffer converted(*format, converter->outputCapacity(piece.frameLength()).value_or(0));
-        if (!converter->convert(piece, converted)) {
+        const PcmBuffer &cleaned = microphone.heard(piece);
+        if (cleaned.frameLength() == 0)
+            continue; // the canceller waits for a whole 10 ms
+        PcmBuffer converted(*format, converter->outputCapacity(cleaned.frameLength()).value_or(0));
+        if (!converter->convert(cleaned, converted)) {
             error = QStringLiteral("conversion failed");
             return std::nullopt;
         }
@@ -114,7 +171,7 @@ std::optional<std::vector<double>> finalTimes(const QString &wav, PocketsphinxEn
     return times;
 }
 
-Delays measure(const QString &wav, PocketsphinxEngine &engine)
+Delays measure(const QString &wav, const QString &echoReference, PocketsphinxEngine &engine)
 {
     Delays delays;
     const std::vector<double> ends = sentenceEnds(wav);
@@ -122,7 +179,7 @@ Delays measure(const QString &wav, PocketsphinxEngine &engine)
         delays.error = QStringLiteral("no sentence ends in ") + wav + QStringLiteral(".ends");
         return delays;
     }
-    const auto finals = finalTimes(wav, engine, delays.error);
+    const auto finals = finalTimes(wav, echoReference, engine, delays.error);
     if (!finals)
         return delays;
     for (const double end : ends) {
@@ -134,6 +191,7 @@ Delays measure(const QString &wav, PocketsphinxEngine &engine)
 
 struct Files {
     QStringList wavs;
+    QString echoReference;
     QTemporaryDir dictionaries;
     std::map<QString, Delays> measured;
 };
@@ -151,7 +209,7 @@ const Delays &measured(const QString &wav)
         return it->second;
     // The application's engine without its stored cepstral means: a first conversation.
     PocketsphinxEngine engine({}, {}, [&all] { return all.dictionaries.path(); });
-    return all.measured[wav] = measure(wav, engine);
+    return all.measured[wav] = measure(wav, all.echoReference, engine);
 }
 
 // A file's row also gives each sentence's delay, in the order of its ends file.
@@ -195,12 +253,20 @@ int main(int argc, char **argv)
 {
     const QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    // What Google Benchmark did not take are the files.
+    // What Google Benchmark did not take are the echo reference and the files.
     QStringList &wavs = files().wavs;
-    for (int i = 1; i < argc; ++i)
-        wavs.append(QString::fromLocal8Bit(argv[i]));
+    const QString referenceFlag = QStringLiteral("--echo-reference=");
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (argument.startsWith(referenceFlag))
+            files().echoReference = argument.mid(referenceFlag.size());
+        else
+            wavs.append(argument);
+    }
     if (wavs.isEmpty()) {
-        fprintf(stderr, "usage: %s [benchmark flags] FILE.wav... (each with FILE.wav.ends)\n", argv[0]);
+        fprintf(stderr,
+                "usage: %s [benchmark flags] [--echo-reference=PLAYED.wav] FILE.wav... (each with FILE.wav.ends)\n",
+                argv[0]);
         return 2;
     }
     for (const QString &wav : wavs) {
