@@ -4,8 +4,9 @@
 #include <QStringList>
 
 #include <algorithm>
-
+#include <array>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -72,9 +73,13 @@ QString TranscriptExporter::timeStamp(double seconds)
 {
     const qint64 whole = truncatedInteger(seconds);
     const qint64 ms = std::isfinite(seconds) ? truncatedInteger((seconds - std::floor(seconds)) * 1000.0) : 0;
-    return QString::asprintf("%02lld:%02lld:%02lld,%03lld", static_cast<long long>(whole / 3600),
-                             static_cast<long long>(whole % 3600 / 60), static_cast<long long>(whole % 60),
-                             static_cast<long long>(ms));
+    // The C library's formatting: Qt's own printf is several times slower, and an SRT file has two
+    // stamps a line.
+    std::array<char, 96> stamp{};
+    const int length = std::snprintf(stamp.data(), stamp.size(), "%02lld:%02lld:%02lld,%03lld",
+                                     static_cast<long long>(whole / 3600), static_cast<long long>(whole % 3600 / 60),
+                                     static_cast<long long>(whole % 60), static_cast<long long>(ms));
+    return QString::fromLatin1(stamp.data(), std::clamp(length, 0, static_cast<int>(stamp.size()) - 1));
 }
 
 QString TranscriptExporter::markdown(const SessionRecord &record) const

@@ -143,6 +143,7 @@ private slots:
         QTest::newRow("beyond 99 hours") << 360000.0 << "100:00:00,000";
         QTest::newRow("too large for 64 bits") << 1e300 << "2500000000000000:00:00,000";
         QTest::newRow("not a number") << std::nan("") << "00:00:00,000";
+        QTest::newRow("negative, in an edited file") << -61.25 << "00:-1:-1,750";
     }
 
     void timeStamps()
