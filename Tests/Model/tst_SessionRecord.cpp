@@ -2,18 +2,13 @@
 #include "Model/HistoryStore.h"
 #include "Model/ScenePreset.h"
 #include "Model/SessionRecord.h"
+#include "Support/Sanitizer.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QtTest>
 
 #include <malloc.h>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VORNALIS_ASAN 1
-#endif
-#endif
 
 namespace {
 

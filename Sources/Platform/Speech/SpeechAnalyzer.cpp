@@ -65,7 +65,8 @@ QCoro::Task<> SpeechAnalyzer::start(std::shared_ptr<AnalyzerInputStream> input)
     // named outside the co_await: a temporary there can be destroyed twice by some compilers.
     const auto load = [engine, locale, partial, stream] {
         Loaded result;
-        const LargeHeapSteps steps; // the other channel's recogniser may be loading beside this one
+        // The other channel's recogniser may be loading beside this one.
+        const LargeHeapSteps steps(kLoadingHeapRoom);
         try {
             result.decoder = engine->createDecoder(locale, partial, stream);
         } catch (const SpeechError &error) {

@@ -8,6 +8,7 @@
 #include <QCoro/QCoroTask>
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -22,6 +23,10 @@ public:
 
     SpeechAnalyzer(const SpeechAnalyzer &) = delete;
     SpeechAnalyzer &operator=(const SpeechAnalyzer &) = delete;
+
+    // Heap room made on the loading thread for what a decoder allocates as it loads (81 MB for
+    // the en-US pocketsphinx model).
+    static constexpr std::size_t kLoadingHeapRoom = 96 << 20;
 
     // The audio format the module's decoder takes; nothing when there is none for its locale.
     static std::optional<AudioFormat> bestAvailableAudioFormat(SpeechEngine &engine, const SpeechTranscriber &module);
