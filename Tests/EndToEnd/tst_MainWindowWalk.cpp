@@ -109,7 +109,7 @@ private slots:
         QVERIFY(app.click(id, QPoint(exportX, pill.center().y())));
         const QString menu = app.waitForMenu(shown, 3);
         QVERIFY2(!menu.isEmpty(), "the export menu did not open");
-        QVERIFY(app.xdotool({"key", "Down", "Return"}));
+        QVERIFY(app.chooseMenuEntry(menu, 1, 3));
         const std::optional<QString> dialog = app.xdotool({"search", "--sync", "--onlyvisible", "--name", "^导出$"});
         QVERIFY2(dialog && !dialog->isEmpty(), "the save dialog did not open");
         const QString dialogId = dialog->section(QLatin1Char('\n'), 0, 0);

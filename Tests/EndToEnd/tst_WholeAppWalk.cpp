@@ -443,8 +443,9 @@ private slots:
         const QString exported = m_app->root() + QStringLiteral("/walk.srt");
         const QStringList shown = m_app->shownWindows();
         QVERIFY(m_app->click(m_window, QPoint(520 - 14 - 16 - 10 - 18, m_tab.center().y())));
-        QVERIFY2(!m_app->waitForMenu(shown, 3).isEmpty(), "the export menu did not open");
-        QVERIFY(m_app->xdotool({"key", "--delay", "80", "Down", "Down", "Down", "Return"}));
+        const QString menu = m_app->waitForMenu(shown, 3);
+        QVERIFY2(!menu.isEmpty(), "the export menu did not open");
+        QVERIFY(m_app->chooseMenuEntry(menu, 3, 3));
         const QString dialog = m_app->windowNamed(QStringLiteral("导出"));
         QVERIFY2(!dialog.isEmpty(), "the save dialog did not open");
         shot(QStringLiteral("save-dialog"));

@@ -392,6 +392,16 @@ QString EndToEndApp::waitForMenu(const QStringList &before, int entries, int tim
     return {};
 }
 
+bool EndToEndApp::chooseMenuEntry(const QString &menu, int entry, int entries)
+{
+    const QRect shown = windowGeometry(menu);
+    if (shown.isEmpty() || entry < 1 || entry > entries)
+        return false;
+    // The entries share the menu's height; the middle of one is well inside it.
+    const int y = shown.top() + shown.height() * (2 * entry - 1) / (2 * entries);
+    return xdotool({"mousemove", QString::number(shown.center().x()), QString::number(y), "click", "1"}).has_value();
+}
+
 bool EndToEndApp::isShown(const QString &title)
 {
     const std::optional<QString> found =

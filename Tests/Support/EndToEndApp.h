@@ -106,6 +106,9 @@ public:
     // came in time. Another window that opens meanwhile (a tooltip) does not count: keys sent
     // before the menu is up go to the window below it.
     QString waitForMenu(const QStringList &before, int entries, int timeoutMs = 60000);
+    // Clicks entry `entry` (from 1) of the shown `menu` of `entries` entries. Keys would reach the
+    // window below while the menu has not yet taken the keyboard; a click lands on the menu itself.
+    bool chooseMenuEntry(const QString &menu, int entry, int entries);
 
     // Ends the application as the desktop does, with SIGTERM; true when it then exits on its own
     // with status 0 (a crash while quitting fails).
