@@ -1,6 +1,9 @@
 #include "Platform/Core/FreedMemory.h"
 
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
 
 #include <malloc.h>
 
@@ -11,11 +14,12 @@ void FreedMemory::release()
 
 void FreedMemory::limitArenas()
 {
-    // The main thread's, one for each of the history's four readers at launch (with fewer they
-    // wait for each other's allocations and the list comes twice as late), and one more; the
-    // recognisers' threads take the readers' arenas once they are gone.
-    constexpr int kArenas = 6;
-    mallopt(M_ARENA_MAX, kArenas);
+    // One for each thread that allocates at launch: the main thread, the window system's event
+    // reader and the thread pool's threads, which read the history and load the dictionaries.
+    // With fewer, the main thread shares its arena with a reader and shows the window about 50 ms
+    // later with a long history. The recognisers' threads take these arenas once the pool is idle.
+    const int arenas = std::max(6, QThread::idealThreadCount() + 2);
+    mallopt(M_ARENA_MAX, arenas);
 }
 
 void FreedMemory::releaseInBackground()

@@ -9,8 +9,9 @@ public:
     static void release();
     // Returns them from a worker thread; returns at once.
     static void releaseInBackground();
-    // Caps the heap's arenas at a few for the whole process; called first thing in main, before
-    // any thread. glibc gives each busy thread an arena of its own (up to eight a core), and what
-    // a decoder thread frees stays split among them, too scattered for release() to return.
+    // Caps the heap's arenas at about one for each thread busy at launch; called first thing in
+    // main, before any thread. glibc gives each busy thread an arena of its own (up to eight a
+    // core), and what a decoder thread frees stays split among them, too scattered for release()
+    // to return.
     static void limitArenas();
 };
