@@ -39,11 +39,15 @@ add_library(cld2 UNKNOWN IMPORTED)
 set_target_properties(cld2 PROPERTIES IMPORTED_LOCATION "${CLD2_LIBRARY}"
                       INTERFACE_INCLUDE_DIRECTORIES "${CLD2_INCLUDE_DIR}")
 
-# Reading aloud: flite's US English voice, synthesised in the process.
+# Reading aloud: flite's US English voice, synthesised in the process. The voice's own library
+# is opened on the first word read aloud (FLITE_VOICE_LIBRARY, its run-time name), not linked.
 find_path(FLITE_INCLUDE_DIR NAMES flite.h PATH_SUFFIXES flite REQUIRED)
 add_library(flite_voice INTERFACE)
-foreach(part flite_cmu_us_slt flite_cmulex flite_usenglish flite)
-  find_library(FLITE_${part}_LIBRARY NAMES ${part} REQUIRED)
-  target_link_libraries(flite_voice INTERFACE "${FLITE_${part}_LIBRARY}")
-endforeach()
+find_library(FLITE_flite_LIBRARY NAMES flite REQUIRED)
+target_link_libraries(flite_voice INTERFACE "${FLITE_flite_LIBRARY}")
+# The development link names the run-time one (libflite_cmu_us_slt.so -> libflite_cmu_us_slt.so.1).
+find_library(FLITE_VOICE_PATH NAMES flite_cmu_us_slt REQUIRED)
+file(READ_SYMLINK "${FLITE_VOICE_PATH}" FLITE_VOICE_TARGET)
+get_filename_component(FLITE_VOICE_SONAME "${FLITE_VOICE_TARGET}" NAME)
+target_compile_definitions(flite_voice INTERFACE FLITE_VOICE_LIBRARY="${FLITE_VOICE_SONAME}")
 target_include_directories(flite_voice SYSTEM INTERFACE "${FLITE_INCLUDE_DIR}")

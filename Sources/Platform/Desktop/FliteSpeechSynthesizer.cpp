@@ -12,8 +12,9 @@
 
 extern "C" {
 #include <flite.h>
-cst_voice *register_cmu_us_slt(const char *voxdir);
 }
+
+#include <dlfcn.h>
 
 #include <algorithm>
 
@@ -25,20 +26,30 @@ QMutex &fliteLock()
     return lock;
 }
 
-cst_voice *englishVoice()
-{
-    const QMutexLocker locked(&fliteLock());
-    // Made once for the process, never released: flite keeps global state around its voices.
-    static cst_voice *voice = [] {
-        flite_init();
-        return register_cmu_us_slt(nullptr);
-    }();
-    return voice;
-}
-
 void logFailure(const QString &why)
 {
     DiagnosticsLog::shared().log(QStringLiteral("❌ 朗读失败：") + why);
+}
+
+cst_voice *englishVoice()
+{
+    const QMutexLocker locked(&fliteLock());
+    // Made once for the process, never released: flite keeps global state around its voices. The
+    // voice's library is opened here, on the first word read aloud: linked, its megabyte of
+    // relocations would be applied, and kept in memory, at every launch.
+    static cst_voice *voice = []() -> cst_voice * {
+        void *library = dlopen(FLITE_VOICE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        using Register = cst_voice *(*)(const char *);
+        const auto registerVoice =
+            library ? reinterpret_cast<Register>(dlsym(library, "register_cmu_us_slt")) : nullptr;
+        if (!registerVoice) {
+            logFailure(QStringLiteral("找不到 flite 的英语语音 (%1)").arg(QString::fromLatin1(FLITE_VOICE_LIBRARY)));
+            return nullptr;
+        }
+        flite_init();
+        return registerVoice(nullptr);
+    }();
+    return voice;
 }
 
 } // namespace

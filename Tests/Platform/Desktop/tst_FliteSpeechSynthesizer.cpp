@@ -9,6 +9,8 @@
 
 #include <QtTest>
 
+#include <dlfcn.h>
+
 namespace {
 
 // Log lines written since `before` was read.
@@ -49,8 +51,11 @@ private slots:
         QVERIFY(monitor.isRecording());
         QTest::qWait(300);
         const QStringList before = DiagnosticsLog::shared().recentLines(200);
+        // The voice's library is opened by the first word, not at launch.
+        QVERIFY(!dlopen(FLITE_VOICE_LIBRARY, RTLD_NOW | RTLD_NOLOAD));
         // A word of the vocabulary book, then a line of the review tab: the line cuts the word off.
         Pronouncer::say(QStringLiteral("budget"));
+        QVERIFY(dlopen(FLITE_VOICE_LIBRARY, RTLD_NOW | RTLD_NOLOAD));
         Pronouncer::say(QStringLiteral("Let's review the budget before the meeting ends."));
         // About two seconds of speech; a second of it is plenty.
         QTRY_VERIFY_WITH_TIMEOUT(SinkMonitor::loudness(monitor.heardSoFar(), 0.02).windows >= 50, 15000);
