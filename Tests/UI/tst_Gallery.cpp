@@ -248,7 +248,7 @@ private slots:
         WindowRig a;
         const auto shootStrip = [&a](const QString &name, bool hovering) {
             OverlayView view(a.controller(), a.rig.settings);
-            view.resize(760, view.stripHeight());
+            view.resize(OverlayContent::panelSize);
             view.setHovering(hovering);
             view.show();
             if (hovering)

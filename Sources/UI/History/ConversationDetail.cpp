@@ -15,7 +15,6 @@
 #include "UI/Widgets/ElidedLabel.h"
 #include "UI/Widgets/IconButton.h"
 #include "UI/Widgets/Painters.h"
-#include "UI/Widgets/RoleLabel.h"
 
 #include <QButtonGroup>
 #include <QClipboard>
@@ -109,9 +108,11 @@ QWidget *ConversationDetail::buildHeader()
     auto *title = new ElidedLabel(titleFont, Palette::Role::ink, header);
     title->setObjectName(QStringLiteral("detailTitle"));
     title->setText(m_record.title);
-    auto *summary = new RoleLabel(ConversationText::detailSummary(m_record),
-                                  Typography::font(Typography::Style::caption2), Palette::Role::muted, header);
+    // Cut with "…" where the header is short, never through a character; the column's least
+    // width is then that of the buttons beside it.
+    auto *summary = new ElidedLabel(Typography::font(Typography::Style::caption2), Palette::Role::muted, header);
     summary->setObjectName(QStringLiteral("detailSummary"));
+    summary->setText(ConversationText::detailSummary(m_record));
     titles->addWidget(title);
     titles->addWidget(summary);
     row->addLayout(titles, 1);

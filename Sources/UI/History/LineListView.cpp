@@ -51,7 +51,8 @@ void LineListView::setLines(const SegmentList &segments, bool hint)
     m_selectFrom = m_selectTo = -1;
     m_width = -1;
     m_anchorRow = 0;
-    m_anchorOffset = 0;
+    // The list's top, its margin above the first row included.
+    m_anchorOffset = -m_painter.frame().ends;
     layoutVisible();
     viewport()->update();
 }
@@ -246,7 +247,8 @@ void LineListView::scrollToRow(int row)
     if (row < 0 || row >= rowCount())
         return;
     m_anchorRow = row;
-    m_anchorOffset = 0;
+    // The first row brings the margin above it along.
+    m_anchorOffset = row == 0 ? -m_painter.frame().ends : 0;
     layoutVisible();
     viewport()->update();
 }

@@ -116,7 +116,7 @@ bool LineRowPainter::revealed(const Segment &segment) const
 bool LineRowPainter::collected(const Segment &segment, int word) const
 {
     const QStringList tokens = ReviewWords::tokens(segment.english);
-    return m_words && word >= 0 && word < tokens.size() && m_words->highlights(tokens, word, segment);
+    return m_words && word >= 0 && word < tokens.size() && m_words->contains(tokens.at(word));
 }
 
 qreal LineRowPainter::text(Geometry &geometry, qreal y, qreal width, const QString &text, Slot slot, Role role,
@@ -296,7 +296,7 @@ void LineRowPainter::paint(QPainter &painter, const QPalette &palette, const Seg
         soft.setAlphaF(soft.alphaF() * 0.7);
         for (qsizetype i = 0; i < g.words.size(); ++i) {
             const QRectF rect = g.words[i].translated(origin);
-            const bool saved = m_words && m_words->highlights(g.tokens, int(i), *segment);
+            const bool saved = m_words && m_words->contains(g.tokens.at(i));
             if (saved) {
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(soft);

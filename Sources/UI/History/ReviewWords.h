@@ -13,9 +13,5 @@ QStringList tokens(const QString &english);
 // A token with at least one letter or mark of any script; digits, punctuation and symbols alone
 // are not a word.
 bool isWord(const QString &token);
-// An English article, pronoun, preposition, conjunction or auxiliary ("the", "of", "is"),
-// compared without the punctuation at its ends and without case: such a word says little
-// away from the sentence it was collected in.
-bool isFunctionWord(const QString &token);
 
 } // namespace ReviewWords

@@ -119,11 +119,9 @@ MainToolbar::MainToolbar(SessionController &controller, QWidget *parent) : QWidg
     m_progress->setObjectName(QStringLiteral("progressBar"));
     m_status = new ElidedLabel(Typography::font(Typography::Style::caption), Palette::Role::muted, this);
     m_status->setObjectName(QStringLiteral("statusItem"));
-    // It takes the free room before the flexible space does, and wraps onto a second line before
-    // it is cut: at the default width one line would leave "准备…", read as "preparing".
+    // One line that takes the free room before the flexible space does, cut at its end; the
+    // whole text is its tool tip then.
     m_status->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_status->setMaximumLines(2);
-    m_status->setFixedHeight(2 * m_status->fontMetrics().height());
     layout->addWidget(m_progress);
     layout->addWidget(m_status, 1);
     // The flexible space; it takes the room the status text leaves while that is hidden.
@@ -147,9 +145,10 @@ MainToolbar::MainToolbar(SessionController &controller, QWidget *parent) : QWidg
     tint();
     connect(m_sceneMenu, &QMenu::aboutToShow, this, tint);
     m_sceneButton->setMenu(m_sceneMenu);
-    // The icons stand closer than the stack's 10: the room goes to the status text.
+    // The icons stand closer than the stack's 10: the room goes to the status text, so that
+    // "准备就绪" stands whole at the least width of the window.
     auto *tools = new QHBoxLayout;
-    tools->setSpacing(4);
+    tools->setSpacing(2);
     tools->addWidget(m_sceneButton);
     layout->addLayout(tools);
 

@@ -54,22 +54,43 @@ QStringList OverlayContent::hoverButtons(SessionState state)
 
 int OverlayContent::lineHeight(int pixelSize)
 {
-    return int(std::ceil(pixelSize * 1.25));
+    return int(std::lround(pixelSize * 1.2));
 }
 
-int OverlayContent::restingHeight(double fontScale)
-{
-    // 4 around the dark strip, 12 inside it, 5 between the lines.
-    int height = 2 * (4 + 12) + 3 * 5;
-    for (double size : {15.0, 24.0, 13.0, 17.0})
-        height += lineHeight(int(std::lround(size * fontScale)));
-    return std::max(int(panelSize.height()), height);
-}
-
-QRect OverlayContent::panelFrame(const std::optional<QRect> &available, int height)
+QRect OverlayContent::panelFrame(const std::optional<QRect> &available)
 {
     const QRect area = available.value_or(QRect(0, 0, 1440, 900));
     const int x = area.x() + area.width() / 2 - panelSize.width() / 2;
-    const int y = area.y() + area.height() - 72 - height;
-    return {x, y, panelSize.width(), height};
+    const int y = area.y() + area.height() - 72 - panelSize.height();
+    return {QPoint(x, y), panelSize};
+}
+
+QList<int> OverlayContent::columnHeights(const QList<Slot> &texts, int room, int spacing)
+{
+    QList<int> heights;
+    QList<qsizetype> kept;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        heights << texts[i].least;
+        kept << i;
+    }
+    const auto used = [&] {
+        int total = 0;
+        for (qsizetype i : kept)
+            total += heights[i];
+        return total + spacing * std::max<int>(0, int(kept.size()) - 1);
+    };
+    // The least kept first: a stable order, so of equal ones the later goes first.
+    std::stable_sort(kept.begin(), kept.end(),
+                     [&texts](qsizetype a, qsizetype b) { return texts[a].keep > texts[b].keep; });
+    while (!kept.isEmpty() && used() > room) {
+        heights[kept.last()] = 0;
+        kept.removeLast();
+    }
+    int left = room - used();
+    for (qsizetype i : kept) {
+        const int more = std::clamp(texts[i].wanted - heights[i], 0, std::max(0, left));
+        heights[i] += more;
+        left -= more;
+    }
+    return heights;
 }

@@ -34,16 +34,26 @@ QString stateHint(SessionState state);
 QStringList hoverButtons(SessionState state);
 
 // The height of one line of strip text at this pixel size. Tighter than the
-// CJK font's own line spacing, whose ascent leaves room above the glyphs.
+// CJK font's own line spacing, whose ascent leaves room above the glyphs: at
+// the default scale the four lines fill the strip exactly.
 int lineHeight(int pixelSize);
 
-// The strip's width and its least height.
+// The strip's fixed size.
 inline constexpr QSize panelSize{760, 130};
-// The strip's height before any line needs more: one line each of the line
-// before, the newest line, its English and the live line at `fontScale`.
-int restingHeight(double fontScale);
 // Where the strip opens: centred, its bottom 72 above the bottom of `available`
 // (the screen's free area; a 1440 × 900 area without a screen).
-QRect panelFrame(const std::optional<QRect> &available, int height = panelSize.height());
+QRect panelFrame(const std::optional<QRect> &available);
+
+// A text of the strip's column as its layout sees it.
+struct Slot {
+    int wanted; // its height with all its lines
+    int least;  // its height at its smallest: one line, shrunk as far as it may
+    int keep;   // where the room is short, lower ones are left out first
+};
+// The heights the column's texts get within `room`, `spacing` apart (0: left
+// out). Each first gets its least; while those do not fit, the text with the
+// lowest `keep` goes; what room is left then goes to the kept texts, the highest
+// `keep` first, up to what each wants.
+QList<int> columnHeights(const QList<Slot> &texts, int room, int spacing);
 
 } // namespace OverlayContent

@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
-#include <QVBoxLayout>
 #include <QWindow>
 
 namespace {
@@ -37,9 +36,6 @@ OverlayView::OverlayView(SessionController &controller, Settings &settings, QWid
 {
     setObjectName(QStringLiteral("overlayView"));
     setAttribute(Qt::WA_Hover);
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(inset + 18, inset + 12, inset + 18, inset + 12);
-    m_column->setSpacing(5);
     m_previous = new StripLabel(this);
     m_previous->setObjectName(QStringLiteral("previousLine"));
     m_latestChinese = new StripLabel(this);
@@ -50,10 +46,6 @@ OverlayView::OverlayView(SessionController &controller, Settings &settings, QWid
     m_live->setObjectName(QStringLiteral("liveLine"));
     m_hint = new StripLabel(this);
     m_hint->setObjectName(QStringLiteral("stateHint"));
-    m_column->addStretch(1);
-    for (StripLabel *label : {m_previous, m_latestChinese, m_latestEnglish, m_live, m_hint})
-        m_column->addWidget(label);
-    m_column->addStretch(1);
 
     m_controls = new QWidget(this);
     m_controls->setObjectName(QStringLiteral("hoverControls"));
@@ -95,7 +87,7 @@ OverlayView::OverlayView(SessionController &controller, Settings &settings, QWid
 void OverlayView::refresh()
 {
     showLines();
-    fitHeight(false);
+    placeLines();
 }
 
 void OverlayView::showLines()
@@ -104,7 +96,6 @@ void OverlayView::showLines()
     m_lines = OverlayContent::lines(store->segments(), store->volatileLine(), store->draftLine(), m_controller.state());
     const auto put = [](StripLabel *label, const std::optional<QString> &text) {
         label->setText(text.value_or(QString()));
-        label->setVisible(text.has_value());
     };
     put(m_previous, m_lines.previous);
     put(m_latestChinese, m_lines.latestChinese);
@@ -119,16 +110,47 @@ void OverlayView::showLines()
     put(m_live, m_lines.liveKind == OverlayContent::LiveKind::none ? std::nullopt : std::optional(m_lines.live));
 }
 
-void OverlayView::fitHeight(bool fromResting)
+void OverlayView::placeLines()
 {
-    m_column->invalidate();
-    const int needed = m_column->totalHeightForWidth(OverlayContent::panelSize.width());
-    const int resting = OverlayContent::restingHeight(m_fontScale);
-    const int height = std::max({fromResting ? resting : m_height, resting, needed});
-    if (height == m_height)
-        return;
-    m_height = height;
-    emit stripHeightChanged(height);
+    const QRect area = rect().adjusted(inset + 18, inset + 12, -(inset + 18), -(inset + 12));
+    // In the column's order; the newest line is the last to make way, then the live line and
+    // the hint, then the newest line's English, then the line before.
+    const struct {
+        StripLabel *label;
+        bool present;
+        int keep;
+    } texts[] = {{m_previous, m_lines.previous.has_value(), 0},
+                 {m_latestChinese, m_lines.latestChinese.has_value(), 4},
+                 {m_latestEnglish, m_lines.latestEnglish.has_value(), 1},
+                 {m_live, m_lines.liveKind != OverlayContent::LiveKind::none, 3},
+                 {m_hint, m_lines.hint.has_value(), 2}};
+    QList<StripLabel *> shown;
+    QList<OverlayContent::Slot> column;
+    for (const auto &text : texts) {
+        if (!text.present) {
+            text.label->hide();
+            continue;
+        }
+        shown << text.label;
+        column << OverlayContent::Slot{text.label->wantedHeight(area.width()), text.label->leastHeight(), text.keep};
+    }
+    const QList<int> heights = OverlayContent::columnHeights(column, area.height(), 5);
+    int total = 0;
+    int count = 0;
+    for (int height : heights) {
+        total += height;
+        count += height > 0 ? 1 : 0;
+    }
+    total += 5 * std::max(0, count - 1);
+    int y = area.top() + (area.height() - total) / 2;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        shown[i]->setVisible(heights[i] > 0);
+        if (heights[i] == 0)
+            continue;
+        shown[i]->setGeometry(area.left(), y, area.width(), heights[i]);
+        y += heights[i] + 5;
+    }
+    m_controls->raise();
 }
 
 void OverlayView::applyFonts()
@@ -138,9 +160,7 @@ void OverlayView::applyFonts()
     m_latestChinese->setLook(stripFont(24 * s, QFont::Medium), white(1.0), 2, 0.7);
     m_latestEnglish->setLook(stripFont(13 * s), white(0.55), 1);
     m_hint->setLook(stripFont(16 * s), white(0.5), 1);
-    showLines();
-    // A new scale starts again from its resting height.
-    fitHeight(true);
+    refresh();
 }
 
 void OverlayView::rebuildButtons()
@@ -200,6 +220,7 @@ void OverlayView::placeControls()
 void OverlayView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    placeLines();
     placeControls();
 }
 

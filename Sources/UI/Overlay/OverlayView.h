@@ -10,7 +10,6 @@ class OverlayButton;
 class QGraphicsOpacityEffect;
 class QHBoxLayout;
 class QPropertyAnimation;
-class QVBoxLayout;
 class SessionController;
 class Settings;
 class StripLabel;
@@ -22,9 +21,9 @@ class StripLabel;
 // the main window forward and to close the strip. Every text size follows the
 // setting "overlayFontScale". Dragging the strip moves its window.
 //
-// Its height is what the lines need at the strip's width: at least one line
-// each at the current scale, growing when a line wraps and not shrinking back
-// until the scale changes, so the strip does not bounce with every sentence.
+// The strip keeps its size whatever it shows: where the lines need more room
+// than it has, the newest line shrinks, then cuts its end, and at large scales
+// the line before it and the newest line's English make way.
 class OverlayView : public QWidget {
     Q_OBJECT
 
@@ -34,7 +33,6 @@ public:
     bool hovering() const { return m_hovering; }
     // The controls fade in or out over 0.15 s.
     void setHovering(bool value);
-    int stripHeight() const { return m_height; }
     // The dark rounded strip inside a view of this size.
     static QPainterPath stripPath(QSize size);
     // The same as a region of whole pixels.
@@ -51,9 +49,6 @@ public:
     // The shown hover button with this symbol, or none.
     OverlayButton *button(const QString &symbol) const;
 
-signals:
-    void stripHeightChanged(int height);
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -68,13 +63,13 @@ private:
     void rebuildButtons();
     void placeControls();
     void pressed(const QString &symbol);
-    void fitHeight(bool fromResting);
+    // Places the shown texts in the column, centred, leaving out what has no room.
+    void placeLines();
 
     SessionController &m_controller;
     Settings &m_settings;
     bool m_hovering = false;
     double m_fontScale = 1.0;
-    int m_height = 0;
     OverlayContent::Lines m_lines;
     StripLabel *m_previous;
     StripLabel *m_latestChinese;
@@ -83,7 +78,6 @@ private:
     StripLabel *m_hint;
     QWidget *m_controls;
     QHBoxLayout *m_buttons;
-    QVBoxLayout *m_column;
     QGraphicsOpacityEffect *m_fade;
     QPropertyAnimation *m_fadeAnimation;
 };

@@ -7,6 +7,7 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -36,9 +37,6 @@ QStringList wrap(const QString &text, const QFont &font, qreal width, int limit)
 
 StripLabel::StripLabel(QWidget *parent) : QWidget(parent)
 {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
@@ -48,7 +46,6 @@ void StripLabel::setText(const QString &text)
         return;
     m_text = text;
     setAccessibleName(text);
-    updateGeometry();
     update();
 }
 
@@ -58,58 +55,59 @@ void StripLabel::setLook(const QFont &font, const QColor &colour, int maxLines, 
     m_colour = colour;
     m_maxLines = std::max(1, maxLines);
     m_minimumScale = minimumScale;
-    updateGeometry();
     update();
 }
 
-StripLabel::Fit StripLabel::fit(int width) const
+StripLabel::Fit StripLabel::fit(QSize box) const
 {
     const qreal base = m_font.pixelSize() > 0 ? m_font.pixelSize() : m_font.pointSizeF();
-    const qreal available = std::max(1, width);
+    const qreal available = std::max(1, box.width());
+    // As many lines as the height holds at this size, at most `m_maxLines`.
+    const auto room = [&box, this](int pixels) {
+        return std::min(m_maxLines, box.height() / OverlayContent::lineHeight(pixels));
+    };
     QFont font = m_font;
     // Shrinks in steps of 5 % until the text fits.
     for (int step = 0; 1.0 - 0.05 * step >= m_minimumScale - 1e-9; ++step) {
         const qreal scale = 1.0 - 0.05 * step;
         font.setPixelSize(std::max(1, int(std::lround(base * scale))));
-        const QStringList lines = wrap(m_text, font, available, m_maxLines);
-        if (lines.size() <= m_maxLines)
-            return {font, lines};
+        const int lines = room(font.pixelSize());
+        const QStringList wrapped = wrap(m_text, font, available, std::max(1, lines));
+        if (lines >= 1 && wrapped.size() <= lines)
+            return {font, wrapped};
         if (scale - 0.05 < m_minimumScale - 1e-9)
             break;
     }
     font.setPixelSize(std::max(1, int(std::lround(base * m_minimumScale))));
-    QStringList lines = wrap(m_text, font, available, m_maxLines);
-    if (lines.size() > m_maxLines) {
-        const QString rest = lines.mid(m_maxLines - 1).join(QString()).simplified();
-        lines = lines.mid(0, m_maxLines - 1);
+    const int limit = std::max(1, room(font.pixelSize()));
+    QStringList lines = wrap(m_text, font, available, limit);
+    if (lines.size() > limit) {
+        const QString rest = lines.mid(limit - 1).join(QString()).simplified();
+        lines = lines.mid(0, limit - 1);
         lines << QFontMetricsF(font).elidedText(rest, Qt::ElideRight, available);
     }
     return {font, lines};
 }
 
-int StripLabel::heightForWidth(int width) const
+int StripLabel::wantedHeight(int width) const
 {
     if (m_text.isEmpty())
         return 0;
-    const Fit f = fit(width);
+    const Fit f = fit(QSize(width, std::numeric_limits<int>::max()));
     return OverlayContent::lineHeight(f.font.pixelSize()) * int(f.lines.size());
 }
 
-QSize StripLabel::sizeHint() const
+int StripLabel::leastHeight() const
 {
-    return {int(QFontMetricsF(m_font).horizontalAdvance(m_text)) + 1, heightForWidth(width() > 0 ? width() : 600)};
-}
-
-QSize StripLabel::minimumSizeHint() const
-{
-    return {1, heightForWidth(width() > 0 ? width() : 600)};
+    const qreal base = m_font.pixelSize() > 0 ? m_font.pixelSize() : m_font.pointSizeF();
+    return OverlayContent::lineHeight(std::max(1, int(std::lround(base * m_minimumScale))));
 }
 
 void StripLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const Fit f = fit(width());
+    const Fit f = fit(size());
     painter.setFont(f.font);
     painter.setPen(m_colour);
     // The baseline one em below the line's top leaves the ideographs centred in

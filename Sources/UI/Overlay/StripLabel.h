@@ -6,8 +6,9 @@
 #include <QWidget>
 
 // A text of the subtitle strip: plain text in a fixed colour, wrapped into at
-// most `maxLines` lines. When it does not fit it first shrinks, down to
-// `minimumScale` of its size, then ends its last line with "…".
+// most `maxLines` lines and as many as its height holds. When it does not fit
+// it first shrinks, down to `minimumScale` of its size, then ends its last line
+// with "…". The strip places it; it has no size of its own.
 class StripLabel : public QWidget {
     Q_OBJECT
 
@@ -19,14 +20,14 @@ public:
     void setLook(const QFont &font, const QColor &colour, int maxLines, qreal minimumScale = 1.0);
     const QFont &font() const { return m_font; }
 
-    // The font and lines as drawn at the current width.
-    QFont shownFont() const { return fit(width()).font; }
-    QStringList shownLines() const { return fit(width()).lines; }
+    // The font and lines as drawn at the current size.
+    QFont shownFont() const { return fit(size()).font; }
+    QStringList shownLines() const { return fit(size()).lines; }
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
+    // The height of all its lines at `width`, with no limit on the height.
+    int wantedHeight(int width) const;
+    // One line, as small as it may shrink.
+    int leastHeight() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -36,7 +37,7 @@ private:
         QFont font;
         QStringList lines;
     };
-    Fit fit(int width) const;
+    Fit fit(QSize box) const;
 
     QString m_text;
     QFont m_font;

@@ -31,24 +31,13 @@ void WidgetOverlayWindowController::openPanel(SessionController *controller)
     std::optional<QRect> available;
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         available = screen->availableGeometry();
-    const QRect frame = OverlayContent::panelFrame(available, m_view->stripHeight());
+    const QRect frame = OverlayContent::panelFrame(available);
+    panel->setFixedSize(frame.size());
     // Without a compositing manager the clear corners would show black: the
     // window is cut to the strip's rounded shape instead.
-    const bool clip = !X11WindowHints::compositing();
-    const auto size = [panel, clip](QSize value) {
-        panel->setFixedSize(value);
-        if (clip)
-            panel->setMask(OverlayView::stripShape(value));
-    };
-    size(frame.size());
+    if (!X11WindowHints::compositing())
+        panel->setMask(OverlayView::stripShape(frame.size()));
     panel->move(frame.topLeft());
-    // Taller lines grow the strip upwards: its bottom stays where it is, also
-    // where the user dragged it.
-    QObject::connect(m_view, &OverlayView::stripHeightChanged, panel, [panel, size](int height) {
-        const QRect now = panel->geometry();
-        size(QSize(now.width(), height));
-        panel->move(now.x(), now.y() + now.height() - height);
-    });
     // The native window exists from here: the workspace hints go on before it is
     // mapped.
     X11WindowHints::showOnAllWorkspaces(std::uint32_t(panel->winId()));

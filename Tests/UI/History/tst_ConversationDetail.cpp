@@ -15,6 +15,7 @@
 #include "UI/History/RevealedLines.h"
 #include "UI/History/SummaryTab.h"
 #include "UI/Widgets/Chip.h"
+#include "UI/Widgets/ElidedLabel.h"
 #include "UI/Widgets/FrameTicker.h"
 #include "UI/Widgets/RoleLabel.h"
 
@@ -23,6 +24,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolTip>
 #include <QtTest>
@@ -232,6 +234,71 @@ private slots:
         }
         QVERIFY2(detail->findChildren<QWidget *>().size() < widgets + 40,
                  qPrintable(QString::number(detail->findChildren<QWidget *>().size())));
+    }
+
+    // Lines taller than the view: both tabs open at their top, the margin above the first row
+    // (the tags of the first line, the review tab's hint) in view under the playback bar.
+    void tabsOpenAtTheTop()
+    {
+        DetailRig rig;
+        VocabStore vocab;
+        SessionRecord record = taggedConversation(true);
+        SegmentList lines;
+        for (int i = 0; i < 40; ++i)
+            lines.append(line(QStringLiteral("Line %1 of the talk").arg(i), QStringLiteral("第 %1 句").arg(i), i));
+        record.segments = lines;
+        auto detail = rig.open(record, false, QStringLiteral("readback"), &vocab);
+        DetailAttachments::attach(*detail);
+        detail->show();
+        QCoreApplication::processEvents();
+        for (ConversationDetail::Tab tab : {ConversationDetail::Tab::readback, ConversationDetail::Tab::review}) {
+            detail->setTab(tab);
+            QCoreApplication::processEvents();
+            LineListView *list = detail->lines(tab);
+            QVERIFY(list->verticalScrollBar()->maximum() > 0);
+            QCOMPARE(list->verticalScrollBar()->value(), 0);
+            QCOMPARE(list->rowRect(0).top(), list->rowPainter().frame().ends);
+            // Scrolled down and back to the first row: the top again.
+            list->scrollToRow(20);
+            list->scrollToRow(0);
+            QCOMPARE(list->verticalScrollBar()->value(), 0);
+        }
+    }
+
+    // A title of about forty characters at the window's least and default widths: the title and
+    // the summary line end in "…", and the header's controls keep their spacing inside it.
+    void longTitleKeepsTheHeaderInShape()
+    {
+        DetailRig rig;
+        SessionRecord record = threeConversations().first();
+        record.title = QStringLiteral("今天我们来看注意力机制，以及它为什么这么快就改变了这个领域和后来的一切研究");
+        auto detail = rig.open(record);
+        detail->show();
+        for (int width : {500, 520}) {
+            detail->resize(width, 560);
+            QCoreApplication::processEvents();
+            // Left to right, 10 apart, the last inside the detail's padding.
+            QList<QRect> row;
+            for (const char *name : {"detailSummary", "tabPicker", "copyButton", "exportButton", "deleteButton"})
+                row << detail->findChild<QWidget *>(QLatin1String(name))->geometry();
+            for (qsizetype i = 1; i < row.size(); ++i)
+                QVERIFY2(
+                    row[i].left() - row[i - 1].right() - 1 >= 10,
+                    qPrintable(
+                        QStringLiteral("%1 at %2: %3").arg(i).arg(width).arg(row[i].left() - row[i - 1].right() - 1)));
+            QVERIFY2(row.last().right() < width - 13, qPrintable(QString::number(row.last().right())));
+            const auto *title = detail->findChild<ElidedLabel *>(QStringLiteral("detailTitle"));
+            const auto *summary = detail->findChild<ElidedLabel *>(QStringLiteral("detailSummary"));
+            QVERIFY(title && summary);
+            for (const ElidedLabel *label : {title, summary}) {
+                const QString shown = label->shownText();
+                QVERIFY2(shown == label->text()
+                             || (shown.endsWith(QChar(0x2026)) && label->text().startsWith(shown.chopped(1))),
+                         qPrintable(shown));
+                QVERIFY(label->fontMetrics().horizontalAdvance(shown) <= label->width());
+            }
+            QVERIFY(title->shownText().endsWith(QChar(0x2026)));
+        }
     }
 
     void exportWritesTheExportersText_data()

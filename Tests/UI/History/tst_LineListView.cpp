@@ -1,5 +1,5 @@
 // The painted lists of a saved conversation, through the detail the application shows: the review
-// tab's words collected into a real vocabulary book (a function word only where it was collected),
+// tab's words collected into a real vocabulary book (every equal token shows collected),
 // reading aloud, revealing translations, selecting and copying lines, and the tags of a row.
 
 #include "HistoryFixtures.h"
@@ -117,29 +117,28 @@ private slots:
         QCOMPARE(rig.spoken, QStringList{first.english});
     }
 
-    // "The" collected at the start of a line is that "The": not every article of the conversation.
-    void aFunctionWordShowsWhereItWasCollected()
+    // Any word, "the" too: every equal token shows collected, and a tap on any of them, in any
+    // line, takes the entry out.
+    void everyEqualTokenShowsCollectedAndTakesItOut()
     {
         ReviewRig rig;
         LineListView &list =
             rig.open({line(QStringLiteral("The budget is the plan."), QStringLiteral("预算就是计划。")),
-                      line(QStringLiteral("Review the budget, then the rest."), std::nullopt)});
+                      line(QStringLiteral("Review the budget, then THE rest."), std::nullopt)});
         click(list, 1, {Target::word, 0});
         QCOMPARE(rig.vocab.items().first().word, QStringLiteral("The"));
-        QCOMPARE(look(list, 1), QStringLiteral("[The] budget is the plan."));
-        QCOMPARE(look(list, 2), QStringLiteral("Review the budget, then the rest."));
-        QCOMPARE(help(list, 2, {Target::word, 1}), QStringLiteral("收进生词本"));
-        // A content word shows everywhere.
+        QCOMPARE(look(list, 1), QStringLiteral("[The] budget is [the] plan."));
+        QCOMPARE(look(list, 2), QStringLiteral("Review [the] budget, then [THE] rest."));
+        QCOMPARE(help(list, 2, {Target::word, 4}), QStringLiteral("移出生词本"));
         click(list, 1, {Target::word, 1});
-        QCOMPARE(look(list, 2), QStringLiteral("Review the [budget,] then the rest."));
-        // Collecting "the" in the other line moves the entry there; clicking it again drops it.
-        click(list, 2, {Target::word, 1});
-        QCOMPARE(rig.vocab.items().size(), 2);
-        QCOMPARE(look(list, 1), QStringLiteral("The [budget] is the plan."));
-        QCOMPARE(look(list, 2), QStringLiteral("Review [the] [budget,] then [the] rest."));
+        QCOMPARE(look(list, 2), QStringLiteral("Review [the] [budget,] then [THE] rest."));
+        // A tap on "the" in the other line removes the entry instead of collecting it there.
         click(list, 2, {Target::word, 1});
         QCOMPARE(rig.vocab.items().size(), 1);
-        QCOMPARE(look(list, 2), QStringLiteral("Review the [budget,] then the rest."));
+        QCOMPARE(rig.vocab.items().first().word, QStringLiteral("budget"));
+        QCOMPARE(look(list, 1), QStringLiteral("The [budget] is the plan."));
+        QCOMPARE(look(list, 2), QStringLiteral("Review the [budget,] then THE rest."));
+        QCOMPARE(help(list, 2, {Target::word, 1}), QStringLiteral("收进生词本"));
     }
 
     void revealIsPerLineAndKeptAcrossTabs()

@@ -1,4 +1,4 @@
-// The review tab's words: tokens, words and function words, by tables.
+// The review tab's words: tokens and words, by tables.
 
 #include "UI/History/ReviewWords.h"
 
@@ -49,25 +49,6 @@ private slots:
         QFETCH(QString, token);
         QFETCH(bool, word);
         QCOMPARE(ReviewWords::isWord(token), word);
-    }
-
-    void isFunctionWord_data()
-    {
-        QTest::addColumn<QString>("token");
-        QTest::addColumn<bool>("function");
-        QTest::newRow("article, capitalised") << QStringLiteral("The") << true;
-        QTest::newRow("with punctuation") << QStringLiteral("(of,") << true;
-        QTest::newRow("auxiliary") << QStringLiteral("WAS") << true;
-        QTest::newRow("contraction") << QStringLiteral("it's") << true;
-        QTest::newRow("content word") << QStringLiteral("budget.") << false;
-        QTest::newRow("longer word starting like one") << QStringLiteral("there's-no") << false;
-        QTest::newRow("not a word") << QStringLiteral("2026") << false;
-    }
-    void isFunctionWord()
-    {
-        QFETCH(QString, token);
-        QFETCH(bool, function);
-        QCOMPARE(ReviewWords::isFunctionWord(token), function);
     }
 };
 

@@ -129,32 +129,36 @@ private slots:
         QCOMPARE(a.offers(), QStringLiteral("新对话+pills+scenes"));
     }
 
-    // The status phrase is read whole at the window's default width (wrapped onto a second line if
-    // need be), never as "准备…"; where even two lines cannot hold it, the whole is its tool tip.
-    void statusReadsWholeAtTheDefaultWidth()
+    // The status is one line, cut at its end where the toolbar's free room is short, the whole
+    // text its tool tip then; "准备就绪" stands whole from the window's least width on.
+    void statusIsOneLineCutAtItsEnd()
     {
         WindowRig a;
         auto *status = a.child<ElidedLabel>("statusItem");
-        auto whole = [status] {
-            QString shown = status->shownText();
-            shown.remove(QLatin1Char('\n'));
-            return shown.remove(QLatin1Char(' ')) == QString(status->text()).remove(QLatin1Char(' '));
-        };
         QCOMPARE(a.window().width(), 520);
-        QCOMPARE(status->text(), QStringLiteral("准备就绪"));
-        QVERIFY2(whole(), qPrintable(status->shownText()));
-        a.controller().apply(ScenePreset::meeting);
-        Rig::pump();
-        QCOMPARE(status->text(), QStringLiteral("场景：线上会议"));
-        QVERIFY2(whole(), qPrintable(status->shownText()));
-        QVERIFY(status->toolTip().isEmpty());
-
-        a.window().resize(500, a.window().height());
-        a.controller().apply(ScenePreset::conversation);
+        const int line = status->fontMetrics().height();
+        for (int width : {520, 500}) {
+            a.window().resize(width, a.window().height());
+            QCoreApplication::processEvents();
+            QCOMPARE(status->text(), QStringLiteral("准备就绪"));
+            QCOMPARE(status->shownText(), status->text());
+            QVERIFY(status->toolTip().isEmpty());
+            QCOMPARE(status->height(), line);
+        }
+        a.window().resize(520, a.window().height());
+        a.controller().apply(ScenePreset::video);
         Rig::pump();
         QCoreApplication::processEvents();
-        if (!whole())
-            QCOMPARE(status->toolTip(), status->text());
+        const QString shown = status->shownText();
+        QVERIFY2(!shown.contains(QLatin1Char('\n')) && shown.endsWith(QChar(0x2026)), qPrintable(shown));
+        QVERIFY(status->text().startsWith(shown.chopped(1)));
+        QCOMPARE(status->toolTip(), status->text());
+        QCOMPARE(status->height(), line);
+        // With room, whole again.
+        a.window().resize(760, a.window().height());
+        QCoreApplication::processEvents();
+        QCOMPARE(status->shownText(), status->text());
+        QVERIFY(status->toolTip().isEmpty());
     }
 
     void keysDriveTheConversationButNotWhileTyping()

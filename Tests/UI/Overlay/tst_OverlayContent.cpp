@@ -6,6 +6,8 @@
 
 using namespace OverlayContent;
 
+Q_DECLARE_METATYPE(QList<OverlayContent::Slot>)
+
 namespace {
 
 Segment line(const QString &english, std::optional<QString> chinese = {})
@@ -104,25 +106,32 @@ private slots:
         QCOMPARE(panelFrame(QRect(0, 0, 1920, 1080)), QRect(580, 878, 760, 130));
         QCOMPARE(panelFrame(QRect(100, 30, 1024, 738)), QRect(232, 566, 760, 130));
         QCOMPARE(panelFrame(std::nullopt), QRect(340, 698, 760, 130));
-        // Taller: the bottom stays 72 above the area's.
-        QCOMPARE(panelFrame(QRect(0, 0, 1920, 1080), 200), QRect(580, 808, 760, 200));
     }
 
-    void restingHeight_data()
+    void columnHeights_data()
     {
-        QTest::addColumn<double>("scale");
-        QTest::addColumn<int>("height");
-        // 47 of margins and spacing, then lines of 15, 24, 13 and 17 at the scale, 1.25 tall each.
-        QTest::newRow("1.0") << 1.0 << 47 + 19 + 30 + 17 + 22;
-        QTest::newRow("1.8: 27, 43, 23, 31") << 1.8 << 47 + 34 + 54 + 29 + 39;
-        QTest::newRow("small: never below 130") << 0.8 << 130;
+        QTest::addColumn<QList<Slot>>("texts");
+        QTest::addColumn<int>("room");
+        QTest::addColumn<QList<int>>("heights");
+        // The four lines at the default scale: they fill the strip's 98.
+        QTest::newRow("all fit") << QList<Slot>{{18, 18, 0}, {29, 20, 4}, {16, 16, 1}, {20, 20, 3}} << 98
+                                 << QList<int>{18, 29, 16, 20};
+        QTest::newRow("the newest line takes what is left first")
+            << QList<Slot>{{18, 18, 0}, {58, 20, 4}, {16, 16, 1}, {40, 20, 3}} << 98 << QList<int>{18, 29, 16, 20};
+        QTest::newRow("the line before goes first, then the English")
+            << QList<Slot>{{32, 32, 0}, {104, 36, 4}, {28, 28, 1}, {74, 37, 3}} << 98 << QList<int>{0, 56, 0, 37};
+        QTest::newRow("the line before alone goes")
+            << QList<Slot>{{32, 32, 0}, {52, 36, 4}, {28, 28, 1}} << 98 << QList<int>{0, 52, 28};
+        QTest::newRow("nothing has room") << QList<Slot>{{200, 150, 4}} << 98 << QList<int>{0};
+        QTest::newRow("nothing shown") << QList<Slot>{} << 98 << QList<int>{};
     }
 
-    void restingHeight()
+    void columnHeights()
     {
-        QFETCH(double, scale);
-        QFETCH(int, height);
-        QCOMPARE(OverlayContent::restingHeight(scale), height);
+        QFETCH(QList<Slot>, texts);
+        QFETCH(int, room);
+        QFETCH(QList<int>, heights);
+        QCOMPARE(OverlayContent::columnHeights(texts, room, 5), heights);
     }
 };
 

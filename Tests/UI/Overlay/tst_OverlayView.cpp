@@ -51,7 +51,7 @@ private slots:
         a.controller->setOverlayVisible(true);
         QWidget *panel = a.strip->panel();
         QVERIFY(panel && panel->isVisible());
-        QCOMPARE(panel->size(), QSize(760, OverlayContent::restingHeight(1.0)));
+        QCOMPARE(panel->size(), QSize(760, 130));
         QCOMPARE(panel->windowFlags() & WidgetOverlayWindowController::panelFlags,
                  WidgetOverlayWindowController::panelFlags);
         QVERIFY(panel->testAttribute(Qt::WA_ShowWithoutActivating));
@@ -138,42 +138,57 @@ private slots:
         QVERIFY(label.shownLines().last().endsWith(QChar(0x2026)));
     }
 
-    void heightFollowsTheLines()
+    void stripKeepsItsSize_data()
     {
+        QTest::addColumn<double>("scale");
+        QTest::newRow("1.0") << 1.0;
+        QTest::newRow("1.8") << 1.8;
+    }
+
+    // Long lines at any scale: the strip stays 760 × 130 where it opened, also once the
+    // conversation has ended, every text inside it; the newest line shrinks to no less than 0.7
+    // of its size, then ends in "…".
+    void stripKeepsItsSize()
+    {
+        QFETCH(double, scale);
         StripRig a;
+        a.settings.setOverlayFontScale(scale);
         a.controller->setOverlayVisible(true);
         QWidget *panel = a.strip->panel();
-        const int resting = OverlayContent::restingHeight(1.0);
-        const auto bottom = [panel] { return panel->geometry().bottom(); };
-        const int home = bottom();
-        QCOMPARE(panel->height(), resting);
-        // Every line at its least: the resting height holds them.
-        a.append(QStringLiteral("One."), QStringLiteral("一。"));
-        a.append(QStringLiteral("Two."), QStringLiteral("二。"));
-        a.controller->store()->setVolatileDraft(AudioChannel::mic, QStringLiteral("三"));
-        QCOMPARE(panel->height(), resting);
-
-        // A newest line on two lines and a long draft: taller, upwards, everything inside.
+        const QRect home = panel->geometry();
+        QCOMPARE(home.size(), QSize(760, 130));
+        OverlayView &v = a.view();
+        const auto inside = [&v] {
+            const QRect strip = OverlayView::stripPath(v.size()).boundingRect().toRect();
+            for (const StripLabel *label : v.findChildren<StripLabel *>()) {
+                if (label->isVisible() && !strip.contains(label->geometry()))
+                    return false;
+            }
+            return true;
+        };
+        a.startListening(AudioSource::microphone);
+        a.append(QStringLiteral("One."), QStringLiteral("第一句。"));
         a.append(QStringLiteral("Long."), QStringLiteral("这是一句相当长的中文字幕，").repeated(4));
         a.controller->store()->setVolatileDraft(AudioChannel::mic,
                                                 QStringLiteral("还有一句很长的草稿译文，").repeated(5));
-        const int grown = panel->height();
-        QVERIFY2(grown > resting + 40, qPrintable(QString::number(grown)));
-        QCOMPARE(bottom(), home);
-        OverlayView &v = a.view();
-        QTRY_VERIFY(v.liveLine()->geometry().bottom() < grown - 4);
-        QVERIFY(v.previousLine()->geometry().top() > 4);
+        QCoreApplication::processEvents();
+        QCOMPARE(panel->geometry(), home);
+        QVERIFY(inside());
+        const StripLabel *latest = v.latestChinese();
+        const int size = latest->font().pixelSize();
+        QVERIFY(latest->isVisible() && !latest->shownLines().isEmpty());
+        QVERIFY2(latest->shownFont().pixelSize() < size && latest->shownFont().pixelSize() >= std::lround(size * 0.7),
+                 qPrintable(QString::number(latest->shownFont().pixelSize())));
+        QVERIFY(latest->shownLines().last().endsWith(QChar(0x2026)));
+        QVERIFY(v.liveLine()->isVisible());
 
-        // Short again: it keeps its height rather than bounce with each sentence.
-        a.controller->store()->setVolatileDraft(AudioChannel::mic, QString());
-        a.append(QStringLiteral("Short."), QStringLiteral("短。"));
-        QCOMPARE(panel->height(), grown);
-        // A new scale starts from its own resting height, still at the same bottom.
-        a.settings.setOverlayFontScale(1.8);
-        QCOMPARE(panel->height(), OverlayContent::restingHeight(1.8));
-        QCOMPARE(bottom(), home);
         auto stop = a.controller->stop();
         Rig::pump();
+        QCOMPARE(a.controller->state(), SessionState::idle);
+        a.append(QStringLiteral("After."), QStringLiteral("结束之后又来一句很长很长的字幕，").repeated(3));
+        QCoreApplication::processEvents();
+        QCOMPARE(panel->geometry(), home);
+        QVERIFY(inside());
     }
 
     void hoverControlsCallTheController()
