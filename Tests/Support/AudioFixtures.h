@@ -9,10 +9,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <utility>
 #include <vector>
 
-// Speech and noise made at test time with flite and sox, as 16 kHz mono float samples.
+// Speech, noise and tones made at test time (with flite and sox), as 16 kHz mono float samples.
 // An empty result means the tool failed; the message says why.
 namespace AudioFixtures {
 
@@ -22,6 +23,29 @@ inline std::vector<float> floatsFrom(const QByteArray &bytes)
 {
     std::vector<float> samples(static_cast<size_t>(bytes.size()) / sizeof(float));
     std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
+    return samples;
+}
+
+// A stretch of 440 Hz tone at an amplitude, from `from` to `to` seconds.
+struct Tone {
+    double from;
+    double to;
+    double amplitude;
+};
+
+// `seconds` of silence with these tones in it, as raw 16 kHz mono float samples.
+inline QByteArray tones(double seconds, const std::vector<Tone> &stretches)
+{
+    QByteArray samples;
+    for (int i = 0; i < int(sampleRate * seconds); ++i) {
+        const double t = double(i) / sampleRate;
+        float value = 0;
+        for (const Tone &tone : stretches) {
+            if (t >= tone.from && t < tone.to)
+                value = float(tone.amplitude * std::sin(2 * std::numbers::pi * 440.0 * t));
+        }
+        samples.append(reinterpret_cast<const char *>(&value), sizeof value);
+    }
     return samples;
 }
 

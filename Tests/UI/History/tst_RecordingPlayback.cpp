@@ -7,6 +7,7 @@
 #include "Model/HistoryStore.h"
 #include "Model/Pronouncer.h"
 #include "Model/RecordingsFolder.h"
+#include "Support/AudioFixtures.h"
 #include "Support/PulseTestServer.h"
 #include "Support/SinkMonitor.h"
 #include "Support/TestEnvironment.h"
@@ -23,9 +24,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cmath>
-#include <numbers>
-
 using namespace fakes;
 
 namespace {
@@ -40,15 +38,7 @@ QString writeRecording(const QString &folder, const QString &name, double second
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return {};
-    const int rate = AudioArchiver::sampleRate;
-    QByteArray samples;
-    for (int i = 0; i < int(rate * seconds); ++i) {
-        const double t = double(i) / rate;
-        const bool tone = t >= from && t < to;
-        const float value = tone ? float(0.5 * std::sin(2 * std::numbers::pi * 440.0 * t)) : 0.0f;
-        samples.append(reinterpret_cast<const char *>(&value), sizeof value);
-    }
-    file.write(samples);
+    file.write(AudioFixtures::tones(seconds, {{from, to, 0.5}}));
     return path;
 }
 
