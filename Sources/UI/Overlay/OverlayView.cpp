@@ -134,7 +134,12 @@ void OverlayView::placeLines()
         shown << text.label;
         column << OverlayContent::Slot{text.label->wantedHeight(area.width()), text.label->leastHeight(), text.keep};
     }
-    const QList<int> heights = OverlayContent::columnHeights(column, area.height(), 5);
+    QList<int> heights = OverlayContent::columnHeights(column, area.height(), 5);
+    // A text shrunk or cut into fewer lines than its room holds gives the rest back.
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (heights[i] > 0)
+            heights[i] = std::min(heights[i], shown[i]->heightIn(QSize(area.width(), heights[i])));
+    }
     int total = 0;
     int count = 0;
     for (int height : heights) {

@@ -91,9 +91,14 @@ StripLabel::Fit StripLabel::fit(QSize box) const
 
 int StripLabel::wantedHeight(int width) const
 {
+    return heightIn(QSize(width, std::numeric_limits<int>::max()));
+}
+
+int StripLabel::heightIn(QSize box) const
+{
     if (m_text.isEmpty())
         return 0;
-    const Fit f = fit(QSize(width, std::numeric_limits<int>::max()));
+    const Fit f = fit(box);
     return OverlayContent::lineHeight(f.font.pixelSize()) * int(f.lines.size());
 }
 

@@ -28,6 +28,8 @@ public:
     int wantedHeight(int width) const;
     // One line, as small as it may shrink.
     int leastHeight() const;
+    // The height of the lines it shows in a box of this size.
+    int heightIn(QSize box) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
