@@ -180,10 +180,12 @@ void be(Tokens &tokens)
         }
         static const QStringList sameForm = {QStringLiteral("put"), QStringLiteral("set"), QStringLiteral("cut"),
                                              QStringLiteral("shut"), QStringLiteral("let")};
-        if (isVerbForm(after) && after.inflection == Inflection::ing)
+        if (isVerbForm(after) && after.inflection == Inflection::ing) {
             setChinese(tokens[i], QStringLiteral("在"));
-        else if (isVerbForm(after) && after.english.contains(u' ')
-                 && sameForm.contains(after.english.section(u' ', 0, 0)))
+            if (i > 0 && tokens[i - 1].isWord("it") && isAnyOf(after, {"rain", "snow"}))
+                tokens[i - 1].chinese.clear(); // "it is raining" → 在下雨
+        } else if (isVerbForm(after) && after.english.contains(u' ')
+                   && sameForm.contains(after.english.section(u' ', 0, 0)))
             drop(tokens, i); // "was put off": a passive
         else if (isAnyOf(after, {"in", "at", "on", "near", "from"})
                  || (isVerbForm(after) && after.inflection == Inflection::past))
@@ -801,6 +803,8 @@ void question(Tokens &tokens)
         const std::size_t verb = nextSpoken(tokens, subjectStop);
         if (isBe(tokens[start]) && verb < tokens.size() && tokens[verb].inflection == Inflection::ing)
             tokens[start].chinese = QStringLiteral("在");
+        else if (isBe(tokens[start]) && verb < tokens.size() && tokens[verb].is(u'a') && !tokens[verb].is(u'n'))
+            tokens[start].chinese.clear(); // "is the report ready" → 报告准备好吗
         std::rotate(tokens.begin() + static_cast<std::ptrdiff_t>(start),
                     tokens.begin() + static_cast<std::ptrdiff_t>(start) + 1,
                     tokens.begin() + static_cast<std::ptrdiff_t>(subjectStop));
@@ -844,6 +848,7 @@ void GlossGrammar::arrangeClause(Tokens &clause, bool isQuestion)
     possessiveOf(clause);
     postpositions(clause);
     placeOfSubject(clause);
+    GlossMood::stateToCome(clause);
     if (!isQuestion)
         GlossMood::completed(clause);
     if (isQuestion)

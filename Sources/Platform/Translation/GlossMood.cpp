@@ -123,3 +123,20 @@ void GlossMood::completed(Tokens &clause)
             token.chinese += u'了';
     }
 }
+
+void GlossMood::stateToCome(Tokens &clause)
+{
+    for (std::size_t i = 1; i < clause.size(); ++i) {
+        GlossToken &state = clause[i];
+        if (!state.english.startsWith(QStringLiteral("be ")) || !state.chinese.endsWith(u'了'))
+            continue;
+        std::size_t before = i - 1;
+        while (before > 0 && clause[before].isSilent())
+            --before;
+        // after "will", "can", "should" … and their negations ("can't be late" → 不能迟到)
+        const GlossToken &modal = clause[before];
+        if ((modal.is(u'x') || modal.english.endsWith(QStringLiteral(" not"))) && !modal.isBe()
+            && !modal.isAnyOf({"have", "has", "had"}))
+            state.chinese.chop(1);
+    }
+}

@@ -128,6 +128,16 @@ private slots:
                                               << "公园里的孩子们在玩。";
         QTest::newRow("one adverb of degree") << "The food was great."
                                               << "食物很棒。";
+        QTest::newRow("no 了 on a state to come") << "The office will be closed on Monday."
+                                                  << "办公室周一会关。";
+        QTest::newRow("no 是 before an adjective in a question") << "Is the report ready?"
+                                                                 << "报告准备好吗？";
+        QTest::newRow("weather") << "It is raining."
+                                 << "在下雨。";
+        QTest::newRow("phrase over an ordinal") << "My office is on the second floor."
+                                                << "我的办公室在二楼。";
+        QTest::newRow("place after a verb of staying") << "We stayed at the hotel."
+                                                       << "我们留在酒店。";
         // Tense and mood
         QTest::newRow("don't as a request") << "Don't worry."
                                             << "别担心。";
