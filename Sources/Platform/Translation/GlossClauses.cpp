@@ -127,6 +127,21 @@ GlossToken chineseOnly(const GlossToken &from, const QString &chinese, const cha
     return token;
 }
 
+// "I think the report and the numbers are wrong": an "and" after a verb of thinking or saying,
+// with no other verb between, joins the subject of what is thought.
+bool joinsWhatIsSaid(const Tokens &clause, std::size_t at)
+{
+    if (!clause[at].isWord("and"))
+        return false;
+    for (std::size_t b = at; b-- > 0;) {
+        if (GlossClauses::reports(clause[b]))
+            return true;
+        if (isVerbLike(clause[b]))
+            return false;
+    }
+    return false;
+}
+
 // "add the salt and stir" → 加盐，然后搅拌; "he was tired so he went to bed" → 他很累，所以…
 std::optional<GlossClauses::Split> coordinated(const Tokens &clause)
 {
@@ -134,7 +149,7 @@ std::optional<GlossClauses::Split> coordinated(const Tokens &clause)
         const GlossToken &t = clause[i];
         const bool verbPhrase = t.isAnyOf({"and", "but"}) && opensVerbPhrase(clause, i + 1);
         if (!t.isAnyOf({"and", "but", "so", "because"}) || !hasVerb(clause, i)
-            || !(verbPhrase || opensClause(clause, i + 1)))
+            || !(verbPhrase || opensClause(clause, i + 1)) || joinsWhatIsSaid(clause, i))
             continue;
         GlossClauses::Split split;
         split.first.assign(clause.begin(), clause.begin() + static_cast<std::ptrdiff_t>(i));
@@ -150,11 +165,12 @@ std::optional<GlossClauses::Split> coordinated(const Tokens &clause)
 }
 
 // "I think the issue is …", "she said that the report is ready": what is thought or said after a
-// verb of thinking or saying and its subject; not in a line that opens with a question word.
+// verb of thinking or saying and its subject; not in a question ("do you think it will rain" keeps
+// its 吗 at the end).
 std::optional<GlossClauses::Split> reported(const Tokens &clause)
 {
     const std::size_t start = GlossClauses::opening(clause);
-    if (start >= clause.size() || clause[start].is(u'q'))
+    if (start >= clause.size() || clause[start].is(u'q') || GlossClauses::asksQuestion(clause))
         return std::nullopt;
     bool subject = false;
     for (std::size_t i = start; i + 1 < clause.size(); ++i) {

@@ -62,6 +62,12 @@ private slots:
         QTest::newRow("reported before a time clause") << "i think we should leave before it rains"
                                                        << "我觉得"
                                                        << "我们应该离开之前它下雨";
+        QTest::newRow("and inside what is thought") << "i think the tea and the milk are cold"
+                                                    << "我觉得"
+                                                    << "茶和牛奶是冷";
+        QTest::newRow("a question about what is thought") << "do you think it will rain"
+                                                          << ""
+                                                          << "";
         QTest::newRow("so without a clause") << "i think so"
                                              << ""
                                              << "";
