@@ -44,6 +44,7 @@ inline std::shared_ptr<const EnglishLemmatizer> lemmatizer()
     add("children", "child", I::plural);
     add("lives", "life", I::plural);
     add("better", "good", I::comparative);
+    add("said", "say", I::past);
     return std::make_shared<const EnglishLemmatizer>(irregular);
 }
 

@@ -28,7 +28,10 @@ bool isSubjectLike(const GlossToken &token)
 
 bool isVerbLike(const GlossToken &token)
 {
-    return (token.is(u'v') || token.is(u'x') || token.isBe()) && !token.isPunctuation();
+    // "be wrong" (不对) is a verb phrase with its "be"
+    return (token.is(u'v') || token.is(u'x') || token.isBe() || token.english.startsWith(QStringLiteral("be "))
+            || token.isAnyOf({"do not", "does not", "did not"}))
+           && !token.isPunctuation();
 }
 
 // Whether tokens [from, end) hold a subject followed by its verb.
@@ -41,8 +44,9 @@ bool holdsClause(const Tokens &tokens, std::size_t from)
             continue;
         if (subject && isVerbLike(t) && !t.is(u's'))
             return true;
+        // An adverb or a place after the subject ("the numbers in the table") keeps it.
         subject = t.is(u's') || (t.kind == GlossToken::Kind::unknown) || (t.is(u'n') && !t.is(u'p'))
-                  || (subject && t.is(u'x'));
+                  || (subject && (t.is(u'x') || t.is(u'r')));
     }
     return false;
 }
@@ -91,28 +95,108 @@ bool opensVerbPhrase(const Tokens &tokens, std::size_t at)
 
 bool hasVerb(const Tokens &tokens, std::size_t end)
 {
-    return std::any_of(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(end),
-                       [](const GlossToken &t) { return (t.is(u'v') && !t.is(u'n')) || t.is(u'x'); });
+    return std::any_of(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(end), [](const GlossToken &t) {
+        return (t.is(u'v') && !t.is(u'n')) || t.is(u'x') || t.english.startsWith(QStringLiteral("be "));
+    });
 }
 
 } // namespace
 
-std::optional<GlossClauses::Split> GlossClauses::split(const Tokens &clause)
+bool GlossClauses::reports(const GlossToken &token)
+{
+    return token.isAnyOf({"think",     "thought", "hope",    "believe", "know",   "knew", "guess", "say",
+                          "said",      "says",    "feel",    "suppose", "sure",   "mean", "heard", "think that",
+                          "said that", "told me", "realize", "realise", "expect", "bet"});
+}
+
+namespace {
+
+// Whether a clause with its own subject starts at `at`: "the numbers are wrong", "she left".
+bool opensClause(const Tokens &tokens, std::size_t at)
+{
+    at = nextSpoken(tokens, at);
+    return at < tokens.size() && isSubjectLike(tokens[at]) && !tokens[at].is(u'v') && holdsClause(tokens, at);
+}
+
+GlossToken chineseOnly(const GlossToken &from, const QString &chinese, const char *tags)
+{
+    GlossToken token = from;
+    token.english = chinese; // done: no English word, so it is not cut again
+    token.chinese = chinese;
+    token.tags = QLatin1String(tags);
+    return token;
+}
+
+// "I think the report and the numbers are wrong": an "and" after a verb of thinking or saying,
+// with no other verb between, joins the subject of what is thought.
+bool joinsWhatIsSaid(const Tokens &clause, std::size_t at)
+{
+    if (!clause[at].isWord("and"))
+        return false;
+    for (std::size_t b = at; b-- > 0;) {
+        if (GlossClauses::reports(clause[b]))
+            return true;
+        if (isVerbLike(clause[b]))
+            return false;
+    }
+    return false;
+}
+
+// "add the salt and stir" → 加盐，然后搅拌; "he was tired so he went to bed" → 他很累，所以…
+std::optional<GlossClauses::Split> coordinated(const Tokens &clause)
+{
+    for (std::size_t i = 1; i + 1 < clause.size(); ++i) {
+        const GlossToken &t = clause[i];
+        const bool verbPhrase = t.isAnyOf({"and", "but"}) && opensVerbPhrase(clause, i + 1);
+        if (!t.isAnyOf({"and", "but", "so", "because"}) || !hasVerb(clause, i)
+            || !(verbPhrase || opensClause(clause, i + 1)) || joinsWhatIsSaid(clause, i))
+            continue;
+        GlossClauses::Split split;
+        split.first.assign(clause.begin(), clause.begin() + static_cast<std::ptrdiff_t>(i));
+        const QString link = t.isWord("and")   ? QStringLiteral("然后")
+                             : t.isWord("but") ? QStringLiteral("但是")
+                             : t.isWord("so")  ? QStringLiteral("所以")
+                                               : QStringLiteral("因为");
+        split.second.push_back(chineseOnly(t, link, "c"));
+        split.second.insert(split.second.end(), clause.begin() + static_cast<std::ptrdiff_t>(i) + 1, clause.end());
+        return split;
+    }
+    return std::nullopt;
+}
+
+// "I think the issue is …", "she said that the report is ready": what is thought or said after a
+// verb of thinking or saying and its subject; not in a question ("do you think it will rain" keeps
+// its 吗 at the end).
+std::optional<GlossClauses::Split> reported(const Tokens &clause)
+{
+    const std::size_t start = GlossClauses::opening(clause);
+    if (start >= clause.size() || clause[start].is(u'q') || GlossClauses::asksQuestion(clause))
+        return std::nullopt;
+    bool subject = false;
+    for (std::size_t i = start; i + 1 < clause.size(); ++i) {
+        const GlossToken &t = clause[i];
+        if (GlossClauses::reports(t) && subject) {
+            std::size_t said = i + 1;
+            if (clause[said].isWord("that"))
+                ++said; // left out: 我觉得我们…
+            if (!opensClause(clause, said))
+                return std::nullopt;
+            GlossClauses::Split split;
+            split.first.assign(clause.begin(), clause.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            split.second.assign(clause.begin() + static_cast<std::ptrdiff_t>(said), clause.end());
+            split.pause = false;
+            return split;
+        }
+        subject = subject || t.is(u's') || t.kind == GlossToken::Kind::unknown || (t.is(u'n') && !t.is(u'p'));
+    }
+    return std::nullopt;
+}
+
+// "call me before you leave" → 你离开之前，打电话我.
+std::optional<GlossClauses::Split> timeOrCondition(const Tokens &clause)
 {
     for (std::size_t i = 0; i + 1 < clause.size(); ++i) {
         const GlossToken &t = clause[i];
-        // "add the salt and stir" → 加盐，然后搅拌: two verb phrases, each arranged on its own.
-        if (i > 0 && t.isAnyOf({"and", "but"}) && opensVerbPhrase(clause, i + 1) && hasVerb(clause, i)) {
-            Split split;
-            split.subordinate.assign(clause.begin(), clause.begin() + static_cast<std::ptrdiff_t>(i));
-            GlossToken link = t;
-            link.chinese = t.isWord("and") ? QStringLiteral("然后") : QStringLiteral("但是");
-            link.english = link.chinese;
-            link.tags = QStringLiteral("c");
-            split.main.push_back(link);
-            split.main.insert(split.main.end(), clause.begin() + static_cast<std::ptrdiff_t>(i) + 1, clause.end());
-            return split;
-        }
         QString before;
         QString after;
         if (t.isWord("before"))
@@ -130,27 +214,27 @@ std::optional<GlossClauses::Split> GlossClauses::split(const Tokens &clause)
         else
             continue;
         // "when" that opens a question, and a phrase without its own verb, stay.
-        if ((i == 0 && t.isWord("when") && asksQuestion(clause)) || !holdsClause(clause, i + 1))
+        if ((i == 0 && t.isWord("when") && GlossClauses::asksQuestion(clause)) || !holdsClause(clause, i + 1))
             continue;
-        Split split;
-        if (!before.isEmpty()) {
-            GlossToken opening = t;
-            opening.english = before; // done: no English word, so it is not cut again
-            opening.chinese = before;
-            opening.tags = QStringLiteral("c");
-            split.subordinate.push_back(opening);
-        }
-        split.subordinate.insert(split.subordinate.end(), clause.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                                 clause.end());
-        if (!after.isEmpty()) {
-            GlossToken closing = t;
-            closing.english = after;
-            closing.chinese = after;
-            closing.tags = QStringLiteral("f");
-            split.subordinate.push_back(closing);
-        }
-        split.main.assign(clause.begin(), clause.begin() + static_cast<std::ptrdiff_t>(i));
+        GlossClauses::Split split;
+        if (!before.isEmpty())
+            split.first.push_back(chineseOnly(t, before, "c"));
+        split.first.insert(split.first.end(), clause.begin() + static_cast<std::ptrdiff_t>(i) + 1, clause.end());
+        if (!after.isEmpty())
+            split.first.push_back(chineseOnly(t, after, "f"));
+        split.second.assign(clause.begin(), clause.begin() + static_cast<std::ptrdiff_t>(i));
         return split;
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<GlossClauses::Split> GlossClauses::split(const Tokens &clause)
+{
+    if (std::optional<Split> found = coordinated(clause))
+        return found;
+    if (std::optional<Split> found = reported(clause))
+        return found;
+    return timeOrCondition(clause);
 }

@@ -6,16 +6,18 @@
 #include <vector>
 
 // How the clauses of a glossed sentence stand: whether a line without a question mark (the
-// recogniser never writes one) asks something, and where a clause of time or condition goes.
+// recogniser never writes one) asks something, and where one clause ends and the next begins.
 // Chinese puts "before the meeting begins" (会议开始之前), "when you leave" (你离开的时候) and
-// "if you have questions" (如果你有问题) in front of the clause they belong to.
+// "if you have questions" (如果你有问题) in front of the clause they belong to. Each part of a
+// split is arranged on its own, so nothing the grammar moves crosses from one clause into another.
 class GlossClauses {
 public:
     using Tokens = std::vector<GlossToken>;
 
     struct Split {
-        Tokens subordinate; // its conjunction already in Chinese: 之前, 的时候, 如果 …
-        Tokens main;
+        Tokens first; // a clause of time or condition, its conjunction already in Chinese: 之前, 的时候, 如果 …
+        Tokens second;
+        bool pause = true; // a comma between them; none before what is said or thought
     };
 
     // A line that opens with an auxiliary and its subject ("can you …", "is there …") or with a
@@ -24,7 +26,12 @@ public:
     static bool asksQuestion(const Tokens &clause);
     // Where the clause proper starts, after fillers ("so", "okay", "well") and silent words.
     static std::size_t opening(const Tokens &clause);
-    // Cuts `clause` at a conjunction of time or condition that opens a clause with its own subject
-    // and verb; nothing when there is none ("before the meeting" is a phrase, not a clause).
+    // Cuts `clause` in two, trying in turn: at "and", "but", "so" or "because" before a clause of
+    // its own or a second verb phrase ("he was tired so he went to bed"); after a verb of thinking
+    // or saying and its subject, before what is thought or said ("I think | the issue is …"); at a
+    // conjunction of time or condition that opens a clause with its own subject and verb, that
+    // clause first. Nothing when there is none ("before the meeting" is a phrase, not a clause).
     static std::optional<Split> split(const Tokens &clause);
+    // Whether `token` is a verb of thinking or saying, which a clause of its own may follow.
+    static bool reports(const GlossToken &token);
 };

@@ -451,13 +451,15 @@ void GlossDictionary::glossRun(const QStringList &words, const QStringList &show
             }
             tokens.back().tags = QStringLiteral("n"); // "the professor said": a noun, not a title
         }
-        if (const std::optional<GlossNumbers::Match> number = GlossNumbers::read(words, i)) {
+        const auto [longest, taken] = longestMatch(words, i, preferenceAfter(tokens));
+        // A number is read as a whole, unless a reviewed phrase takes more: "second floor" 二楼.
+        if (const std::optional<GlossNumbers::Match> number = GlossNumbers::read(words, i);
+            number && !(longest && longest->sense.reviewed && taken > number->length)) {
             tokens.push_back(GlossToken{GlossToken::Kind::phrase, words.mid(i, number->length).join(u' '),
                                         number->chinese, number->tags});
             i += number->length;
             continue;
         }
-        const auto [longest, taken] = longestMatch(words, i, preferenceAfter(tokens));
         // "turn it down": a phrasal verb with its object inside, when it spans more than the phrase.
         if (auto phrasal = separablePhrase(words, shown, i, taken)) {
             tokens.push_back(phrasal->first);

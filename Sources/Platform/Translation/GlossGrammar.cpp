@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -120,6 +121,34 @@ void auxiliaries(Tokens &tokens, bool question)
     }
 }
 
+// Adverbs of degree a Chinese adjective may already carry (很棒, 非常好, 更快).
+const QStringList &degreeAdverbs()
+{
+    static const QStringList adverbs = {QStringLiteral("很"),   QStringLiteral("非常"), QStringLiteral("太"),
+                                        QStringLiteral("真"),   QStringLiteral("挺"),   QStringLiteral("特别"),
+                                        QStringLiteral("十分"), QStringLiteral("更"),   QStringLiteral("最"),
+                                        QStringLiteral("有点"), QStringLiteral("比较"), QStringLiteral("相当")};
+    return adverbs;
+}
+
+bool startsWithDegree(const GlossToken &token)
+{
+    return std::any_of(degreeAdverbs().begin(), degreeAdverbs().end(),
+                       [&](const QString &adverb) { return token.chinese.startsWith(adverb); });
+}
+
+// "very great" → 非常棒, not 非常很棒: one adverb of degree before an adjective.
+void degreeOnce(Tokens &tokens)
+{
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+        const std::size_t next = nextSpoken(tokens, i + 1);
+        if (next >= tokens.size() || !degreeAdverbs().contains(tokens[i].chinese)
+            || !tokens[next].chinese.startsWith(u'很') || tokens[next].chinese.size() < 2)
+            continue;
+        tokens[next].chinese.remove(0, 1);
+    }
+}
+
 // "is working" → 在工作, "is ready" → 很准备好, "is very good" → 很好, "is in the office" → 在办公室.
 // NOLINTBEGIN(bugprone-branch-clone): ordered rules; one applies only when none before it did
 void be(Tokens &tokens)
@@ -131,6 +160,12 @@ void be(Tokens &tokens)
         if (next >= tokens.size() || (next > i + 1 && !tokens[i].isWord("been")))
             continue; // "is the oldest", "is a teacher": 是
         const GlossToken &after = tokens[next];
+        if (after.isWord("with") && i > 0 && isAnyOf(tokens[i - 1], {"problem", "issue", "trouble"})) {
+            // "the problem is with the printer" → 问题出在打印机上
+            drop(tokens, i);
+            setChinese(tokens[next], QStringLiteral("出在…上"));
+            continue;
+        }
         if (after.isWord("going") || after.isWord("go")) {
             // "are going to meet" → 要见面
             const std::size_t to = nextSpoken(tokens, next + 1);
@@ -145,10 +180,12 @@ void be(Tokens &tokens)
         }
         static const QStringList sameForm = {QStringLiteral("put"), QStringLiteral("set"), QStringLiteral("cut"),
                                              QStringLiteral("shut"), QStringLiteral("let")};
-        if (isVerbForm(after) && after.inflection == Inflection::ing)
+        if (isVerbForm(after) && after.inflection == Inflection::ing) {
             setChinese(tokens[i], QStringLiteral("在"));
-        else if (isVerbForm(after) && after.english.contains(u' ')
-                 && sameForm.contains(after.english.section(u' ', 0, 0)))
+            if (i > 0 && tokens[i - 1].isWord("it") && isAnyOf(after, {"rain", "snow"}))
+                tokens[i - 1].chinese.clear(); // "it is raining" → 在下雨
+        } else if (isVerbForm(after) && after.english.contains(u' ')
+                   && sameForm.contains(after.english.section(u' ', 0, 0)))
             drop(tokens, i); // "was put off": a passive
         else if (isAnyOf(after, {"in", "at", "on", "near", "from"})
                  || (isVerbForm(after) && after.inflection == Inflection::past))
@@ -159,8 +196,8 @@ void be(Tokens &tokens)
             drop(tokens, i); // "is very good", "is not", "is tomorrow"
         else if ((after.is(u'a') && !after.is(u'n')) || after.inflection == Inflection::comparative
                  || after.inflection == Inflection::superlative)
-            setChinese(tokens[i], after.inflection == Inflection::none && !after.chinese.startsWith(u'更')
-                                          && !after.chinese.startsWith(u'最')
+            // 很 only before a plain adjective: not before 很棒 or 更快
+            setChinese(tokens[i], after.inflection == Inflection::none && !startsWithDegree(after)
                                       ? QStringLiteral("很")
                                       : QString());
         else if (tokens[i].isWord("been"))
@@ -355,6 +392,85 @@ void postpositions(Tokens &tokens)
     }
 }
 
+// Where words that open a clause in Chinese go: after a conjunction, a courtesy or "please".
+std::size_t clauseStart(const Tokens &tokens)
+{
+    std::size_t at = 0;
+    while (at < tokens.size()
+           && (isSilent(tokens[at]) || tokens[at].is(u'c')
+               || isAnyOf(tokens[at], {"please", "well", "so", "then", "and"})))
+        ++at;
+    return at;
+}
+
+bool isTime(const GlossToken &token)
+{
+    return token.is(u't') || token.is(u'k');
+}
+
+// A place said as a set phrase: "at school" (在学校), "in the comments" (在评论里).
+bool isPlace(const GlossToken &token)
+{
+    return token.is(u'l')
+           || (token.is(u'r') && token.chinese.startsWith(u'在')
+               && (token.english.startsWith(QStringLiteral("in ")) || token.english.startsWith(QStringLiteral("at "))
+                   || token.english.startsWith(QStringLiteral("on "))));
+}
+
+struct PlaceOfNoun {
+    QString chinese; // 表格里的
+    std::size_t end; // one past the phrase
+};
+
+// A place phrase at `at` that says where the noun before it is: "(the numbers) in the table" →
+// 表格里的, "(the printer) in the office" → 办公室里的.
+std::optional<PlaceOfNoun> placeOfNoun(const Tokens &tokens, std::size_t at)
+{
+    if (at >= tokens.size())
+        return std::nullopt;
+    const GlossToken &place = tokens[at];
+    if (isPlace(place) && !place.chinese.contains(u'和')) {
+        const QString chinese = place.chinese.startsWith(u'在') ? place.chinese.mid(1) : place.chinese;
+        return PlaceOfNoun{chinese + u'的', at + 1};
+    }
+    if (!isAnyOf(place, {"in", "on", "at"}))
+        return std::nullopt;
+    const std::size_t end = nounPhraseEnd(tokens, at + 1);
+    const auto first = tokens.begin() + static_cast<std::ptrdiff_t>(at) + 1;
+    const auto last = tokens.begin() + static_cast<std::ptrdiff_t>(end);
+    if (end == at + 1 || std::any_of(first, last, isTime))
+        return std::nullopt; // "in the morning" is a time
+    const QString side = place.isWord("on")   ? QStringLiteral("上")
+                         : place.isWord("in") ? QStringLiteral("里")
+                                              : QString();
+    return PlaceOfNoun{GlossGrammar::render(Tokens(first, last)) + side + u'的', end};
+}
+
+// "the numbers in the table are wrong" → 表格里的数字不对: a place phrase between the subject and
+// its verb says where the subject is, and goes before it.
+void placeOfSubject(Tokens &tokens)
+{
+    const std::size_t begin = nextSpoken(tokens, clauseStart(tokens));
+    const std::size_t end = subjectEnd(tokens, begin);
+    if (end == begin || tokens[begin].is(u's'))
+        return;
+    const std::optional<PlaceOfNoun> place = placeOfNoun(tokens, end);
+    if (!place)
+        return;
+    const std::size_t verb = nextSpoken(tokens, place->end);
+    if (verb >= tokens.size()
+        || !(isBe(tokens[verb]) || tokens[verb].is(u'x') || isVerbForm(tokens[verb])
+             || tokens[verb].english.startsWith(QStringLiteral("be "))
+             || isAnyOf(tokens[verb], {"do not", "does not", "did not"})))
+        return;
+    GlossToken modifier = tokens[end];
+    modifier.chinese = place->chinese;
+    modifier.tags = QStringLiteral("a");
+    tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(end),
+                 tokens.begin() + static_cast<std::ptrdiff_t>(place->end));
+    tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(begin), modifier);
+}
+
 // "talk to my boss" → 跟我的老板说话: a phrase whose Chinese wraps its object takes the noun
 // phrase after it into the "…".
 void wrapObjects(Tokens &tokens)
@@ -363,9 +479,14 @@ void wrapObjects(Tokens &tokens)
         GlossToken &token = tokens[i];
         if (token.kind != GlossToken::Kind::phrase || !token.chinese.contains(u'…'))
             continue;
-        const std::size_t end = nounPhraseEnd(tokens, i + 1);
-        const QString object = GlossGrammar::render(Tokens(tokens.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                                                           tokens.begin() + static_cast<std::ptrdiff_t>(end)));
+        std::size_t end = nounPhraseEnd(tokens, i + 1);
+        QString object = GlossGrammar::render(Tokens(tokens.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                                     tokens.begin() + static_cast<std::ptrdiff_t>(end)));
+        // "(with) the printer in the office" → 办公室里的打印机
+        if (const std::optional<PlaceOfNoun> place = end > i + 1 ? placeOfNoun(tokens, end) : std::nullopt) {
+            object.prepend(place->chinese);
+            end = place->end;
+        }
         token.chinese.replace(u'…', object);
         if (token.chinese.startsWith(u'在') && token.is(u'p'))
             token.tags = QStringLiteral("l");
@@ -455,22 +576,6 @@ void titles(Tokens &tokens)
     }
 }
 
-// Where words that open a clause in Chinese go: after a conjunction, a courtesy or "please".
-std::size_t clauseStart(const Tokens &tokens)
-{
-    std::size_t at = 0;
-    while (at < tokens.size()
-           && (isSilent(tokens[at]) || tokens[at].is(u'c')
-               || isAnyOf(tokens[at], {"please", "well", "so", "then", "and"})))
-        ++at;
-    return at;
-}
-
-bool isTime(const GlossToken &token)
-{
-    return token.is(u't') || token.is(u'k');
-}
-
 // The end of a clause's words before the particles the grammar adds (吗, 吧) and silent words.
 std::size_t wordsEnd(const Tokens &tokens)
 {
@@ -479,15 +584,6 @@ std::size_t wordsEnd(const Tokens &tokens)
            && (isSilent(tokens[end - 1]) || (tokens[end - 1].is(u'f') && isAnyOf(tokens[end - 1], {"?", "let us"}))))
         --end;
     return end;
-}
-
-// A place said as a set phrase: "at school" (在学校), "in the comments" (在评论里).
-bool isPlace(const GlossToken &token)
-{
-    return token.is(u'l')
-           || (token.is(u'r') && token.chinese.startsWith(u'在')
-               && (token.english.startsWith(QStringLiteral("in ")) || token.english.startsWith(QStringLiteral("at "))
-                   || token.english.startsWith(QStringLiteral("on "))));
 }
 
 // "my kids play football at the park" → 我的孩子在公园玩足球: a place phrase that ends a clause
@@ -543,10 +639,13 @@ void placeBeforeVerb(Tokens &tokens)
     std::size_t at = subjectEnd(tokens, clauseStart(tokens));
     while (at < begin && (tokens[at].is(u'x') || tokens[at].is(u'r') || (isSilent(tokens[at]) && !isBe(tokens[at]))))
         ++at;
-    // Only before a verb of action: "he is the tallest in our family" keeps its order.
-    const bool verb = std::any_of(tokens.begin() + static_cast<std::ptrdiff_t>(at),
-                                  tokens.begin() + static_cast<std::ptrdiff_t>(begin),
-                                  [](const GlossToken &t) { return isVerbForm(t) && !isBe(t); });
+    // Only before a verb of action: "he is the tallest in our family" keeps its order, and so does
+    // a verb of staying, which Chinese says with its place after it (住在巴黎, 留在酒店).
+    const auto firstVerb = std::find_if(tokens.begin() + static_cast<std::ptrdiff_t>(at),
+                                        tokens.begin() + static_cast<std::ptrdiff_t>(begin),
+                                        [](const GlossToken &t) { return isVerbForm(t) && !isBe(t); });
+    const bool verb = firstVerb != tokens.begin() + static_cast<std::ptrdiff_t>(begin)
+                      && !isAnyOf(*firstVerb, {"live", "stay", "sit", "stand", "park"});
     if (existential != tokens.begin() + static_cast<std::ptrdiff_t>(begin)) {
         at = static_cast<std::size_t>(existential - tokens.begin());
         if (place.chinese.startsWith(u'在'))
@@ -600,9 +699,7 @@ void timeToFront(Tokens &tokens)
     // "I think we should …": the time belongs to the clause after a verb of thinking or saying.
     std::size_t subject = front;
     for (std::size_t i = front + 1; i < begin; ++i) {
-        if (tokens[i].is(u's')
-            && isAnyOf(tokens[i - 1], {"think", "hope", "believe", "know", "guess", "say", "said", "feel", "suppose",
-                                       "sure", "mean", "heard", "think that"}))
+        if (tokens[i].is(u's') && GlossClauses::reports(tokens[i - 1]))
             subject = i;
     }
     std::size_t at = subjectEnd(tokens, subject);
@@ -706,6 +803,8 @@ void question(Tokens &tokens)
         const std::size_t verb = nextSpoken(tokens, subjectStop);
         if (isBe(tokens[start]) && verb < tokens.size() && tokens[verb].inflection == Inflection::ing)
             tokens[start].chinese = QStringLiteral("在");
+        else if (isBe(tokens[start]) && verb < tokens.size() && tokens[verb].is(u'a') && !tokens[verb].is(u'n'))
+            tokens[start].chinese.clear(); // "is the report ready" → 报告准备好吗
         std::rotate(tokens.begin() + static_cast<std::ptrdiff_t>(start),
                     tokens.begin() + static_cast<std::ptrdiff_t>(start) + 1,
                     tokens.begin() + static_cast<std::ptrdiff_t>(subjectStop));
@@ -722,14 +821,16 @@ void question(Tokens &tokens)
 
 void GlossGrammar::arrangeClause(Tokens &clause, bool isQuestion)
 {
-    // "… before we change the plan" → 我们改变计划之前，…
+    // "… before we change the plan" → 我们改变计划之前，…; each clause is arranged on its own.
     if (std::optional<GlossClauses::Split> split = GlossClauses::split(clause)) {
-        arrangeClause(split->subordinate, false);
-        arrangeClause(split->main, isQuestion);
-        clause = std::move(split->subordinate);
-        if (!split->main.empty()) {
-            clause.push_back(GlossToken{GlossToken::Kind::punctuation, QStringLiteral(","), QStringLiteral("，"), {}});
-            clause.insert(clause.end(), split->main.begin(), split->main.end());
+        arrangeClause(split->first, false);
+        arrangeClause(split->second, isQuestion);
+        clause = std::move(split->first);
+        if (!split->second.empty()) {
+            if (split->pause)
+                clause.push_back(
+                    GlossToken{GlossToken::Kind::punctuation, QStringLiteral(","), QStringLiteral("，"), {}});
+            clause.insert(clause.end(), split->second.begin(), split->second.end());
         }
         return;
     }
@@ -739,12 +840,15 @@ void GlossGrammar::arrangeClause(Tokens &clause, bool isQuestion)
     be(clause);
     GlossMood::plannedFuture(clause);
     degrees(clause);
+    degreeOnce(clause);
     prepositions(clause);
     measures(clause);
     wrapObjects(clause);
     comparisons(clause);
     possessiveOf(clause);
     postpositions(clause);
+    placeOfSubject(clause);
+    GlossMood::stateToCome(clause);
     if (!isQuestion)
         GlossMood::completed(clause);
     if (isQuestion)

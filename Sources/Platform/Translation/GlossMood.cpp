@@ -57,6 +57,15 @@ bool completes(const GlossToken &token)
     return verbs.contains(token.english);
 }
 
+// A conjunction of condition or time, after which a past form is no finished action: "if you
+// missed it"; "so" or "but" before a clause of its own is none.
+bool opensCondition(const GlossToken &token)
+{
+    static const QStringList linking = {QStringLiteral("所以"), QStringLiteral("但是"), QStringLiteral("然后"),
+                                        QStringLiteral("因为")};
+    return token.is(u'c') && !linking.contains(token.chinese);
+}
+
 } // namespace
 
 void GlossMood::requests(Tokens &clause)
@@ -107,10 +116,27 @@ void GlossMood::completed(Tokens &clause)
         for (std::size_t b = i; b-- > 0 && b + 3 > i;) {
             const GlossToken &before = clause[b];
             if (before.isBe() || before.isAnyOf({"have", "has", "had"}) || before.chinese.startsWith(u'没')
-                || before.chinese.startsWith(u'不') || before.chinese.startsWith(u'别') || before.is(u'c'))
+                || before.chinese.startsWith(u'不') || before.chinese.startsWith(u'别') || opensCondition(before))
                 plain = false;
         }
         if (plain)
             token.chinese += u'了';
+    }
+}
+
+void GlossMood::stateToCome(Tokens &clause)
+{
+    for (std::size_t i = 1; i < clause.size(); ++i) {
+        GlossToken &state = clause[i];
+        if (!state.english.startsWith(QStringLiteral("be ")) || !state.chinese.endsWith(u'了'))
+            continue;
+        std::size_t before = i - 1;
+        while (before > 0 && clause[before].isSilent())
+            --before;
+        // after "will", "can", "should" … and their negations ("can't be late" → 不能迟到)
+        const GlossToken &modal = clause[before];
+        if ((modal.is(u'x') || modal.english.endsWith(QStringLiteral(" not"))) && !modal.isBe()
+            && !modal.isAnyOf({"have", "has", "had"}))
+            state.chinese.chop(1);
     }
 }

@@ -17,4 +17,6 @@ public:
     static void plannedFuture(Tokens &clause);
     // 了 after a completed past action in a statement.
     static void completed(Tokens &clause);
+    // No 了 on a state to come: "will be closed" → 会关, "is closed" → 关了.
+    static void stateToCome(Tokens &clause);
 };

@@ -36,8 +36,8 @@ private slots:
     void split_data()
     {
         QTest::addColumn<QString>("line");
-        QTest::addColumn<QString>("subordinate"); // empty: not split
-        QTest::addColumn<QString>("main");
+        QTest::addColumn<QString>("first"); // empty: not split
+        QTest::addColumn<QString>("second");
         QTest::newRow("before a clause") << "call me before you leave"
                                          << "你离开之前"
                                          << "打电话我";
@@ -50,6 +50,27 @@ private slots:
         QTest::newRow("two verb phrases") << "finish the report and go home"
                                           << "完成报告"
                                           << "然后回家";
+        QTest::newRow("so before a clause") << "he was tired so he went home"
+                                            << "他是累"
+                                            << "所以他回家";
+        QTest::newRow("but before a noun and its verb") << "the tea is hot but the milk is cold"
+                                                        << "茶是热"
+                                                        << "但是牛奶是冷";
+        QTest::newRow("what is said, without that") << "she said that the shop opens at nine"
+                                                    << "她说"
+                                                    << "商店打开在九";
+        QTest::newRow("reported before a time clause") << "i think we should leave before it rains"
+                                                       << "我觉得"
+                                                       << "我们应该离开之前它下雨";
+        QTest::newRow("and inside what is thought") << "i think the tea and the milk are cold"
+                                                    << "我觉得"
+                                                    << "茶和牛奶是冷";
+        QTest::newRow("a question about what is thought") << "do you think it will rain"
+                                                          << ""
+                                                          << "";
+        QTest::newRow("so without a clause") << "i think so"
+                                             << ""
+                                             << "";
         QTest::newRow("before a noun phrase") << "call me before the meeting"
                                               << ""
                                               << "";
@@ -62,13 +83,13 @@ private slots:
     {
         GLOSS_FIXTURE_DICTIONARY(dictionary);
         QFETCH(QString, line);
-        QFETCH(QString, subordinate);
+        QFETCH(QString, first);
         const auto split = GlossClauses::split(dictionary->tokens(line));
-        QCOMPARE(split.has_value(), !subordinate.isEmpty());
+        QCOMPARE(split.has_value(), !first.isEmpty());
         if (!split)
             return;
-        QCOMPARE(GlossGrammar::render(split->subordinate), subordinate);
-        QTEST(GlossGrammar::render(split->main), "main");
+        QCOMPARE(GlossGrammar::render(split->first), first);
+        QTEST(GlossGrammar::render(split->second), "second");
     }
 };
 

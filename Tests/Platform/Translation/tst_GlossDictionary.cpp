@@ -19,6 +19,59 @@ std::shared_ptr<const GlossDictionary> builtDictionary()
     return dictionary;
 }
 
+// The lines of a file the setup script leaves beside the built gloss, without comments.
+QStringList besideGloss(const char *name)
+{
+    QFile file(QFileInfo(GlossDictionary::locate()).dir().filePath(QLatin1String(name)));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    lines.removeIf([](const QString &line) { return line.startsWith(u'#'); });
+    return lines;
+}
+
+// Whether a Chinese rendering is in everyday use: it splits into words that jieba's dictionary
+// counts at least 30 times, a character standing alone at least 500 times (a rare one alone is
+// mostly literary or part of a word), none of them a word CC-CEDICT gives only as literary,
+// classical or dialect.
+class ChineseWordUse {
+public:
+    explicit ChineseWordUse(const QStringList &lines)
+    {
+        m_counts.reserve(lines.size());
+        for (const QString &line : lines) {
+            const QStringList fields = line.split(u'\t');
+            m_counts.insert(fields[0], fields.value(2) == u"L" ? -1 : fields.value(1).toInt());
+        }
+    }
+
+    bool everyday(const QString &chinese) const
+    {
+        QString text;
+        for (const QChar c : chinese) {
+            if (c.script() == QChar::Script_Han)
+                text += c;
+        }
+        if (m_counts.value(text) < 0)
+            return false;
+        std::vector<bool> reachable(static_cast<std::size_t>(text.size()) + 1, false);
+        reachable[0] = true;
+        for (qsizetype start = 0; start < text.size(); ++start) {
+            if (!reachable[static_cast<std::size_t>(start)])
+                continue;
+            for (qsizetype length = 1; length <= 8 && start + length <= text.size(); ++length) {
+                const int count = m_counts.value(text.mid(start, length));
+                if (count >= (length == 1 ? 500 : 30))
+                    reachable[static_cast<std::size_t>(start + length)] = true;
+            }
+        }
+        return reachable.back();
+    }
+
+private:
+    QHash<QString, int> m_counts; // -1: literary, classical or dialect only
+};
+
 #define REQUIRE_BUILT_DICTIONARY()                                                                                     \
     if (!builtDictionary())                                                                                            \
     QFAIL("The built-in gloss (third_party_data/gloss/en-zh-gloss.tsv) is missing: run scripts/setup, "                \
@@ -151,6 +204,76 @@ private slots:
         const QString gloss = builtDictionary()->gloss(english);
         for (const QString &term : terms)
             QVERIFY2(gloss.contains(term), qPrintable(english + QStringLiteral(" → ") + gloss));
+    }
+
+    // Whole sentences with the gloss the application uses: a phrase moved to the front of its
+    // clause or before its verb stays in that clause, a frequent word takes its everyday sense,
+    // and "be" before an adjective Chinese says as a verb takes no 很.
+    void builtDictionaryReadsWholeSentences_data()
+    {
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("so") << "He was tired so he went to bed after dinner."
+                            << "他很累，所以晚饭之后他睡觉了。";
+        QTest::newRow("what is thought") << "I think the issue is with the printer in the office."
+                                         << "我觉得问题出在办公室里的打印机上。";
+        QTest::newRow("afford") << "We can't afford to lose this client."
+                                << "我们不能丢这个客户。";
+        QTest::newRow("rise sharply") << "Sales rose sharply in the last quarter."
+                                      << "销售上个季度大幅上升了。";
+        QTest::newRow("no doubled adverb") << "The food was great so we stayed at the restaurant until midnight."
+                                           << "食物很棒，所以我们留在餐馆直到半夜。";
+        QTest::newRow("ready, wrong, a table of numbers")
+            << "She said the report is ready but the numbers in the table are wrong."
+            << "她说报告准备好了，但是表格里的数字不对。";
+    }
+
+    void builtDictionaryReadsWholeSentences()
+    {
+        REQUIRE_BUILT_DICTIONARY();
+        QFETCH(QString, english);
+        QTEST(builtDictionary()->gloss(english), "expected");
+    }
+
+    // Over the most frequent words of speech and every two- or three-word phrase of the gloss that
+    // starts with one: what the gloss says for each is a Chinese word in everyday use. The senses
+    // of this project's tables were chosen by hand and are not second-guessed by jieba's counts.
+    void frequentWordsTakeEverydaySenses()
+    {
+        REQUIRE_BUILT_DICTIONARY();
+        const QStringList frequent = besideGloss("en-frequent-words.txt");
+        const ChineseWordUse use(besideGloss("zh-word-counts.tsv"));
+        QVERIFY2(frequent.size() >= 4000, "the setup script writes the frequent words beside the gloss");
+        const QSet<QString> frequentSet(frequent.begin(), frequent.end());
+        QStringList checked = frequent;
+        QSet<QString> reviewed;
+        for (const QString &line : besideGloss(GlossDictionary::fileName)) {
+            const QStringList fields = line.split(u'\t');
+            if (fields.value(3).startsWith(u'*'))
+                reviewed.insert(fields.value(1));
+            const QString &english = fields[0];
+            const qsizetype words = english.count(u' ') + 1;
+            if (words >= 2 && words <= 3 && frequentSet.contains(english.section(u' ', 0, 0)))
+                checked.append(english);
+        }
+        checked.removeDuplicates();
+        QVERIFY(checked.size() > frequent.size());
+        QStringList rare;
+        for (const QString &english : std::as_const(checked)) {
+            const bool word = !english.contains(u' ');
+            for (const GlossToken &token : builtDictionary()->tokens(english)) {
+                // In a phrase, a rare word of its own ("be astounded") is not the frequent one.
+                const bool frequentPiece = word || token.english.contains(u' ') || frequentSet.contains(token.english);
+                if (token.kind == GlossToken::Kind::phrase && frequentPiece && !reviewed.contains(token.chinese)
+                    && !use.everyday(token.chinese))
+                    rare.append(english + QStringLiteral(" → ") + token.chinese);
+            }
+        }
+        for (const QString &line : std::as_const(rare))
+            qWarning().noquote() << line;
+        QVERIFY2(rare.isEmpty(), qPrintable(QString::number(rare.size())
+                                            + QStringLiteral(" frequent words or phrases "
+                                                             "take a rare sense")));
     }
 
     void engineLoadsOnceThenTranslates()

@@ -114,6 +114,30 @@ private slots:
                                          << "如果你有问题，告诉我";
         QTest::newRow("place before the verb") << "I read a book in the park."
                                                << "我在公园里读书。";
+        // Each clause arranged on its own: nothing moves across "so", "but", "because" or into the
+        // clause of a verb of thinking or saying
+        QTest::newRow("so: the time stays in its clause") << "He was tired so he went to bed after dinner."
+                                                          << "他很累，所以晚饭之后他睡觉了。";
+        QTest::newRow("what is thought keeps its place") << "I think the problem is with the phone in the office."
+                                                         << "我觉得问题出在办公室里的手机上。";
+        QTest::newRow("but before a clause") << "She said the coffee is hot but the numbers in the table are low."
+                                             << "她说咖啡很热，但是表格里的数字很低。";
+        QTest::newRow("because") << "He read a book at home because the museum was full."
+                                 << "他在家读书，因为博物馆很满。";
+        QTest::newRow("place of the subject") << "The children in the park are playing."
+                                              << "公园里的孩子们在玩。";
+        QTest::newRow("one adverb of degree") << "The food was great."
+                                              << "食物很棒。";
+        QTest::newRow("no 了 on a state to come") << "The office will be closed on Monday."
+                                                  << "办公室周一会关。";
+        QTest::newRow("no 是 before an adjective in a question") << "Is the report ready?"
+                                                                 << "报告准备好吗？";
+        QTest::newRow("weather") << "It is raining."
+                                 << "在下雨。";
+        QTest::newRow("phrase over an ordinal") << "My office is on the second floor."
+                                                << "我的办公室在二楼。";
+        QTest::newRow("place after a verb of staying") << "We stayed at the hotel."
+                                                       << "我们留在酒店。";
         // Tense and mood
         QTest::newRow("don't as a request") << "Don't worry."
                                             << "别担心。";
