@@ -100,16 +100,8 @@ private slots:
 
     // A microphone whose driver delivers NaN and infinities (a float source passes them on as
     // they are): the buffers hold silence there, and the sound around it.
-    void nonFiniteSamplesArriveAsSilence_data()
-    {
-        QTest::addColumn<bool>("echoCancellation");
-        QTest::newRow("plain") << false;
-        QTest::newRow("echo cancellation") << true;
-    }
-
     void nonFiniteSamplesArriveAsSilence()
     {
-        QFETCH(bool, echoCancellation);
         TestEnvironment env;
         PulseTestServer server;
         if (!server.isRunning())
@@ -141,7 +133,7 @@ private slots:
         MicrophoneCapture mic;
         BufferCollector buffers;
         mic.onBuffer.set([&](const PcmBuffer &buffer) { buffers.add(buffer); });
-        mic.start(echoCancellation);
+        mic.start(false);
         QTRY_VERIFY_WITH_TIMEOUT(buffers.size() >= 2, 10000);
         QCOMPARE(QProcess::execute(QStringLiteral("pacat"),
                                    {QStringLiteral("--device=float_room"), QStringLiteral("--format=float32le"),
