@@ -64,6 +64,11 @@ void SessionController::wireTranslator()
         if (self)
             self->setAlert(AppAlert{translationTroubleMessage(reason, engine), SettingsPane::translationLanguages});
     };
+    // The newer reason replaces the translation alert, never another alert shown meanwhile.
+    m_translator->onTroubleChanged = [self](const QString &reason, const QString &engine) {
+        if (self && self->m_alert && self->m_alert->message.startsWith(kTranslationTroublePrefix))
+            self->setAlert(AppAlert{translationTroubleMessage(reason, engine), SettingsPane::translationLanguages});
+    };
     m_translator->onRecovered = [self] {
         if (self && self->m_alert && self->m_alert->message.startsWith(kTranslationTroublePrefix))
             self->setAlert(std::nullopt);

@@ -273,18 +273,21 @@ void LiveTranslator::failed(const TranslationQueue::Entry &entry, const QString 
         onFailure(entry.id, reason, retrying);
     if (m_failuresInARow < RetrySchedule::troubleAfter)
         return;
-    // The alert names the newest reason: a server that answered garbage may now refuse outright.
     if (!m_troubled) {
         m_troubled = true;
+        m_troubleReason = reason;
         log(QStringLiteral("❌ 翻译连续 %1 次失败: ").arg(m_failuresInARow) + reason);
-    } else if (reason == m_troubleReason) {
+        if (onTrouble)
+            onTrouble(reason, engine);
         return;
-    } else {
-        log(QStringLiteral("❌ 翻译仍然失败，原因变了: ") + reason);
     }
+    // A server that answered garbage may now refuse outright: what is said follows it.
+    if (reason == m_troubleReason)
+        return;
     m_troubleReason = reason;
-    if (onTrouble)
-        onTrouble(reason, engine);
+    log(QStringLiteral("❌ 翻译仍然失败，原因变了: ") + reason);
+    if (onTroubleChanged)
+        onTroubleChanged(reason, engine);
 }
 
 void LiveTranslator::succeeded()

@@ -42,9 +42,10 @@ public:
     std::function<void(const QUuid &, const QString &reason, bool retrying)> onFailure;
     std::function<void(const QString &)> onSessionError;
     std::function<void(const QString &)> onStatus;
-    // Several translations in a row failed (reason, the engine's name), told again whenever the
-    // reason changes while they keep failing; and the engine answered again after that.
+    // Several translations in a row failed (reason, the engine's name); the reason changed while
+    // they keep failing; and the engine answered again after that.
     std::function<void(const QString &reason, const QString &engine)> onTrouble;
+    std::function<void(const QString &reason, const QString &engine)> onTroubleChanged;
     std::function<void()> onRecovered;
 
     void translate(const QString &text, const QUuid &id);

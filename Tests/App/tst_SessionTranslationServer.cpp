@@ -363,6 +363,14 @@ private slots:
                 QVERIFY2(shown.last().contains(reason), qPrintable(shown.join(u'\n')));
         }
         QCOMPARE(QSet<QString>(shown.begin(), shown.end()).size(), 3);
+
+        // An alert of something else shown meanwhile stays: a new reason only replaces its own.
+        const AppAlert other{SessionController::soundServiceLostMessage, std::nullopt};
+        s.controller->setAlert(other);
+        s.server.answer = Answer::serverError;
+        s.server.http.listen();
+        s.sayLines(2);
+        QCOMPARE(s.controller->alert(), std::optional<AppAlert>(other));
         s.stop();
     }
 
