@@ -16,6 +16,11 @@ SessionController::SessionController(SessionServices services, QObject *parent)
     m_glossary = std::make_unique<Glossary>(m_clock);
     m_vocab = std::make_unique<VocabStore>(m_clock);
     watchSaveFailures();
+    watchStorage();
+    if (m_history->isLoaded())
+        resumeSavedTranslations();
+    else
+        connect(m_history.get(), &HistoryStore::loaded, this, &SessionController::resumeSavedTranslations);
     // The sheet flags and the request counters have their initial values already.
     m_permissions = m_services.makePermissions();
     // The initial value of overlayVisible neither shows nor hides the strip.

@@ -9,6 +9,7 @@
 #include "App/SessionOpenRequest.h"
 #include "App/SessionServices.h"
 #include "App/SessionState.h"
+#include "App/StartLosses.h"
 #include "Model/AudioChannel.h"
 #include "Model/AudioSource.h"
 #include "Model/Glossary.h"
@@ -274,8 +275,14 @@ private:
     void handleTranslatorStatus(const QString &status);
     // Lines saved without their translation get it written into the saved conversation later.
     void expectLateTranslations(const SessionRecord &record);
+    // Lines saved without their translation (a quit, a crash, an engine that never answered) go to
+    // the translator once the history is read, behind whatever a conversation says.
+    void resumeSavedTranslations();
     void autosaveIfDue();
     void watchSaveFailures();
+    // Tells the user of a data folder that takes no files, of history files that could not be
+    // read, and of a conversation too long to be saved.
+    void watchStorage();
     void reportSaveFailure(const QString &message);
     std::optional<SessionRecord> archiveIfWorthKeeping(const QString &sourceLabel);
     void analyzeAfterSession(const SessionRecord &record, const RecordingFiles &audioFiles);
@@ -373,9 +380,12 @@ private:
     bool conversationRunning(quint64 generation) const;
     void captureInterrupted(AudioChannel channel, quint64 generation, const QString &reason);
     void captureRestored(AudioChannel channel, std::unique_ptr<CaptureSource> capture);
+    // The losses reported while the conversation prepared, handled now that it listens.
+    void takeUpLossesOfTheStart(quint64 generation);
     static QCoro::Task<> runReconnection(QPointer<SessionController> self, Clock *clock, AudioChannel channel,
                                          quint64 generation, std::unique_ptr<CaptureSource> lost);
     QSet<AudioChannel> m_lostChannels;
+    StartLosses m_lostWhileStarting;
 
     // Each start takes a new generation; late steps of an older one touch nothing of a newer one.
     quint64 m_generation = 0;
@@ -491,6 +501,8 @@ private:
     int m_analysesRunning = 0;
     bool m_quitting = false;
     std::unique_ptr<LateTranslations> m_lateTranslations;
+    // Conversations the user was told are too long to be saved.
+    QSet<QUuid> m_toldTooLarge;
     // Raw recordings whose archive or record could not be written yet, by conversation.
     QMap<QUuid, RecordingFiles> m_keptRecordings;
     // ---- end of the line wiring block ----

@@ -99,6 +99,7 @@ QCoro::Task<> SessionController::start()
 
     setAlert(std::nullopt);
     m_lostChannels.clear();
+    m_lostWhileStarting.clear();
     m_store->clear();
     m_liveRecordID = QUuid::createUuid();
     m_lastAutosave = -std::numeric_limits<double>::infinity();
@@ -187,6 +188,7 @@ QCoro::Task<> SessionController::start()
     setStatusMessage(listeningStatus());
     startTicker();
     log(QStringLiteral("开始聆听"));
+    takeUpLossesOfTheStart(generation);
 }
 
 QCoro::Task<> SessionController::failStart(quint64 generation, std::exception_ptr error,

@@ -73,6 +73,12 @@ bool SessionController::conversationRunning(quint64 generation) const
 
 void SessionController::captureInterrupted(AudioChannel channel, quint64 generation, const QString &reason)
 {
+    // Lost while the start still prepares: the same loss, taken up once the conversation listens.
+    if (isCurrent(generation)) {
+        if (m_lostWhileStarting.note(channel, reason))
+            log(QStringLiteral("⚠️ 声音服务在开始时断开, 「%1」声道开始后重连: %2").arg(rawValue(channel), reason));
+        return;
+    }
     if (!conversationRunning(generation) || m_lostChannels.contains(channel))
         return;
     std::unique_ptr<CaptureSource> &slot = channel == AudioChannel::mic ? m_mic : m_systemAudio;
@@ -171,4 +177,10 @@ void SessionController::captureRestored(AudioChannel channel, std::unique_ptr<Ca
         setAlert(std::nullopt);
     if (m_state == SessionState::listening)
         setStatusMessage(listeningStatus());
+}
+
+void SessionController::takeUpLossesOfTheStart(quint64 generation)
+{
+    for (const auto &[channel, reason] : m_lostWhileStarting.take())
+        captureInterrupted(channel, generation, reason);
 }

@@ -67,7 +67,8 @@ void SessionController::tick()
             setRecognitionActive(active);
     }
 
-    if (m_state != SessionState::listening) {
+    // Waiting for the sound server is said by its own alert, not blamed on a device.
+    if (m_state != SessionState::listening || !m_lostChannels.isEmpty()) {
         if (m_silentHint)
             setSilentHint(std::nullopt);
         return;

@@ -2,6 +2,8 @@
 
 #include "App/LateTranslations.h"
 #include "Platform/Core/Clock.h"
+#include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Core/OutsideText.h"
 #include "Platform/Desktop/SettingsPane.h"
 #include "Speech/TextMeasures.h"
 
@@ -62,6 +64,11 @@ void SessionController::wireTranslator()
         if (self)
             self->setAlert(AppAlert{translationTroubleMessage(reason, engine), SettingsPane::translationLanguages});
     };
+    // The newer reason replaces the translation alert, never another alert shown meanwhile.
+    m_translator->onTroubleChanged = [self](const QString &reason, const QString &engine) {
+        if (self && self->m_alert && self->m_alert->message.startsWith(kTranslationTroublePrefix))
+            self->setAlert(AppAlert{translationTroubleMessage(reason, engine), SettingsPane::translationLanguages});
+    };
     m_translator->onRecovered = [self] {
         if (self && self->m_alert && self->m_alert->message.startsWith(kTranslationTroublePrefix))
             self->setAlert(std::nullopt);
@@ -79,8 +86,24 @@ void SessionController::expectLateTranslations(const SessionRecord &record)
         m_lateTranslations->expect(record);
 }
 
-void SessionController::handlePartial(AudioChannel channel, const QString &text)
+void SessionController::resumeSavedTranslations()
 {
+    wireTranslator();
+    const QList<std::pair<QString, QUuid>> lines = m_lateTranslations->resume(m_history->records());
+    if (lines.isEmpty())
+        return;
+    for (const auto &[text, id] : lines)
+        m_translator->translateSaved(text, id);
+    // Without a conversation nothing has asked for the engine yet.
+    if (!m_translationConfig)
+        applyTranslationConfig();
+    DiagnosticsLog::shared().log(
+        QStringLiteral("补翻: %1 句保存时还没有译文，翻译引擎就绪后自动补上").arg(lines.size()));
+}
+
+void SessionController::handlePartial(AudioChannel channel, const QString &recognised)
+{
+    const QString text = OutsideText::clean(recognised);
     m_store->setVolatile(channel, text);
     setRecognitionActive(true);
     maybeTranslateDraft(text, channel);
@@ -111,7 +134,7 @@ void SessionController::handleFinal(AudioChannel channel, const QString &text, d
     // The line's own text replaces its queued draft.
     if (const std::optional<QUuid> withdrawn = m_translator->withdrawDraft(int(channel)))
         m_draftMeta.remove(*withdrawn);
-    const QString trimmed = text.trimmed();
+    const QString trimmed = OutsideText::clean(text).trimmed();
     if (trimmed.isEmpty())
         return;
     Segment segment;

@@ -3,6 +3,7 @@
 #include "Model/JsonFile.h"
 #include "Platform/Core/DataRoot.h"
 #include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Core/OutsideText.h"
 #include "Platform/Core/RealClock.h"
 
 #include <QFileInfo>
@@ -28,6 +29,10 @@ Glossary::Glossary(Clock &clock, QObject *parent)
 
 void Glossary::setRules(QList<GlossaryRule> rules)
 {
+    for (GlossaryRule &rule : rules) {
+        rule.find = OutsideText::clean(rule.find);
+        rule.replace = OutsideText::clean(rule.replace);
+    }
     m_rules = std::move(rules);
     persist();
     emit rulesChanged();

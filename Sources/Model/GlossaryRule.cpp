@@ -2,6 +2,7 @@
 
 #include "Model/JsonFields.h"
 #include "Model/UuidText.h"
+#include "Platform/Core/OutsideText.h"
 
 QJsonObject GlossaryRule::toJson() const
 {
@@ -20,8 +21,9 @@ std::optional<GlossaryRule> GlossaryRule::fromJson(const QJsonValue &value)
     JsonFields fields(object);
     GlossaryRule rule;
     rule.id = fields.requiredUuid(QStringLiteral("id"));
-    rule.find = fields.requiredString(QStringLiteral("find"));
-    rule.replace = fields.requiredString(QStringLiteral("replace"));
+    // A rule's texts end up in translations: nothing in them may turn a line around or hide in it.
+    rule.find = OutsideText::clean(fields.requiredString(QStringLiteral("find")));
+    rule.replace = OutsideText::clean(fields.requiredString(QStringLiteral("replace")));
     if (!fields.ok())
         return std::nullopt;
     return rule;

@@ -23,15 +23,14 @@
 
 namespace {
 const QString kInterruptedPrefix = QStringLiteral("（未正常结束）");
-// Far beyond the longest conversation (a day of talk is a few megabytes).
-constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 // Files parsed at once while loading.
 constexpr int kReadThreads = 4;
 } // namespace
 
 HistoryStore::HistoryStore(QObject *parent) : QObject(parent), m_dir(DataRoot::path() + QStringLiteral("/sessions"))
 {
-    if (!PrivateStore::makeDirectory(m_dir))
+    m_folderUsable = PrivateStore::makeDirectory(m_dir) && PrivateStore::canCreateFilesIn(m_dir);
+    if (!m_folderUsable)
         DiagnosticsLog::shared().log(QStringLiteral("❌ 会话文件夹无法使用: ") + m_dir);
     // The watcher goes with the store: a store destroyed first never hears of the result.
     auto *watcher = new QFutureWatcher<Loaded>(this);
@@ -68,7 +67,7 @@ HistoryStore::Loaded HistoryStore::read(const QString &dir)
     pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, kReadThreads));
     const QList<std::optional<SessionRecord>> parsed =
         QtConcurrent::blockingMapped(&pool, entries, [](const QFileInfo &entry) -> std::optional<SessionRecord> {
-            const BoundedFile::Result file = BoundedFile::read(entry.filePath(), kMaxFileBytes);
+            const BoundedFile::Result file = BoundedFile::read(entry.filePath(), maxFileBytes);
             if (file.status == BoundedFile::Status::tooLarge)
                 DiagnosticsLog::shared().log(QStringLiteral("⚠️ 会话文件过大，已跳过并保留: ") + entry.fileName());
             else if (file.status == BoundedFile::Status::notRegular)
@@ -77,19 +76,27 @@ HistoryStore::Loaded HistoryStore::read(const QString &dir)
                 return std::nullopt;
             QJsonParseError error{};
             const QJsonDocument document = QJsonDocument::fromJson(file.data, &error);
-            if (error.error != QJsonParseError::NoError || !document.isObject())
-                return std::nullopt;
             // An unreadable record is skipped and its file left as it is.
-            return SessionRecord::fromJson(document.object());
+            std::optional<SessionRecord> record;
+            if (error.error == QJsonParseError::NoError && document.isObject())
+                record = SessionRecord::fromJson(document.object());
+            if (!record)
+                DiagnosticsLog::shared().log(QStringLiteral("⚠️ 会话文件无法读取，已跳过并保留: ") + entry.fileName());
+            return record;
         });
 
     QList<SessionRecord> loaded;
     QHash<QUuid, QFileInfo> files;
     QHash<QUuid, qsizetype> positions;
+    QStringList unreadable;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         std::optional<SessionRecord> record = parsed.at(i);
-        if (!record)
+        if (!record) {
+            // One that went between the listing and the reading is no loss.
+            if (QFileInfo::exists(entries.at(i).filePath()))
+                unreadable.append(entries.at(i).fileName());
             continue;
+        }
         const QFileInfo &entry = entries.at(i);
         const auto position = positions.constFind(record->id);
         if (position == positions.constEnd()) {
@@ -114,6 +121,7 @@ HistoryStore::Loaded HistoryStore::read(const QString &dir)
 
     Loaded result;
     result.records = std::move(loaded);
+    result.unreadable = std::move(unreadable);
     for (auto it = files.cbegin(); it != files.cend(); ++it)
         result.files.insert(it.key(), it.value().filePath());
     return result;
@@ -133,6 +141,7 @@ void HistoryStore::adopt(Loaded found)
     }
     m_touchedBeforeLoad.clear();
     m_removedBeforeLoad.clear();
+    m_unreadable = std::move(found.unreadable);
     std::stable_sort(m_records.begin(), m_records.end(),
                      [](const SessionRecord &a, const SessionRecord &b) { return a.date > b.date; });
     m_loaded = true;
@@ -262,6 +271,14 @@ bool HistoryStore::write(const SessionRecord &record, const QByteArray &data, co
 {
     // Owner-only from the start and all or nothing, so a failure leaves the old file whole.
     const QString target = path.isEmpty() ? m_dir + QLatin1Char('/') + fileName(record) : path;
+    if (data.size() > maxFileBytes) {
+        // Never a file that the next launch would skip: the last one written stays.
+        m_unsaved.insert(record.id);
+        DiagnosticsLog::shared().log(QStringLiteral("❌ 会话超出单个文件的上限，未写入，内容仍在内存中: ")
+                                     + describe(record));
+        emit tooLargeToSave(record.id);
+        return false;
+    }
     if (PrivateStore::writeAtomically(target, data)) {
         m_unsaved.remove(record.id);
         return true;

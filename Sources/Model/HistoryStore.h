@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -26,8 +27,16 @@ public:
     // (`recordsChanged`, then `loaded`), with conversations left in progress marked.
     explicit HistoryStore(QObject *parent = nullptr);
 
+    // The largest conversation file read, and so the largest written: a file the history could
+    // not read back would lose the conversation at the next launch.
+    static constexpr qint64 maxFileBytes = 64 * 1024 * 1024;
+
     const QList<SessionRecord> &records() const { return m_records; }
     QString dir() const { return m_dir; }
+    // Whether the folder exists and takes new files; false leaves every save failing.
+    bool folderUsable() const { return m_folderUsable; }
+    // Names of the files in the folder that could not be read (left as they are), once loaded.
+    const QStringList &unreadableFiles() const { return m_unreadable; }
     // Whether the saved files have been read. Until then `records` holds only what was written
     // meanwhile; those records win over their older files when the rest arrives.
     bool isLoaded() const { return m_loaded; }
@@ -79,6 +88,9 @@ signals:
     void loaded();
     // A record could not be written; it stays listed and unsaved.
     void saveFailed();
+    // A record is too long for one file (`maxFileBytes`): it stays listed and unsaved, and is not
+    // reported by `saveFailed`, as no retry can write it.
+    void tooLargeToSave(const QUuid &id);
 
 private:
     // What the worker threads read from the folder.
@@ -86,6 +98,8 @@ private:
         QList<SessionRecord> records;
         // The file each record was read from.
         QHash<QUuid, QString> files;
+        // Files that could not be read, by name.
+        QStringList unreadable;
     };
     static Loaded read(const QString &dir);
     void adopt(Loaded found);
@@ -107,6 +121,8 @@ private:
     // Listed records whose file does not hold what is listed.
     QSet<QUuid> m_unsaved;
     bool m_loaded = false;
+    bool m_folderUsable = false;
+    QStringList m_unreadable;
     // Before the history arrives: what was written or deleted meanwhile, newer than the files.
     QSet<QUuid> m_touchedBeforeLoad;
     QSet<QUuid> m_removedBeforeLoad;

@@ -1,6 +1,7 @@
 #include "Translate/LiveTranslator.h"
 
 #include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Core/OutsideText.h"
 #include "Platform/Desktop/ApplicationActivation.h"
 #include "Platform/Translation/ChineseScriptTransform.h"
 #include "Platform/Translation/LanguageAvailability.h"
@@ -66,6 +67,20 @@ void LiveTranslator::translate(const QString &text, const QUuid &id)
     emit waitingChanged();
 }
 
+void LiveTranslator::translateSaved(const QString &text, const QUuid &id)
+{
+    m_submitted += 1;
+    m_queue.pushSaved(text, id);
+}
+
+void LiveTranslator::requeue(const QString &text, const QUuid &id, bool saved)
+{
+    if (saved)
+        m_queue.pushSaved(text, id);
+    else
+        m_queue.pushFinal(text, id);
+}
+
 std::optional<QUuid> LiveTranslator::translateDraft(const QString &text, const QUuid &id, int slot)
 {
     m_submitted += 1;
@@ -93,7 +108,9 @@ QList<LiveTranslator::Item> LiveTranslator::pending() const
 
 int LiveTranslator::waiting() const
 {
-    return int(outstandingFinals() + m_retrying.size());
+    const auto retrying =
+        std::count_if(m_retrying.cbegin(), m_retrying.cend(), [](const Scheduled &line) { return !line.saved; });
+    return int(outstandingFinals() + retrying);
 }
 
 qint64 LiveTranslator::outstandingFinals() const
@@ -193,7 +210,7 @@ QCoro::Task<> LiveTranslator::run(std::shared_ptr<TranslationSession> session)
             continue;
         const TranslationQueue::Entry current = *entry;
         // A cancelled session's loop may still finish its last one while the next loop sends.
-        const int finalInFlight = current.slot ? 0 : 1;
+        const int finalInFlight = current.slot || current.saved ? 0 : 1;
         m_finalsInFlight += finalInFlight;
         std::optional<QString> target;
         QString failure;
@@ -206,10 +223,19 @@ QCoro::Task<> LiveTranslator::run(std::shared_ptr<TranslationSession> session)
             co_return;
         m_finalsInFlight -= finalInFlight;
         m_completed += 1;
+        QString converted;
         if (target) {
-            QString converted = ChineseScriptTransform::hantToHans(*target);
+            converted = ChineseScriptTransform::hantToHans(*target);
             if (converted.isEmpty())
                 converted = *target;
+            // What the engine answered is stored, shown and exported: no control or direction marks.
+            converted = OutsideText::clean(converted);
+            if (converted.trimmed().isEmpty()) {
+                target.reset();
+                failure = QStringLiteral("翻译引擎的回应里没有可用的文字");
+            }
+        }
+        if (target) {
             if (translated == 0)
                 log(QStringLiteral("首句翻译成功 (%1 字)").arg(characterCount(converted)));
             translated += 1;
@@ -236,21 +262,32 @@ void LiveTranslator::failed(const TranslationQueue::Entry &entry, const QString 
         retrying = failures < RetrySchedule::attempts;
         const quint64 token = ++m_nextToken;
         if (retrying) {
-            m_retrying.insert(entry.id, {entry.text, token});
+            m_retrying.insert(entry.id, {entry.text, token, entry.saved});
             retryLater(QPointer<LiveTranslator>(this), m_clock, entry.id, token, RetrySchedule::delay(failures));
         } else {
             log(QStringLiteral("⚠️ 一句翻译失败 %1 次，等翻译引擎恢复后再试").arg(failures));
-            m_givenUp.insert(entry.id, {entry.text, token});
+            m_givenUp.insert(entry.id, {entry.text, token, entry.saved});
         }
     }
     if (onFailure)
         onFailure(entry.id, reason, retrying);
-    if (m_failuresInARow >= RetrySchedule::troubleAfter && !m_troubled) {
+    if (m_failuresInARow < RetrySchedule::troubleAfter)
+        return;
+    if (!m_troubled) {
         m_troubled = true;
+        m_troubleReason = reason;
         log(QStringLiteral("❌ 翻译连续 %1 次失败: ").arg(m_failuresInARow) + reason);
         if (onTrouble)
             onTrouble(reason, engine);
+        return;
     }
+    // A server that answered garbage may now refuse outright: what is said follows it.
+    if (reason == m_troubleReason)
+        return;
+    m_troubleReason = reason;
+    log(QStringLiteral("❌ 翻译仍然失败，原因变了: ") + reason);
+    if (onTroubleChanged)
+        onTroubleChanged(reason, engine);
 }
 
 void LiveTranslator::succeeded()
@@ -259,6 +296,7 @@ void LiveTranslator::succeeded()
     if (!m_troubled)
         return;
     m_troubled = false;
+    m_troubleReason.clear();
     log(QStringLiteral("翻译引擎恢复"));
     if (onRecovered)
         onRecovered();
@@ -281,7 +319,7 @@ void LiveTranslator::retryAllNow()
     // In the order they failed.
     std::sort(all.begin(), all.end(), [](const auto &a, const auto &b) { return a.second.token < b.second.token; });
     for (const auto &[id, line] : all)
-        m_queue.pushFinal(line.text, id);
+        requeue(line.text, id, line.saved);
 }
 
 QCoro::Task<> LiveTranslator::retryLater(QPointer<LiveTranslator> self, Clock &clock, QUuid id, quint64 token,
@@ -294,9 +332,9 @@ QCoro::Task<> LiveTranslator::retryLater(QPointer<LiveTranslator> self, Clock &c
     // Sent again meanwhile, or translated.
     if (found == self->m_retrying.constEnd() || found->token != token)
         co_return;
-    const QString text = found->text;
+    Scheduled line = *found; // a copy: the entry goes now
     self->m_retrying.erase(found);
-    self->m_queue.pushFinal(text, id);
+    self->requeue(line.text, id, line.saved);
 }
 
 QCoro::Task<> LiveTranslator::drain(double timeout)

@@ -42,12 +42,16 @@ public:
     std::function<void(const QUuid &, const QString &reason, bool retrying)> onFailure;
     std::function<void(const QString &)> onSessionError;
     std::function<void(const QString &)> onStatus;
-    // Several translations in a row failed (reason, the engine's name); and the engine answered
-    // again after that.
+    // Several translations in a row failed (reason, the engine's name); the reason changed while
+    // they keep failing; and the engine answered again after that.
     std::function<void(const QString &reason, const QString &engine)> onTrouble;
+    std::function<void(const QString &reason, const QString &engine)> onTroubleChanged;
     std::function<void()> onRecovered;
 
     void translate(const QString &text, const QUuid &id);
+    // A line of a conversation saved without its translation: sent when nothing of the running
+    // conversation waits, tried again like any line, and not waited for by `drain`.
+    void translateSaved(const QString &text, const QUuid &id);
     // A draft for `slot` (a channel): replaces the slot's queued draft, whose identifier it answers.
     std::optional<QUuid> translateDraft(const QString &text, const QUuid &id, int slot);
     // The slot's queued draft is not needed any more; answers its identifier.
@@ -67,7 +71,8 @@ public:
     // Drafts that were replaced or dropped unseen.
     qint64 dropped() const { return m_dropped; }
     // Finished lines without a translation yet: queued, being translated, or failed and waiting
-    // for their next try. Lines given up on until the engine recovers are not counted.
+    // for their next try. Lines given up on until the engine recovers, and lines of saved
+    // conversations, are not counted.
     int waiting() const;
     int givenUp() const { return int(m_givenUp.size()); }
     bool inTrouble() const { return m_troubled; }
@@ -84,10 +89,12 @@ private:
     struct Scheduled {
         QString text;
         quint64 token = 0; // the timer that may send it again; also the order of the failures
+        bool saved = false;
     };
 
     qint64 outstandingFinals() const;
     void failed(const TranslationQueue::Entry &entry, const QString &reason, const QString &engine);
+    void requeue(const QString &text, const QUuid &id, bool saved);
     void succeeded();
     // Sends every failed line again now.
     void retryAllNow();
@@ -107,6 +114,7 @@ private:
     quint64 m_nextToken = 0;
     int m_failuresInARow = 0;
     bool m_troubled = false;
+    QString m_troubleReason;
     qint64 m_submitted = 0;
     qint64 m_completed = 0;
     qint64 m_dropped = 0;

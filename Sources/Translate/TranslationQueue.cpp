@@ -9,6 +9,12 @@ void TranslationQueue::pushFinal(const QString &text, const QUuid &id)
     wake();
 }
 
+void TranslationQueue::pushSaved(const QString &text, const QUuid &id)
+{
+    m_saved.push_back({text, id, std::nullopt, true});
+    wake();
+}
+
 std::optional<QUuid> TranslationQueue::pushDraft(int slot, const QString &text, const QUuid &id)
 {
     std::optional<QUuid> replaced = withdrawDraft(slot);
@@ -19,7 +25,9 @@ std::optional<QUuid> TranslationQueue::pushDraft(int slot, const QString &text, 
 
 void TranslationQueue::putBack(const Entry &entry)
 {
-    if (!entry.slot)
+    if (entry.saved)
+        m_saved.push_front(entry);
+    else if (!entry.slot)
         m_finals.push_front(entry);
     else if (std::none_of(m_drafts.begin(), m_drafts.end(), [&entry](const Entry &e) { return e.slot == entry.slot; }))
         m_drafts.push_front(entry);
@@ -52,6 +60,7 @@ QList<TranslationQueue::Entry> TranslationQueue::entries() const
 {
     QList<Entry> all(m_finals.begin(), m_finals.end());
     all.append(QList<Entry>(m_drafts.begin(), m_drafts.end()));
+    all.append(QList<Entry>(m_saved.begin(), m_saved.end()));
     return all;
 }
 
@@ -59,7 +68,7 @@ QCoro::Task<std::optional<TranslationQueue::Entry>> TranslationQueue::next()
 {
     Awaiter arrival{this};
     co_await arrival;
-    std::deque<Entry> &from = m_finals.empty() ? m_drafts : m_finals;
+    std::deque<Entry> &from = !m_finals.empty() ? m_finals : !m_drafts.empty() ? m_drafts : m_saved;
     if (from.empty())
         co_return std::nullopt;
     Entry entry = std::move(from.front());

@@ -86,6 +86,54 @@ private slots:
         QCOMPARE(savedChinese(reread, saved.id).at(1), std::optional<QString>(QStringLiteral("我们开始吧。")));
     }
 
+    // After a relaunch: the saved lines without Chinese (not those spoken in Chinese) are handed
+    // out, those of an interrupted conversation too, and their translations written a batch at a
+    // time; what a batch holds when the application ends is written then. The conversation
+    // running now is the translator's already.
+    void resumedLinesAreWrittenABatchAtATime()
+    {
+        TestEnvironment environment;
+        SessionRecord running = conversation({line(QStringLiteral("Still talking."))});
+        running.inProgress = true;
+        {
+            HistoryStore history;
+            QList<Segment> lines{line(QStringLiteral("Done."), QStringLiteral("好了。")),
+                                 line(QStringLiteral("好的。"), std::nullopt, QStringLiteral("zh"))};
+            for (int i = 0; i < 120; ++i)
+                lines << line(QStringLiteral("Line %1.").arg(i));
+            QVERIFY(history.save(conversation(lines)));
+            QVERIFY(history.autosave(running));
+            QVERIFY(history.save(conversation({line(QStringLiteral("One.")), line(QStringLiteral("Two."))})));
+        }
+        HistoryStore history;
+        QTRY_VERIFY(history.isLoaded());
+        QList<std::pair<QString, QUuid>> lines;
+        QSignalSpy writes(&history, &HistoryStore::recordsChanged);
+        {
+            LateTranslations late(history);
+            running.id = QUuid::createUuid();
+            QCOMPARE(late.resume({running}).size(), 0);
+            lines = late.resume(history.records());
+            QCOMPARE(lines.size(), 123);
+            QCOMPARE(late.resume(history.records()).size(), 0); // each line once
+            for (const auto &[english, id] : lines) {
+                if (english.startsWith(QStringLiteral("Line ")) || english == QStringLiteral("One."))
+                    QVERIFY(late.deliver(id, QStringLiteral("译：") + english));
+            }
+            // 120 lines in three writes; the short one waits for its second line.
+            QCOMPARE(writes.size(), 3);
+        }
+        QCOMPARE(writes.size(), 4);
+        HistoryStore reread;
+        QTRY_VERIFY(reread.isLoaded());
+        int translated = 0;
+        for (const SessionRecord &record : reread.records()) {
+            for (const Segment &segment : record.segments)
+                translated += segment.chinese && segment.chinese->startsWith(QStringLiteral("译：")) ? 1 : 0;
+        }
+        QCOMPARE(translated, 121);
+    }
+
     // A conversation deleted before its translation arrives stays deleted.
     void deletedConversationStaysDeleted()
     {

@@ -22,11 +22,13 @@ const QString kLost =
     QStringLiteral("系统声音服务断开了，现在听不到声音。已有的句子都还在；声音服务恢复后会自动重新连接。");
 const QString kWaiting = QStringLiteral("声音服务已断开，正在等待重新连接…");
 
-// A real capture that counts what it delivers, so a test can see buffers flow again.
+// A real capture that counts what it delivers (and the losses it reports), so a test can see
+// buffers flow again.
 class CountingCapture final : public CaptureSource {
 public:
-    CountingCapture(std::unique_ptr<CaptureSource> capture, std::shared_ptr<std::atomic<int>> count)
-        : m_capture(std::move(capture)), m_count(std::move(count))
+    CountingCapture(std::unique_ptr<CaptureSource> capture, std::shared_ptr<std::atomic<int>> count,
+                    std::shared_ptr<std::atomic<int>> losses = std::make_shared<std::atomic<int>>(0))
+        : m_capture(std::move(capture)), m_count(std::move(count)), m_losses(std::move(losses))
     {
     }
     void setOnBuffer(BufferHandler handler) override
@@ -36,13 +38,20 @@ public:
             handler(buffer);
         });
     }
-    void setOnInterrupted(InterruptionHandler handler) override { m_capture->setOnInterrupted(std::move(handler)); }
+    void setOnInterrupted(InterruptionHandler handler) override
+    {
+        m_capture->setOnInterrupted([losses = m_losses, handler = std::move(handler)](const QString &reason) {
+            ++*losses;
+            handler(reason);
+        });
+    }
     QCoro::Task<> start(bool echoCancellation) override { return m_capture->start(echoCancellation); }
     QCoro::Task<> stop() override { return m_capture->stop(); }
 
 private:
     std::unique_ptr<CaptureSource> m_capture;
     std::shared_ptr<std::atomic<int>> m_count;
+    std::shared_ptr<std::atomic<int>> m_losses;
 };
 
 } // namespace
@@ -311,6 +320,90 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(*micBuffers > before, 10000);
         auto stop = c.stop();
         QTRY_COMPARE_WITH_TIMEOUT(c.state(), SessionState::idle, 15000);
+    }
+
+    // The server killed while the conversation still prepares (its recogniser loading), after the
+    // microphone opened, and back before it listens: the loss is taken up once it listens, the
+    // capture reconnects, and the window speaks of the sound server, never of the input device.
+    void serverLostWhileTheStartPrepares()
+    {
+        PulseTestServer server;
+        if (!server.isRunning())
+            QSKIP(qPrintable(server.failure()));
+        Rig rig;
+        Latch loading;
+        rig.prepareTranscriber = [&loading](Transcriber &transcriber, int) { transcriber.startLatch = &loading; };
+        auto micBuffers = std::make_shared<std::atomic<int>>(0);
+        auto losses = std::make_shared<std::atomic<int>>(0);
+        SessionServices services = rig.services();
+        services.makeMicrophone = [micBuffers, losses] {
+            return std::make_unique<CountingCapture>(std::make_unique<MicrophoneCaptureSource>(), micBuffers, losses);
+        };
+        services.querySoundServer = &PulseServerInfo::queryAsync;
+        services.watchSoundServer = &watchPulseSocket;
+        rig.controller = std::make_unique<SessionController>(services);
+        SessionController &c = *rig.controller;
+        c.setSource(AudioSource::microphone);
+        const QStringList before = logLines();
+        auto start = c.start();
+        QTRY_VERIFY_WITH_TIMEOUT(*micBuffers > 0, 10000);
+        QCOMPARE(c.state(), SessionState::preparing);
+
+        server.kill();
+        QTRY_VERIFY_WITH_TIMEOUT(*losses > 0, 10000);
+        // The report reaches the controller while it still prepares.
+        QTest::qWait(300);
+        QVERIFY2(server.restart(), qPrintable(server.failure()));
+        QCOMPARE(c.state(), SessionState::preparing);
+        loading.open();
+        QTRY_COMPARE_WITH_TIMEOUT(c.state(), SessionState::listening, 10000);
+
+        // The waits of the reconnection run out; the server answers by then.
+        const int heard = *micBuffers;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (rig.clock.advance(SessionController::reconnectFirstDelay), c.hasMicrophoneCapture() && !c.alert()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(*micBuffers > heard + 5, 10000);
+        QVERIFY(logSince(before).contains(QStringLiteral("声音服务已恢复, 「我」声道重新连接")));
+        QVERIFY(!c.alert());
+        QCOMPARE(c.statusMessage(), QStringLiteral("正在听你说"));
+        auto stop = c.stop();
+        QTRY_COMPARE_WITH_TIMEOUT(c.state(), SessionState::idle, 15000);
+    }
+
+    // While the server stays away the sound-server message stands, and the silence is not
+    // blamed on the input device.
+    void lossDuringTheStartIsTheSoundServersMessage()
+    {
+        Rig rig;
+        Latch loading;
+        rig.prepareTranscriber = [&loading](Transcriber &transcriber, int) { transcriber.startLatch = &loading; };
+        SessionController &c = rig.make();
+        c.setSource(AudioSource::microphone);
+        auto start = c.start();
+        Rig::pump();
+        QCOMPARE(c.state(), SessionState::preparing);
+        QCOMPARE(rig.captures.size(), size_t(1));
+        rig.soundServerUp = false;
+        rig.captures.at(0)->onInterrupted(QStringLiteral("Connection terminated"));
+        Rig::pump();
+        loading.open();
+        Rig::pump();
+        QCOMPARE(c.state(), SessionState::listening);
+        QCOMPARE(c.alert(), (AppAlert{kLost, std::nullopt}));
+        QCOMPARE(c.statusMessage(), kWaiting);
+        QVERIFY(rig.captures.at(0)->stopped);
+        rig.clock.advance(10.0);
+        Rig::pump();
+        QVERIFY(!c.silentHint());
+        QCOMPARE(c.alert(), (AppAlert{kLost, std::nullopt}));
+
+        rig.soundServerUp = true;
+        rig.clock.advance(SessionController::reconnectMaxDelay);
+        Rig::pump();
+        QVERIFY(c.hasMicrophoneCapture());
+        QCOMPARE(rig.captures.size(), size_t(2));
+        QVERIFY(!c.alert());
+        QCOMPARE(c.statusMessage(), QStringLiteral("正在听你说"));
     }
 
     // The real captures over a private server that the test stops and starts again.

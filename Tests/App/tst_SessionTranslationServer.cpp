@@ -19,7 +19,25 @@ using namespace fakes;
 
 namespace {
 
-enum class Answer { healthy, html, empty, tooLong, refusal };
+enum class Answer { healthy, html, empty, tooLong, refusal, serverError, withControls };
+
+// Control characters and direction marks, as a broken or hostile server might send them.
+QString hostileMarks()
+{
+    return QString(QChar(u'\0')) + QStringLiteral("\x1b[31m\a\r") + QChar(0x202E) + QChar(0x2066);
+}
+
+// Whether a stored or exported text holds a control character (other than the line breaks of
+// a text of several lines) or a direction override or isolate.
+bool holdsMarks(const QString &text, bool lineBreaksAllowed = false)
+{
+    return std::any_of(text.cbegin(), text.cend(), [lineBreaksAllowed](QChar c) {
+        const char16_t u = c.unicode();
+        if (u == u'\n')
+            return !lineBreaksAllowed;
+        return u < 0x20 || (u >= 0x7F && u <= 0x9F) || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+    });
+}
 
 QByteArray chatReply(const QString &content)
 {
@@ -69,6 +87,13 @@ struct ChatServer {
             case Answer::refusal:
                 response.body = chatReply(QStringLiteral("抱歉，作为一个AI语言模型，我无法翻译这段内容。"));
                 break;
+            case Answer::serverError:
+                response.status = 500;
+                response.body = R"({"error":{"message":"model crashed"}})";
+                break;
+            case Answer::withControls:
+                response.body = chatReply(hostileMarks() + translationOf(english) + hostileMarks());
+                break;
             }
             return response;
         };
@@ -94,6 +119,14 @@ struct ServerRig {
         options.model = QStringLiteral("test-model");
         engine = std::make_shared<TranslationServerEngine>(options, rig.clock);
         TranslationEngines::setActive(engine);
+        launch();
+    }
+    ~ServerRig() { quit(); }
+
+    // The application's start: a controller over the data folder, its translation task bound as
+    // the application binds it.
+    void launch()
+    {
         controller = &rig.make();
         auto sessions = [engine = engine](const TranslationConfiguration &configuration) {
             return std::make_shared<TranslationSession>(configuration, engine);
@@ -101,11 +134,13 @@ struct ServerRig {
         task = std::make_unique<TranslationTaskBinder>(*controller->translator(), sessions);
         QObject::connect(controller, &SessionController::translationConfigChanged, task.get(),
                          [this] { task->setConfiguration(controller->translationConfig()); });
+        task->setConfiguration(controller->translationConfig());
     }
-    ~ServerRig()
+    void quit()
     {
         task.reset();
         rig.controller.reset();
+        controller = nullptr;
     }
 
     // Lets `seconds` pass on the clock in small steps, with real time for the sockets.
@@ -304,6 +339,114 @@ private slots:
         s.run(120.0, [&s] { return s.savedTranslated() == 4; });
         QCOMPARE(s.savedTranslated(), 4);
         QVERIFY(!s.controller->alert());
+    }
+
+    // The alert names what goes wrong now: a server that answered garbage, then failed, then
+    // went away entirely.
+    void alertFollowsTheLatestReason()
+    {
+        ServerRig s;
+        s.rig.startListening(AudioSource::both);
+        s.run(1.0);
+        const QList<std::pair<std::function<void()>, QString>> phases = {
+            {[&s] { s.server.answer = Answer::refusal; }, QString()},
+            {[&s] { s.server.answer = Answer::serverError; }, QStringLiteral("翻译服务器返回错误 500")},
+            {[&s] { s.server.http.stop(); }, QStringLiteral("连不上翻译服务器")},
+        };
+        QStringList shown;
+        for (const auto &[phase, reason] : phases) {
+            phase();
+            s.sayLines(4);
+            QVERIFY(s.controller->alert());
+            shown << s.controller->alert()->message;
+            if (!reason.isEmpty())
+                QVERIFY2(shown.last().contains(reason), qPrintable(shown.join(u'\n')));
+        }
+        QCOMPARE(QSet<QString>(shown.begin(), shown.end()).size(), 3);
+
+        // An alert of something else shown meanwhile stays: a new reason only replaces its own.
+        const AppAlert other{SessionController::soundServiceLostMessage, std::nullopt};
+        s.controller->setAlert(other);
+        s.server.answer = Answer::serverError;
+        s.server.http.listen();
+        s.sayLines(2);
+        QCOMPARE(s.controller->alert(), std::optional<AppAlert>(other));
+        s.stop();
+    }
+
+    // Lines still waiting for their translation when the application quits are translated after
+    // the next launch, once the server answers; the user does nothing. Lines spoken in Chinese
+    // wait for nothing.
+    void linesPendingAtQuitAreTranslatedAfterRelaunch()
+    {
+        ServerRig s;
+        s.rig.startListening(AudioSource::both);
+        s.run(1.0);
+        s.sayLines(1);
+        s.server.http.stop();
+        s.sayLines(3);
+        s.stop();
+        QCOMPARE(s.savedTranslated(), 1);
+        const QUuid id = s.saved()->id;
+        // One of them was spoken in Chinese, as the after-session check marks it.
+        SessionRecord record = *s.saved();
+        QList<Segment> lines = record.segments.toList();
+        lines[2].english = QStringLiteral("我们开始吧");
+        lines[2].language = QStringLiteral("zh");
+        record.segments = lines;
+        QVERIFY(s.controller->history()->update(record));
+        s.quit();
+
+        s.server.http.listen();
+        const int requestsBefore = s.server.translations;
+        s.launch();
+        QTRY_VERIFY(s.controller->history()->isLoaded());
+        s.run(120.0, [&s] { return s.savedTranslated() == 3; });
+        QCOMPARE(s.savedTranslated(), 3);
+        QCOMPARE(s.server.translations - requestsBefore, 2);
+        QVERIFY(!s.saved()->segments.at(2).chinese);
+        QCOMPARE(s.saved()->id, id);
+        QVERIFY(!s.controller->alert());
+        s.quit();
+
+        // Read back from the disk, as the launch after that would.
+        s.launch();
+        QTRY_VERIFY(s.controller->history()->isLoaded());
+        QCOMPARE(s.savedTranslated(), 3);
+        QCOMPARE(s.controller->translator()->submitted(), 0);
+    }
+
+    // Control characters and direction marks from the recogniser, the translation server and a
+    // glossary rule are neither stored nor exported.
+    void outsideTextIsStoredClean()
+    {
+        ServerRig s;
+        s.server.answer = Answer::withControls;
+        GlossaryRule rule;
+        rule.find = QStringLiteral("译文");
+        rule.replace = QStringLiteral("译") + hostileMarks() + QStringLiteral("文");
+        s.controller->glossary()->setRules({rule});
+        QVERIFY(!holdsMarks(s.controller->glossary()->rules().first().replace));
+        s.rig.startListening(AudioSource::microphone);
+        s.run(1.0);
+        Transcriber *mic = s.rig.transcribers.back();
+        mic->onVolatile(QStringLiteral("partial") + hostileMarks() + QStringLiteral(" text"));
+        QVERIFY(!holdsMarks(s.controller->store()->volatileLine()));
+        mic->onFinal(hostileMarks() + QStringLiteral("we met") + hostileMarks() + QStringLiteral(" today"), 0.0, 1.0);
+        s.run(5.0, [&s] { return s.controller->store()->segments().first().chinese.has_value(); });
+        s.stop();
+
+        const std::optional<SessionRecord> saved = s.saved();
+        QVERIFY(saved);
+        const Segment line = saved->segments.first();
+        QVERIFY(line.chinese);
+        QVERIFY2(!holdsMarks(line.english) && !holdsMarks(*line.chinese) && !holdsMarks(saved->title),
+                 qPrintable(*line.chinese));
+        QCOMPARE(line.english, QStringLiteral("we met  today"));
+        QVERIFY(line.chinese->contains(QStringLiteral("we met")));
+        for (const QString &exported :
+             {HistoryStore::markdown(*saved), HistoryStore::plainText(*saved), HistoryStore::srt(*saved, true)})
+            QVERIFY(!holdsMarks(exported, true));
     }
 
     // No server at the start: the lines wait, also past the conversation's end, and are

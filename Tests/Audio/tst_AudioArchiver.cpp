@@ -129,6 +129,28 @@ private slots:
         }
     }
 
+    // A raw recording holding NaN and infinities (left by a version that did not silence them,
+    // or named by automation) is archived, those samples silent; the encoder refuses them.
+    void nonFiniteSamplesAreArchivedAsSilence()
+    {
+        TestEnvironment env;
+        const QString raw = writeRaw(env.root() + QStringLiteral("/raw.pcm"), 32'000);
+        QFile file(raw);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const float bad[] = {std::nanf(""), INFINITY, -INFINITY, -std::nanf("")};
+        for (int i = 0; i < 400; ++i) {
+            file.seek(qint64(i) * 80 * 4);
+            file.write(reinterpret_cast<const char *>(&bad[i % 4]), 4);
+        }
+        file.close();
+        const QUuid id = QUuid::createUuid();
+        const std::optional<QString> name = AudioArchiver::archive(raw, id, AudioChannel::mic);
+        QVERIFY(name);
+        const Probe found = probe(RecordingsFolder::path() + QLatin1Char('/') + *name);
+        QCOMPARE(found.codec, QStringLiteral("aac"));
+        QVERIFY(std::abs(found.decodedFrames / 16000.0 - 2.0) < 0.1);
+    }
+
     void systemChannelAndArchivingAgain()
     {
         TestEnvironment env;

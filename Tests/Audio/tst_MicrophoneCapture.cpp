@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cmath>
 
 class TestMicrophoneCapture : public QObject {
     Q_OBJECT
@@ -95,6 +96,62 @@ private slots:
             }
             mic.stop();
         }
+    }
+
+    // A microphone whose driver delivers NaN and infinities (a float source passes them on as
+    // they are): the buffers hold silence there, and the sound around it.
+    void nonFiniteSamplesArriveAsSilence()
+    {
+        TestEnvironment env;
+        PulseTestServer server;
+        if (!server.isRunning())
+            QSKIP(qPrintable(server.failure()));
+        const auto pactl = [](const QStringList &arguments) {
+            return QProcess::execute(QStringLiteral("pactl"), arguments) == 0;
+        };
+        QVERIFY(pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                       QStringLiteral("sink_name=float_room"), QStringLiteral("format=float32le"),
+                       QStringLiteral("rate=16000"), QStringLiteral("channels=1")}));
+        QVERIFY(pactl({QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
+                       QStringLiteral("source_name=float_mic"), QStringLiteral("master=float_room.monitor"),
+                       QStringLiteral("format=float32le"), QStringLiteral("channels=1")}));
+        QVERIFY(pactl({QStringLiteral("set-default-source"), QStringLiteral("float_mic")}));
+
+        // One second of tone with a NaN or an infinity every 50 samples, as a raw float stream.
+        QByteArray raw;
+        for (int i = 0; i < 16000; ++i) {
+            const float values[] = {std::nanf(""), INFINITY, -INFINITY};
+            const float sample = i % 50 == 0 ? values[(i / 50) % 3] : 0.3f * std::sin(float(i) / 5.0f);
+            raw.append(reinterpret_cast<const char *>(&sample), sizeof sample);
+        }
+        const QString path = env.root() + QStringLiteral("/nan.raw");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(raw);
+        file.close();
+
+        MicrophoneCapture mic;
+        BufferCollector buffers;
+        mic.onBuffer.set([&](const PcmBuffer &buffer) { buffers.add(buffer); });
+        mic.start(false);
+        QTRY_VERIFY_WITH_TIMEOUT(buffers.size() >= 2, 10000);
+        QCOMPARE(QProcess::execute(QStringLiteral("pacat"),
+                                   {QStringLiteral("--device=float_room"), QStringLiteral("--format=float32le"),
+                                    QStringLiteral("--rate=16000"), QStringLiteral("--channels=1"),
+                                    QStringLiteral("--raw"), path}),
+                 0);
+        QTest::qWait(300);
+        mic.stop();
+
+        std::size_t nonFinite = 0;
+        float loudest = -90.0f;
+        for (const PcmBuffer &buffer : buffers.take()) {
+            for (int i = 0; i < buffer.frameLength(); ++i)
+                nonFinite += std::isfinite(buffer.floatChannelData(0)[i]) ? 0 : 1;
+            loudest = std::max(loudest, bufferLevelDB(buffer));
+        }
+        QCOMPARE(nonFinite, std::size_t(0));
+        QVERIFY2(loudest > -40.0f, qPrintable(QString::number(loudest)));
     }
 
     void serverGoingAway()

@@ -316,6 +316,40 @@ private slots:
         QCOMPARE(log.messages(), QStringList{QStringLiteral("⚠️ 翻译收尾超时: 1 句未翻完")});
     }
 
+    // Lines of saved conversations go after everything a conversation says, its drafts included;
+    // a failed one is tried again in its own place. They are neither counted as waiting nor
+    // waited for at the end of a conversation.
+    void savedLinesWaitBehindTheConversation()
+    {
+        Rig rig;
+        rig.engine->setTranslateDelay(1.0);
+        rig.engine->failOn(QStringLiteral("saved bad"));
+        const QUuid bad = QUuid::createUuid();
+        rig.translator.translateSaved(QStringLiteral("saved bad"), bad);
+        rig.translator.translateSaved(QStringLiteral("saved two"), QUuid::createUuid());
+        QCOMPARE(rig.translator.waiting(), 0);
+        auto running = rig.translator.run(rig.session()); // "saved bad" is sent at once
+        rig.submit(QStringLiteral("live one"));
+        QVERIFY(!rig.translator.translateDraft(QStringLiteral("draft"), QUuid::createUuid(), 0));
+        rig.submit(QStringLiteral("live two"));
+        QCOMPARE(rig.translator.waiting(), 2);
+        auto draining = rig.translator.drain(8.0);
+        rig.clock.advance(3.05);
+        QVERIFY(draining.isReady()); // the two live lines only
+        rig.clock.advance(RetrySchedule::longestDelay);
+        const QStringList sent = rig.engine->translatedTexts();
+        QCOMPARE(sent.mid(0, 5),
+                 (QStringList{QStringLiteral("saved bad"), QStringLiteral("live one"), QStringLiteral("live two"),
+                              QStringLiteral("draft"), QStringLiteral("saved two")}));
+        QCOMPARE(sent.mid(5), QStringList(sent.size() - 5, QStringLiteral("saved bad")));
+        QVERIFY(sent.size() > 5);
+        rig.submit(QStringLiteral("live three"));
+        rig.engine->failOn(QStringLiteral("saved bad"), false);
+        rig.clock.advance(RetrySchedule::attempts * RetrySchedule::longestDelay);
+        QCOMPARE(rig.results.last().id, bad);
+        QCOMPARE(rig.translator.waiting(), 0);
+    }
+
     // The end of a conversation drops the drafts only: they are not waited for, and finished
     // lines, also those submitted afterwards, are still translated.
     void detachDropsDraftsAndKeepsTranslatingLines()

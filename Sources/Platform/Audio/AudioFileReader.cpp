@@ -1,6 +1,7 @@
 #include "Platform/Audio/AudioFileReader.h"
 
 #include "Platform/Audio/FfmpegError.h"
+#include "Platform/Audio/FiniteSamples.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -198,7 +199,10 @@ bool AudioFileReader::read(PcmBuffer &buffer)
             static_cast<int>(std::min<std::size_t>(available, static_cast<std::size_t>(capacity - filled)));
         for (std::size_t c = 0; c < m_pending.size(); ++c) {
             const float *from = m_pending[c].data() + m_pendingOffset;
-            std::copy(from, from + take, buffer.floatChannelData(static_cast<int>(c)) + filled);
+            float *to = buffer.floatChannelData(static_cast<int>(c)) + filled;
+            std::copy(from, from + take, to);
+            // A float file may hold NaN or infinities: they arrive as silence.
+            FiniteSamples::silence(to, static_cast<std::size_t>(take));
         }
         m_pendingOffset += static_cast<std::size_t>(take);
         filled += take;

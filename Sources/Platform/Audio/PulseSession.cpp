@@ -1,5 +1,7 @@
 #include "Platform/Audio/PulseSession.h"
 
+#include "Platform/Audio/FiniteSamples.h"
+
 #include <pulse/pulseaudio.h>
 
 #include <cmath>
@@ -312,8 +314,11 @@ void PulseSession::streamReadable(pa_stream *stream, size_t, void *userdata)
         if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0)
             return;
         // No data with a length is a hole in the stream: skipped.
-        if (data && !self->m_failed && !self->m_closing && s->onData)
-            s->onData(static_cast<const float *>(data), static_cast<int>(bytes / frameBytes));
+        if (data && !self->m_failed && !self->m_closing && s->onData) {
+            const float *samples =
+                FiniteSamples::cleaned(static_cast<const float *>(data), bytes / sizeof(float), s->scratch);
+            s->onData(samples, static_cast<int>(bytes / frameBytes));
+        }
         pa_stream_drop(stream);
     }
 }

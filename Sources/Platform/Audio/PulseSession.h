@@ -51,6 +51,8 @@ private:
         int channels = 1;
         bool ready = false;
         DataHandler onData;
+        // A piece whose samples had to be made finite (stream thread only).
+        std::vector<float> scratch;
     };
 
     PulseSession() = default;

@@ -61,3 +61,14 @@ bool PrivateStore::writeAtomically(const QString &path, const QByteArray &data)
         ::unlink(pattern.constData());
     return ok;
 }
+
+bool PrivateStore::canCreateFilesIn(const QString &folder)
+{
+    QByteArray pattern = QFile::encodeName(QDir(folder).absoluteFilePath(QStringLiteral(".probe.XXXXXX")));
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    ::unlink(pattern.constData());
+    return true;
+}

@@ -16,4 +16,7 @@ public:
     // renamed over it, so a crash leaves either the old or the new content, never a mix, and the
     // file is never readable by others. False when anything failed; the old file then stays.
     static bool writeAtomically(const QString &path, const QByteArray &data);
+    // Whether a file can be created in the folder now: one is made and removed again, since a
+    // folder's mode says nothing of a read-only mount, and nothing to root.
+    static bool canCreateFilesIn(const QString &folder);
 };

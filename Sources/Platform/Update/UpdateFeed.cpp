@@ -1,5 +1,7 @@
 #include "Platform/Update/UpdateFeed.h"
 
+#include "Platform/Core/OutsideText.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -35,7 +37,7 @@ std::optional<UpdateFeed> UpdateFeed::parse(const QByteArray &json)
         const QJsonObject object = value.toObject();
         UpdateItem item;
         item.version = object.value(QLatin1String("version")).toString();
-        item.displayVersion = object.value(QLatin1String("displayVersion")).toString();
+        item.displayVersion = OutsideText::clean(object.value(QLatin1String("displayVersion")).toString());
         item.url = QUrl(object.value(QLatin1String("url")).toString(), QUrl::StrictMode);
         const QJsonValue length = object.value(QLatin1String("length"));
         item.length = length.isDouble() ? length.toInteger(-1) : -1;

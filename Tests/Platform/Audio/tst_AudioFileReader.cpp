@@ -12,6 +12,29 @@
 
 namespace {
 
+// A WAV file of `data`: PCM (`format` 1) or float (3) samples of `bits` bits.
+QString writeWavFile(const QString &path, quint16 format, quint16 channels, int rate, quint16 bits,
+                     const QByteArray &data)
+{
+    auto u32 = [](quint32 v) {
+        v = qToLittleEndian(v);
+        return QByteArray(reinterpret_cast<const char *>(&v), 4);
+    };
+    auto u16 = [](quint16 v) {
+        v = qToLittleEndian(v);
+        return QByteArray(reinterpret_cast<const char *>(&v), 2);
+    };
+    const quint16 frameBytes = channels * bits / 8;
+    const QByteArray header = "RIFF" + u32(36 + data.size()) + "WAVEfmt " + u32(16) + u16(format) + u16(channels)
+                              + u32(rate) + u32(rate * frameBytes) + u16(frameBytes) + u16(bits) + "data"
+                              + u32(data.size());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(header + data);
+    return path;
+}
+
 // A 16-bit PCM WAV file whose left channel counts up from 0 and right channel down from -1.
 QString writeWav(const QString &path, int rate, int frames)
 {
@@ -21,21 +44,14 @@ QString writeWav(const QString &path, int rate, int frames)
         const qint16 right = qToLittleEndian(static_cast<qint16>(-1 - i));
         data.append(reinterpret_cast<const char *>(&left), 2).append(reinterpret_cast<const char *>(&right), 2);
     }
-    auto u32 = [](quint32 v) {
-        v = qToLittleEndian(v);
-        return QByteArray(reinterpret_cast<const char *>(&v), 4);
-    };
-    auto u16 = [](quint16 v) {
-        v = qToLittleEndian(v);
-        return QByteArray(reinterpret_cast<const char *>(&v), 2);
-    };
-    const QByteArray header = "RIFF" + u32(36 + data.size()) + "WAVEfmt " + u32(16) + u16(1) + u16(2) + u32(rate)
-                              + u32(rate * 4) + u16(4) + u16(16) + "data" + u32(data.size());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(header + data);
-    return path;
+    return writeWavFile(path, 1, 2, rate, 16, data);
+}
+
+// A 32-bit float mono WAV file of these samples.
+QString writeFloatWav(const QString &path, int rate, const std::vector<float> &samples)
+{
+    const QByteArray data(reinterpret_cast<const char *>(samples.data()), qsizetype(samples.size() * 4));
+    return writeWavFile(path, 3, 1, rate, 32, data);
 }
 
 } // namespace
@@ -69,6 +85,34 @@ private slots:
 
         PcmBuffer wrong(AudioFormat::float32(16000, 1), 16);
         QVERIFY(!reader->read(wrong));
+    }
+
+    // A float file holding NaN and infinities (fed through automation) arrives with those
+    // samples silent and the others as they are.
+    void nonFiniteSamplesArriveAsSilence()
+    {
+        TestEnvironment env;
+        std::vector<float> samples(6000);
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = 0.25f * std::sin(float(i) / 10.0f);
+        const std::vector<std::size_t> bad{0, 1, 4095, 4096, 5999};
+        samples[0] = std::nanf("");
+        samples[1] = INFINITY;
+        samples[4095] = -INFINITY;
+        samples[4096] = -std::nanf("");
+        samples[5999] = std::nanf("");
+        const QString path = writeFloatWav(env.root() + QStringLiteral("/nan.wav"), 16000, samples);
+        auto reader = AudioFileReader::open(path);
+        QVERIFY(reader);
+        PcmBuffer buffer(reader->processingFormat(), 4096);
+        std::vector<float> read;
+        while (reader->read(buffer) && buffer.frameLength() > 0)
+            read.insert(read.end(), buffer.floatChannelData(0), buffer.floatChannelData(0) + buffer.frameLength());
+        QCOMPARE(read.size(), samples.size());
+        for (std::size_t i = 0; i < read.size(); ++i) {
+            const bool silenced = std::find(bad.begin(), bad.end(), i) != bad.end();
+            QCOMPARE(read[i], silenced ? 0.0f : samples[i]);
+        }
     }
 
     void seeksToTheFrameAskedFor()

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class HistoryStore;
+class Settings;
+
+// What the user is told of the data folder: a folder that takes no files (at launch), files of
+// the history that could not be read (each file once), a conversation too long for one file.
+class StorageNotices {
+public:
+    static std::optional<QString> unusableFolder(const HistoryStore &history);
+    // The notice of the unreadable files, when one of them was not told before. `told` marks
+    // them as told; until it is called the notice comes again.
+    static std::optional<QString> unreadableFiles(const HistoryStore &history, const Settings &settings);
+    static void told(const HistoryStore &history, Settings &settings);
+    static QString tooLargeToSave();
+
+private:
+    static inline const QString kToldKey = QStringLiteral("history/unreadableFilesTold");
+};

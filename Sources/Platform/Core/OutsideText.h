@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// Text that comes from outside the application (a recogniser, a translation engine, a file the
+// user or another program wrote) made safe to store, show and export: control characters go
+// (a terminal's escape sequence with its ESC), and so do the marks that override or isolate the
+// direction of the text around them, which can turn a line around on screen. A line break stays
+// only where the text may hold several lines; elsewhere it, like a tab, becomes a space so the
+// words on either side stay apart. A text that needs no change is returned as it is.
+class OutsideText {
+public:
+    enum class Lines { one, several };
+
+    static QString clean(const QString &text, Lines lines = Lines::one);
+    // Whether `clean` would change the text.
+    static bool needsCleaning(const QString &text, Lines lines = Lines::one);
+};

@@ -1,0 +1,142 @@
+// What the user is told of the data folder: one that takes no files, history files that could
+// not be read (once), a conversation too long for one file.
+
+#include "App/SessionFakes.h"
+#include "Platform/Core/DataRoot.h"
+#include "Platform/Core/PrivateStore.h"
+
+#include <QtTest>
+
+using namespace fakes;
+
+namespace {
+
+// The largest conversation file the history reads back.
+constexpr qint64 kFileLimit = 64 * 1024 * 1024;
+
+QString sessionsDir()
+{
+    return DataRoot::path() + QStringLiteral("/sessions");
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+// A conversation whose file passes the history's limit: its text is control characters, which
+// the file spells with six bytes each, so the test holds little of it in memory.
+SessionRecord tooLong()
+{
+    SessionRecord record;
+    record.title = QStringLiteral("长会话");
+    record.date = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+    record.duration = 60;
+    record.sourceLabel = QStringLiteral("听我说");
+    Segment line;
+    line.english = QString(qsizetype(kFileLimit / 6 + 1), QChar(1));
+    record.segments = {line};
+    return record;
+}
+
+} // namespace
+
+class TestStorageNotices : public QObject {
+    Q_OBJECT
+
+private slots:
+    void unusableFolderIsShownAtLaunch()
+    {
+        Rig rig;
+        QVERIFY(PrivateStore::makeDirectory(DataRoot::path()));
+        writeFile(sessionsDir(), "not a folder");
+        SessionController &c = rig.make();
+        QVERIFY(c.alert());
+        QVERIFY2(c.alert()->message.contains(QStringLiteral("无法使用")) && c.alert()->message.contains(sessionsDir()),
+                 qPrintable(c.alert()->message));
+    }
+
+    // Truncated, not JSON, a member missing, an unknown channel, nested beyond any parser, an
+    // impossible date: each is kept as it is, and the user hears of them once, with the folder.
+    void unreadableFilesAreToldOnce()
+    {
+        Rig rig;
+        QVERIFY(PrivateStore::makeDirectory(sessionsDir()));
+        const QString source = QStringLiteral(VORNALIS_TEST_DATA_DIR "/sessions/");
+        const QStringList fixtures{QStringLiteral("truncated.json"), QStringLiteral("not-json.json"),
+                                   QStringLiteral("missing-title.json"), QStringLiteral("unknown-channel.json"),
+                                   QStringLiteral("good.json")};
+        for (const QString &name : fixtures)
+            QVERIFY(QFile::copy(source + name, sessionsDir() + QLatin1Char('/') + name));
+        writeFile(sessionsDir() + QStringLiteral("/deep.json"), QByteArray(100'000, '[') + QByteArray(100'000, ']'));
+        QFile good(source + QStringLiteral("good.json"));
+        QVERIFY(good.open(QIODevice::ReadOnly));
+        QByteArray badDate = good.readAll();
+        badDate.replace("2026-03-01T12:00:00Z", "2026-02-30T25:61:61Z").replace("0F8A2C1E", "0F8A2C1F");
+        writeFile(sessionsDir() + QStringLiteral("/bad-date.json"), badDate);
+
+        const QStringList before = logLines();
+        SessionController &c = rig.make();
+        QTRY_VERIFY(c.history()->isLoaded());
+        QCOMPARE(c.history()->records().size(), 1);
+        QVERIFY(c.alert());
+        const QString told = c.alert()->message;
+        QVERIFY2(told.contains(QStringLiteral("6 个会话文件")) && told.contains(sessionsDir()), qPrintable(told));
+        QVERIFY(logSince(before).contains(QStringLiteral("⚠️ 会话文件无法读取，已跳过并保留: bad-date.json")));
+        QCOMPARE(QDir(sessionsDir()).entryList(QDir::Files).size(), 7);
+
+        // The next launch says nothing more of them.
+        rig.controller.reset();
+        SessionController &again = rig.make();
+        QTRY_VERIFY(again.history()->isLoaded());
+        QVERIFY(!again.alert());
+
+        // A new one is told, with the others.
+        writeFile(sessionsDir() + QStringLiteral("/empty.json"), QByteArray());
+        rig.controller.reset();
+        SessionController &third = rig.make();
+        QTRY_VERIFY(third.history()->isLoaded());
+        QVERIFY(third.alert());
+        QVERIFY(third.alert()->message.contains(QStringLiteral("7 个会话文件")));
+    }
+
+    // Never a file the next launch could not read: the one before stays, and the user is told
+    // (once) why nothing more is saved.
+    void conversationTooLongForOneFile()
+    {
+        Rig rig;
+        SessionController &c = rig.make();
+        QTRY_VERIFY(c.history()->isLoaded());
+        SessionRecord record = tooLong();
+        const QString first = QStringLiteral("The start of it.");
+        Segment line;
+        line.english = first;
+        const QList<Segment> whole = record.segments.toList();
+        record.segments = {line};
+        QVERIFY(c.history()->save(record));
+        const QString path = sessionsDir() + QLatin1Char('/') + HistoryStore::fileName(record);
+        const qint64 size = QFileInfo(path).size();
+
+        record.segments = QList<Segment>{line} + whole;
+        QVERIFY(!c.history()->update(record));
+        QCOMPARE(QFileInfo(path).size(), size);
+        QVERIFY(c.history()->isUnsaved(record.id));
+        QVERIFY(c.alert());
+        QVERIFY2(c.alert()->message.contains(QStringLiteral("64 MB")), qPrintable(c.alert()->message));
+        c.setAlert(std::nullopt);
+        QVERIFY(!c.history()->update(record));
+        QVERIFY(!c.alert());
+
+        rig.controller.reset();
+        SessionController &again = rig.make();
+        QTRY_VERIFY(again.history()->isLoaded());
+        QCOMPARE(again.history()->records().size(), 1);
+        QCOMPARE(again.history()->records().first().segments.size(), 1);
+        QVERIFY(!again.alert());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStorageNotices)
+#include "tst_StorageNotices.moc"

@@ -1,0 +1,61 @@
+#include "Platform/Core/OutsideText.h"
+
+#include <QtTest>
+
+using Lines = OutsideText::Lines;
+
+Q_DECLARE_METATYPE(OutsideText::Lines)
+
+class TestOutsideText : public QObject {
+    Q_OBJECT
+
+private slots:
+    void clean_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Lines>("lines");
+        QTest::addColumn<QString>("cleaned");
+        // Built at run time, as texts from an engine or a file are.
+        const QString nul(QChar(u'\0'));
+        const QString rlo(QChar(0x202E));
+        QTest::newRow("plain text stays") << QStringLiteral("你好 hello") << Lines::one << QStringLiteral("你好 hello");
+        QTest::newRow("NUL and BEL go") << QStringLiteral("a") + nul + QStringLiteral("b\a") << Lines::one
+                                        << QStringLiteral("ab");
+        QTest::newRow("colour sequence goes whole")
+            << QStringLiteral("\x1b[31mred\x1b[0m done") << Lines::one << QStringLiteral("red done");
+        QTest::newRow("lone ESC goes") << QStringLiteral("a\x1b") << Lines::one << QStringLiteral("a");
+        QTest::newRow("bare CR keeps the words apart")
+            << QStringLiteral("one\rtwo") << Lines::one << QStringLiteral("one two");
+        QTest::newRow("line break on one line")
+            << QStringLiteral("one\ntwo") << Lines::one << QStringLiteral("one two");
+        QTest::newRow("line breaks kept where allowed")
+            << QStringLiteral("one\r\ntwo\rthree\nfour") << Lines::several << QStringLiteral("one\ntwo\nthree\nfour");
+        QTest::newRow("tab is a space") << QStringLiteral("a\tb") << Lines::one << QStringLiteral("a b");
+        QTest::newRow("C1 control and DEL") << QStringLiteral("a") + QChar(0x85) + QChar(0x7F) + QStringLiteral("b")
+                                            << Lines::one << QStringLiteral("ab");
+        QTest::newRow("override turns nothing around")
+            << QStringLiteral("标题") + rlo + QStringLiteral("olleh") << Lines::one << QStringLiteral("标题olleh");
+        QTest::newRow("every embedding, override and isolate")
+            << QString(QChar(0x202A)) + QChar(0x202B) + QChar(0x202C) + QChar(0x202D) + QStringLiteral("x")
+                   + QChar(0x2066) + QChar(0x2067) + QChar(0x2068) + QChar(0x2069)
+            << Lines::several << QStringLiteral("x");
+        // Marks that do not override stay: they are part of ordinary text.
+        QTest::newRow("left-to-right mark and joiners stay")
+            << QStringLiteral("a") + QChar(0x200E) + QChar(0x200D) + QStringLiteral("b") << Lines::one
+            << QStringLiteral("a") + QChar(0x200E) + QChar(0x200D) + QStringLiteral("b");
+        QTest::newRow("emoji stays") << QStringLiteral("好👍") << Lines::one << QStringLiteral("好👍");
+    }
+
+    void clean()
+    {
+        QFETCH(QString, text);
+        QFETCH(Lines, lines);
+        QFETCH(QString, cleaned);
+        QCOMPARE(OutsideText::clean(text, lines), cleaned);
+        QCOMPARE(OutsideText::needsCleaning(text, lines), cleaned != text);
+        QVERIFY(!OutsideText::needsCleaning(cleaned, lines));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestOutsideText)
+#include "tst_OutsideText.moc"
