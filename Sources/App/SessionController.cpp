@@ -1,6 +1,7 @@
 #include "App/SessionController.h"
 
 #include "App/LateTranslations.h"
+#include "App/SaveRetry.h"
 #include "Platform/Core/Clock.h"
 #include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Core/MainThread.h"
@@ -16,6 +17,7 @@ SessionController::SessionController(SessionServices services, QObject *parent)
     m_glossary = std::make_unique<Glossary>(m_clock);
     m_vocab = std::make_unique<VocabStore>(m_clock);
     watchSaveFailures();
+    connect(m_history.get(), &HistoryStore::removing, this, &SessionController::conversationRemoved);
     // The sheet flags and the request counters have their initial values already.
     m_permissions = m_services.makePermissions();
     // The initial value of overlayVisible neither shows nor hides the strip.

@@ -47,6 +47,7 @@
 class Clock;
 class DesktopLinks;
 class LateTranslations;
+class SaveRetry;
 class Settings;
 
 // The one controller of the application: the session state machine, every piece of state the
@@ -277,6 +278,9 @@ private:
     void autosaveIfDue();
     void watchSaveFailures();
     void reportSaveFailure(const QString &message);
+    // One round of the retries: what could not be written and the audio not yet archived. True
+    // when nothing is left for a later round.
+    bool attemptPendingSaves();
     std::optional<SessionRecord> archiveIfWorthKeeping(const QString &sourceLabel);
     void analyzeAfterSession(const SessionRecord &record, const RecordingFiles &audioFiles);
     void installAutomationHooks();
@@ -448,6 +452,8 @@ public:
                                                               AudioChannel channel, bool singleChannel, QString locale)>
             reconcile;
         std::function<QFuture<QList<SpeakerDiarizer::SpeakerSpan>>(std::vector<float> samples)> diarize;
+        // The lines of a recording whose conversation never reached the history; may fail.
+        std::function<QFuture<QList<Segment>>(std::vector<float> samples, QString locale)> transcribe;
     };
     static AnalysisEngines defaultAnalysisEngines();
     void setAnalysisEngines(AnalysisEngines engines) { m_analysis = std::move(engines); }
@@ -480,6 +486,13 @@ private:
     void releaseRawRecordings(const SessionRecord &record, const RecordingFiles &audioFiles, bool keep,
                               const std::function<void(const RecordingFiles &)> &cleanup);
     void retryKeptRecordings();
+    // A conversation is deleted: its raw recordings go with it, and a running one is not saved again.
+    void conversationRemoved(const QUuid &id);
+    bool liveRecordDeleted() const { return m_liveRecordID && m_deletedLiveRecord == m_liveRecordID; }
+    // Raw recordings whose conversation never reached the history become a conversation again;
+    // answers whether it is listed now (else its recordings stay on disk for the next launch).
+    static QCoro::Task<bool> recoverConversation(QPointer<SessionController> self, QUuid id, RecordingFiles files,
+                                                 AnalysisEngines engines);
 
     QMap<QUuid, AudioChannel> m_draftMeta;
     QMap<AudioChannel, QUuid> m_draftPending;
@@ -493,6 +506,9 @@ private:
     std::unique_ptr<LateTranslations> m_lateTranslations;
     // Raw recordings whose archive or record could not be written yet, by conversation.
     QMap<QUuid, RecordingFiles> m_keptRecordings;
+    std::unique_ptr<SaveRetry> m_saveRetry;
+    // The running conversation the user deleted: it stays deleted.
+    std::optional<QUuid> m_deletedLiveRecord;
     // ---- end of the line wiring block ----
 };
 
