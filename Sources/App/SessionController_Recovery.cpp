@@ -192,6 +192,15 @@ QCoro::Task<bool> SessionController::recoverConversation(QPointer<SessionControl
                                          .arg(shortOnes.size()));
         co_return false;
     }
+    // A conversation file that could not be read may hold more than the recordings give back, and
+    // a new file of that name would replace it.
+    SessionRecord unreadable;
+    unreadable.id = id;
+    if (QFileInfo::exists(self->m_history->dir() + QLatin1Char('/') + HistoryStore::fileName(unreadable))) {
+        DiagnosticsLog::shared().log(
+            QStringLiteral("⚠️ 录音恢复: 会话 %1 的文件无法读取，原始录音保留").arg(UuidText::shortForm(id)));
+        co_return false;
+    }
     const QString locale = self->sourceLocaleID();
     QCoro::Task<SessionRecord> building =
         RecoveredConversation::build(id, files, locale, engines.loadSamples, engines.transcribe);

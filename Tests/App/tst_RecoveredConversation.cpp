@@ -3,8 +3,11 @@
 
 #include "App/RecoveredConversation.h"
 #include "App/SessionFakes.h"
+#include "Model/RecordingsFolder.h"
 #include "Model/UuidText.h"
+#include "Platform/Speech/SpeechEngine.h"
 #include "Support/HelperProcess.h"
+#include "Support/SpeechFixture.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -118,6 +121,74 @@ private slots:
                      .isEmpty());
         // No line's text goes into the log.
         QVERIFY(log.filter(QStringLiteral("Good morning")).isEmpty());
+    }
+
+    // Spoken sentences, left as a raw recording without a conversation, read back by the local
+    // recogniser and archived by the real engines.
+    void realSpeechComesBackAsLines()
+    {
+        if (!SpeechFixture::toolsAvailable()
+            || !SpeechEngine::shared().installedLocales().contains(settingsText(u"en-US")))
+            QSKIP("needs flite, sox and the en-US model");
+        Rig rig;
+        rig.settings.setKeepRecordings(true);
+        const QStringList sentences = SpeechFixture::meetingSentences().mid(0, 6);
+        const auto fixture = SpeechFixture::make(sentences, QStringLiteral("slt"), 1.5, 1.0);
+        QVERIFY(fixture);
+        const QUuid id = QUuid::createUuid();
+        const QString raw = rawRecording(id, AudioChannel::mic, 0);
+        QFile file(raw);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char *>(fixture->samples.data()),
+                   qint64(fixture->samples.size()) * qint64(sizeof(float)));
+        file.close();
+
+        SessionController &c = rig.make();
+        c.setAnalysisEngines(SessionController::defaultAnalysisEngines());
+        QSignalSpy recovered(&c, &SessionController::rawRecordingsRecovered);
+        QVERIFY(recovered.wait(60000));
+        const QList<SessionRecord> records = savedOnDisk();
+        QCOMPARE(records.size(), 1);
+        QStringList heard;
+        for (const Segment &line : records.first().segments)
+            heard << line.english;
+        const double wer = SpeechFixture::wordErrorRate(sentences.join(QLatin1Char(' ')), heard.join(QLatin1Char(' ')));
+        qInfo("%lld lines, word error rate %.2f, from %.1f s of audio holding %lld sentences", qlonglong(heard.size()),
+              wer, fixture->duration(), qlonglong(sentences.size()));
+        QVERIFY2(wer <= 0.2, qPrintable(heard.join(QLatin1Char('|'))));
+        QCOMPARE(records.first().duration, fixture->duration());
+        QCOMPARE(records.first().audioFiles,
+                 (std::optional<QMap<QString, QString>>(
+                     {{rawValue(AudioChannel::mic), RecordingsFolder::fileName(id, AudioChannel::mic)}})));
+        QVERIFY(QFile::exists(RecordingsFolder::path() + QLatin1Char('/')
+                              + RecordingsFolder::fileName(id, AudioChannel::mic)));
+        QVERIFY(!QFile::exists(raw));
+    }
+
+    // The conversation's file is there but cannot be read: it may hold more than the recording
+    // gives back, so neither is touched.
+    void unreadableConversationFileKeepsBoth()
+    {
+        Rig rig;
+        rig.settings.setKeepRecordings(true);
+        rig.analysis.transcripts[AudioChannel::mic] = {line(QStringLiteral("Hello"), 1.0)};
+        const QUuid id = QUuid::createUuid();
+        const QString raw = rawRecording(id, AudioChannel::mic, SessionAudioRecorder::minimumBytes);
+        SessionRecord named;
+        named.id = id;
+        const QString sessions = rig.environment.dataRoot() + QStringLiteral("/sessions");
+        QVERIFY(QDir().mkpath(sessions));
+        QFile file(sessions + QLatin1Char('/') + HistoryStore::fileName(named));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("{\"id\": \"truncated") > 0);
+        file.close();
+        SessionController &c = rig.make();
+        QCOMPARE(c.history()->dir(), sessions);
+        QSignalSpy recovered(&c, &SessionController::rawRecordingsRecovered);
+        QVERIFY(recovered.wait(5000));
+        QVERIFY(QFile::exists(raw));
+        QVERIFY(c.history()->records().isEmpty());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("{\"id\": \"truncated"));
     }
 
     // Another running copy holds a recording (a conversation of its own, listed or not yet): this
