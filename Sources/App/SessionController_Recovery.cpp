@@ -30,8 +30,9 @@ void SessionController::recoverRawRecordingsAtLaunch()
         if (!owner)
             continue;
         const QString path = folder + QLatin1Char('/') + name;
-        // Held from here on: a launch after this one leaves it to this process.
-        if (!RawRecordingLocks::hold(path)) {
+        // Held from here on: a launch after this one leaves it to this process. What cannot be
+        // held (not a file of its own) goes the way of any junk below.
+        if (RawRecordingLocks::hold(path) == RawRecordingLocks::Hold::heldElsewhere) {
             DiagnosticsLog::shared().log(QStringLiteral("跳过: 会话 %1 的原始录音正被另一个运行中的闻澜使用")
                                              .arg(UuidText::shortForm(owner->recordID)));
             continue;
@@ -177,10 +178,12 @@ QCoro::Task<QMap<QUuid, RecordingFiles>> SessionController::runRawRecovery(QPoin
 QCoro::Task<bool> SessionController::recoverConversation(QPointer<SessionController> self, QUuid id,
                                                          RecordingFiles files, AnalysisEngines engines)
 {
-    // A recording too short to have been kept at its stop is only removed.
+    // A recording too short to have been kept at its stop, or something else under its name
+    // (a link, a folder), is only removed.
     RecordingFiles shortOnes;
     for (auto file = files.cbegin(); file != files.cend(); ++file) {
-        if (QFileInfo(file.value()).size() < SessionAudioRecorder::minimumBytes)
+        const QFileInfo info(file.value());
+        if (info.isSymLink() || !info.isFile() || info.size() < SessionAudioRecorder::minimumBytes)
             shortOnes.insert(file.key(), file.value());
     }
     SessionAudioRecorder::cleanup(shortOnes);

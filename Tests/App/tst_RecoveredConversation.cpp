@@ -84,6 +84,14 @@ private slots:
         if (bothChannels)
             raw << rawRecording(id, AudioChannel::system, SessionAudioRecorder::minimumBytes, ended);
         const QString tooShort = rawRecording(QUuid::createUuid(), AudioChannel::mic, 16);
+        // Junk under a recording's name: a link to a large file elsewhere.
+        QTemporaryDir elsewhere;
+        QFile target(elsewhere.filePath(QStringLiteral("large.bin")));
+        QVERIFY(target.open(QIODevice::WriteOnly) && target.resize(SessionAudioRecorder::minimumBytes));
+        target.close();
+        const QString link = SessionAudioRecorder::temporaryFolder() + QLatin1Char('/')
+                             + SessionAudioRecorder::fileName(QUuid::createUuid(), AudioChannel::system);
+        QVERIFY(QFile::link(target.fileName(), link));
 
         const QStringList before = logLines();
         SessionController &c = rig.make();
@@ -113,6 +121,8 @@ private slots:
         for (const QString &path : std::as_const(raw))
             QVERIFY(!QFile::exists(path));
         QVERIFY(!QFile::exists(tooShort));
+        QVERIFY(!QFileInfo(link).isSymLink());
+        QCOMPARE(QFileInfo(target.fileName()).size(), SessionAudioRecorder::minimumBytes);
         QVERIFY(c.alert() && c.alert()->message.contains(QStringLiteral("已从录音恢复")));
         const QStringList log = logSince(before);
         QVERIFY(!log.filter(QStringLiteral("没能存进历史，已从 %1 个声道的录音转写 %2 句")

@@ -47,19 +47,19 @@ bool RawRecordingLocks::holdOpen(const QString &path, int fd)
     return lockAndKeep(state, path, fd, true);
 }
 
-bool RawRecordingLocks::hold(const QString &path)
+RawRecordingLocks::Hold RawRecordingLocks::hold(const QString &path)
 {
     Held &state = held();
     const QMutexLocker locker(&state.lock);
     if (state.descriptors.contains(path))
-        return true;
+        return Hold::held;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
-        return false;
+        return Hold::unavailable;
     if (lockAndKeep(state, path, fd, false))
-        return true;
+        return Hold::held;
     ::close(fd);
-    return false;
+    return Hold::heldElsewhere;
 }
 
 void RawRecordingLocks::release(const QString &path)

@@ -11,9 +11,16 @@ public:
     // Locks the file open at `fd` (a descriptor of `path` that its caller may close later) for
     // this process. False when another process holds it.
     static bool holdOpen(const QString &path, int fd);
-    // Opens and locks the file at `path`. True when this process holds it now (also when it did
-    // already); false when another process does or the file cannot be opened.
-    static bool hold(const QString &path);
+    enum class Hold {
+        // This process holds it now (also when it did already).
+        held,
+        // Another process holds it.
+        heldElsewhere,
+        // It cannot be opened as it is (gone, a link): nobody can hold it.
+        unavailable,
+    };
+    // Opens and locks the file at `path`.
+    static Hold hold(const QString &path);
     // Gives the lock up; nothing when this process does not hold it.
     static void release(const QString &path);
     static bool heldHere(const QString &path);
