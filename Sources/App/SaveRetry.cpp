@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-SaveRetry::SaveRetry(Clock &clock, std::function<bool()> attempt) : m_clock(clock), m_attempt(std::move(attempt))
+SaveRetry::SaveRetry(Clock &clock, std::function<bool()> attempt, double longestDelay)
+    : m_clock(clock), m_attempt(std::move(attempt)), m_longestDelay(longestDelay)
 {
 }
 
@@ -19,7 +20,7 @@ void SaveRetry::schedule()
     if (scheduled())
         return;
     m_run = std::make_shared<Run>();
-    retry(m_run, &m_clock, m_attempt);
+    retry(m_run, &m_clock, m_attempt, m_longestDelay);
 }
 
 bool SaveRetry::scheduled() const
@@ -27,7 +28,8 @@ bool SaveRetry::scheduled() const
     return m_run && !m_run->cancelled;
 }
 
-QCoro::Task<> SaveRetry::retry(std::shared_ptr<Run> run, Clock *clock, std::function<bool()> attempt)
+QCoro::Task<> SaveRetry::retry(std::shared_ptr<Run> run, Clock *clock, std::function<bool()> attempt,
+                               double longestDelay)
 {
     double delay = firstDelay;
     while (!run->cancelled) {
@@ -39,6 +41,6 @@ QCoro::Task<> SaveRetry::retry(std::shared_ptr<Run> run, Clock *clock, std::func
             run->cancelled = true;
             co_return;
         }
-        delay = std::min(delay * 2.0, maxDelay);
+        delay = std::min(delay * 2.0, longestDelay);
     }
 }

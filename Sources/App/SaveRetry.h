@@ -15,8 +15,9 @@ public:
     static constexpr double firstDelay = 2.0;
     static constexpr double maxDelay = 30.0;
 
-    // `attempt` writes again what it can and answers true when nothing is left pending.
-    SaveRetry(Clock &clock, std::function<bool()> attempt);
+    // `attempt` writes again what it can and answers true when nothing is left pending. The
+    // delay doubles after each attempt up to `longestDelay`.
+    SaveRetry(Clock &clock, std::function<bool()> attempt, double longestDelay = maxDelay);
     // Stops retrying; a wait in progress ends without an attempt.
     ~SaveRetry();
 
@@ -31,9 +32,11 @@ private:
     struct Run {
         bool cancelled = false;
     };
-    static QCoro::Task<> retry(std::shared_ptr<Run> run, Clock *clock, std::function<bool()> attempt);
+    static QCoro::Task<> retry(std::shared_ptr<Run> run, Clock *clock, std::function<bool()> attempt,
+                               double longestDelay);
 
     Clock &m_clock;
     std::function<bool()> m_attempt;
+    double m_longestDelay;
     std::shared_ptr<Run> m_run;
 };

@@ -278,8 +278,8 @@ private:
     void autosaveIfDue();
     void watchSaveFailures();
     void reportSaveFailure(const QString &message);
-    // One round of the retries: what could not be written and the audio not yet archived. True
-    // when nothing is left for a later round.
+    // One round of the retries of what could not be written, and once that is on disk of the
+    // audio not yet archived. True when nothing is left for a later round.
     bool attemptPendingSaves();
     std::optional<SessionRecord> archiveIfWorthKeeping(const QString &sourceLabel);
     void analyzeAfterSession(const SessionRecord &record, const RecordingFiles &audioFiles);
@@ -507,6 +507,10 @@ private:
     // Raw recordings whose archive or record could not be written yet, by conversation.
     QMap<QUuid, RecordingFiles> m_keptRecordings;
     std::unique_ptr<SaveRetry> m_saveRetry;
+    // Archives are retried less and less often: one that fails for a reason other than space
+    // would otherwise encode the whole recording again every half minute.
+    std::unique_ptr<SaveRetry> m_archiveRetry;
+    static constexpr double archiveRetryMaxDelay = 600.0;
     // The running conversation the user deleted: it stays deleted.
     std::optional<QUuid> m_deletedLiveRecord;
     // ---- end of the line wiring block ----

@@ -99,6 +99,16 @@ void SessionController::watchSaveFailures()
 {
     m_saveRetry = std::make_unique<SaveRetry>(
         m_clock, [self = QPointer<SessionController>(this)] { return !self || self->attemptPendingSaves(); });
+    m_archiveRetry = std::make_unique<SaveRetry>(
+        m_clock,
+        [self = QPointer<SessionController>(this)] {
+            if (!self)
+                return true;
+            // One that fails again puts its recordings back and schedules the next round.
+            self->retryKeptRecordings();
+            return self->m_keptRecordings.isEmpty();
+        },
+        archiveRetryMaxDelay);
     connect(m_history.get(), &HistoryStore::saveFailed, this, [this] { reportSaveFailure(kHistoryUnsaved); });
     connect(m_vocab.get(), &VocabStore::saveFailed, this, [this] { reportSaveFailure(kVocabUnsaved); });
     connect(m_glossary.get(), &Glossary::saveFailed, this, [this] { reportSaveFailure(kGlossaryUnsaved); });
@@ -118,9 +128,10 @@ void SessionController::reportSaveFailure(const QString &message)
 bool SessionController::attemptPendingSaves()
 {
     const bool saved = retryUnsavedSaves();
-    // An archive that fails again puts its recordings back and schedules the next round.
-    retryKeptRecordings();
-    return saved && m_keptRecordings.isEmpty();
+    // The records can name their archives now: the audio follows at once.
+    if (saved)
+        retryKeptRecordings();
+    return saved;
 }
 
 bool SessionController::retryUnsavedSaves()
@@ -355,7 +366,7 @@ void SessionController::releaseRawRecordings(const SessionRecord &record, const 
                 .arg(UuidText::shortForm(record.id))
                 .arg(kept.size()));
         m_keptRecordings[record.id].insert(kept);
-        m_saveRetry->schedule();
+        m_archiveRetry->schedule();
     }
 }
 

@@ -60,7 +60,7 @@ void SessionController::recoverRawRecordingsAtLaunch()
         for (auto it = kept.cbegin(); it != kept.cend(); ++it)
             self->m_keptRecordings[it.key()].insert(it.value());
         if (!kept.isEmpty())
-            self->m_saveRetry->schedule();
+            self->m_archiveRetry->schedule();
         emit self->rawRecordingsRecovered();
     });
 }
@@ -84,7 +84,7 @@ void SessionController::retryKeptRecordings()
             for (auto it = kept.cbegin(); it != kept.cend(); ++it)
                 self->m_keptRecordings[it.key()].insert(it.value());
             if (!kept.isEmpty())
-                self->m_saveRetry->schedule();
+                self->m_archiveRetry->schedule();
             --self->m_analysesRunning;
             emit self->afterSessionAnalysisFinished(QUuid());
         });
