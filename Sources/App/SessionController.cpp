@@ -1,6 +1,7 @@
 #include "App/SessionController.h"
 
 #include "App/LateTranslations.h"
+#include "App/SaveRetry.h"
 #include "Platform/Core/Clock.h"
 #include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Core/MainThread.h"
@@ -21,6 +22,7 @@ SessionController::SessionController(SessionServices services, QObject *parent)
         resumeSavedTranslations();
     else
         connect(m_history.get(), &HistoryStore::loaded, this, &SessionController::resumeSavedTranslations);
+    connect(m_history.get(), &HistoryStore::removing, this, &SessionController::conversationRemoved);
     // The sheet flags and the request counters have their initial values already.
     m_permissions = m_services.makePermissions();
     // The initial value of overlayVisible neither shows nor hides the strip.

@@ -48,6 +48,7 @@
 class Clock;
 class DesktopLinks;
 class LateTranslations;
+class SaveRetry;
 class Settings;
 
 // The one controller of the application: the session state machine, every piece of state the
@@ -284,6 +285,9 @@ private:
     // read, and of a conversation too long to be saved.
     void watchStorage();
     void reportSaveFailure(const QString &message);
+    // One round of the retries of what could not be written, and once that is on disk of the
+    // audio not yet archived. True when nothing is left for a later round.
+    bool attemptPendingSaves();
     std::optional<SessionRecord> archiveIfWorthKeeping(const QString &sourceLabel);
     void analyzeAfterSession(const SessionRecord &record, const RecordingFiles &audioFiles);
     void installAutomationHooks();
@@ -458,6 +462,8 @@ public:
                                                               AudioChannel channel, bool singleChannel, QString locale)>
             reconcile;
         std::function<QFuture<QList<SpeakerDiarizer::SpeakerSpan>>(std::vector<float> samples)> diarize;
+        // The lines of a recording whose conversation never reached the history; may fail.
+        std::function<QFuture<QList<Segment>>(std::vector<float> samples, QString locale)> transcribe;
     };
     static AnalysisEngines defaultAnalysisEngines();
     void setAnalysisEngines(AnalysisEngines engines) { m_analysis = std::move(engines); }
@@ -490,6 +496,13 @@ private:
     void releaseRawRecordings(const SessionRecord &record, const RecordingFiles &audioFiles, bool keep,
                               const std::function<void(const RecordingFiles &)> &cleanup);
     void retryKeptRecordings();
+    // A conversation is deleted: its raw recordings go with it, and a running one is not saved again.
+    void conversationRemoved(const QUuid &id);
+    bool liveRecordDeleted() const { return m_liveRecordID && m_deletedLiveRecord == m_liveRecordID; }
+    // Raw recordings whose conversation never reached the history become a conversation again;
+    // answers whether it is listed now (else its recordings stay on disk for the next launch).
+    static QCoro::Task<bool> recoverConversation(QPointer<SessionController> self, QUuid id, RecordingFiles files,
+                                                 AnalysisEngines engines);
 
     QMap<QUuid, AudioChannel> m_draftMeta;
     QMap<AudioChannel, QUuid> m_draftPending;
@@ -505,6 +518,13 @@ private:
     QSet<QUuid> m_toldTooLarge;
     // Raw recordings whose archive or record could not be written yet, by conversation.
     QMap<QUuid, RecordingFiles> m_keptRecordings;
+    std::unique_ptr<SaveRetry> m_saveRetry;
+    // Archives are retried less and less often: one that fails for a reason other than space
+    // would otherwise encode the whole recording again every half minute.
+    std::unique_ptr<SaveRetry> m_archiveRetry;
+    static constexpr double archiveRetryMaxDelay = 600.0;
+    // The running conversation the user deleted: it stays deleted.
+    std::optional<QUuid> m_deletedLiveRecord;
     // ---- end of the line wiring block ----
 };
 

@@ -1,6 +1,7 @@
 #include "App/SessionController.h"
 
 #include "App/EngineErrorInfo.h"
+#include "App/SaveRetry.h"
 #include "App/SpeakerTurnMapping.h"
 #include "Audio/AudioArchiver.h"
 #include "Model/UuidText.h"
@@ -10,6 +11,7 @@
 #include "Platform/Core/FreedMemory.h"
 #include "Platform/Core/SerialExecutor.h"
 #include "Platform/Core/Settings.h"
+#include "Speech/ReconcilerTranscription.h"
 
 #include <QCoroFuture>
 #include <QSet>
@@ -85,11 +87,28 @@ SessionController::AnalysisEngines SessionController::defaultAnalysisEngines()
                                                       std::move(locale));
     };
     engines.diarize = [](std::vector<float> samples) { return SpeakerDiarizer::shared().diarize(std::move(samples)); };
+    engines.transcribe = [](std::vector<float> samples, QString locale) {
+        return fileWork().run([samples = std::move(samples), locale = std::move(locale)] {
+            return ReconcilerTranscription().lines(samples, locale);
+        });
+    };
     return engines;
 }
 
 void SessionController::watchSaveFailures()
 {
+    m_saveRetry = std::make_unique<SaveRetry>(
+        m_clock, [self = QPointer<SessionController>(this)] { return !self || self->attemptPendingSaves(); });
+    m_archiveRetry = std::make_unique<SaveRetry>(
+        m_clock,
+        [self = QPointer<SessionController>(this)] {
+            if (!self)
+                return true;
+            // One that fails again puts its recordings back and schedules the next round.
+            self->retryKeptRecordings();
+            return self->m_keptRecordings.isEmpty();
+        },
+        archiveRetryMaxDelay);
     connect(m_history.get(), &HistoryStore::saveFailed, this, [this] { reportSaveFailure(kHistoryUnsaved); });
     connect(m_vocab.get(), &VocabStore::saveFailed, this, [this] { reportSaveFailure(kVocabUnsaved); });
     connect(m_glossary.get(), &Glossary::saveFailed, this, [this] { reportSaveFailure(kGlossaryUnsaved); });
@@ -103,6 +122,16 @@ void SessionController::watchSaveFailures()
 void SessionController::reportSaveFailure(const QString &message)
 {
     setAlert(AppAlert{message, std::nullopt});
+    m_saveRetry->schedule();
+}
+
+bool SessionController::attemptPendingSaves()
+{
+    const bool saved = retryUnsavedSaves();
+    // The records can name their archives now: the audio follows at once.
+    if (saved)
+        retryKeptRecordings();
+    return saved;
 }
 
 bool SessionController::retryUnsavedSaves()
@@ -116,12 +145,16 @@ bool SessionController::retryUnsavedSaves()
         && (m_alert->message == kHistoryUnsaved || m_alert->message == kVocabUnsaved
             || m_alert->message == kGlossaryUnsaved))
         setAlert(std::nullopt);
+    // Nor does the stop's word that the lines are not saved.
+    static const QString unsavedEnd = QStringLiteral(" 句未能保存，稍后重试");
+    if (saved && m_statusMessage.startsWith(QStringLiteral("已结束 · ")) && m_statusMessage.endsWith(unsavedEnd))
+        setStatusMessage(m_statusMessage.chopped(unsavedEnd.size()) + QStringLiteral(" 句存入历史"));
     return saved;
 }
 
 void SessionController::autosaveIfDue()
 {
-    if (m_state != SessionState::listening || !m_liveRecordID)
+    if (m_state != SessionState::listening || !m_liveRecordID || liveRecordDeleted())
         return;
     const QList<Segment> segments = m_store->segments();
     if (segments.isEmpty())
@@ -147,6 +180,11 @@ std::optional<SessionRecord> SessionController::archiveIfWorthKeeping(const QStr
     const QList<Segment> segments = m_store->segments();
     if (segments.isEmpty())
         return std::nullopt;
+    if (liveRecordDeleted()) {
+        log(QStringLiteral("会话 %1 在进行中已被删除，不再保存").arg(UuidText::shortForm(*m_liveRecordID)));
+        m_liveRecordID.reset();
+        return std::nullopt;
+    }
     SessionRecord record;
     record.id = m_liveRecordID.value_or(QUuid::createUuid());
     record.title = recordTitle(segments.first());
@@ -328,6 +366,7 @@ void SessionController::releaseRawRecordings(const SessionRecord &record, const 
                 .arg(UuidText::shortForm(record.id))
                 .arg(kept.size()));
         m_keptRecordings[record.id].insert(kept);
+        m_archiveRetry->schedule();
     }
 }
 

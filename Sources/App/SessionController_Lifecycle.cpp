@@ -283,10 +283,14 @@ QCoro::Task<> SessionController::stop()
 
     setState(SessionState::idle);
     const qsizetype lines = m_store->segments().size();
+    const bool deleted = liveRecordDeleted();
     const std::optional<SessionRecord> record = archiveIfWorthKeeping(sourceLabel);
     // A conversation that is not on disk is never reported as saved.
-    setStatusMessage(m_history->hasUnsaved() ? QStringLiteral("已结束 · %1 句未能保存，稍后重试").arg(lines)
-                                             : QStringLiteral("已结束 · %1 句存入历史").arg(lines));
+    if (deleted)
+        setStatusMessage(QStringLiteral("已结束 · 这段会话已删除，未存入历史"));
+    else
+        setStatusMessage(m_history->hasUnsaved() ? QStringLiteral("已结束 · %1 句未能保存，稍后重试").arg(lines)
+                                                 : QStringLiteral("已结束 · %1 句存入历史").arg(lines));
     // Raw recordings an earlier conversation could not archive get another try.
     retryKeptRecordings();
     if (!record) {

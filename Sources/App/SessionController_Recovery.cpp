@@ -1,6 +1,9 @@
 #include "App/SessionController.h"
 
+#include "App/RecoveredConversation.h"
+#include "App/SaveRetry.h"
 #include "Model/UuidText.h"
+#include "Platform/Audio/RawRecordingLocks.h"
 #include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Core/MainThread.h"
 #include "Platform/Core/Settings.h"
@@ -12,8 +15,10 @@
 #include <QFileInfo>
 
 // Raw recordings left by a conversation that did not finish here (the process was killed, or quit
-// before its audio was archived): at launch they go into their conversation's record, and those
-// of a conversation that no longer exists are removed. Nothing stays without an owner.
+// before its audio was archived): at launch they go into their conversation's record. Deleting a
+// conversation removes its raw recordings at once, so recordings without a conversation belong
+// to one that never reached the history: they become a conversation again. Recordings another
+// running process holds are its own and never touched.
 
 void SessionController::recoverRawRecordingsAtLaunch()
 {
@@ -21,8 +26,18 @@ void SessionController::recoverRawRecordingsAtLaunch()
     QMap<QUuid, RecordingFiles> found;
     const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString &name : names) {
-        if (const auto owner = SessionAudioRecorder::ownerOf(name))
-            found[owner->recordID].insert(owner->channel, folder + QLatin1Char('/') + name);
+        const auto owner = SessionAudioRecorder::ownerOf(name);
+        if (!owner)
+            continue;
+        const QString path = folder + QLatin1Char('/') + name;
+        // Held from here on: a launch after this one leaves it to this process. What cannot be
+        // held (not a file of its own) goes the way of any junk below.
+        if (RawRecordingLocks::hold(path) == RawRecordingLocks::Hold::heldElsewhere) {
+            DiagnosticsLog::shared().log(QStringLiteral("跳过: 会话 %1 的原始录音正被另一个运行中的闻澜使用")
+                                             .arg(UuidText::shortForm(owner->recordID)));
+            continue;
+        }
+        found[owner->recordID].insert(owner->channel, path);
     }
     if (found.isEmpty())
         return;
@@ -44,6 +59,8 @@ void SessionController::recoverRawRecordingsAtLaunch()
             co_return;
         for (auto it = kept.cbegin(); it != kept.cend(); ++it)
             self->m_keptRecordings[it.key()].insert(it.value());
+        if (!kept.isEmpty())
+            self->m_archiveRetry->schedule();
         emit self->rawRecordingsRecovered();
     });
 }
@@ -66,6 +83,8 @@ void SessionController::retryKeptRecordings()
                 co_return;
             for (auto it = kept.cbegin(); it != kept.cend(); ++it)
                 self->m_keptRecordings[it.key()].insert(it.value());
+            if (!kept.isEmpty())
+                self->m_archiveRetry->schedule();
             --self->m_analysesRunning;
             emit self->afterSessionAnalysisFinished(QUuid());
         });
@@ -76,6 +95,7 @@ QCoro::Task<QMap<QUuid, RecordingFiles>> SessionController::runRawRecovery(QPoin
                                                                            AnalysisEngines engines)
 {
     QMap<QUuid, RecordingFiles> kept;
+    int recovered = 0;
     for (auto it = found.cbegin(); it != found.cend(); ++it) {
         if (!self)
             co_return kept; // the files stay for the next launch
@@ -83,14 +103,16 @@ QCoro::Task<QMap<QUuid, RecordingFiles>> SessionController::runRawRecovery(QPoin
         const RecordingFiles &files = it.value();
         if (self->m_liveRecordID == id)
             continue;
-        const int index = self->m_history->indexOf(id);
-        if (index < 0) {
-            SessionAudioRecorder::cleanup(files);
-            DiagnosticsLog::shared().log(QStringLiteral("清理: 会话 %1 已不存在，删除其原始录音 %2 个")
-                                             .arg(UuidText::shortForm(id))
-                                             .arg(files.size()));
-            continue;
+        if (self->m_history->indexOf(id) < 0) {
+            QCoro::Task<bool> recovering = recoverConversation(self, id, files, engines);
+            const bool listed = co_await recovering;
+            if (!self)
+                co_return kept;
+            if (!listed)
+                continue;
+            ++recovered;
         }
+        const int index = self->m_history->indexOf(id);
         const bool keep = self->m_services.settings->keepRecordings();
         QMap<QString, QString> audio =
             self->m_history->records().at(index).audioFiles.value_or(QMap<QString, QString>{});
@@ -145,5 +167,74 @@ QCoro::Task<QMap<QUuid, RecordingFiles>> SessionController::runRawRecovery(QPoin
                 .arg(archived)
                 .arg(kept.contains(id) ? QStringLiteral("，%1 个稍后重试").arg(kept.value(id).size()) : QString()));
     }
+    if (self && recovered > 0)
+        self->setAlert(AppAlert{QStringLiteral("有 %1 段对话上次没能存进历史，已从录音恢复，标题以「%2」开头。")
+                                    .arg(recovered)
+                                    .arg(RecoveredConversation::titlePrefix),
+                                std::nullopt});
     co_return kept;
+}
+
+QCoro::Task<bool> SessionController::recoverConversation(QPointer<SessionController> self, QUuid id,
+                                                         RecordingFiles files, AnalysisEngines engines)
+{
+    // A recording too short to have been kept at its stop, or something else under its name
+    // (a link, a folder), is only removed.
+    RecordingFiles shortOnes;
+    for (auto file = files.cbegin(); file != files.cend(); ++file) {
+        const QFileInfo info(file.value());
+        if (info.isSymLink() || !info.isFile() || info.size() < SessionAudioRecorder::minimumBytes)
+            shortOnes.insert(file.key(), file.value());
+    }
+    SessionAudioRecorder::cleanup(shortOnes);
+    for (const AudioChannel channel : shortOnes.keys())
+        files.remove(channel);
+    if (files.isEmpty()) {
+        DiagnosticsLog::shared().log(QStringLiteral("清理: 会话 %1 的原始录音太短，已删除 %2 个")
+                                         .arg(UuidText::shortForm(id))
+                                         .arg(shortOnes.size()));
+        co_return false;
+    }
+    // A conversation file that could not be read may hold more than the recordings give back, and
+    // a new file of that name would replace it.
+    SessionRecord unreadable;
+    unreadable.id = id;
+    if (QFileInfo::exists(self->m_history->dir() + QLatin1Char('/') + HistoryStore::fileName(unreadable))) {
+        DiagnosticsLog::shared().log(
+            QStringLiteral("⚠️ 录音恢复: 会话 %1 的文件无法读取，原始录音保留").arg(UuidText::shortForm(id)));
+        co_return false;
+    }
+    const QString locale = self->sourceLocaleID();
+    QCoro::Task<SessionRecord> building =
+        RecoveredConversation::build(id, files, locale, engines.loadSamples, engines.transcribe);
+    const SessionRecord record = co_await building;
+    if (!self)
+        co_return false;
+    // Without lines and without keeping audio nothing would be left of it: the recordings stay.
+    if (record.segments.isEmpty() && !self->m_services.settings->keepRecordings()) {
+        DiagnosticsLog::shared().log(
+            QStringLiteral("⚠️ 录音恢复: 会话 %1 的录音没有转写出句子，原始录音保留").arg(UuidText::shortForm(id)));
+        co_return false;
+    }
+    // Listed even when the disk is still full: the retries write it.
+    self->m_history->save(record);
+    DiagnosticsLog::shared().log(QStringLiteral("录音恢复: 会话 %1 没能存进历史，已从 %2 个声道的录音转写 %3 句")
+                                     .arg(UuidText::shortForm(id))
+                                     .arg(files.size())
+                                     .arg(record.segments.size()));
+    co_return true;
+}
+
+void SessionController::conversationRemoved(const QUuid &id)
+{
+    // Deleted means deleted with its raw recordings, so a raw recording without a conversation is
+    // always one to recover.
+    RecordingFiles files = SessionAudioRecorder::recordingsOf(id);
+    files.insert(m_keptRecordings.take(id));
+    SessionAudioRecorder::cleanup(files);
+    if (m_liveRecordID == id && m_state != SessionState::idle) {
+        m_deletedLiveRecord = id;
+        DiagnosticsLog::shared().log(
+            QStringLiteral("会话 %1 在进行中被删除，结束后不再保存").arg(UuidText::shortForm(id)));
+    }
 }

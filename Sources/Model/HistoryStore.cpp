@@ -250,6 +250,7 @@ bool HistoryStore::retryUnsaved()
 
 void HistoryStore::remove(const SessionRecord &record)
 {
+    emit removing(record.id);
     QFile::remove(m_dir + QLatin1Char('/') + fileName(record));
     if (!m_loaded)
         m_removedBeforeLoad.insert(record.id);

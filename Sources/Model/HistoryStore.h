@@ -62,7 +62,8 @@ public:
     bool isUnsaved(const QUuid &id) const { return m_unsaved.contains(id); }
     // The listed position of the record with this identifier, or -1.
     int indexOf(const QUuid &id) const;
-    // Removes the conversation's file, its archived audio and its entries.
+    // Removes the conversation's file, its archived audio and its entries. `removing` is told
+    // first, so whatever else belongs to it goes before its file does.
     void remove(const SessionRecord &record);
 
     // The text builders, in the user's locale and time zone.
@@ -91,6 +92,8 @@ signals:
     // A record is too long for one file (`maxFileBytes`): it stays listed and unsaved, and is not
     // reported by `saveFailed`, as no retry can write it.
     void tooLargeToSave(const QUuid &id);
+    // The user deletes this conversation; its file is still there.
+    void removing(const QUuid &id);
 
 private:
     // What the worker threads read from the folder.

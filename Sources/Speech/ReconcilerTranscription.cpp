@@ -19,8 +19,8 @@ ReconcilerTranscription::ReconcilerTranscription(SpeechEngine &engine) : m_engin
 {
 }
 
-std::vector<ReconcilerToken> ReconcilerTranscription::tokens(const std::vector<float> &samples16k,
-                                                             const QString &localeId) const
+std::vector<SpeechResult> ReconcilerTranscription::finalResults(const std::vector<float> &samples16k,
+                                                                const QString &localeId, int &words) const
 {
     const QString locale = SpeechLocale::bcp47(localeId);
 
@@ -66,12 +66,30 @@ std::vector<ReconcilerToken> ReconcilerTranscription::tokens(const std::vector<f
             collect(decoder->process(chunk));
     }
     collect(decoder->finish());
+    std::erase_if(results, [](const SpeechResult &result) { return !result.isFinal; });
 
+    // 12.
+    words = 0;
+    for (const SpeechResult &result : results)
+        words += static_cast<int>(std::count_if(result.words.begin(), result.words.end(), [](const SpeechWord &word) {
+            return word.timeRange && !word.text.isEmpty();
+        }));
+    DiagnosticsLog::shared().log(QStringLiteral("中英分析: %1 离线识别 %2s 音频用时 %3s, %4 个词")
+                                     .arg(locale)
+                                     .arg(total / 16000)
+                                     .arg(QString::asprintf("%.1f", elapsed.elapsed() / 1000.0))
+                                     .arg(words));
+    return results;
+}
+
+std::vector<ReconcilerToken> ReconcilerTranscription::tokens(const std::vector<float> &samples16k,
+                                                             const QString &localeId) const
+{
+    int words = 0;
+    const std::vector<SpeechResult> results = finalResults(samples16k, localeId, words);
     // 11. A token per timed, non-empty word of every final result.
     std::vector<ReconcilerToken> tokens;
     for (const SpeechResult &result : results) {
-        if (!result.isFinal)
-            continue;
         for (const SpeechWord &word : result.words) {
             if (!word.timeRange || word.text.isEmpty())
                 continue;
@@ -79,14 +97,25 @@ std::vector<ReconcilerToken> ReconcilerTranscription::tokens(const std::vector<f
                                              word.confidence.value_or(0.0)});
         }
     }
-
-    // 12.
-    DiagnosticsLog::shared().log(QStringLiteral("中英分析: %1 离线识别 %2s 音频用时 %3s, %4 个词")
-                                     .arg(locale)
-                                     .arg(total / 16000)
-                                     .arg(QString::asprintf("%.1f", elapsed.elapsed() / 1000.0))
-                                     .arg(tokens.size()));
     return tokens;
+}
+
+QList<Segment> ReconcilerTranscription::lines(const std::vector<float> &samples16k, const QString &localeId) const
+{
+    int words = 0;
+    const std::vector<SpeechResult> results = finalResults(samples16k, localeId, words);
+    QList<Segment> lines;
+    for (const SpeechResult &result : results) {
+        const QString text = result.text.trimmed();
+        if (text.isEmpty())
+            continue;
+        Segment line;
+        line.english = text;
+        line.time = result.start;
+        line.end = result.end;
+        lines.append(line);
+    }
+    return lines;
 }
 
 std::optional<PcmBuffer> ReconcilerTranscription::convert(const PcmBuffer &buffer, AudioConverter *converter,

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "Model/Segment.h"
 #include "Platform/Audio/AudioConverter.h"
 #include "Platform/Audio/PcmBuffer.h"
 #include "Platform/Speech/SpeechEngine.h"
+#include "Platform/Speech/SpeechResult.h"
 #include "Speech/ReconcilerToken.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -19,11 +22,18 @@ public:
     // The tokens of every final result of `samples16k` (mono, 16 kHz) in `localeId`, in order.
     // Throws SpeechError: modelUnavailable when the locale has no model here, failed otherwise.
     std::vector<ReconcilerToken> tokens(const std::vector<float> &samples16k, const QString &localeId) const;
+    // The same transcript as lines, one per final result with text, timed from the first sample;
+    // no translation, no channel. Throws as `tokens`.
+    QList<Segment> lines(const std::vector<float> &samples16k, const QString &localeId) const;
 
     // `buffer` in `format` through `converter`; nothing without either or on an error.
     static std::optional<PcmBuffer> convert(const PcmBuffer &buffer, AudioConverter *converter,
                                             const std::optional<AudioFormat> &format);
 
 private:
+    // The final results, and how many words they hold; logs what it took.
+    std::vector<SpeechResult> finalResults(const std::vector<float> &samples16k, const QString &localeId,
+                                           int &words) const;
+
     SpeechEngine &m_engine;
 };

@@ -1,6 +1,7 @@
 #include "Speech/SessionAudioRecorder.h"
 
 #include "Model/UuidText.h"
+#include "Platform/Audio/RawRecordingLocks.h"
 #include "Platform/Core/AppIdentity.h"
 #include "Platform/Core/DataRoot.h"
 #include "Platform/Core/DiagnosticsLog.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -129,6 +131,8 @@ void SessionAudioRecorder::append(const PcmBuffer &buffer, AudioChannel channel)
         if (created) {
             handles.insert(channel, fd);
             urls.insert(channel, path);
+            // Held for as long as this process needs the recording, beyond this recorder.
+            RawRecordingLocks::holdOpen(path, fd);
         }
         DiagnosticsLog::shared().log(
             QStringLiteral("录音器: %1 声道文件 created=%2 handle=%3 @%4")
@@ -175,7 +179,7 @@ QMap<AudioChannel, QString> SessionAudioRecorder::finish()
         DiagnosticsLog::shared().log(
             QStringLiteral("录音器: %1 声道共写 %2 KB (门槛 625 KB)").arg(rawValue(it.key())).arg(n / 1024));
         if (n < minimumBytes)
-            QFile::remove(it.value());
+            remove(it.value());
         else
             kept.insert(it.key(), it.value());
     }
@@ -187,11 +191,30 @@ void SessionAudioRecorder::discard()
     closeHandles();
     finished = true;
     for (const QString &path : std::as_const(urls))
-        QFile::remove(path);
+        remove(path);
 }
 
 void SessionAudioRecorder::cleanup(const QMap<AudioChannel, QString> &recordings)
 {
     for (const QString &path : recordings)
-        QFile::remove(path);
+        remove(path);
+}
+
+void SessionAudioRecorder::remove(const QString &path)
+{
+    // Gone first, then unlocked: no other process ever finds it unheld.
+    QFile::remove(path);
+    RawRecordingLocks::release(path);
+}
+
+QMap<AudioChannel, QString> SessionAudioRecorder::recordingsOf(const QUuid &recordID)
+{
+    const QString folder = temporaryFolder();
+    QMap<AudioChannel, QString> found;
+    for (const AudioChannel channel : allAudioChannels) {
+        const QString path = folder + QLatin1Char('/') + fileName(recordID, channel);
+        if (QFileInfo::exists(path))
+            found.insert(channel, path);
+    }
+    return found;
 }

@@ -39,8 +39,11 @@ public:
     // For a conversation that never started: closes and deletes every file, without log lines.
     void discard();
 
-    // Deletes the recordings; errors (a file already gone) are ignored.
+    // Deletes the recordings and gives up this process's hold on them; errors (a file already
+    // gone) are ignored.
     static void cleanup(const QMap<AudioChannel, QString> &recordings);
+    // The raw recordings of a conversation that are on disk now.
+    static QMap<AudioChannel, QString> recordingsOf(const QUuid &recordID);
 
     // Where raw recordings are written: a 0700 folder under the user's cache folder, on disk (the
     // runtime folder is RAM-backed and small), created when missing.
@@ -54,6 +57,7 @@ public:
     static std::optional<Owner> ownerOf(const QString &fileName);
 
 private:
+    static void remove(const QString &path);
     void closeHandles();
     void fail(AudioChannel channel, const QString &reason);
 

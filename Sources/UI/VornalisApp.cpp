@@ -14,6 +14,7 @@
 #include "Platform/Core/Settings.h"
 #include "Platform/Desktop/ApplicationActivation.h"
 #include "Platform/Desktop/DesktopLinks.h"
+#include "Platform/Desktop/SingleInstance.h"
 #include "Platform/Desktop/TerminationSignals.h"
 #include "Platform/Desktop/X11PlatformChoice.h"
 #include "Platform/Speech/SpeechAnalyzer.h"
@@ -104,6 +105,11 @@ int VornalisApp::run(int argc, char *argv[])
     // the application name).
     QApplication::setDesktopFileName(QStringLiteral("org.vornalis.Vornalis"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/org.vornalis.Vornalis.svg")));
+    // A second copy would share the data and raw recordings of the first: it shows the first's
+    // window instead, before it reads or cleans up anything.
+    SingleInstance instance(AppIdentity::bundleIdentifier());
+    if (instance.claim() == SingleInstance::Claim::handedOver)
+        return 0;
     // Closing the last window is not quitting: the menu-bar item stays, and a
     // quit must first end a running conversation.
     QApplication::setQuitOnLastWindowClosed(false);

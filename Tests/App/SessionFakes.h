@@ -26,6 +26,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 #include <stdexcept>
@@ -278,7 +279,9 @@ struct Analysis {
     QMap<AudioChannel, QList<SpeakerDiarizer::SpeakerSpan>> spans;
     QSet<AudioChannel> diarizeFailures;
     std::function<LanguageReconciler::Reconciled(QList<Segment>, AudioChannel, bool singleChannel)> reconcile;
-    QStringList calls; // "archive 我", "reconcile 我", "diarize 电脑", ...
+    // What the offline transcription of each channel's recording gives.
+    QMap<AudioChannel, QList<Segment>> transcripts;
+    QStringList calls; // "archive 我", "reconcile 我", "diarize 电脑", "transcribe 我", ...
 
     static AudioChannel channelOf(const QString &path)
     {
@@ -321,6 +324,11 @@ struct Analysis {
                 promise.reportResult(spans.value(channel));
             promise.reportFinished();
             return promise.future();
+        };
+        e.transcribe = [this](std::vector<float> samples, const QString &) {
+            const AudioChannel channel = samples.at(0) != 0.0f ? AudioChannel::system : AudioChannel::mic;
+            calls << QStringLiteral("transcribe ") + rawValue(channel);
+            return readyFuture(transcripts.value(channel));
         };
         return e;
     }
@@ -471,7 +479,27 @@ struct Rig {
     }
 
     QStringList rawFiles() const { return QDir(rawFolder.path()).entryList(QDir::Files); }
+
+    // Microphone audio long enough to be kept at the stop (the rest of it silence), from a
+    // conversation that listens; the name of its raw file, empty when there is none.
+    QString recordKeptAudio()
+    {
+        for (int i = 1; i <= 20; ++i)
+            feed(AudioChannel::mic, -20, float(i));
+        const QStringList raw = rawFiles();
+        if (raw.size() != 1
+            || !QFile::resize(QDir(rawFolder.path()).filePath(raw.first()), SessionAudioRecorder::minimumBytes))
+            return {};
+        return raw.first();
+    }
 };
+
+// What a fresh launch lists, once its history has been read.
+inline QList<SessionRecord> savedOnDisk()
+{
+    HistoryStore store;
+    return QTest::qWaitFor([&] { return store.isLoaded(); }, 5000) ? store.records() : QList<SessionRecord>{};
+}
 
 // Lines of the shared log, to compare before and after.
 inline QStringList logLines()

@@ -384,7 +384,7 @@ private slots:
         rawFile(interrupted.id, AudioChannel::mic, SessionAudioRecorder::minimumBytes);
         rawFile(interrupted.id, AudioChannel::system, 16); // too short to keep
         rawFile(quitEarly.id, AudioChannel::system, SessionAudioRecorder::minimumBytes);
-        rawFile(QUuid::createUuid(), AudioChannel::mic, SessionAudioRecorder::minimumBytes); // its conversation is gone
+        rawFile(QUuid::createUuid(), AudioChannel::mic, 16); // no conversation, too short to recover
         QFile other(folder + QStringLiteral("/notes.txt"));
         QVERIFY(other.open(QIODevice::WriteOnly));
         other.close();

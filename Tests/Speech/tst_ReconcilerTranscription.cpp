@@ -48,6 +48,26 @@ private slots:
         QCOMPARE(tokens, expected);
     }
 
+    // A recording whose conversation never reached the history is read back as lines.
+    void linesComeFromFinalResultsWithText()
+    {
+        FakeSpeechEngine engine;
+        SpeechResult first{QStringLiteral(" hello there "), true, 0.5, 1.5, {}};
+        SpeechResult volatileOne{QStringLiteral("ignored"), false, 0, 0, {}};
+        SpeechResult blank{QStringLiteral(" "), true, 1.6, 1.8, {}};
+        SpeechResult last{QStringLiteral("bye"), true, 2.0, 2.4, {}};
+        engine.script->perBuffer.push_back({first, volatileOne, blank});
+        engine.script->atFinish = {last};
+
+        const QList<Segment> lines =
+            ReconcilerTranscription(engine).lines(std::vector<float>(20000, 0.0f), settingsText(u"en-US"));
+        QStringList seen;
+        for (const Segment &line : lines)
+            seen << QStringLiteral("%1 %2-%3").arg(line.english).arg(line.time).arg(line.end.value_or(-1));
+        QCOMPARE(seen, (QStringList{"hello there 0.5-1.5", "bye 2-2.4"}));
+        QVERIFY(!lines.first().chinese && !lines.first().origin);
+    }
+
     void chineseHasNoModel()
     {
         TestEnvironment environment;
@@ -83,6 +103,17 @@ private slots:
         const double wer = SpeechFixture::wordErrorRate(sentences.join(QLatin1Char(' ')), text.join(QLatin1Char(' ')));
         QVERIFY2(wer <= 0.15, qPrintable(text.join(QLatin1Char(' '))));
         QVERIFY(confident >= tokens.size() / 2.0);
+
+        const QList<Segment> lines = ReconcilerTranscription().lines(fixture->samples, QStringLiteral("en_US"));
+        QStringList said;
+        double previousEnd = 0;
+        for (const Segment &line : lines) {
+            said << line.english;
+            QVERIFY(line.end && line.time >= previousEnd && line.time < *line.end);
+            previousEnd = *line.end;
+        }
+        QVERIFY2(SpeechFixture::wordErrorRate(sentences.join(QLatin1Char(' ')), said.join(QLatin1Char(' '))) <= 0.15,
+                 qPrintable(said.join(QLatin1Char('|'))));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "Platform/Audio/RawRecordingFile.h"
+#include "Platform/Audio/RawRecordingLocks.h"
 #include "Speech/SessionAudioRecorder.h"
 
 #include "Platform/Core/DiagnosticsLog.h"
@@ -12,6 +13,10 @@
 #include <QtTest>
 
 #include <numeric>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -178,6 +183,31 @@ private slots:
         SessionAudioRecorder::cleanup(kept);
         SessionAudioRecorder::cleanup(kept); // already gone: nothing happens
         QVERIFY(rawFiles().isEmpty());
+    }
+
+    // A recording this process still needs is locked from its creation until it is removed, after
+    // the recorder is finished too: a second launch can tell it from one left behind.
+    void recordingsStayLockedUntilRemoved()
+    {
+        TestEnvironment env;
+        SessionAudioRecorder recorder(QUuid::createUuid());
+        recorder.append(ramp(160'000), AudioChannel::mic);
+        const QString path = SessionAudioRecorder::temporaryFolder() + QLatin1Char('/') + rawFiles().value(0);
+        // Another open file cannot take the lock, as another process could not.
+        const auto lockedForOthers = [&path] {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+            const bool locked = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+            if (fd >= 0)
+                ::close(fd);
+            return locked;
+        };
+        QVERIFY(lockedForOthers());
+        const QMap<AudioChannel, QString> kept = recorder.finish();
+        QCOMPARE(kept.value(AudioChannel::mic), path);
+        QVERIFY(lockedForOthers());
+        SessionAudioRecorder::cleanup(kept);
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(!RawRecordingLocks::heldHere(path));
     }
 
     void discardRemovesEveryRecording()

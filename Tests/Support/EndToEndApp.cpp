@@ -243,6 +243,23 @@ bool EndToEndApp::waitForExit(int timeoutMs)
     return ended && m_app.exitStatus() == QProcess::NormalExit && m_app.exitCode() == 0;
 }
 
+std::optional<QString> EndToEndApp::launchAgain(int timeoutMs)
+{
+    QProcess again;
+    again.setProcessEnvironment(m_app.processEnvironment());
+    again.start(executable(), {});
+    if (!again.waitForStarted(10000))
+        return std::nullopt;
+    const bool ended = again.waitForFinished(timeoutMs);
+    if (!ended) {
+        end(again);
+        return std::nullopt;
+    }
+    if (again.exitStatus() != QProcess::NormalExit || again.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(again.readAllStandardError());
+}
+
 void EndToEndApp::readLog()
 {
     m_pending += m_app.readAllStandardError();

@@ -116,6 +116,11 @@ public:
     // True when the application ends by itself within `timeoutMs` with status 0 (the user quit).
     bool waitForExit(int timeoutMs = 20000);
 
+    // The same executable launched once more in the same world (bus, display, home), as a user
+    // would start it again. What it wrote to standard error when it ended within `timeoutMs`
+    // with status 0; nothing when it failed or still ran (it is then ended by its process id).
+    std::optional<QString> launchAgain(int timeoutMs = 20000);
+
     // The saved conversations, newest file last.
     QList<QJsonObject> savedConversations() const;
     // The entries of the saved vocabulary book.

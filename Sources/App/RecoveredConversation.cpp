@@ -1,0 +1,70 @@
+#include "App/RecoveredConversation.h"
+
+#include "App/EngineErrorInfo.h"
+#include "Model/AudioSource.h"
+#include "Platform/Core/DiagnosticsLog.h"
+
+#include <QCoroFuture>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kSampleRate = 16000.0;
+
+} // namespace
+
+QString RecoveredConversation::sourceLabel(const RecordingFiles &files)
+{
+    if (files.size() != 1)
+        return title(AudioSource::both);
+    return title(files.firstKey() == AudioChannel::mic ? AudioSource::microphone : AudioSource::system);
+}
+
+QCoro::Task<SessionRecord> RecoveredConversation::build(QUuid id, RecordingFiles files, QString locale,
+                                                        LoadSamples load, Transcribe transcribe)
+{
+    SessionRecord record;
+    record.id = id;
+    record.sourceLabel = sourceLabel(files);
+    record.inProgress = false;
+    // The last write is where the conversation ended, as a saved conversation's date is its end.
+    QDateTime ended;
+    for (const QString &path : std::as_const(files)) {
+        const QDateTime written = QFileInfo(path).lastModified().toUTC();
+        if (!ended.isValid() || written > ended)
+            ended = written;
+    }
+    record.date = ended;
+    record.title =
+        titlePrefix + QLocale(QLocale::Chinese, QLocale::China).toString(ended.toLocalTime(), "M月d日 HH:mm");
+
+    // With both channels each line says whose it is, as in a conversation that listened to both.
+    const bool markChannel = files.size() > 1;
+    QList<Segment> lines;
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        auto loading = load(it.value());
+        std::optional<std::vector<float>> samples = co_await loading;
+        if (!samples)
+            continue;
+        record.duration = std::max(record.duration, double(samples->size()) / kSampleRate);
+        try {
+            auto transcribing = transcribe(std::move(*samples), locale);
+            QList<Segment> channelLines = co_await transcribing;
+            for (Segment &line : channelLines) {
+                if (markChannel)
+                    line.origin = it.key();
+                lines.append(line);
+            }
+        } catch (...) {
+            DiagnosticsLog::shared().log(
+                QStringLiteral("⚠️ 录音恢复: %1 声道转写失败: %2")
+                    .arg(rawValue(it.key()), EngineErrorInfo::from(std::current_exception()).description));
+        }
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const Segment &a, const Segment &b) { return a.time < b.time; });
+    record.segments = lines;
+    co_return record;
+}

@@ -1,0 +1,61 @@
+#include "Platform/Desktop/SingleInstance.h"
+
+#include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Desktop/ApplicationActivation.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+
+namespace {
+
+// Long enough for a busy copy to answer; the later launch ends anyway.
+constexpr int kActivateTimeoutMs = 5000;
+
+void log(const QString &message)
+{
+    DiagnosticsLog::shared().log(message);
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(QString serviceName, QObject *parent)
+    : QObject(parent), m_serviceName(std::move(serviceName))
+{
+}
+
+SingleInstance::Claim SingleInstance::claim()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface()) {
+        log(QStringLiteral("⚠️ 会话总线不可用，无法确认是否已有闻澜在运行"));
+        return Claim::noBus;
+    }
+    // The object answers before the name is taken, so a launch that finds the name can call it.
+    bus.registerObject(objectPath, this, QDBusConnection::ExportScriptableSlots);
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus.interface()->registerService(
+        m_serviceName, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
+    if (!reply.isValid()) {
+        log(QStringLiteral("⚠️ 无法在会话总线上登记 %1: %2").arg(m_serviceName, reply.error().message()));
+        return Claim::noBus;
+    }
+    if (reply.value() == QDBusConnectionInterface::ServiceRegistered)
+        return Claim::first;
+
+    bus.unregisterObject(objectPath);
+    const QDBusMessage call =
+        QDBusMessage::createMethodCall(m_serviceName, objectPath, interfaceName, QStringLiteral("Activate"));
+    const QDBusMessage answer = bus.call(call, QDBus::Block, kActivateTimeoutMs);
+    if (answer.type() == QDBusMessage::ErrorMessage)
+        log(QStringLiteral("⚠️ 已有一个闻澜在运行，但它没有回应: ") + answer.errorMessage());
+    else
+        log(QStringLiteral("已有一个闻澜在运行，已把它的窗口带到前面"));
+    return Claim::handedOver;
+}
+
+void SingleInstance::Activate()
+{
+    log(QStringLiteral("又一次启动：显示已在运行的窗口"));
+    ApplicationActivation::activate();
+}

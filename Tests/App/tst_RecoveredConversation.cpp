@@ -1,0 +1,259 @@
+// Raw recordings found at launch: those of a conversation that never reached the history become a
+// conversation again; those another running copy of the application holds are left alone.
+
+#include "App/RecoveredConversation.h"
+#include "App/SessionFakes.h"
+#include "Model/RecordingsFolder.h"
+#include "Model/UuidText.h"
+#include "Platform/Speech/SpeechEngine.h"
+#include "Support/HelperProcess.h"
+#include "Support/SpeechFixture.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+using namespace fakes;
+
+namespace {
+
+Segment line(const QString &text, double time)
+{
+    Segment s;
+    s.english = text;
+    s.time = time;
+    s.end = time + 1.0;
+    return s;
+}
+
+// A raw recording as a killed process leaves it, last written at `written`.
+QString rawRecording(const QUuid &id, AudioChannel channel, qint64 size,
+                     const QDateTime &written = QDateTime::currentDateTimeUtc())
+{
+    QString path =
+        SessionAudioRecorder::temporaryFolder() + QLatin1Char('/') + SessionAudioRecorder::fileName(id, channel);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(size))
+        return {};
+    file.setFileTime(written, QFileDevice::FileModificationTime);
+    return path;
+}
+
+// Whether some process holds the file's lock (asked without taking it for long).
+bool lockedElsewhere(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return locked;
+}
+
+} // namespace
+
+class TestRecoveredConversation : public QObject {
+    Q_OBJECT
+
+private slots:
+    void orphanRecordingsBecomeAConversation_data()
+    {
+        QTest::addColumn<bool>("keep");
+        QTest::addColumn<bool>("bothChannels");
+        QTest::newRow("recordings kept, both channels") << true << true;
+        QTest::newRow("recordings off, microphone") << false << false;
+    }
+
+    // The disk was full from the start, the process was killed, the disk has room again: the
+    // conversation's lines come from its recordings, its date from their last write.
+    void orphanRecordingsBecomeAConversation()
+    {
+        QFETCH(bool, keep);
+        QFETCH(bool, bothChannels);
+        Rig rig;
+        rig.settings.setKeepRecordings(keep);
+        rig.analysis.transcripts[AudioChannel::mic] = {line(QStringLiteral("Good morning everyone"), 1.0),
+                                                       line(QStringLiteral("Let us begin"), 9.0)};
+        rig.analysis.transcripts[AudioChannel::system] = {line(QStringLiteral("Can you hear me"), 4.0)};
+        const QUuid id = QUuid::createUuid();
+        const QDateTime ended(QDate(2026, 12, 1), QTime(14, 30, 5), Qt::UTC);
+        QStringList raw{rawRecording(id, AudioChannel::mic, SessionAudioRecorder::minimumBytes, ended.addSecs(-3))};
+        if (bothChannels)
+            raw << rawRecording(id, AudioChannel::system, SessionAudioRecorder::minimumBytes, ended);
+        const QString tooShort = rawRecording(QUuid::createUuid(), AudioChannel::mic, 16);
+        // Junk under a recording's name: a link to a large file elsewhere.
+        QTemporaryDir elsewhere;
+        QFile target(elsewhere.filePath(QStringLiteral("large.bin")));
+        QVERIFY(target.open(QIODevice::WriteOnly) && target.resize(SessionAudioRecorder::minimumBytes));
+        target.close();
+        const QString link = SessionAudioRecorder::temporaryFolder() + QLatin1Char('/')
+                             + SessionAudioRecorder::fileName(QUuid::createUuid(), AudioChannel::system);
+        QVERIFY(QFile::link(target.fileName(), link));
+
+        const QStringList before = logLines();
+        SessionController &c = rig.make();
+        QSignalSpy recovered(&c, &SessionController::rawRecordingsRecovered);
+        QVERIFY(recovered.wait(5000));
+
+        const QList<SessionRecord> records = savedOnDisk();
+        QCOMPARE(records.size(), 1);
+        const SessionRecord &record = records.first();
+        QCOMPARE(record.id, id);
+        QCOMPARE(record.date, bothChannels ? ended : ended.addSecs(-3));
+        QVERIFY(record.title.startsWith(RecoveredConversation::titlePrefix));
+        QCOMPARE(record.inProgress, std::optional<bool>(false));
+        QStringList texts;
+        for (const Segment &s : record.segments)
+            texts << s.english + QLatin1Char('/') + (s.origin ? rawValue(*s.origin) : QStringLiteral("-"));
+        if (bothChannels) {
+            QCOMPARE(record.sourceLabel, QStringLiteral("同时听"));
+            QCOMPARE(texts, (QStringList{"Good morning everyone/我", "Can you hear me/电脑", "Let us begin/我"}));
+        } else {
+            QCOMPARE(record.sourceLabel, QStringLiteral("听我说"));
+            QCOMPARE(texts, (QStringList{"Good morning everyone/-", "Let us begin/-"}));
+        }
+        QCOMPARE(record.audioFiles.has_value(), keep);
+        if (keep)
+            QCOMPARE(record.audioFiles->size(), raw.size());
+        for (const QString &path : std::as_const(raw))
+            QVERIFY(!QFile::exists(path));
+        QVERIFY(!QFile::exists(tooShort));
+        QVERIFY(!QFileInfo(link).isSymLink());
+        QCOMPARE(QFileInfo(target.fileName()).size(), SessionAudioRecorder::minimumBytes);
+        QVERIFY(c.alert() && c.alert()->message.contains(QStringLiteral("已从录音恢复")));
+        const QStringList log = logSince(before);
+        QVERIFY(!log.filter(QStringLiteral("没能存进历史，已从 %1 个声道的录音转写 %2 句")
+                                .arg(raw.size())
+                                .arg(record.segments.size()))
+                     .isEmpty());
+        // No line's text goes into the log.
+        QVERIFY(log.filter(QStringLiteral("Good morning")).isEmpty());
+    }
+
+    // Spoken sentences, left as a raw recording without a conversation, read back by the local
+    // recogniser and archived by the real engines.
+    void realSpeechComesBackAsLines()
+    {
+        if (!SpeechFixture::toolsAvailable()
+            || !SpeechEngine::shared().installedLocales().contains(settingsText(u"en-US")))
+            QSKIP("needs flite, sox and the en-US model");
+        Rig rig;
+        rig.settings.setKeepRecordings(true);
+        const QStringList sentences = SpeechFixture::meetingSentences().mid(0, 6);
+        const auto fixture = SpeechFixture::make(sentences, QStringLiteral("slt"), 1.5, 1.0);
+        QVERIFY(fixture);
+        const QUuid id = QUuid::createUuid();
+        const QString raw = rawRecording(id, AudioChannel::mic, 0);
+        QFile file(raw);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char *>(fixture->samples.data()),
+                   qint64(fixture->samples.size()) * qint64(sizeof(float)));
+        file.close();
+
+        SessionController &c = rig.make();
+        c.setAnalysisEngines(SessionController::defaultAnalysisEngines());
+        QSignalSpy recovered(&c, &SessionController::rawRecordingsRecovered);
+        QVERIFY(recovered.wait(60000));
+        const QList<SessionRecord> records = savedOnDisk();
+        QCOMPARE(records.size(), 1);
+        QStringList heard;
+        for (const Segment &line : records.first().segments)
+            heard << line.english;
+        const double wer = SpeechFixture::wordErrorRate(sentences.join(QLatin1Char(' ')), heard.join(QLatin1Char(' ')));
+        qInfo("%lld lines, word error rate %.2f, from %.1f s of audio holding %lld sentences", qlonglong(heard.size()),
+              wer, fixture->duration(), qlonglong(sentences.size()));
+        QVERIFY2(wer <= 0.2, qPrintable(heard.join(QLatin1Char('|'))));
+        QCOMPARE(records.first().duration, fixture->duration());
+        QCOMPARE(records.first().audioFiles,
+                 (std::optional<QMap<QString, QString>>(
+                     {{rawValue(AudioChannel::mic), RecordingsFolder::fileName(id, AudioChannel::mic)}})));
+        QVERIFY(QFile::exists(RecordingsFolder::path() + QLatin1Char('/')
+                              + RecordingsFolder::fileName(id, AudioChannel::mic)));
+        QVERIFY(!QFile::exists(raw));
+    }
+
+    // The conversation's file is there but cannot be read: it may hold more than the recording
+    // gives back, so neither is touched.
+    void unreadableConversationFileKeepsBoth()
+    {
+        Rig rig;
+        rig.settings.setKeepRecordings(true);
+        rig.analysis.transcripts[AudioChannel::mic] = {line(QStringLiteral("Hello"), 1.0)};
+        const QUuid id = QUuid::createUuid();
+        const QString raw = rawRecording(id, AudioChannel::mic, SessionAudioRecorder::minimumBytes);
+        SessionRecord named;
+        named.id = id;
+        const QString sessions = rig.environment.dataRoot() + QStringLiteral("/sessions");
+        QVERIFY(QDir().mkpath(sessions));
+        QFile file(sessions + QLatin1Char('/') + HistoryStore::fileName(named));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("{\"id\": \"truncated") > 0);
+        file.close();
+        SessionController &c = rig.make();
+        QCOMPARE(c.history()->dir(), sessions);
+        QSignalSpy recovered(&c, &SessionController::rawRecordingsRecovered);
+        QVERIFY(recovered.wait(5000));
+        QVERIFY(QFile::exists(raw));
+        QVERIFY(c.history()->records().isEmpty());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("{\"id\": \"truncated"));
+    }
+
+    // Another running copy holds a recording (a conversation of its own, listed or not yet): this
+    // launch neither removes nor archives it, and still recovers what is left behind.
+    void recordingsAnotherProcessHoldsAreLeftAlone_data()
+    {
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("not yet in the history") << false;
+        QTest::newRow("autosaved") << true;
+    }
+
+    void recordingsAnotherProcessHoldsAreLeftAlone()
+    {
+        QFETCH(bool, listed);
+        Rig rig;
+        rig.settings.setKeepRecordings(true);
+        SessionRecord live;
+        live.title = QStringLiteral("进行中");
+        live.date = rig.clock.currentDate();
+        live.segments = {line(QStringLiteral("One"), 0.0)};
+        live.inProgress = true;
+        SessionRecord left = live;
+        left.id = QUuid::createUuid();
+        left.inProgress = false;
+        {
+            HistoryStore store;
+            if (listed)
+                store.autosave(live);
+            store.save(left);
+        }
+        const QString held = rawRecording(live.id, AudioChannel::mic, SessionAudioRecorder::minimumBytes);
+        const QString leftBehind = rawRecording(left.id, AudioChannel::mic, SessionAudioRecorder::minimumBytes);
+        // The other copy: a process that holds the recording's lock for as long as it runs (the
+        // shell locks its descriptor, then becomes the sleeping process that keeps it).
+        HelperProcess other;
+        QVERIFY(other.start(QStringLiteral("sh"),
+                            {QStringLiteral("-c"), QStringLiteral("exec 9<\"$0\"; flock -x 9; exec sleep 60"), held}));
+        QTRY_VERIFY(lockedElsewhere(held));
+
+        const QStringList before = logLines();
+        SessionController &c = rig.make();
+        QSignalSpy recovered(&c, &SessionController::rawRecordingsRecovered);
+        QVERIFY(recovered.wait(5000));
+        QVERIFY(QFile::exists(held));
+        QCOMPARE(QFileInfo(held).size(), SessionAudioRecorder::minimumBytes);
+        QVERIFY(!QFile::exists(leftBehind));
+        const QList<SessionRecord> records = savedOnDisk();
+        QCOMPARE(records.size(), listed ? 2 : 1);
+        for (const SessionRecord &r : records)
+            QCOMPARE(r.audioFiles.has_value(), r.id == left.id);
+        QCOMPARE(rig.analysis.calls, QStringList{QStringLiteral("archive 我")});
+        QVERIFY(logSince(before).contains(
+            QStringLiteral("跳过: 会话 %1 的原始录音正被另一个运行中的闻澜使用").arg(UuidText::shortForm(live.id))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecoveredConversation)
+#include "tst_RecoveredConversation.moc"
