@@ -72,6 +72,13 @@ void SessionController::tick()
             setSilentHint(std::nullopt);
         return;
     }
+    // Audio the recognisers still hear counts as audio arriving: a file fed faster than it is
+    // recognised, or a recogniser that runs behind, keeps lines coming after the last buffer.
+    bool hearing = m_feeder.busy();
+    for (const auto &[channel, transcriber] : m_transcribers)
+        hearing = hearing || transcriber->hasUnheardAudio();
+    if (hearing)
+        m_lastBufferDate = t;
     const std::optional<QString> hint =
         t - m_lastBufferDate > kSilenceHintAfter ? std::optional<QString>(silenceHint(m_source)) : std::nullopt;
     if (hint != m_silentHint)

@@ -195,7 +195,9 @@ void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
             const QRectF track = horizontal ? QRectF(groove.left(), groove.center().y() - 1.5, groove.width(), 3)
                                             : QRectF(groove.center().x() - 1.5, groove.top(), 3, groove.height());
             painter->setPen(Qt::NoPen);
-            painter->setBrush(hairline(slider->palette));
+            // The part still to go in `muted` at half strength: `hairline` is made to be barely
+            // seen, and on a dark `surface` the track would all but vanish.
+            painter->setBrush(withAlpha(muted(slider->palette), 0.5));
             painter->drawRoundedRect(track, 1.5, 1.5);
             QRectF filled = track;
             if (horizontal)
