@@ -209,7 +209,8 @@ void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
             const qreal diameter = std::min(handle.width(), handle.height()) - 2;
             const QRectF knob(QPointF(handle.center()) - QPointF(diameter / 2, diameter / 2),
                               QSizeF(diameter, diameter));
-            painter->setPen(QPen(hairline(slider->palette), 1));
+            // Outlined like the track, so the knob stands out from a dark bar as well.
+            painter->setPen(QPen(withAlpha(muted(slider->palette), 0.5), 1));
             painter->setBrush(surface(slider->palette));
             painter->drawEllipse(knob);
             painter->restore();
