@@ -79,8 +79,10 @@ void SessionController::tick()
         hearing = hearing || transcriber->hasUnheardAudio();
     if (hearing)
         m_lastBufferDate = t;
-    const std::optional<QString> hint =
-        t - m_lastBufferDate > kSilenceHintAfter ? std::optional<QString>(silenceHint(m_source)) : std::nullopt;
+    // Without capture (automation's "capture" "0") only fed files are heard: silence after one is
+    // what was asked for, and there is no device to check.
+    const bool silent = !m_captureDisabled && t - m_lastBufferDate > kSilenceHintAfter;
+    const std::optional<QString> hint = silent ? std::optional<QString>(silenceHint(m_source)) : std::nullopt;
     if (hint != m_silentHint)
         setSilentHint(hint);
 }

@@ -66,6 +66,14 @@ private slots:
         QVERIFY(!c.silentHint());
         rig.clock.advance(0.5);
         QVERIFY(c.silentHint());
+        auto stop = c.stop();
+        Rig::pump();
+
+        // Without capture only fed files are heard: nothing to check once one has been heard.
+        c.setCaptureDisabled(true);
+        rig.startListening(AudioSource::microphone);
+        rig.clock.advance(6.0);
+        QVERIFY(!c.silentHint());
     }
 
     void pauseClearsTheHintAndStopsTheTime()
