@@ -128,7 +128,8 @@ private slots:
         QVERIFY(app.keys(notice, {"Return"}));
         QTRY_VERIFY_WITH_TIMEOUT(!app.isShown(QStringLiteral("没有找到需要的程序")), 30000);
         // The log, which the diagnostics report carries, holds nothing that was said: not the
-        // title, which names the file, nor a line.
+        // file's name (the proposed one is the title), nor a line. The notice came after the
+        // export's last log line would have.
         const QString log = app.messages().join(QLatin1Char('\n'));
         QVERIFY2(!log.contains(QStringLiteral("walk-export")), qPrintable(log));
         const QString held = transcriptTextIn(log, record);
