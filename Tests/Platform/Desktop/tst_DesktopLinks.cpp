@@ -51,6 +51,8 @@ private slots:
         QVERIFY(asked.open(QIODevice::ReadOnly));
         QCOMPARE(asked.readAll().trimmed(), QByteArray("mailto:support@vornalis.example"));
         qputenv("PATH", path);
+        // The finished opener's process object goes now, not with the process.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 
