@@ -123,10 +123,8 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().startsWith("# "));
         // No file manager on this display: a notice says where the file is, and "好" closes it.
-        // Searched again if a search fails outright: a window closing meanwhile (the save panel)
-        // can make one search end with an X error.
-        QString notice;
-        QTRY_VERIFY_WITH_TIMEOUT(!(notice = app.windowNamed(QStringLiteral("没有找到需要的程序"))).isEmpty(), 30000);
+        const QString notice = app.windowNamed(QStringLiteral("没有找到需要的程序"));
+        QVERIFY2(!notice.isEmpty(), "nothing said where the file is");
         QVERIFY(app.keys(notice, {"Return"}));
         QTRY_VERIFY_WITH_TIMEOUT(!app.isShown(QStringLiteral("没有找到需要的程序")), 30000);
         // The log, which the diagnostics report carries, holds nothing that was said: not the

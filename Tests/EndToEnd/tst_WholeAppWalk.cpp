@@ -461,10 +461,8 @@ private slots:
         QVERIFY(m_app->xdotool({"key", "Return"}));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(exported).size() > 0, 30000);
         // No file manager here: a notice says where the file is.
-        // Searched again if a search fails outright: a window closing meanwhile (the save panel)
-        // can make one search end with an X error.
-        QString notice;
-        QTRY_VERIFY_WITH_TIMEOUT(!(notice = m_app->windowNamed(QStringLiteral("没有找到需要的程序"))).isEmpty(), 30000);
+        const QString notice = m_app->windowNamed(QStringLiteral("没有找到需要的程序"));
+        QVERIFY2(!notice.isEmpty(), "nothing said where the file is");
         shot(QStringLiteral("export-notice"));
         QVERIFY(m_app->keys(notice, {"Return"}));
         QTRY_VERIFY_WITH_TIMEOUT(!m_app->isShown(QStringLiteral("没有找到需要的程序")), 30000);
@@ -577,10 +575,8 @@ private slots:
         QVERIFY(m_app->xdotool({"key", "Return"}));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 30000);
         // Nothing shows files here: the notice says where the report is.
-        // Searched again if a search fails outright: a window closing meanwhile (the save panel)
-        // can make one search end with an X error.
-        QString notice;
-        QTRY_VERIFY_WITH_TIMEOUT(!(notice = m_app->windowNamed(QStringLiteral("没有找到需要的程序"))).isEmpty(), 30000);
+        const QString notice = m_app->windowNamed(QStringLiteral("没有找到需要的程序"));
+        QVERIFY2(!notice.isEmpty(), "nothing said where the file is");
         QVERIFY(m_app->keys(notice, {"Return"}));
         QTRY_VERIFY_WITH_TIMEOUT(!m_app->isShown(QStringLiteral("没有找到需要的程序")), 30000);
         QFile report(path);
