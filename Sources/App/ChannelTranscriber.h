@@ -31,6 +31,8 @@ public:
 
     // When the latest result of any kind arrived, on the session clock's `now()`.
     virtual std::optional<double> lastResultTime() const = 0;
+    // Whether audio appended is still waiting for the recogniser to hear it.
+    virtual bool hasUnheardAudio() const { return false; }
 
     // For the diagnostics report: the recogniser's audio format and the buffer counters.
     virtual QString formatDescription() const = 0;

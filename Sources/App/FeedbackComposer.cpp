@@ -46,11 +46,11 @@ void FeedbackComposer::compose(const std::function<QString()> &report, DesktopLi
     // 3. A failed write is ignored: the user still gets the folder and the draft.
     PrivateStore::writeAtomically(path, text.toUtf8());
     // 4.
-    desktop.revealInFileManager(path);
+    desktop.revealInFileManager(path, {});
     // 5.-6.
     const QUrl mail = mailLink();
     if (mail.isValid())
-        desktop.openUrl(mail);
+        desktop.openUrl(mail, {});
     // 7.
     DiagnosticsLog::shared().log(QStringLiteral("反馈流程已触发"));
 }

@@ -29,6 +29,7 @@ public:
     void append(const PcmBuffer &buffer) override { m_transcriber.append(buffer); }
     QCoro::Task<> stop() override { return m_transcriber.stop(); }
     std::optional<double> lastResultTime() const override { return m_transcriber.lastResultDate(); }
+    bool hasUnheardAudio() const override { return m_transcriber.hasUnheardAudio(); }
     QString formatDescription() const override { return m_transcriber.formatDescription(); }
     qint64 buffersAppended() const override { return m_transcriber.buffersAppended(); }
     qint64 buffersDropped() const override { return m_transcriber.buffersDropped(); }

@@ -227,8 +227,10 @@ QCoro::Task<> PermissionCenter::followProgress(QPointer<PermissionCenter> centre
 
 void PermissionCenter::openSettings(SettingsPane pane)
 {
-    if (!m_desktop->openSystemSettings(pane))
-        DiagnosticsLog::shared().log(QStringLiteral("⚠️ 没有找到系统的声音设置，未能打开: ") + settingsPaneName(pane));
+    if (m_desktop->openSystemSettings(pane))
+        return;
+    DiagnosticsLog::shared().log(QStringLiteral("⚠️ 没有找到系统的声音设置，未能打开: ") + settingsPaneName(pane));
+    emit settingsMissing(pane);
 }
 
 void PermissionCenter::setMicrophone(Status status)

@@ -87,6 +87,8 @@ signals:
     void checkingChanged();
     void modelProgressChanged();
     void coreReadyChanged();
+    // The sound settings were to open and no settings program is installed.
+    void settingsMissing(SettingsPane pane);
 
 private:
     QCoro::Task<> watchScreen();

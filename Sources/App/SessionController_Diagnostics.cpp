@@ -121,6 +121,6 @@ void SessionController::exportDiagnostics()
             return;
         PrivateStore::writeAtomically(*path, self->diagnosticsReport().toUtf8());
         DesktopLinks &desktop = self->m_desktopLinks ? *self->m_desktopLinks : DesktopLinks::system();
-        desktop.revealInFileManager(*path);
+        desktop.revealInFileManager(*path, {});
     });
 }

@@ -73,8 +73,17 @@ void SessionController::tick()
             setSilentHint(std::nullopt);
         return;
     }
-    const std::optional<QString> hint =
-        t - m_lastBufferDate > kSilenceHintAfter ? std::optional<QString>(silenceHint(m_source)) : std::nullopt;
+    // Audio the recognisers still hear counts as audio arriving: a file fed faster than it is
+    // recognised, or a recogniser that runs behind, keeps lines coming after the last buffer.
+    bool hearing = m_feeder.busy();
+    for (const auto &[channel, transcriber] : m_transcribers)
+        hearing = hearing || transcriber->hasUnheardAudio();
+    if (hearing)
+        m_lastBufferDate = t;
+    // Without capture (automation's "capture" "0") only fed files are heard: silence after one is
+    // what was asked for, and there is no device to check.
+    const bool silent = !m_captureDisabled && t - m_lastBufferDate > kSilenceHintAfter;
+    const std::optional<QString> hint = silent ? std::optional<QString>(silenceHint(m_source)) : std::nullopt;
     if (hint != m_silentHint)
         setSilentHint(hint);
 }

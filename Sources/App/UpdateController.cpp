@@ -121,5 +121,5 @@ void UpdateController::offerManualDownload(const UpdateError &error)
         DiagnosticsLog::shared().log(QStringLiteral("⚠️ 这个版本没有配置下载页地址"));
         return;
     }
-    m_desktop.openUrl(m_downloadPage);
+    m_desktop.openUrl(m_downloadPage, {});
 }

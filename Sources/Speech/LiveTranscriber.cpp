@@ -187,6 +187,11 @@ QCoro::Task<> LiveTranscriber::readResults(std::weak_ptr<LiveTranscriber *> self
     }
 }
 
+bool LiveTranscriber::hasUnheardAudio() const
+{
+    return m_inputBuilder && m_inputBuilder->hasQueued();
+}
+
 void LiveTranscriber::append(PcmBuffer buffer)
 {
     // 1. Not started, no format, or stopped.

@@ -41,6 +41,8 @@ public:
     // Monotonic seconds (the injected clock's now()) of the latest result of any kind.
     std::optional<double> lastResultDate() const { return m_lastResultDate; }
     QString formatDescription() const { return m_formatDescription; }
+    // Audio appended that the recogniser has not taken yet.
+    bool hasUnheardAudio() const;
 
     // Throws SpeechError when the model is missing or the recogniser cannot start.
     QCoro::Task<> start(const QString &locale);

@@ -32,6 +32,8 @@
 #include "UI/WidgetMainWindowSnapshot.h"
 #include "UI/Widgets/FileSavePanel.h"
 #include "UI/Widgets/FrameTicker.h"
+#include "UI/Widgets/NoticingDesktopLinks.h"
+#include "UI/Widgets/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCoroSignal>
@@ -42,13 +44,16 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 VornalisApp::VornalisApp(SessionServices services, UpdateController &updates, DesktopLinks &desktop, QObject *parent)
-    : QObject(parent), m_desktop(desktop), m_settingsStore(*services.settings), m_clock(*services.clock)
+    : QObject(parent)
+    , m_desktop(std::make_unique<NoticingDesktopLinks>(desktop, [this]() -> QWidget * { return m_mainWindow.get(); }))
+    , m_settingsStore(*services.settings)
+    , m_clock(*services.clock)
 {
     // The one controller, for the life of the process.
     m_controller = std::make_unique<SessionController>(std::move(services));
 
     // The main window with its commands.
-    m_mainWindow = std::make_unique<MainWindow>(*m_controller, m_settingsStore, m_desktop);
+    m_mainWindow = std::make_unique<MainWindow>(*m_controller, m_settingsStore, *m_desktop);
     connect(m_mainWindow.get(), &MainWindow::closeRequested, this, &VornalisApp::mainWindowCloseRequested);
     // The main window's translation task: a session for every configuration the
     // controller sets.
@@ -79,7 +84,7 @@ VornalisApp::VornalisApp(SessionServices services, UpdateController &updates, De
     m_controller->setSaveDialogFactory([window = QPointer<MainWindow>(m_mainWindow.get())] {
         return std::unique_ptr<SaveDialog>(std::make_unique<FileSavePanel>(window));
     });
-    m_controller->setDesktopLinks(&m_desktop);
+    m_controller->setDesktopLinks(m_desktop.get());
 
     ApplicationActivation::setHandler([self = QPointer<VornalisApp>(this)] {
         if (self)
@@ -151,6 +156,10 @@ int VornalisApp::run(int argc, char *argv[])
 void VornalisApp::openMainWindow()
 {
     MainWindow *window = m_mainWindow.get();
+    if (!m_mainWindowPlaced) {
+        m_mainWindowPlaced = true;
+        WindowPlacement::fit(*window);
+    }
     if (window->isMinimized())
         window->showNormal();
     else
@@ -161,6 +170,10 @@ void VornalisApp::openMainWindow()
 
 void VornalisApp::openSettings()
 {
+    if (!m_settingsPlaced) {
+        m_settingsPlaced = true;
+        WindowPlacement::fit(*m_settings);
+    }
     m_settings->show();
     m_settings->raise();
     m_settings->activateWindow();
@@ -168,7 +181,7 @@ void VornalisApp::openSettings()
 
 void VornalisApp::composeFeedback()
 {
-    FeedbackComposer::compose(*m_controller, m_desktop);
+    FeedbackComposer::compose(*m_controller, *m_desktop);
 }
 
 void VornalisApp::mainWindowCloseRequested()

@@ -12,6 +12,7 @@ class DesktopLinks;
 class MainWindow;
 class MenuBarContent;
 class MenuBarIcon;
+class NoticingDesktopLinks;
 class SessionController;
 class SettingsView;
 class TranslationTaskBinder;
@@ -64,7 +65,8 @@ private:
     void finishQuit();
     void mainWindowCloseRequested();
 
-    DesktopLinks &m_desktop;
+    // The desktop, with a notice for what it cannot show.
+    std::unique_ptr<NoticingDesktopLinks> m_desktop;
     Settings &m_settingsStore;
     Clock &m_clock;
     std::unique_ptr<SessionController> m_controller;
@@ -74,6 +76,9 @@ private:
     MenuBarIcon *m_menuBarIcon = nullptr;
     AppCommands *m_commands = nullptr;
     std::unique_ptr<SettingsView> m_settings;
+    // Each window is placed on the screen before it first shows.
+    bool m_mainWindowPlaced = false;
+    bool m_settingsPlaced = false;
     bool m_quitRequested = false;
     bool m_quitTimedOut = false;
     bool m_quitFinished = false;

@@ -198,6 +198,8 @@ struct Transcriber final : ::ChannelTranscriber {
         stopped = true;
     }
     std::optional<double> lastResultTime() const override { return lastResult; }
+    bool unheard = false; // audio still waits for the recogniser
+    bool hasUnheardAudio() const override { return unheard; }
     QString format = QStringLiteral("16000Hz/1ch/Float32");
     qint64 appended = 0;
     qint64 dropped = 0;
@@ -248,6 +250,7 @@ struct TranscriberHandle final : ::ChannelTranscriber {
     void append(const PcmBuffer &buffer) override { fake->append(buffer); }
     QCoro::Task<> stop() override { return fake->stop(); }
     std::optional<double> lastResultTime() const override { return fake->lastResultTime(); }
+    bool hasUnheardAudio() const override { return fake->hasUnheardAudio(); }
     QString formatDescription() const override { return fake->formatDescription(); }
     qint64 buffersAppended() const override { return fake->buffersAppended(); }
     qint64 buffersDropped() const override { return fake->buffersDropped(); }

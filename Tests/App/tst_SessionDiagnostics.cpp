@@ -32,7 +32,7 @@ struct SavePanel final : SaveDialog {
 
 struct Desktop final : DesktopLinks {
     QStringList revealed;
-    void revealInFileManager(const QString &path) override { revealed << path; }
+    void revealInFileManager(const QString &path, Unshown) override { revealed << path; }
 };
 
 QString readExpected(const QString &name)

@@ -51,6 +51,31 @@ private slots:
         QVERIFY(!c.silentHint());
     }
 
+    // Audio the recogniser still has to hear counts as arriving: a file fed faster than it is
+    // recognised keeps lines coming long after its last buffer, and the microphone is not silent.
+    void audioStillHeardKeepsTheHintAway()
+    {
+        Rig rig;
+        SessionController &c = rig.make();
+        rig.startListening(AudioSource::microphone);
+        rig.transcribers.at(0)->unheard = true;
+        rig.clock.advance(6.0);
+        QVERIFY(!c.silentHint());
+        rig.transcribers.at(0)->unheard = false;
+        rig.clock.advance(3.0);
+        QVERIFY(!c.silentHint());
+        rig.clock.advance(0.5);
+        QVERIFY(c.silentHint());
+        auto stop = c.stop();
+        Rig::pump();
+
+        // Without capture only fed files are heard: nothing to check once one has been heard.
+        c.setCaptureDisabled(true);
+        rig.startListening(AudioSource::microphone);
+        rig.clock.advance(6.0);
+        QVERIFY(!c.silentHint());
+    }
+
     void pauseClearsTheHintAndStopsTheTime()
     {
         Rig rig;

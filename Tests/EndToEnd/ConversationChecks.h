@@ -56,4 +56,20 @@ inline double wordAccuracy(const QJsonArray &segments, const QStringList &senten
     return 1.0 - SpeechFixture::wordErrorRate(sentences.join(QLatin1Char(' ')), heard.join(QLatin1Char(' ')));
 }
 
+// The first of the conversation's texts (its title, a line's English or Chinese) that `text`
+// holds; empty when it holds none. Texts of fewer than four characters could be anything.
+inline QString transcriptTextIn(const QString &text, const QJsonObject &record)
+{
+    QStringList said{record.value(QStringLiteral("title")).toString()};
+    for (const QJsonValue segment : lines(record)) {
+        said << segment.toObject().value(QStringLiteral("english")).toString()
+             << segment.toObject().value(QStringLiteral("chinese")).toString();
+    }
+    for (const QString &piece : std::as_const(said)) {
+        if (piece.trimmed().size() >= 4 && text.contains(piece.trimmed()))
+            return piece;
+    }
+    return {};
+}
+
 } // namespace ConversationChecks

@@ -113,17 +113,27 @@ private slots:
         const std::optional<QString> dialog = app.xdotool({"search", "--sync", "--onlyvisible", "--name", "^导出$"});
         QVERIFY2(dialog && !dialog->isEmpty(), "the save dialog did not open");
         const QString dialogId = dialog->section(QLatin1Char('\n'), 0, 0);
-        from = app.messages().size();
         // No window manager here: focus the dialog directly; its name field has the focus.
         QVERIFY(app.xdotool({"windowfocus", "--sync", dialogId}));
         QVERIFY(app.xdotool({"key", "ctrl+a"}));
         QVERIFY(app.xdotool({"type", "--delay", "20", exported}));
         QVERIFY(app.xdotool({"key", "Return"}));
-        const QString saved = QStringLiteral("^导出 ") + QRegularExpression::escape(exported) + QLatin1Char('$');
-        QVERIFY(app.waitForLog(saved, 30000, from).hasMatch());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(exported).size() > 0, 30000);
         QFile file(exported);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().startsWith("# "));
+        // No file manager on this display: a notice says where the file is, and "好" closes it.
+        const QString notice = app.windowNamed(QStringLiteral("没有找到需要的程序"));
+        QVERIFY2(!notice.isEmpty(), "nothing said where the file is");
+        QVERIFY(app.keys(notice, {"Return"}));
+        QTRY_VERIFY_WITH_TIMEOUT(!app.isShown(QStringLiteral("没有找到需要的程序")), 30000);
+        // The log, which the diagnostics report carries, holds nothing that was said: not the
+        // file's name (the proposed one is the title), nor a line. The notice came after the
+        // export's last log line would have.
+        const QString log = app.messages().join(QLatin1Char('\n'));
+        QVERIFY2(!log.contains(QStringLiteral("walk-export")), qPrintable(log));
+        const QString held = transcriptTextIn(log, record);
+        QVERIFY2(held.isEmpty(), qPrintable(held));
         QVERIFY(app.quit());
     }
 

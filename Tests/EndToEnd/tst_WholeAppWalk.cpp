@@ -196,6 +196,12 @@ private slots:
 
         m_window = m_app->windowNamed(QStringLiteral("闻澜"));
         QVERIFY2(!m_window.isEmpty(), "the main window is not on the screen");
+        // It first shows whole on the 1280 × 1024 screen, status bar included.
+        const QRect first = m_app->windowGeometry(m_window);
+        QVERIFY2(
+            first.top() >= 0 && first.bottom() < 1024 && first.height() >= 600,
+            qPrintable(
+                QStringLiteral("%1,%2 %3×%4").arg(first.x()).arg(first.y()).arg(first.width()).arg(first.height())));
         // Where the person keeps it: at the screen's top left, whole.
         QVERIFY(m_app->xdotool({"windowmove", "--sync", m_window, "0", "30"}));
         shot(QStringLiteral("main-window"));
@@ -449,12 +455,17 @@ private slots:
         const QString dialog = m_app->windowNamed(QStringLiteral("导出"));
         QVERIFY2(!dialog.isEmpty(), "the save dialog did not open");
         shot(QStringLiteral("save-dialog"));
-        const int from = mark();
         QVERIFY(m_app->xdotool({"windowfocus", "--sync", dialog}));
         QVERIFY(m_app->xdotool({"key", "ctrl+a"}));
         QVERIFY(m_app->xdotool({"type", "--delay", "20", exported}));
         QVERIFY(m_app->xdotool({"key", "Return"}));
-        QVERIFY(logged(QStringLiteral("^导出 ") + QRegularExpression::escape(exported) + QLatin1Char('$'), from));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(exported).size() > 0, 30000);
+        // No file manager here: a notice says where the file is.
+        const QString notice = m_app->windowNamed(QStringLiteral("没有找到需要的程序"));
+        QVERIFY2(!notice.isEmpty(), "nothing said where the file is");
+        shot(QStringLiteral("export-notice"));
+        QVERIFY(m_app->keys(notice, {"Return"}));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_app->isShown(QStringLiteral("没有找到需要的程序")), 30000);
         QFile file(exported);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString srt = QString::fromUtf8(file.readAll());
@@ -518,6 +529,12 @@ private slots:
         QVERIFY(m_app->keys(m_window, {"ctrl+comma"}));
         const QString settings = m_app->windowNamed(QStringLiteral("设置"));
         QVERIFY2(!settings.isEmpty(), "the settings window did not open");
+        const QRect placed = m_app->windowGeometry(settings);
+        QVERIFY2(placed.top() >= 0 && placed.bottom() < 1024, qPrintable(QStringLiteral("%1,%2 %3×%4")
+                                                                             .arg(placed.x())
+                                                                             .arg(placed.y())
+                                                                             .arg(placed.width())
+                                                                             .arg(placed.height())));
         QVERIFY(m_app->keys(settings, {"Tab", "End"}));
         const auto textOf = [&middle](const QImage &image) {
             return inkBox(image, middle, QPoint(image.width() - 4, middle.center().y()));
@@ -557,10 +574,22 @@ private slots:
         QVERIFY(m_app->xdotool({"type", "--delay", "20", path}));
         QVERIFY(m_app->xdotool({"key", "Return"}));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 30000);
+        // Nothing shows files here: the notice says where the report is.
+        const QString notice = m_app->windowNamed(QStringLiteral("没有找到需要的程序"));
+        QVERIFY2(!notice.isEmpty(), "nothing said where the file is");
+        QVERIFY(m_app->keys(notice, {"Return"}));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_app->isShown(QStringLiteral("没有找到需要的程序")), 30000);
         QFile report(path);
         QVERIFY(report.open(QIODevice::ReadOnly));
         QTRY_VERIFY_WITH_TIMEOUT(report.size() > 0, 30000);
-        QVERIFY(QString::fromUtf8(report.readAll()).contains(QStringLiteral("诊断报告")));
+        const QString text = QString::fromUtf8(report.readAll());
+        QVERIFY(text.contains(QStringLiteral("诊断报告")));
+        // After a day's conversations and an export the report holds nothing that was said.
+        for (const QJsonObject &record : m_app->savedConversations()) {
+            const QString held = transcriptTextIn(text, record);
+            QVERIFY2(held.isEmpty(), qPrintable(held));
+        }
+        QVERIFY(!text.contains(QStringLiteral("walk.srt")));
         shot(QStringLiteral("report-exported"));
         QVERIFY(m_app->keys(diagnostics, {"Escape"}));
         QTRY_VERIFY_WITH_TIMEOUT(!m_app->isShown(QStringLiteral("运行状况")), 30000);

@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -353,9 +354,17 @@ std::optional<QString> EndToEndApp::xdotool(const QStringList &arguments)
 
 QString EndToEndApp::windowNamed(const QString &title)
 {
-    const std::optional<QString> found =
-        xdotool({"search", "--sync", "--onlyvisible", "--name", QLatin1Char('^') + title + QLatin1Char('$')});
-    return found ? found->section(QLatin1Char('\n'), 0, 0) : QString();
+    // A search that ends with an X error (a window closing meanwhile, such as a save panel that
+    // was just answered) is made again until the time is up.
+    const QDeadlineTimer deadline(15000);
+    do {
+        const std::optional<QString> found =
+            xdotool({"search", "--sync", "--onlyvisible", "--name", QLatin1Char('^') + title + QLatin1Char('$')});
+        if (found && !found->isEmpty())
+            return found->section(QLatin1Char('\n'), 0, 0);
+        QTest::qWait(100);
+    } while (!deadline.hasExpired());
+    return {};
 }
 
 QImage EndToEndApp::snapshot(const QString &name)

@@ -44,16 +44,28 @@ public:
     QList<QUrl> opened;
     QList<SettingsPane> settingsOpened;
 
-    void revealInFileManager(const QString &path) override { revealed.append(path); }
-    bool openUrl(const QUrl &url) override
+    // A desktop without a file manager, or without a program for the addresses (a mail program).
+    bool revealFails = false;
+    bool openFails = false;
+
+    void revealInFileManager(const QString &path, Unshown unshown) override
+    {
+        revealed.append(path);
+        if (revealFails && unshown)
+            unshown();
+    }
+    void openUrl(const QUrl &url, Unshown unshown) override
     {
         opened.append(url);
-        return true;
+        if (openFails && unshown)
+            unshown();
     }
+    // No sound settings program installed.
+    bool settingsMissing = false;
     bool openSystemSettings(SettingsPane pane) override
     {
         settingsOpened.append(pane);
-        return true;
+        return !settingsMissing;
     }
 };
 

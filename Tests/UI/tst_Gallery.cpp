@@ -16,6 +16,7 @@
 #include "UI/Theme/Appearance.h"
 #include "UI/Widgets/CapsuleButton.h"
 #include "UI/Widgets/Chip.h"
+#include "UI/Widgets/DesktopNotice.h"
 #include "UI/Widgets/EmptyState.h"
 #include "UI/Widgets/Spinner.h"
 #include "UI/Widgets/ThinBar.h"
@@ -196,6 +197,17 @@ private slots:
         sheet.show();
         for (const QString &path : shootBoth(sheet, QStringLiteral("pieces")))
             verifyPicture(path, QSize(680, 360));
+
+        // What the desktop could not show: a file manager and a mail program missing.
+        const auto notice = [] {
+            auto made = std::make_unique<DesktopNotice>();
+            made->add(QStringLiteral("没有找到文件管理器，文件保存在这里："),
+                      QStringLiteral("/run/user/1000/Vornalis/Vornalis诊断报告.txt"));
+            made->add(QStringLiteral("没有找到邮件程序。请写信到这个地址，附上诊断报告："),
+                      QStringLiteral("support@vornalis.example"));
+            return made;
+        };
+        gallery::shootFresh(QStringLiteral("desktop-notice"), QSize(440, 200), notice);
     }
     void liveList()
     {

@@ -7,8 +7,14 @@
 #include "UI/MenuBarIcon.h"
 #include "UI/VornalisApp.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -175,6 +181,37 @@ private slots:
         // Closing the sheet clears the flag.
         window.sheet()->accept();
         QVERIFY(!c.showHelp());
+    }
+
+    // Without a file manager and a mail program, feedback says so in one notice, with the
+    // report's path and the address to copy.
+    void feedbackWithoutFileManagerOrMailSaysWhereTheReportIs()
+    {
+        AppRig a;
+        a.rig.settings.setOnboardingVersion(2);
+        a.desktop.revealFails = true;
+        a.desktop.openFails = true;
+        item(a.app->menuBarContent(), QStringLiteral("反馈问题…"))->trigger();
+        Rig::pump();
+        QList<QWidget *> notices;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && window->windowTitle() == QStringLiteral("没有找到需要的程序"))
+                notices << window;
+        }
+        QCOMPARE(notices.size(), 1);
+        QStringList fields;
+        for (const QLineEdit *field : notices.first()->findChildren<QLineEdit *>())
+            fields << field->text();
+        QCOMPARE(fields, (QStringList{QDir::toNativeSeparators(FeedbackComposer::reportPath()),
+                                      FeedbackComposer::supportAddress()}));
+        QStringList said;
+        for (const QLabel *label : notices.first()->findChildren<QLabel *>())
+            said << label->text();
+        QVERIFY(said.join(u' ').contains(QStringLiteral("文件管理器")));
+        QVERIFY(said.join(u' ').contains(QStringLiteral("邮件程序")));
+        notices.first()->findChild<QPushButton *>(QStringLiteral("copyButton"))->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QDir::toNativeSeparators(FeedbackComposer::reportPath()));
+        notices.first()->close();
     }
 
     void helpMenuSetsFlagsWithoutRaisingTheWindow()

@@ -16,12 +16,46 @@ DesktopLinks &DesktopLinks::system()
     return desktop;
 }
 
-void DesktopLinks::revealInFileManager(const QString &path)
+namespace {
+
+// Hands the address to xdg-open and listens to its answer: it fails at once, with a status of its
+// own, when no program of the desktop takes the address. Without xdg-open, Qt's own launcher.
+void launch(const QUrl &url, const DesktopLinks::Unshown &unshown)
+{
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        if (!QDesktopServices::openUrl(url) && unshown)
+            unshown();
+        return;
+    }
+    // Not a child of anything: it may live as long as the program it starts (a file manager run
+    // in the foreground), and must not be ended with a window.
+    auto *process = new QProcess;
+    QObject::connect(process, &QProcess::finished, process, [process, unshown](int status, QProcess::ExitStatus exit) {
+        if ((exit != QProcess::NormalExit || status != 0) && unshown)
+            unshown();
+        process->deleteLater();
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, unshown](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        if (unshown)
+            unshown();
+        process->deleteLater();
+    });
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start(opener, {url.toString(QUrl::FullyEncoded)});
+}
+
+} // namespace
+
+void DesktopLinks::revealInFileManager(const QString &path, Unshown unshown)
 {
     const QUrl folder = QUrl::fromLocalFile(QFileInfo(path).absolutePath());
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        openUrl(folder);
+        launch(folder, unshown);
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
@@ -31,16 +65,16 @@ void DesktopLinks::revealInFileManager(const QString &path)
     // Asynchronous: starting a file manager may take a while and must not hold up the window.
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), nullptr);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [this, folder](QDBusPendingCallWatcher *done) {
+                     [folder, unshown = std::move(unshown)](QDBusPendingCallWatcher *done) {
                          if (done->isError())
-                             openUrl(folder);
+                             launch(folder, unshown);
                          done->deleteLater();
                      });
 }
 
-bool DesktopLinks::openUrl(const QUrl &url)
+void DesktopLinks::openUrl(const QUrl &url, Unshown unshown)
 {
-    return QDesktopServices::openUrl(url);
+    launch(url, unshown);
 }
 
 bool DesktopLinks::openSystemSettings(SettingsPane pane)

@@ -43,6 +43,12 @@ void AnalyzerInputStream::yield(PcmBuffer buffer)
     m_changed.notify_one();
 }
 
+bool AnalyzerInputStream::hasQueued()
+{
+    std::lock_guard locker(m_lock);
+    return !m_buffers.empty();
+}
+
 void AnalyzerInputStream::finish()
 {
     {

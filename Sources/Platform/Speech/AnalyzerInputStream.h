@@ -28,6 +28,8 @@ public:
     void cancel();
 
     bool isCancelled();
+    // Whether buffers wait for the worker.
+    bool hasQueued();
 
     // Blocks until a buffer or the end (nothing) is there.
     std::optional<PcmBuffer> next();

@@ -35,6 +35,21 @@ QString serverErrorText(const QByteArray &body)
     return text.left(200);
 }
 
+// Whether `message` holds a stretch of `line` long enough to be what was said rather than a word
+// of an error text.
+bool quotes(const QString &message, const QString &line)
+{
+    constexpr qsizetype stretch = 8;
+    const QString said = line.simplified();
+    if (said.size() <= stretch)
+        return !said.isEmpty() && message.contains(said, Qt::CaseInsensitive);
+    for (qsizetype at = 0; at + stretch <= said.size(); ++at) {
+        if (message.contains(QStringView(said).mid(at, stretch), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 TranslationServerEngine::TranslationServerEngine(Options options, Clock &clock)
@@ -194,7 +209,16 @@ QCoro::Task<QString> TranslationServerEngine::translate(QString text)
     const QNetworkRequest asking = request(url);
     const QByteArray payload = QJsonDocument(body).toJson(QJsonDocument::Compact);
     QCoro::Task<QByteArray> sending = send(asking, payload, m_options.requestTimeout);
-    const QByteArray data = co_await sending;
+    QByteArray data;
+    try {
+        data = co_await sending;
+    } catch (const TranslationError &error) {
+        // A server's own error text may quote the line; the message goes to the log, which never
+        // holds what was said.
+        if (quotes(error.message(), text))
+            throw TranslationError(error.message().section(QStringLiteral("："), 0, 0));
+        throw;
+    }
     QString translation = parseTranslation(data);
     if (const std::optional<QString> problem = TranslationAnswerCheck::problem(text, translation))
         throw TranslationError(*problem);

@@ -145,7 +145,7 @@ QCoro::Task<std::optional<UpdateError>> Updater::checkAndDownload(bool userIniti
         co_return saveError;
     if (m_delegate)
         m_delegate->willInstallUpdate(*item);
-    m_desktop.revealInFileManager(*path);
+    m_desktop.revealInFileManager(*path, {});
     m_ui.showDownloaded(*item, *path);
     co_return std::nullopt;
 }

@@ -5,6 +5,7 @@
 #include "Platform/Desktop/DesktopLinks.h"
 #include "UI/History/ConversationText.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace ConversationExport {
@@ -50,11 +51,15 @@ void run(const SessionRecord &record, const QString &extension, const DialogFact
             return;
         QString error;
         if (!write(*path, text(record, extension), &error)) {
-            DiagnosticsLog::shared().log(QStringLiteral("❌ 导出失败：%1（%2）").arg(*path, error));
+            // The file's name comes from the conversation's first line: the log never holds it.
+            const QString name = QFileInfo(*path).fileName();
+            error.replace(*path, QStringLiteral("…"));
+            if (!name.isEmpty())
+                error.replace(name, QStringLiteral("…"));
+            DiagnosticsLog::shared().log(QStringLiteral("❌ 导出失败（%1）").arg(error));
             return;
         }
-        DiagnosticsLog::shared().log(QStringLiteral("导出 %1").arg(*path));
-        desktop.revealInFileManager(*path);
+        desktop.revealInFileManager(*path, {});
     });
 }
 

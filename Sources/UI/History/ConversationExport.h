@@ -12,8 +12,9 @@ class DesktopLinks;
 
 // Saving a conversation as Markdown ("md"), plain text ("txt") or bilingual
 // subtitles ("srt"): a save panel with a proposed name, the text written as
-// UTF-8 in one step, then the file shown in the file manager. A write that
-// fails is logged with ❌ and shows nothing.
+// UTF-8 in one step, then the file shown in the file manager. Nothing is logged
+// for an export that succeeds; a write that fails is logged with ❌, without the
+// file's name (a conversation's title is its first line), and shows nothing.
 namespace ConversationExport {
 
 using DialogFactory = std::function<std::unique_ptr<SaveDialog>()>;

@@ -190,9 +190,19 @@ LineRowPainter::Geometry LineRowPainter::geometry(const Segment *segment, qreal 
     const QFontMetrics metrics(m_word);
     QList<QSizeF> sizes;
     sizes.reserve(geometry.tokens.size());
-    for (const QString &token : std::as_const(geometry.tokens))
-        sizes << QSizeF(metrics.horizontalAdvance(token) + 2, metrics.height());
     const qreal flowWidth = std::max<qreal>(1, width - reviewSpacing - pronounceSize);
+    for (const QString &token : std::as_const(geometry.tokens)) {
+        const qreal advance = metrics.horizontalAdvance(token) + 2;
+        if (advance <= flowWidth) {
+            sizes << QSizeF(advance, metrics.height());
+            continue;
+        }
+        // A word wider than the row (a link, a long compound) breaks over lines of its own
+        // instead of running on under the read-aloud symbol.
+        const QRect wrapped =
+            metrics.boundingRect(QRect(0, 0, std::max(1, int(flowWidth) - 2), 1 << 20), Qt::TextWrapAnywhere, token);
+        sizes << QSizeF(flowWidth, std::max(wrapped.height(), metrics.height()));
+    }
     const FlowPlacement::Result flow = FlowPlacement::place(sizes, flowWidth, wordSpacing, wordLineSpacing);
     for (qsizetype i = 0; i < sizes.size(); ++i)
         geometry.words << QRectF(flow.origins[i] + QPointF(0, y), sizes[i]);
@@ -288,10 +298,11 @@ void LineRowPainter::paint(QPainter &painter, const QPalette &palette, const Seg
     }
     painter.setOpacity(opacity);
     if (segment && g.pronounce && !g.words.isEmpty()) {
-        // A word wider than the row overflows up to the read-aloud symbol, not over it.
+        // Nothing of the words runs under the read-aloud symbol.
         painter.save();
         painter.setClipRect(QRectF(origin, QSizeF(g.pronounce->left() - reviewSpacing / 2, g.height)));
         painter.setFont(m_word);
+        const int lineHeight = QFontMetrics(m_word).height();
         QColor soft = Palette::color(Role::accentSoft);
         soft.setAlphaF(soft.alphaF() * 0.7);
         for (qsizetype i = 0; i < g.words.size(); ++i) {
@@ -303,7 +314,10 @@ void LineRowPainter::paint(QPainter &painter, const QPalette &palette, const Seg
                 painter.drawRoundedRect(rect, 3, 3);
             }
             painter.setPen(Palette::color(saved ? Role::accent : Role::ink));
-            painter.drawText(rect.adjusted(1, 0, -1, 0), Qt::AlignLeft | Qt::AlignVCenter, g.tokens[i]);
+            const bool broken = rect.height() > lineHeight;
+            painter.drawText(rect.adjusted(1, 0, -1, 0),
+                             Qt::AlignLeft | (broken ? Qt::AlignTop | Qt::TextWrapAnywhere : Qt::AlignVCenter),
+                             g.tokens[i]);
         }
         painter.restore();
     }

@@ -5,9 +5,9 @@
 #include "UI/History/LineListView.h"
 #include "UI/Theme/Icons.h"
 #include "UI/Theme/Typography.h"
+#include "UI/Widgets/Divider.h"
 #include "UI/Widgets/SecondaryLabel.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -87,10 +87,8 @@ RecordDetail::RecordDetail(const SessionRecord &record, HistoryStore &history, D
     header->addWidget(remove);
     layout->addLayout(header);
 
-    auto *divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    divider->setForegroundRole(QPalette::Mid);
+    auto *divider = new Divider(this);
+    divider->setObjectName(QStringLiteral("divider"));
     layout->addWidget(divider);
 
     // The lines, painted: a long conversation costs what is on screen.

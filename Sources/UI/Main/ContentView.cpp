@@ -172,8 +172,16 @@ void ContentView::updateSilence()
 void ContentView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // Once the window itself is on the screen: a sheet shown before its window is mapped ends up
+    // under it, where the window covers it.
     if (!event->spontaneous() && m_settings.onboardingVersion() < onboardingDone)
-        m_controller.setShowOnboarding(true);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_settings.onboardingVersion() < onboardingDone)
+                    m_controller.setShowOnboarding(true);
+            },
+            Qt::QueuedConnection);
 }
 
 void ContentView::paintEvent(QPaintEvent *)

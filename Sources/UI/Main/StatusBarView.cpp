@@ -6,6 +6,7 @@
 #include "UI/Main/StatusText.h"
 #include "UI/Theme/Palette.h"
 #include "UI/Theme/Typography.h"
+#include "UI/Widgets/DigitsLabel.h"
 #include "UI/Widgets/ElidedLabel.h"
 #include "UI/Widgets/IconButton.h"
 #include "UI/Widgets/Painters.h"
@@ -29,10 +30,9 @@ StatusBarView::StatusBarView(SessionController &controller, QWidget *parent) : Q
     const QFont caption = Typography::font(Typography::Style::caption);
     m_statusPhrase = new ElidedLabel(caption, Palette::Role::muted, this);
     m_statusPhrase->setObjectName(QStringLiteral("statusPhrase"));
-    m_timeString = new ElidedLabel(Typography::font(Typography::Style::caption, Typography::Design::mono),
+    m_timeString = new DigitsLabel(caption, Typography::font(Typography::Style::caption, Typography::Design::mono),
                                    Palette::Role::muted, this);
     m_timeString->setObjectName(QStringLiteral("timeString"));
-    m_timeString->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_badge = new LocalBadge(this);
     m_diagnostics = new IconButton(QStringLiteral("stethoscope"), QStringLiteral("运行状况 (Ctrl+D)"), this);
     m_diagnostics->setObjectName(QStringLiteral("diagnosticsButton"));

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class DigitsLabel;
 class ElidedLabel;
 class IconButton;
 class MascotView;
@@ -31,7 +32,7 @@ private:
     SessionController &m_controller;
     MascotView *m_mascot;
     ElidedLabel *m_statusPhrase;
-    ElidedLabel *m_timeString;
+    DigitsLabel *m_timeString;
     QWidget *m_badge;
     IconButton *m_diagnostics;
 };

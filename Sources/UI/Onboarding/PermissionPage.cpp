@@ -49,6 +49,11 @@ RowText rowText(PermissionPage::Row row)
 const QString kComputerAudioNote = QStringLiteral(
     "点「授权」会检查默认输出设备；没有监听源时会打开系统的声音设置，在那里选一个输出设备。状态变绿不用重启闻澜。");
 
+// The programs SystemSettingsLink looks for, by name, so the user knows what to install.
+const QString kSettingsMissing = QStringLiteral(
+    "没有找到系统的声音设置程序（gnome-control-center、systemsettings 或 pavucontrol 都没有安装），未能打开。"
+    "装上其中一个（例如 pavucontrol）后再点一次。");
+
 } // namespace
 
 PermissionPage::PermissionPage(PermissionCenter &centre, DesktopLinks &desktop, QWidget *parent)
@@ -76,7 +81,14 @@ PermissionPage::PermissionPage(PermissionCenter &centre, DesktopLinks &desktop, 
                                 Typography::font(Style::caption), Palette::Role::muted, this);
     m_hint->setObjectName(QStringLiteral("hint"));
     layout->addWidget(m_hint);
+    m_settingsMissing =
+        RoleLabel::wrapped(kSettingsMissing, Typography::font(Style::caption), Palette::Role::accent, this);
+    m_settingsMissing->setObjectName(QStringLiteral("settingsMissing"));
+    m_settingsMissing->setSelectable(true);
+    m_settingsMissing->hide();
+    layout->addWidget(m_settingsMissing);
     layout->addStretch(1);
+    connect(&centre, &PermissionCenter::settingsMissing, this, &PermissionPage::showSettingsMissing);
 
     for (auto signal :
          {&PermissionCenter::microphoneChanged, &PermissionCenter::speechChanged, &PermissionCenter::screenChanged})
@@ -127,6 +139,13 @@ QCoro::Task<> PermissionPage::runRequest(Row row)
 void PermissionPage::openSettings(Row row)
 {
     const SettingsPane pane = rowText(row).pane;
-    if (!m_desktop.openSystemSettings(pane))
-        DiagnosticsLog::shared().log(QStringLiteral("⚠️ 没有找到系统的声音设置，未能打开: ") + settingsPaneName(pane));
+    if (m_desktop.openSystemSettings(pane))
+        return;
+    DiagnosticsLog::shared().log(QStringLiteral("⚠️ 没有找到系统的声音设置，未能打开: ") + settingsPaneName(pane));
+    showSettingsMissing();
+}
+
+void PermissionPage::showSettingsMissing()
+{
+    m_settingsMissing->show();
 }

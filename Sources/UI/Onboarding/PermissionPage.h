@@ -23,6 +23,8 @@ public:
 
     PermissionRow *row(Row row) const { return m_rows[row]; }
     RoleLabel *hint() const { return m_hint; }
+    // Says which program is missing once the sound settings could not be opened.
+    RoleLabel *settingsMissing() const { return m_settingsMissing; }
     // Whether a request of the row runs now.
     bool requesting(Row row) const;
 
@@ -31,10 +33,12 @@ private:
     void request(Row row);
     QCoro::Task<> runRequest(Row row);
     void openSettings(Row row);
+    void showSettingsMissing();
 
     PermissionCenter &m_centre;
     DesktopLinks &m_desktop;
     std::array<PermissionRow *, 3> m_rows{};
     std::array<bool, 2> m_running{}; // the microphone's and speech's requests
     RoleLabel *m_hint;
+    RoleLabel *m_settingsMissing;
 };

@@ -10,29 +10,16 @@
 #include "UI/Theme/Palette.h"
 #include "UI/Theme/Typography.h"
 #include "UI/Widgets/CapsuleButton.h"
+#include "UI/Widgets/Divider.h"
 #include "UI/Widgets/RoleLabel.h"
 #include "UI/Widgets/ThinBar.h"
 
-#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
 using Typography::Style;
 
 namespace {
-
-// A line 1 high in `hairline`.
-class Divider : public QWidget {
-public:
-    explicit Divider(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), Palette::color(Palette::Role::hairline));
-    }
-};
 
 RoleLabel *hintLabel(const QString &text, QWidget *parent)
 {

@@ -28,6 +28,8 @@ protected:
 private:
     void refresh();
     void levelChanged();
+    // Copy and select all, in Chinese, at `at` of the report.
+    void showReportMenu(const QPoint &at);
 
     SessionController &m_controller;
     QString m_report;

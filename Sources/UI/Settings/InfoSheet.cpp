@@ -2,6 +2,7 @@
 
 #include "UI/Theme/Icons.h"
 #include "UI/Theme/Typography.h"
+#include "UI/Widgets/Divider.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -34,10 +35,8 @@ InfoSheet::InfoSheet(const QString &title, const QString &symbol, QSize size, QW
     header->addWidget(m_close);
     column->addLayout(header);
 
-    auto *divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    divider->setForegroundRole(QPalette::Mid);
+    auto *divider = new Divider(this);
+    divider->setObjectName(QStringLiteral("divider"));
     column->addWidget(divider);
 
     m_scroll = new QScrollArea(this);

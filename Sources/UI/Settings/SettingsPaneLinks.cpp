@@ -9,14 +9,14 @@ SettingsPaneLinks::SettingsPaneLinks(DesktopLinks &desktop, SessionController &c
 {
 }
 
-void SettingsPaneLinks::revealInFileManager(const QString &path)
+void SettingsPaneLinks::revealInFileManager(const QString &path, Unshown unshown)
 {
-    m_desktop.revealInFileManager(path);
+    m_desktop.revealInFileManager(path, std::move(unshown));
 }
 
-bool SettingsPaneLinks::openUrl(const QUrl &url)
+void SettingsPaneLinks::openUrl(const QUrl &url, Unshown unshown)
 {
-    return m_desktop.openUrl(url);
+    m_desktop.openUrl(url, std::move(unshown));
 }
 
 bool SettingsPaneLinks::openSystemSettings(SettingsPane pane)

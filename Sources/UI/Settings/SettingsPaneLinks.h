@@ -12,8 +12,8 @@ class SettingsPaneLinks : public DesktopLinks {
 public:
     SettingsPaneLinks(DesktopLinks &desktop, SessionController &controller);
 
-    void revealInFileManager(const QString &path) override;
-    bool openUrl(const QUrl &url) override;
+    void revealInFileManager(const QString &path, Unshown unshown) override;
+    void openUrl(const QUrl &url, Unshown unshown) override;
     bool openSystemSettings(SettingsPane pane) override;
 
     // The section the next usage guide opens at; asking resets it to the first.

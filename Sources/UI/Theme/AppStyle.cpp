@@ -195,7 +195,9 @@ void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
             const QRectF track = horizontal ? QRectF(groove.left(), groove.center().y() - 1.5, groove.width(), 3)
                                             : QRectF(groove.center().x() - 1.5, groove.top(), 3, groove.height());
             painter->setPen(Qt::NoPen);
-            painter->setBrush(hairline(slider->palette));
+            // The part still to go in `muted` at half strength: `hairline` is made to be barely
+            // seen, and on a dark `surface` the track would all but vanish.
+            painter->setBrush(withAlpha(muted(slider->palette), 0.5));
             painter->drawRoundedRect(track, 1.5, 1.5);
             QRectF filled = track;
             if (horizontal)
@@ -207,7 +209,8 @@ void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
             const qreal diameter = std::min(handle.width(), handle.height()) - 2;
             const QRectF knob(QPointF(handle.center()) - QPointF(diameter / 2, diameter / 2),
                               QSizeF(diameter, diameter));
-            painter->setPen(QPen(hairline(slider->palette), 1));
+            // Outlined like the track, so the knob stands out from a dark bar as well.
+            painter->setPen(QPen(withAlpha(muted(slider->palette), 0.5), 1));
             painter->setBrush(surface(slider->palette));
             painter->drawEllipse(knob);
             painter->restore();

@@ -37,8 +37,9 @@ CapsuleButton::Look CapsuleButton::pillLook(bool selected)
 CapsuleButton::CapsuleButton(const QString &title, const QString &symbol, const Look &look, QWidget *parent)
     : QAbstractButton(parent), m_symbol(symbol), m_look(look)
 {
+    // No accessible name of its own: the button's text is its name, and follows it when the
+    // title changes ("全选" / "全不选").
     setText(title);
-    setAccessibleName(title);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

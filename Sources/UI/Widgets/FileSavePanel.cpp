@@ -1,5 +1,7 @@
 #include "UI/Widgets/FileSavePanel.h"
 
+#include "UI/Widgets/LocalisedFileModel.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -40,6 +42,9 @@ void FileSavePanel::begin(const QString &suggestedName, std::function<void(std::
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setWindowModality(Qt::NonModal);
+    // Sizes and dates in Chinese whatever the session's locale (Qt's own dialog; a desktop's
+    // dialog follows the desktop).
+    dialog->setProxyModel(new LocalisedFileModel(dialog));
     dialog->selectFile(suggestedName);
     m_dialog = dialog;
     m_selected =

@@ -73,6 +73,10 @@ private slots:
             QTest::addRow("%s error status", name)
                 << api << 500 << QByteArray(R"({"error":{"message":"model not loaded"}})") << QString()
                 << QStringLiteral("翻译服务器返回错误 500");
+            // The server's own text, when it quotes the line, stays out of the message (it is logged).
+            QTest::addRow("%s error quoting the line", name)
+                << api << 400 << QByteArray(R"({"error":{"message":"cannot handle 'We need a budget.'"}})") << QString()
+                << QStringLiteral("翻译服务器返回错误 400");
             QTest::addRow("%s malformed", name) << api << 200 << QByteArray("{\"choices\": [") << QString()
                                                 << QStringLiteral("翻译服务器的回应无法识别");
             QTest::addRow("%s empty", name) << api << 200 << answer(api, QStringLiteral("  ")) << QString()
@@ -121,6 +125,7 @@ private slots:
         } else {
             QVERIFY(!outcome.text);
             QVERIFY2(outcome.error.startsWith(error), qPrintable(outcome.error));
+            QVERIFY2(!outcome.error.contains(QStringLiteral("need a budget")), qPrintable(outcome.error));
         }
 
         QCOMPARE(server.requests.size(), 1);

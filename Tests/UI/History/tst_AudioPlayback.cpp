@@ -3,6 +3,8 @@
 #include "FakeAudioPlayer.h"
 #include "UI/History/AudioPlayback.h"
 #include "UI/History/PlaybackBar.h"
+#include "UI/Theme/Appearance.h"
+#include "UI/Theme/Palette.h"
 #include "UI/Widgets/Chip.h"
 #include "UI/Widgets/IconButton.h"
 
@@ -11,6 +13,7 @@
 #include <QSlider>
 #include <QtTest>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -257,6 +260,47 @@ private slots:
         QCOMPARE(bar.slider()->maximum(), 10);
         QCOMPARE(bar.channelTag()->text(), mic);
         QCOMPARE(bar.totalText(), QStringLiteral("0:00"));
+    }
+
+    // The part of the track still to play stands out from the bar in both appearances.
+    void unplayedTrackIsSeen_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void unplayedTrackIsSeen()
+    {
+        QFETCH(bool, dark);
+        Appearance::apply(dark);
+        PlayerRig rig;
+        PlaybackBar bar(rig.playback);
+        bar.resize(520, 40);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        rig.playback.load(PlayerRig::both());
+        QSlider *slider = bar.slider();
+        const QImage image = bar.grab().toImage();
+        // Three quarters along the slider, well past the knob at the start: the pixel that stands
+        // out most across the slider's middle rows is the track's.
+        const QColor bar_ = Palette::color(Palette::Role::surface, dark);
+        QColor track = bar_;
+        for (int dy = -4; dy <= 4; ++dy) {
+            const QPoint at = slider->geometry().topLeft() + QPoint(slider->width() * 3 / 4, slider->height() / 2 + dy);
+            const QColor pixel = image.pixelColor(at * image.devicePixelRatio());
+            if (std::abs(pixel.lightness() - bar_.lightness()) > std::abs(track.lightness() - bar_.lightness()))
+                track = pixel;
+        }
+        const auto luminance = [](const QColor &c) {
+            const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+        };
+        const double a = luminance(track) + 0.05;
+        const double b = luminance(bar_) + 0.05;
+        const double contrast = std::max(a, b) / std::min(a, b);
+        QVERIFY2(contrast > 1.5,
+                 qPrintable(QStringLiteral("%1 on %2: %3").arg(track.name(), bar_.name()).arg(contrast)));
+        Appearance::apply(false);
     }
 };
 

@@ -205,6 +205,34 @@ private slots:
         QCOMPARE(vocab.items().size(), 1);
     }
 
+    // A word wider than the row (a long link) breaks over lines of its own, left of the read-aloud
+    // symbol, and stays one word to collect.
+    void aLongWordBreaksBeforeTheReadAloudSymbol()
+    {
+        DetailRig rig;
+        VocabStore vocab;
+        SessionRecord record = taggedConversation(false);
+        QList<Segment> lines = record.segments.toList();
+        lines[0].english =
+            QStringLiteral("See https://example.org/") + QStringLiteral("supercalifragilistic").repeated(8);
+        record.segments = lines;
+        auto detail = rig.open(record, true, QStringLiteral("readback"), &vocab);
+        detail->show();
+        LineListView *review = detail->lines(ConversationDetail::Tab::review);
+        QVERIFY(QTest::qWaitForWindowExposed(detail.get()));
+        const QRect see = review->targetRect(1, {LineRowPainter::Target::word, 0});
+        const QRect link = review->targetRect(1, {LineRowPainter::Target::word, 1});
+        const QRect speak = review->targetRect(1, {LineRowPainter::Target::pronounce});
+        QVERIFY(!see.isEmpty() && !link.isEmpty() && !speak.isEmpty());
+        QVERIFY(link.right() < speak.left());
+        QVERIFY(link.top() > see.bottom());
+        QVERIFY(link.height() > 2 * see.height());
+        // The row makes room for it: the next row starts below it.
+        QVERIFY(review->targetRect(2, {LineRowPainter::Target::word, 0}).top() > link.bottom());
+        clickTarget(*review, 1, {LineRowPainter::Target::word, 1});
+        QCOMPARE(vocab.items().size(), 1);
+    }
+
     // A long conversation opens with what fits on the screen: no widget per line, and only the
     // rows that came into view measured, on both tabs, however far it is scrolled.
     void longConversationCostsWhatIsOnScreen()
@@ -344,8 +372,10 @@ private slots:
         rig.panels.answer(locked + QStringLiteral("/out.md"));
         QVERIFY(rig.desktop.revealed.isEmpty());
         QVERIFY(!QFile::exists(locked + QStringLiteral("/out.md")));
-        const QStringList lines = DiagnosticsLog::shared().recentLines(5);
-        QVERIFY2(lines.join('\n').contains(QStringLiteral("❌ 导出失败：") + locked), qPrintable(lines.join('\n')));
+        // The line says why, but not the file's name: a conversation's title names its files.
+        const QString lines = DiagnosticsLog::shared().recentLines(5).join('\n');
+        QVERIFY2(lines.contains(QStringLiteral("❌ 导出失败")), qPrintable(lines));
+        QVERIFY2(!lines.contains(QStringLiteral("out.md")) && !lines.contains(locked), qPrintable(lines));
     }
 
     void deleteReturnsToTheList()

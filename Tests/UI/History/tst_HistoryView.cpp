@@ -3,6 +3,7 @@
 
 #include "HistoryFixtures.h"
 #include "Model/HistoryStore.h"
+#include "Platform/Core/DiagnosticsLog.h"
 #include "UI/AppFakes.h"
 #include "UI/History/HistoryView.h"
 #include "UI/History/LineListView.h"
@@ -10,10 +11,15 @@
 #include "UI/Main/ContentView.h"
 #include "UI/Main/SheetHost.h"
 #include "UI/MainWindow.h"
+#include "UI/Theme/Appearance.h"
+#include "UI/Theme/Palette.h"
 #include "UI/Widgets/EmptyState.h"
 #include "UI/Widgets/FrameTicker.h"
 
+#include <QDialog>
+#include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -136,6 +142,24 @@ private slots:
         QVERIFY(lines->targetRect(0, {LineRowPainter::Target::replay}).isEmpty());
     }
 
+    // The divider under the conversation's header is a hairline in the dark too, not a bright
+    // rule across the sheet.
+    void dividerIsAHairlineInTheDark()
+    {
+        Appearance::apply(true);
+        SheetRig a;
+        HistoryView *view = a.open();
+        RecordDetail *detail = view->detail();
+        const QImage image = detail->grab().toImage();
+        const int below = detail->lines()->mapTo(detail, QPoint(0, 0)).y();
+        int brightest = 0;
+        for (int y = std::max(0, below - 4); y < below; ++y)
+            brightest = std::max(brightest, image.pixelColor(image.width() / 2, y).lightness());
+        QVERIFY(brightest > Palette::color(Palette::Role::canvas, true).lightness());
+        QCOMPARE(brightest, Palette::color(Palette::Role::hairline, true).lightness());
+        Appearance::apply(false);
+    }
+
     void exportsThroughTheSavePanel()
     {
         SheetRig a;
@@ -150,6 +174,20 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll()), HistoryStore::srt(view->detail()->record(), true));
         QCOMPARE(a.desktop.revealed, QStringList{path});
+        // The file's name is the conversation's title, its first line: the log holds neither.
+        const QString log = DiagnosticsLog::shared().recentLines(DiagnosticsLog::capacity).join(u'\n');
+        QVERIFY2(!log.contains(QStringLiteral("coffee.srt")) && !log.contains(QStringLiteral("Coffee chat")),
+                 qPrintable(log));
+        QVERIFY(!a.controller().diagnosticsReport().contains(QStringLiteral("coffee.srt")));
+
+        // Without a file manager the user is told where the file is, over the sheet.
+        a.desktop.revealFails = true;
+        view->detail()->exportMenu()->actions().at(2)->trigger();
+        panels.answer(path);
+        auto *notice = a.app->mainWindow().findChild<QDialog *>(QStringLiteral("desktopNotice"));
+        QVERIFY(notice && notice->isVisible());
+        QCOMPARE(notice->findChild<QLineEdit *>()->text(), QDir::toNativeSeparators(path));
+        notice->close();
     }
 };
 

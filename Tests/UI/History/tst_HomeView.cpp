@@ -15,6 +15,7 @@
 #include "UI/Widgets/CapsuleButton.h"
 #include "UI/Widgets/FrameTicker.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
@@ -163,7 +164,9 @@ private slots:
         selectAll->click();
         QCOMPARE(a.home().checkedIDs().size(), 3);
         QCOMPARE(selectAll->text(), QStringLiteral("全不选"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(selectAll)->text(QAccessible::Name), QStringLiteral("全不选"));
         selectAll->click();
+        QCOMPARE(QAccessible::queryAccessibleInterface(selectAll)->text(QAccessible::Name), QStringLiteral("全选"));
         QVERIFY(a.home().checkedIDs().isEmpty());
         a.child<CapsuleButton>("doneButton")->click();
         QVERIFY(!a.home().selectMode());

@@ -12,6 +12,7 @@
 #include "UI/Main/StatusBarView.h"
 #include "UI/Main/TextFieldKeyGuard.h"
 #include "UI/MainWindow.h"
+#include "UI/Theme/Typography.h"
 #include "UI/Widgets/CapsuleButton.h"
 #include "UI/Widgets/ElidedLabel.h"
 #include "UI/Widgets/FrameTicker.h"
@@ -410,10 +411,22 @@ private slots:
         QVERIFY(FrameTicker::shared().isSubscribed(mascot));
         a.finalLine(QStringLiteral("hello there"));
         QCOMPARE(bar.timeText(), QStringLiteral("0:00 · 记下 1 句"));
+        // Monospaced digits only: the time keeps its width as it counts, while the words and the
+        // "·" keep the rounded font's spacing instead of a monospaced font's wide cells.
+        auto *time = a.child<QWidget>("timeString");
+        const int atStart = time->sizeHint().width();
+        const QFont mono = Typography::font(Typography::Style::caption, Typography::Design::mono);
+        QVERIFY(atStart < QFontMetrics(mono).horizontalAdvance(bar.timeText()) - 6);
+        for (int i = 0; i < 150 && !bar.timeText().startsWith(QStringLiteral("1:11")); ++i) {
+            a.rig.clock.advance(0.5);
+            Rig::pump();
+        }
+        QCOMPARE(bar.timeText(), QStringLiteral("1:11 · 记下 1 句"));
+        QCOMPARE(time->sizeHint().width(), atStart);
         c.pause();
         Rig::pump();
         QCOMPARE(bar.phrase(), QStringLiteral("已暂停 · 空格继续"));
-        QCOMPARE(bar.timeText(), QStringLiteral("0:00 · 记下 1 句"));
+        QCOMPARE(bar.timeText(), QStringLiteral("1:11 · 记下 1 句"));
         QVERIFY(!FrameTicker::shared().isSubscribed(mascot));
         auto stop = c.stop();
         Rig::pump();

@@ -273,6 +273,25 @@ private slots:
         QVERIFY(a.view->permissionPage()->hint()->isHidden());
     }
 
+    // Without a sound settings program, "授权" of the computer's audio and "打开系统设置" of a
+    // refused row say which programs were looked for instead of doing nothing.
+    void aMissingSettingsProgramIsNamed()
+    {
+        SheetRig a(1);
+        a.desktop.settingsMissing = true;
+        a.probe.info = FakePermissionProbe::devices(true, false);
+        a.refresh();
+        auto *missing = a.view->findChild<RoleLabel *>(QStringLiteral("settingsMissing"));
+        QVERIFY(missing);
+        QVERIFY(!missing->isVisible());
+        QTest::mouseClick(a.row(PermissionPage::computerAudio)->requestButton(), Qt::LeftButton);
+        a.rig.clock.advance(1.0);
+        Rig::pump();
+        QCOMPARE(a.desktop.settingsOpened, QList<SettingsPane>{SettingsPane::computerAudio});
+        QVERIFY(missing->isVisible());
+        QVERIFY(missing->text().contains(QStringLiteral("pavucontrol")));
+    }
+
     void readinessCards()
     {
         SheetRig a(2, EngineKind::server);

@@ -15,9 +15,13 @@
 #include "UI/Settings/PrivacyText.h"
 #include "UI/Settings/PrivacyView.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -208,6 +212,32 @@ private slots:
         QVERIFY(report->text().endsWith(QStringLiteral("] 打开之前")));
         view->findChild<QPushButton *>(QStringLiteral("refreshButton"))->click();
         QVERIFY(report->text().endsWith(QStringLiteral("] 打开之后")));
+
+        // A right click offers copying and selecting all, in Chinese; without a selection
+        // "复制" takes the whole report.
+        QGuiApplication::clipboard()->clear();
+        const auto rightClick = [report] {
+            QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(20, 8), report->mapToGlobal(QPoint(20, 8)));
+            QCoreApplication::sendEvent(report, &click);
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QStringList texts;
+            if (menu) {
+                for (QAction *action : menu->actions())
+                    texts << action->text();
+            }
+            return std::make_pair(menu, texts);
+        };
+        auto [menu, texts] = rightClick();
+        QVERIFY(menu);
+        QCOMPARE(texts, (QStringList{"复制", "全选"}));
+        menu->actions().at(0)->trigger();
+        menu->close();
+        QCOMPARE(QGuiApplication::clipboard()->text(), view->report());
+        std::tie(menu, texts) = rightClick();
+        QVERIFY(menu);
+        menu->actions().at(1)->trigger();
+        menu->close();
+        QCOMPARE(report->selectedText().replace(QChar::ParagraphSeparator, u'\n'), view->report());
 
         // The level row follows the controller.
         a.listen(AudioSource::microphone);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class QVBoxLayout;
+
+// A small window for what the desktop could not show: each entry a sentence that names the
+// missing program and, where there is one, the file's path or the address in a field to select
+// and copy. Not modal; it closes with "好" and is then deleted.
+class DesktopNotice : public QDialog {
+    Q_OBJECT
+
+public:
+    static constexpr auto windowName = "没有找到需要的程序";
+
+    explicit DesktopNotice(QWidget *parent = nullptr);
+
+    // One more entry; `copyable` may be empty.
+    void add(const QString &message, const QString &copyable);
+    QStringList messages() const { return m_messages; }
+    QStringList copyables() const { return m_copyables; }
+
+private:
+    QVBoxLayout *m_entries;
+    QStringList m_messages;
+    QStringList m_copyables;
+};
