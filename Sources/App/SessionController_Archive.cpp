@@ -147,7 +147,9 @@ bool SessionController::retryUnsavedSaves()
         setAlert(std::nullopt);
     // Nor does the stop's word that the lines are not saved.
     static const QString unsavedEnd = QStringLiteral(" 句未能保存，稍后重试");
-    if (saved && m_statusMessage.startsWith(QStringLiteral("已结束 · ")) && m_statusMessage.endsWith(unsavedEnd))
+    // A record too long for one file is still not saved, though retrying it is pointless.
+    if (saved && !m_history->hasUnsaved() && m_statusMessage.startsWith(QStringLiteral("已结束 · "))
+        && m_statusMessage.endsWith(unsavedEnd))
         setStatusMessage(m_statusMessage.chopped(unsavedEnd.size()) + QStringLiteral(" 句存入历史"));
     return saved;
 }

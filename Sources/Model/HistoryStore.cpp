@@ -239,13 +239,16 @@ bool HistoryStore::retryUnsaved()
         const int index = indexOf(id);
         if (index < 0) {
             m_unsaved.remove(id);
+            m_tooLarge.remove(id);
             continue;
         }
+        if (m_tooLarge.contains(id))
+            continue;
         const SessionRecord record = m_records.at(index);
         if (persist(record))
             DiagnosticsLog::shared().log(QStringLiteral("会话已补存: ") + describe(record));
     }
-    return m_unsaved.isEmpty();
+    return (m_unsaved - m_tooLarge).isEmpty();
 }
 
 void HistoryStore::remove(const SessionRecord &record)
@@ -257,6 +260,7 @@ void HistoryStore::remove(const SessionRecord &record)
     if (record.audioFiles)
         RecordingsFolder::deleteFiles(record.audioFiles->values());
     m_unsaved.remove(record.id);
+    m_tooLarge.remove(record.id);
     const auto removed = m_records.removeIf([&](const SessionRecord &r) { return r.id == record.id; });
     if (removed > 0)
         emit recordsChanged();
@@ -275,11 +279,13 @@ bool HistoryStore::write(const SessionRecord &record, const QByteArray &data, co
     if (data.size() > maxFileBytes) {
         // Never a file that the next launch would skip: the last one written stays.
         m_unsaved.insert(record.id);
+        m_tooLarge.insert(record.id);
         DiagnosticsLog::shared().log(QStringLiteral("❌ 会话超出单个文件的上限，未写入，内容仍在内存中: ")
                                      + describe(record));
         emit tooLargeToSave(record.id);
         return false;
     }
+    m_tooLarge.remove(record.id);
     if (PrivateStore::writeAtomically(target, data)) {
         m_unsaved.remove(record.id);
         return true;

@@ -55,7 +55,8 @@ public:
     // stays deleted, nothing is written and the audio archived for it is removed. Before the
     // history has arrived, an unlisted conversation not deleted meanwhile is written and listed.
     bool update(const SessionRecord &record);
-    // Writes again every listed record whose last write failed; true when none is left unsaved.
+    // Writes again every listed record whose last write failed; true when none is left that a
+    // retry could write (a record too long for one file waits for its next change instead).
     bool retryUnsaved();
     bool hasUnsaved() const { return !m_unsaved.isEmpty(); }
     // Whether this record's last write failed (it is in memory only).
@@ -123,6 +124,8 @@ private:
     QHash<QUuid, QString> m_files;
     // Listed records whose file does not hold what is listed.
     QSet<QUuid> m_unsaved;
+    // Unsaved because too long for one file: writing them again unchanged cannot succeed.
+    QSet<QUuid> m_tooLarge;
     bool m_loaded = false;
     bool m_folderUsable = false;
     QStringList m_unreadable;

@@ -128,6 +128,10 @@ private slots:
         c.setAlert(std::nullopt);
         QVERIFY(!c.history()->update(record));
         QVERIFY(!c.alert());
+        // Retrying cannot write it unchanged, so it does not keep the retries going.
+        QVERIFY(c.history()->retryUnsaved());
+        QVERIFY(c.history()->isUnsaved(record.id));
+        QCOMPARE(QFileInfo(path).size(), size);
 
         rig.controller.reset();
         SessionController &again = rig.make();
