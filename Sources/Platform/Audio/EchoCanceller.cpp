@@ -2,6 +2,7 @@
 
 #include <webrtc/modules/audio_processing/include/audio_processing.h>
 
+#include <algorithm>
 #include <utility>
 
 bool EchoCanceller::supportsRate(int sampleRate)
@@ -64,9 +65,16 @@ void EchoCanceller::setBypassed(bool bypassed)
         m_detector->restart();
 }
 
+// The far end as the microphone hears it lags by the echo's delay; the processor finds only a
+// short delay well, so it is fed the far end that much later, less 20 ms in case the delay shrinks.
+std::size_t EchoCanceller::heldBack() const
+{
+    return static_cast<std::size_t>(std::max(m_detector->delay() - 2 * m_chunk, 0));
+}
+
 void EchoCanceller::keepReference()
 {
-    const auto keep = static_cast<std::size_t>(resumeReferenceSeconds * m_rate);
+    const auto keep = static_cast<std::size_t>(resumeReferenceSeconds * m_rate) + heldBack();
     if (m_farPending.size() > keep)
         m_farPending.erase(m_farPending.begin(), m_farPending.end() - static_cast<std::ptrdiff_t>(keep));
 }
@@ -100,8 +108,9 @@ void EchoCanceller::addFarEnd(const float *samples, int count)
 void EchoCanceller::processFarEnd()
 {
     const webrtc::StreamConfig config(m_rate, 1);
+    const std::size_t held = heldBack();
     std::size_t used = 0;
-    while (m_farPending.size() - used >= static_cast<std::size_t>(m_chunk)) {
+    while (m_farPending.size() >= used + held + static_cast<std::size_t>(m_chunk)) {
         const float *source = m_farPending.data() + used;
         float *destination = m_piece.data();
         m_processor->ProcessReverseStream(&source, config, config, &destination);

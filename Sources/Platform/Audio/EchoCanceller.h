@@ -34,7 +34,7 @@ public:
     void processNearEnd(const float *samples, int count, std::vector<float> &output);
 
     // While the processor idles (bypassed, or no echo heard), the near end passes unprocessed and
-    // the far end is only kept for its last `resumeReferenceSeconds`. When it runs again, that
+    // the far end is only kept for its last `resumeReferenceSeconds` (and the echo's delay). When it runs again, that
     // reference is fed first, so the processor knows what was just played.
     static constexpr double resumeReferenceSeconds = 0.5;
     // Bypassed, nothing is checked or processed at all.
@@ -45,6 +45,7 @@ public:
 
 private:
     EchoCanceller(int sampleRate, webrtc::AudioProcessing *processor, std::unique_ptr<EchoDetector> detector);
+    std::size_t heldBack() const;
     void keepReference();
     void processFarEnd();
     // Starts or stops the processor as bypass and echo decide; what waited for a whole piece of

@@ -157,14 +157,19 @@ void EchoDetector::check()
 
     // Halfway towards this check: an echo stays at its delay, chance peaks move.
     float peak = 0.0f;
+    int peakDelay = 0;
     for (int delay = kShortestDelay; delay <= kLongestDelay; ++delay) {
         const float value = m_real[(delay + kLength) % kLength] / kLength;
         float &smoothed = m_correlation[static_cast<std::size_t>(delay - kShortestDelay)];
         smoothed = 0.5f * smoothed + 0.5f * value;
-        peak = std::max(peak, smoothed);
+        if (smoothed > peak) {
+            peak = smoothed;
+            peakDelay = delay;
+        }
     }
     if (peak >= kEchoPeak) {
         m_heard = true;
+        m_delay = std::max(peakDelay, 0) * m_factor;
         m_withoutEcho = 0.0;
     } else if (m_heard) {
         m_withoutEcho += kCheckSeconds;

@@ -29,6 +29,8 @@ public:
     // The checks run here, as the microphone's time passes.
     void addNearEnd(const float *samples, int count);
     bool echoHeard() const { return m_heard; }
+    // The delay of the echo last heard, in samples at the streams' rate; 0 before any.
+    int delay() const { return m_delay; }
     // After a gap in the streams: what came before is forgotten, the verdict is kept.
     void restart();
 
@@ -54,5 +56,6 @@ private:
     std::vector<float> m_correlation; // smoothed over checks, one value a delay
     int m_sinceCheck = 0;
     double m_withoutEcho = 0.0; // seconds the far end played since the echo was last heard
+    int m_delay = 0;
     bool m_heard = false;
 };

@@ -53,17 +53,18 @@ QString text(const SpeechFixture &fixture)
     return sentences.join(QLatin1Char(' '));
 }
 
-// The microphone: the speaker, with the far end `gain` under it `kEchoDelay` later while `echoUntil`
-// seconds (to the end when negative).
-std::vector<float> microphone(float gain, double echoUntil = -1.0)
+// The microphone: the speaker, with the far end `gain` under it `delay` samples later while
+// `echoUntil` seconds (to the end when negative).
+std::vector<float> microphone(float gain, int delay = kEchoDelay, double echoUntil = -1.0)
 {
     const Conversation &talk = conversation();
+    const auto lag = static_cast<std::size_t>(delay);
     std::vector<float> heard = talk.nearEnd.samples;
-    heard.resize(std::max(heard.size(), talk.farEnd.samples.size() + kEchoDelay), 0.0f);
+    heard.resize(std::max(heard.size(), talk.farEnd.samples.size() + lag), 0.0f);
     const std::size_t end = echoUntil < 0 ? heard.size() : static_cast<std::size_t>(echoUntil * kRate);
-    for (std::size_t i = kEchoDelay; i < end; ++i) {
-        if (i - kEchoDelay < talk.farEnd.samples.size())
-            heard[i] += gain * talk.farEnd.samples[i - kEchoDelay];
+    for (std::size_t i = lag; i < end; ++i) {
+        if (i - lag < talk.farEnd.samples.size())
+            heard[i] += gain * talk.farEnd.samples[i - lag];
     }
     return heard;
 }
@@ -136,15 +137,18 @@ private slots:
     void keepsTheSpeakerAndRemovesTheEcho_data()
     {
         QTest::addColumn<float>("echoGain");
-        QTest::newRow("headphones: no echo") << 0.0f;
-        QTest::newRow("speakers: echo at -10 dB") << kEchoGain;
+        QTest::addColumn<int>("delayMs");
+        QTest::newRow("headphones: no echo") << 0.0f << 0;
+        QTest::newRow("speakers: echo at -10 dB") << kEchoGain << 40;
+        QTest::newRow("speakers: echo at -10 dB, 300 ms late") << kEchoGain << 300;
     }
 
     void keepsTheSpeakerAndRemovesTheEcho()
     {
         QFETCH(float, echoGain);
+        QFETCH(int, delayMs);
         const QString spoken = text(conversation().nearEnd);
-        const std::vector<float> mic = microphone(echoGain);
+        const std::vector<float> mic = microphone(echoGain, kRate * delayMs / 1000);
         QString error;
         const auto canceller = EchoCanceller::create(kRate, &error);
         QVERIFY2(canceller, qPrintable(error));
@@ -164,8 +168,9 @@ private slots:
             qInfo("the recogniser alone: %s", qPrintable(bare));
             QVERIFY(!farEndWords(bare).isEmpty());
             QCOMPARE(farEndWords(heard), QStringList{});
-            // Where both talk at once the processor still takes some of the speaker's words.
-            QVERIFY2(errors < 0.7, qPrintable(QString::number(errors)));
+            // Where both talk at once the processor still takes some of the speaker's words (a
+            // third here, more than half when it had to find a long delay itself).
+            QVERIFY2(errors < 0.5, qPrintable(QString::number(errors)));
         }
     }
 
@@ -176,7 +181,7 @@ private slots:
         QString error;
         const auto canceller = EchoCanceller::create(kRate, &error);
         QVERIFY2(canceller, qPrintable(error));
-        const std::vector<float> mic = microphone(kEchoGain, 4.0);
+        const std::vector<float> mic = microphone(kEchoGain, kEchoDelay, 4.0);
         std::vector<float> out;
         const std::vector<float> &far = conversation().farEnd.samples;
         bool heard = false;
