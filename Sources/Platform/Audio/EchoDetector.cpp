@@ -82,20 +82,24 @@ void EchoDetector::restart()
     m_sinceCheck = 0;
 }
 
-// Averages each `m_factor` samples into one: a plain low-pass, alike on both sides.
-void EchoDetector::add(Stream &stream, const float *samples, int count, std::size_t keep) const
+// Averages each `m_factor` samples into one: a plain low-pass, alike on both sides. Returns how
+// many it made.
+int EchoDetector::add(Stream &stream, const float *samples, int count, std::size_t keep) const
 {
+    int made = 0;
     for (int i = 0; i < count; ++i) {
         stream.sum += samples[i];
         if (++stream.summed == m_factor) {
             stream.samples.push_back(static_cast<float>(stream.sum / m_factor));
             stream.sum = 0.0;
             stream.summed = 0;
+            ++made;
         }
     }
     // Trimmed in steps, not at every sample.
     if (stream.samples.size() > 2 * keep)
         stream.samples.erase(stream.samples.begin(), stream.samples.end() - static_cast<std::ptrdiff_t>(keep));
+    return made;
 }
 
 void EchoDetector::addFarEnd(const float *samples, int count)
@@ -105,10 +109,7 @@ void EchoDetector::addFarEnd(const float *samples, int count)
 
 void EchoDetector::addNearEnd(const float *samples, int count)
 {
-    const std::size_t before = m_nearStream.samples.size();
-    add(m_nearStream, samples, count, kWindow);
-    m_sinceCheck +=
-        static_cast<int>(m_nearStream.samples.size()) - static_cast<int>(std::min(before, m_nearStream.samples.size()));
+    m_sinceCheck += add(m_nearStream, samples, count, kWindow);
     if (m_sinceCheck < kCheckEvery)
         return;
     m_sinceCheck = 0;

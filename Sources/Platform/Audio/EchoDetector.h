@@ -42,7 +42,7 @@ private:
     };
     EchoDetector(int factor, fftwf_plan forward, fftwf_plan backward, float *real, fftwf_complex *far,
                  fftwf_complex *near);
-    void add(Stream &stream, const float *samples, int count, std::size_t keep) const;
+    int add(Stream &stream, const float *samples, int count, std::size_t keep) const;
     void check();
 
     int m_factor;
