@@ -16,8 +16,8 @@ std::unique_ptr<EchoCanceller> EchoCanceller::create(int sampleRate, QString *er
         *error = QStringLiteral("不支持的采样率 %1 Hz").arg(sampleRate);
         return nullptr;
     }
-    // The delay between what is played and what the microphone hears is unknown here, so the
-    // processor estimates it itself.
+    // The detector finds the bulk of the delay between what is played and what the microphone
+    // hears (heldBack); the processor estimates what is left itself.
     webrtc::Config config;
     config.Set<webrtc::ExtendedFilter>(new webrtc::ExtendedFilter(true));
     config.Set<webrtc::DelayAgnostic>(new webrtc::DelayAgnostic(true));
@@ -60,9 +60,6 @@ void EchoCanceller::setBypassed(bool bypassed)
     if (bypassed == m_bypassed)
         return;
     m_bypassed = bypassed;
-    // The detector heard nothing meanwhile: it starts over on what follows the gap.
-    if (!bypassed)
-        m_detector->restart();
 }
 
 // The far end as the microphone hears it lags by the echo's delay; the processor finds only a
@@ -96,8 +93,7 @@ void EchoCanceller::follow(std::vector<float> &output)
 
 void EchoCanceller::addFarEnd(const float *samples, int count)
 {
-    if (!m_bypassed)
-        m_detector->addFarEnd(samples, count);
+    m_detector->addFarEnd(samples, count);
     m_farPending.insert(m_farPending.end(), samples, samples + count);
     if (m_running)
         processFarEnd();
@@ -121,8 +117,7 @@ void EchoCanceller::processFarEnd()
 
 void EchoCanceller::processNearEnd(const float *samples, int count, std::vector<float> &output)
 {
-    if (!m_bypassed)
-        m_detector->addNearEnd(samples, count);
+    m_detector->addNearEnd(samples, count);
     follow(output);
     if (!m_running) {
         output.insert(output.end(), samples, samples + count);

@@ -37,11 +37,14 @@ public:
     // the far end is only kept for its last `resumeReferenceSeconds` (and the echo's delay). When it runs again, that
     // reference is fed first, so the processor knows what was just played.
     static constexpr double resumeReferenceSeconds = 0.5;
-    // Bypassed, nothing is checked or processed at all.
+    // Bypassed, the processor idles whatever the detector hears; the detector keeps listening,
+    // so that the processor starts at once when bypass ends with an echo heard.
     void setBypassed(bool bypassed);
     bool bypassed() const { return m_bypassed; }
     // Whether the processor works on the near end now.
     bool cancelling() const { return m_running; }
+    // Whether the far end is heard in the near end (bypassed or not).
+    bool echoHeard() const { return m_detector->echoHeard(); }
 
 private:
     EchoCanceller(int sampleRate, webrtc::AudioProcessing *processor, std::unique_ptr<EchoDetector> detector);

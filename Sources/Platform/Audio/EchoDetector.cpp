@@ -74,14 +74,6 @@ EchoDetector::~EchoDetector()
     fftwf_free(m_near);
 }
 
-void EchoDetector::restart()
-{
-    m_farStream = {};
-    m_nearStream = {};
-    std::fill(m_correlation.begin(), m_correlation.end(), 0.0f);
-    m_sinceCheck = 0;
-}
-
 // Averages each `m_factor` samples into one: a plain low-pass, alike on both sides. Returns how
 // many it made.
 int EchoDetector::add(Stream &stream, const float *samples, int count, std::size_t keep) const

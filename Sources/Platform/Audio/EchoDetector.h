@@ -31,8 +31,6 @@ public:
     bool echoHeard() const { return m_heard; }
     // The delay of the echo last heard, in samples at the streams' rate; 0 before any.
     int delay() const { return m_delay; }
-    // After a gap in the streams: what came before is forgotten, the verdict is kept.
-    void restart();
 
 private:
     struct Stream {

@@ -198,8 +198,8 @@ private slots:
         QCOMPARE(out, std::vector<float>(mic.begin() + at, mic.begin() + at + kPiece));
     }
 
-    // Standby bypasses the processor: the microphone passes as it is, nothing withheld; back in
-    // step, the echo heard before still counts and processing resumes at once.
+    // Standby bypasses the processor: the microphone passes as it is, nothing withheld, while the
+    // detector still listens; when standby ends with an echo heard, processing resumes at once.
     void bypassPassesTheMicrophoneAndResumesProcessing()
     {
         QString error;
@@ -208,16 +208,16 @@ private slots:
         const std::vector<float> mic = microphone(kEchoGain);
         const std::size_t half = mic.size() / 2 / kPiece * kPiece;
         const std::vector<float> first(mic.begin(), mic.begin() + static_cast<std::ptrdiff_t>(half));
-        bool cancelling = false;
-        cancelled(*canceller, first, &cancelling);
-        QVERIFY(cancelling);
 
         canceller->setBypassed(true);
+        bool cancelling = true;
+        QCOMPARE(cancelled(*canceller, first, &cancelling), first);
+        QVERIFY(!cancelling);
+        QVERIFY(canceller->echoHeard());
         std::vector<float> out;
         canceller->addFarEnd(conversation().farEnd.samples.data() + half, kRate); // more than is kept
         canceller->processNearEnd(mic.data() + half, 1234, out);
         QCOMPARE(out, std::vector<float>(mic.begin() + half, mic.begin() + half + 1234));
-        QVERIFY(!canceller->cancelling());
 
         out.clear();
         canceller->setBypassed(false);
