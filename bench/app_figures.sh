@@ -14,6 +14,11 @@
 #
 #   bash bench/app_figures.sh [BUILD_DIR...]     (default: build)
 #
+# With VORNALIS_BENCH_ECHO_DB set (for example -10), the microphone also hears what the computer
+# plays, that many dB down and 60 ms late, as from speakers beside the speaker; far_words then
+# counts the computer's words (of four letters or more, never said into the microphone) among the
+# microphone's lines, the application's and its peer's.
+#
 # With several build folders (relative to the source folder; for example a copy of an older
 # build's Sources/ under build/before) they are measured in turn in the same run, each with its
 # own libraries. Needs Xvfb, xdotool, dbus-daemon, pulseaudio, flite, sox and pocketsphinx
@@ -25,6 +30,7 @@ builds=("$@")
 conversations=${VORNALIS_BENCH_CONVERSATIONS:-1000}
 starts=${VORNALIS_BENCH_STARTS:-7}
 standby_seconds=${VORNALIS_BENCH_STANDBY_SECONDS:-20}
+echo_db=${VORNALIS_BENCH_ECHO_DB:-}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vornalis-figures.XXXXXX")
 pids=()
@@ -40,6 +46,12 @@ bus=$(dbus-daemon --session --print-address=1 --print-pid=1 --fork --nopidfile)
 export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
 pids+=("$(sed -n 2p <<<"$bus")")
 eval "$(bash scripts/pulse-test-server start "$work/pulse" $$ | sed 's/^/export /')"
+if [[ -n "$echo_db" ]]; then
+  module=$(pactl load-module module-loopback source=vornalis_out.monitor sink=vornalis_mic_in latency_msec=60 \
+    source_dont_move=true sink_dont_move=true)
+  pactl set-sink-input-volume "$(pactl list sink-inputs |
+    awk -v m="$module" '/^Sink Input #/ { i = substr($3, 2) } /Owner Module:/ && $3 == m { print i }')" "${echo_db}dB"
+fi
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 pids+=("$!")
 for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
@@ -225,6 +237,17 @@ print(f"{100 * row[-1] / len(ref):.1f}")
 PY
 }
 
+# The words of the text file $2 that only the text file $1 (what the computer played) has, of four
+# letters or more (shorter ones the recogniser also makes of other words): how many.
+far_words() { # played heard
+  python3 - "$1" "$2" "$work/mic.wav.txt" <<'PY'
+import re, sys
+words = lambda path: re.findall(r"[a-z0-9']+", open(path, encoding="utf-8").read().lower())
+played, heard, spoken = (words(path) for path in sys.argv[1:])
+print(sum(1 for word in heard if len(word) >= 4 and word in played and word not in spoken))
+PY
+}
+
 # The English of the newest saved conversation's lines of channel $3 ("我" or "电脑") into $2.
 saved_lines() { # data_home out channel
   python3 - "$1/Vornalis-Dev/sessions" "$2" "$3" <<'PY'
@@ -385,6 +408,7 @@ measure() { # build label count
   local errors
   errors="$(word_errors "$work/mic.wav.txt" "$home/app-mic.txt") $(word_errors "$work/mic.wav.txt" "$peer_mic")"
   errors+=" $(word_errors "$work/system.wav.txt" "$home/app-system.txt") $(word_errors "$work/system.wav.txt" "$peer_system")"
+  errors+=" $(far_words "$work/system.wav.txt" "$home/app-mic.txt") $(far_words "$work/system.wav.txt" "$peer_mic")"
   local stopped
   stopped=$(rss_mb "$pid")
   # One start varies by a few hundred ms with what else the machine does: more starts of the
@@ -409,15 +433,15 @@ measure() { # build label count
   local own
   own=$(decoder_delays "$build" "$log.sentences")
   # shellcheck disable=SC2086 # each holds several columns
-  printf '%-26s %-13s %9s %9s %8s %11s %10s %9s %9s %10s %13s %14s %14s %15s %12s %13s %15s %16s %15s %11s %12s %12s %10s %13s %13s %16s\n' "$label" \
+  printf '%-26s %-13s %9s %9s %8s %11s %10s %9s %9s %10s %13s %14s %14s %15s %12s %13s %15s %16s %15s %11s %12s %12s %10s %13s %13s %16s %10s %15s\n' "$label" \
     "$count" "$window" "$listed" "$rest" "$cpu" "$listening" "$stopped" "$ready" "$capturing" $delays $own "$start_lag" \
     "$ratio" "$app_speech" "$peers_speech" $errors
 }
 
-printf '%-26s %-13s %9s %9s %8s %11s %10s %9s %9s %10s %13s %14s %14s %15s %12s %13s %15s %16s %15s %11s %12s %12s %10s %13s %13s %16s\n' build \
+printf '%-26s %-13s %9s %9s %8s %11s %10s %9s %9s %10s %13s %14s %14s %15s %12s %13s %15s %16s %15s %11s %12s %12s %10s %13s %13s %16s %10s %15s\n' build \
   conversations window_ms list_ms rest_MB standby_cpu% listen_MB stop_MB ready_ms capture_ms final_max_ms \
   final_mean_ms decoder_max_ms decoder_mean_ms added_max_ms added_mean_ms pipeline_max_ms pipeline_mean_ms \
-  player_start_ms cpu_÷_peers speech_cpu% peers_cpu% mic_wer% mic_peer_wer% system_wer% system_peer_wer%
+  player_start_ms cpu_÷_peers speech_cpu% peers_cpu% mic_wer% mic_peer_wer% system_wer% system_peer_wer% far_words peer_far_words
 for build in "${builds[@]}"; do
   warm_up "$build"
   for count in 0 "$conversations"; do
