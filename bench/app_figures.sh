@@ -6,13 +6,23 @@
 # from the end of each spoken sentence to its final line (max and mean), beside the recogniser's own
 # delay on the same audio and what the application adds to it. Each figure is taken with an empty
 # history and with a long one (1,000 conversations of 200 lines), after a first launch of the build
-# that makes what it keeps between launches.
+# that makes what it keeps between launches. Beside the application, two bare recognisers
+# (pocketsphinx_continuous -inmic yes, Debian's pocketsphinx with its default settings) listen to
+# the same microphone and computer audio while the speech plays, as a user would compare: the
+# application's CPU during speech over theirs together, and each channel's word errors (from the
+# saved conversation) beside its peer's.
 #
 #   bash bench/app_figures.sh [BUILD_DIR...]     (default: build)
 #
+# With VORNALIS_BENCH_ECHO_DB set (for example -10), the microphone also hears what the computer
+# plays, that many dB down and 60 ms late, as from speakers beside the speaker; far_words then
+# counts the computer's words (of four letters or more, never said into the microphone) among the
+# microphone's lines, the application's and its peer's.
+#
 # With several build folders (relative to the source folder; for example a copy of an older
 # build's Sources/ under build/before) they are measured in turn in the same run, each with its
-# own libraries. Needs Xvfb, xdotool, dbus-daemon, pulseaudio, flite and sox (scripts/setup).
+# own libraries. Needs Xvfb, xdotool, dbus-daemon, pulseaudio, flite, sox and pocketsphinx
+# (scripts/setup).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 builds=("$@")
@@ -20,6 +30,7 @@ builds=("$@")
 conversations=${VORNALIS_BENCH_CONVERSATIONS:-1000}
 starts=${VORNALIS_BENCH_STARTS:-7}
 standby_seconds=${VORNALIS_BENCH_STANDBY_SECONDS:-20}
+echo_db=${VORNALIS_BENCH_ECHO_DB:-}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vornalis-figures.XXXXXX")
 pids=()
@@ -35,6 +46,12 @@ bus=$(dbus-daemon --session --print-address=1 --print-pid=1 --fork --nopidfile)
 export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
 pids+=("$(sed -n 2p <<<"$bus")")
 eval "$(bash scripts/pulse-test-server start "$work/pulse" $$ | sed 's/^/export /')"
+if [[ -n "$echo_db" ]]; then
+  module=$(pactl load-module module-loopback source=vornalis_out.monitor sink=vornalis_mic_in latency_msec=60 \
+    source_dont_move=true sink_dont_move=true)
+  pactl set-sink-input-volume "$(pactl list sink-inputs |
+    awk -v m="$module" '/^Sink Input #/ { i = substr($3, 2) } /Owner Module:/ && $3 == m { print i }')" "${echo_db}dB"
+fi
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 pids+=("$!")
 for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
@@ -42,10 +59,12 @@ export DISPLAY=":$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb VORNALIS_LOG_S
 export VORNALIS_SOURCE_DIR="$PWD"
 
 # Speech for each channel: different voices and sentences, about 15 s each.
-# Where each sentence ends in the file, in seconds, goes to out.ends (one a line).
+# Where each sentence ends in the file, in seconds, goes to out.ends (one a line), the words
+# spoken to out.txt.
 speak() { # out voice sentences...
   local out=$1 voice=$2 parts=() i=0 at=1.0
   shift 2
+  echo "$*" >"$out.txt"
   sox -D -n -r 48000 -c 1 -b 16 "$work/pause.wav" trim 0 1.0
   : >"$out.ends"
   for sentence in "$@"; do
@@ -60,6 +79,7 @@ speak() { # out voice sentences...
   done
   sox -D "$work/pause.wav" "${parts[@]}" "$out"
 }
+sox -D -n -r 48000 -c 1 -b 16 "$work/silence.wav" trim 0 3.0
 speak "$work/mic.wav" slt "Good morning everyone, thank you for joining the meeting today." \
   "Let's review the budget for the next quarter." "Please send me your reports by Friday afternoon."
 speak "$work/system.wav" rms "The marketing team needs two more weeks to finish the new website." \
@@ -201,6 +221,52 @@ for each in (added, pipeline):
 print(" ".join("-" if figure != figure else f"{figure:.0f}" for figure in figures))' "$2" "$work/own.json" "$work/own-echo.json"
 }
 
+# Word errors in % of the words in $1 (a reference text file) that the text file $2 makes.
+word_errors() { # reference hypothesis
+  python3 - "$1" "$2" <<'PY'
+import re, sys
+words = lambda path: re.findall(r"[a-z0-9']+", open(path, encoding="utf-8").read().lower())
+ref, hyp = words(sys.argv[1]), words(sys.argv[2])
+row = list(range(len(hyp) + 1))
+for i, word in enumerate(ref, 1):
+    next_row = [i] + [0] * len(hyp)
+    for j, other in enumerate(hyp, 1):
+        next_row[j] = min(row[j] + 1, next_row[j - 1] + 1, row[j - 1] + (word != other))
+    row = next_row
+print(f"{100 * row[-1] / len(ref):.1f}")
+PY
+}
+
+# The words of the text file $2 that only the text file $1 (what the computer played) has, of four
+# letters or more (shorter ones the recogniser also makes of other words): how many.
+far_words() { # played heard
+  python3 - "$1" "$2" "$work/mic.wav.txt" <<'PY'
+import re, sys
+words = lambda path: re.findall(r"[a-z0-9']+", open(path, encoding="utf-8").read().lower())
+played, heard, spoken = (words(path) for path in sys.argv[1:])
+print(sum(1 for word in heard if len(word) >= 4 and word in played and word not in spoken))
+PY
+}
+
+# The English of the newest saved conversation's lines of channel $3 ("我" or "电脑") into $2.
+saved_lines() { # data_home out channel
+  python3 - "$1/Vornalis-Dev/sessions" "$2" "$3" <<'PY'
+import glob, json, os, sys
+folder, out, channel = sys.argv[1:]
+newest = max(glob.glob(os.path.join(folder, "*.json")), key=os.path.getmtime)
+record = json.load(open(newest, encoding="utf-8"))
+lines = [s["english"] for s in record.get("segments", []) if s.get("origin") == channel]
+open(out, "w", encoding="utf-8").write("\n".join(lines) + "\n")
+PY
+}
+
+# A bare recogniser on a source of the sound server; its lines go to $2, its log to $2.log; its
+# process is the last of pids.
+peer() { # source out
+  stdbuf -oL pocketsphinx_continuous -inmic yes -adcdev "$1" >"$2" 2>"$2.log" &
+  pids+=("$!")
+}
+
 # Waits until the log has at least $3 (default 1) lines matching $1; at most $4 seconds.
 wait_log() { # pattern log [count] [seconds]
   local limit=$((${4:-60} * 100))
@@ -286,11 +352,22 @@ measure() { # build label count
   # Each sentence's end counts from when its player's stream opened: a player takes a while to start.
   # Players keep 100 ms queued: with less, one that waits for the processor runs dry, and the rest
   # of its sentences sound later than the figures count.
+  local peers=() peer_mic="$home/peer-mic.txt" peer_system="$home/peer-system.txt"
+  peer vornalis_mic "$peer_mic"
+  peers+=("${pids[-1]}")
+  peer vornalis_out.monitor "$peer_system"
+  peers+=("${pids[-1]}")
+  wait_log 'Ready' "$peer_mic.log" 1 60
+  wait_log 'Ready' "$peer_system.log" 1 60
   local launched streams="$work/streams-$RANDOM"
   watch_streams "$streams" 2
   local watcher=$!
   sleep 0.5
   launched=$(clock_ms)
+  local speech_t0 app_c0 peers_c0
+  speech_t0=$(now_ms)
+  app_c0=$(cpu_ticks "$pid")
+  peers_c0=$(($(cpu_ticks "${peers[0]}") + $(cpu_ticks "${peers[1]}")))
   paplay --latency-msec=100 --device=vornalis_mic_in "$work/mic.wav" &
   local player=$!
   paplay --latency-msec=100 --device=vornalis_out "$work/system.wav" &
@@ -300,7 +377,22 @@ measure() { # build label count
   wait "$player" "$other"
   wait "$watcher" || true
   listening=$(rss_mb "$pid")
-  sleep 3
+  # A sink with nothing playing stops, and with it its monitor: silence played for 3 s lets every
+  # listener hear the last sentence end.
+  paplay --device=vornalis_mic_in "$work/silence.wav" &
+  local quiet=$!
+  paplay --device=vornalis_out "$work/silence.wav"
+  wait "$quiet"
+  # CPU while the speech played and its last lines came, the application's and the peers' own.
+  local speech_t1 app_c1 peers_c1 ratio app_speech peers_speech
+  speech_t1=$(now_ms)
+  app_c1=$(cpu_ticks "$pid")
+  peers_c1=$(($(cpu_ticks "${peers[0]}") + $(cpu_ticks "${peers[1]}")))
+  kill "${peers[@]}"
+  wait "${peers[@]}" 2>/dev/null || true
+  read -r ratio app_speech peers_speech < <(awk -v a=$((app_c1 - app_c0)) -v p=$((peers_c1 - peers_c0)) \
+    -v t=$((speech_t1 - speech_t0)) -v hz="$(getconf CLK_TCK)" \
+    'BEGIN { printf "%.2f %.1f %.1f\n", (p > 0 ? a / p : 0), 100 * a / hz / (t / 1000), 100 * p / hz / (t / 1000) }')
   local delays mic_started system_started
   mic_started=$(stream_start "$streams" "$streams.list" vornalis_mic_in)
   system_started=$(stream_start "$streams" "$streams.list" vornalis_out)
@@ -311,6 +403,12 @@ measure() { # build label count
   # The after-conversation work ends with speaker labelling on each channel.
   wait_log '说话人分离' "$log" 2 120 || true
   sleep 3
+  saved_lines "$home/data" "$home/app-mic.txt" 我
+  saved_lines "$home/data" "$home/app-system.txt" 电脑
+  local errors
+  errors="$(word_errors "$work/mic.wav.txt" "$home/app-mic.txt") $(word_errors "$work/mic.wav.txt" "$peer_mic")"
+  errors+=" $(word_errors "$work/system.wav.txt" "$home/app-system.txt") $(word_errors "$work/system.wav.txt" "$peer_system")"
+  errors+=" $(far_words "$work/system.wav.txt" "$home/app-mic.txt") $(far_words "$work/system.wav.txt" "$peer_mic")"
   local stopped
   stopped=$(rss_mb "$pid")
   # One start varies by a few hundred ms with what else the machine does: more starts of the
@@ -335,14 +433,15 @@ measure() { # build label count
   local own
   own=$(decoder_delays "$build" "$log.sentences")
   # shellcheck disable=SC2086 # each holds several columns
-  printf '%-26s %-13s %9s %9s %8s %11s %10s %9s %9s %10s %13s %14s %14s %15s %12s %13s %15s %16s %15s\n' "$label" \
-    "$count" "$window" "$listed" "$rest" "$cpu" "$listening" "$stopped" "$ready" "$capturing" $delays $own "$start_lag"
+  printf '%-26s %-13s %9s %9s %8s %11s %10s %9s %9s %10s %13s %14s %14s %15s %12s %13s %15s %16s %15s %11s %12s %12s %10s %13s %13s %16s %10s %15s\n' "$label" \
+    "$count" "$window" "$listed" "$rest" "$cpu" "$listening" "$stopped" "$ready" "$capturing" $delays $own "$start_lag" \
+    "$ratio" "$app_speech" "$peers_speech" $errors
 }
 
-printf '%-26s %-13s %9s %9s %8s %11s %10s %9s %9s %10s %13s %14s %14s %15s %12s %13s %15s %16s %15s\n' build \
+printf '%-26s %-13s %9s %9s %8s %11s %10s %9s %9s %10s %13s %14s %14s %15s %12s %13s %15s %16s %15s %11s %12s %12s %10s %13s %13s %16s %10s %15s\n' build \
   conversations window_ms list_ms rest_MB standby_cpu% listen_MB stop_MB ready_ms capture_ms final_max_ms \
   final_mean_ms decoder_max_ms decoder_mean_ms added_max_ms added_mean_ms pipeline_max_ms pipeline_mean_ms \
-  player_start_ms
+  player_start_ms cpu_÷_peers speech_cpu% peers_cpu% mic_wer% mic_peer_wer% system_wer% system_peer_wer% far_words peer_far_words
 for build in "${builds[@]}"; do
   warm_up "$build"
   for count in 0 "$conversations"; do

@@ -84,6 +84,11 @@ void MicrophoneCapture::deliver(const float *interleaved, int frames)
     m_echoCanceller->setBypassed(standby);
     m_cleaned.clear();
     m_echoCanceller->processNearEnd(interleaved, frames, m_cleaned);
+    if (m_echoCanceller->echoHeard() != m_echoHeard) {
+        m_echoHeard = m_echoCanceller->echoHeard();
+        DiagnosticsLog::shared().log(m_echoHeard ? QStringLiteral("麦克风听到扬声器的声音，回声消除开始工作")
+                                                 : QStringLiteral("麦克风不再听到扬声器的声音，回声消除暂停"));
+    }
     m_tap->push(m_cleaned.data(), static_cast<int>(m_cleaned.size()));
 }
 

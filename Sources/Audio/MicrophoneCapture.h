@@ -59,6 +59,7 @@ private:
     std::unique_ptr<EchoCanceller> m_echoCanceller;
     std::unique_ptr<FrameAssembler> m_tap;
     std::vector<float> m_cleaned;
+    bool m_echoHeard = false;
     AudioFormat m_format;
     std::atomic<bool> m_standby{false};
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Audio/EchoDetector.h"
+
 #include <QString>
 
 #include <memory>
@@ -11,7 +13,9 @@ class AudioProcessing;
 
 // Removes from the microphone what the computer itself plays, with WebRTC's audio processing.
 // Both streams are mono float at one rate and are cut into the 10 ms pieces the processor takes.
-// Not thread-safe: feed both sides from one thread.
+// The processor damages the speaker's words wherever the far end plays, echo or not, so it runs
+// only while the far end is heard in the microphone (EchoDetector); otherwise the microphone
+// passes as it is. Not thread-safe: feed both sides from one thread.
 class EchoCanceller {
 public:
     // Rates the processor takes.
@@ -29,21 +33,35 @@ public:
     // short of a whole 10 ms piece wait for the next call.
     void processNearEnd(const float *samples, int count, std::vector<float> &output);
 
-    // Bypassed, the near end passes unprocessed and the far end is only kept for its last
-    // `resumeReferenceSeconds`; nothing runs through the processor. Back in step, that reference
-    // is fed first, so the processor knows what was just played when the microphone is next heard.
+    // While the processor idles (bypassed, or no echo heard), the near end passes unprocessed and
+    // the far end is only kept for its last `resumeReferenceSeconds` (and the echo's delay). When it runs again, that
+    // reference is fed first, so the processor knows what was just played.
     static constexpr double resumeReferenceSeconds = 0.5;
+    // Bypassed, the processor idles whatever the detector hears; the detector keeps listening,
+    // so that the processor starts at once when bypass ends with an echo heard.
     void setBypassed(bool bypassed);
     bool bypassed() const { return m_bypassed; }
+    // Whether the processor works on the near end now.
+    bool cancelling() const { return m_running; }
+    // Whether the far end is heard in the near end (bypassed or not).
+    bool echoHeard() const { return m_detector->echoHeard(); }
 
 private:
-    EchoCanceller(int sampleRate, webrtc::AudioProcessing *processor);
+    EchoCanceller(int sampleRate, webrtc::AudioProcessing *processor, std::unique_ptr<EchoDetector> detector);
+    std::size_t heldBack() const;
+    void keepReference();
+    void processFarEnd();
+    // Starts or stops the processor as bypass and echo decide; what waited for a whole piece of
+    // the processor goes to `output` unprocessed.
+    void follow(std::vector<float> &output);
 
     int m_chunk;
     int m_rate;
     webrtc::AudioProcessing *m_processor;
+    std::unique_ptr<EchoDetector> m_detector;
     std::vector<float> m_farPending;
     std::vector<float> m_nearPending;
     std::vector<float> m_piece;
     bool m_bypassed = false;
+    bool m_running = false;
 };

@@ -1,26 +1,15 @@
 #include "Platform/Voice/RealFft.h"
 
+#include "Platform/Audio/FftwPlannerLock.h"
 #include "Platform/Voice/DiarizationError.h"
 
 #include <fftw3.h>
 
-#include <QMutex>
-
 #include <cstring>
-
-namespace {
-
-QMutex &plannerLock()
-{
-    static QMutex lock;
-    return lock;
-}
-
-} // namespace
 
 RealFft::RealFft(int length) : m_length(length)
 {
-    QMutexLocker locker(&plannerLock());
+    QMutexLocker locker(&fftwPlannerLock());
     float *in = fftwf_alloc_real(length);
     fftwf_complex *out = fftwf_alloc_complex(length / 2 + 1);
     if (in && out)
@@ -33,7 +22,7 @@ RealFft::RealFft(int length) : m_length(length)
 
 RealFft::~RealFft()
 {
-    QMutexLocker locker(&plannerLock());
+    QMutexLocker locker(&fftwPlannerLock());
     fftwf_destroy_plan(m_plan);
 }
 

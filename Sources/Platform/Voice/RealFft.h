@@ -5,8 +5,7 @@
 
 typedef struct fftwf_plan_s *fftwf_plan;
 
-// Magnitude-squared spectrum of real frames of one length, over one FFTW plan. Plans are made
-// under a process-wide lock because FFTW's planner is not thread-safe; executing is.
+// Magnitude-squared spectrum of real frames of one length, over one FFTW plan.
 class RealFft {
 public:
     // Throws DiarizationError when FFTW cannot make a plan.

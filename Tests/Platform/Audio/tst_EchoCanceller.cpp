@@ -1,18 +1,121 @@
 #include "Platform/Audio/EchoCanceller.h"
 
+#include "Platform/Audio/PcmBuffer.h"
+#include "Platform/Speech/PocketsphinxEngine.h"
+#include "Platform/Speech/SpeechModelLocator.h"
+#include "Support/SpeechFixture.h"
+
 #include <QtTest>
+
+#include <set>
 
 namespace {
 
 constexpr int kRate = 16000;
+constexpr int kPiece = kRate / 50; // the 20 ms capture delivers
+// The computer's voice as the microphone hears it from the speakers.
+constexpr float kEchoGain = 0.316f; // -10 dB
+constexpr int kEchoDelay = kRate * 40 / 1000;
 
-// Mean square of `samples` from `from` on.
-double power(const std::vector<float> &samples, std::size_t from = 0)
+// The speaker in the room, and the far end of a call the computer plays at the same time.
+struct Conversation {
+    SpeechFixture nearEnd;
+    SpeechFixture farEnd;
+};
+
+const Conversation &conversation()
 {
-    double sum = 0;
-    for (std::size_t i = from; i < samples.size(); ++i)
-        sum += double(samples[i]) * samples[i];
-    return samples.size() > from ? sum / double(samples.size() - from) : 0.0;
+    static const Conversation made = [] {
+        Conversation conversation;
+        conversation.nearEnd =
+            SpeechFixture::make({QStringLiteral("Good morning everyone, thank you for joining the meeting today."),
+                                 QStringLiteral("Let's review the budget for the next quarter."),
+                                 QStringLiteral("Please send me your reports by Friday afternoon."),
+                                 QStringLiteral("I think we should hire two more engineers this year.")},
+                                QStringLiteral("slt"))
+                .value_or(SpeechFixture{});
+        conversation.farEnd =
+            SpeechFixture::make({QStringLiteral("The marketing team needs two more weeks to finish the new website."),
+                                 QStringLiteral("The weather forecast says it will rain tomorrow morning."),
+                                 QStringLiteral("Our customers like the new design of the mobile application.")},
+                                QStringLiteral("rms"))
+                .value_or(SpeechFixture{});
+        return conversation;
+    }();
+    return made;
+}
+
+QString text(const SpeechFixture &fixture)
+{
+    QStringList sentences;
+    for (const auto &sentence : fixture.sentences)
+        sentences.append(sentence.text);
+    return sentences.join(QLatin1Char(' '));
+}
+
+// The microphone: the speaker, with the far end `gain` under it `delay` samples later while
+// `echoUntil` seconds (to the end when negative).
+std::vector<float> microphone(float gain, int delay = kEchoDelay, double echoUntil = -1.0)
+{
+    const Conversation &talk = conversation();
+    const auto lag = static_cast<std::size_t>(delay);
+    std::vector<float> heard = talk.nearEnd.samples;
+    heard.resize(std::max(heard.size(), talk.farEnd.samples.size() + lag), 0.0f);
+    const std::size_t end = echoUntil < 0 ? heard.size() : static_cast<std::size_t>(echoUntil * kRate);
+    for (std::size_t i = lag; i < end; ++i) {
+        if (i - lag < talk.farEnd.samples.size())
+            heard[i] += gain * talk.farEnd.samples[i - lag];
+    }
+    return heard;
+}
+
+// What the canceller gives for the microphone, fed as capture feeds it: each 20 ms of the far end,
+// then the same 20 ms of the microphone. `cancelling` says whether it was processing at the end.
+std::vector<float> cancelled(EchoCanceller &canceller, const std::vector<float> &mic, bool *cancelling = nullptr)
+{
+    const std::vector<float> &far = conversation().farEnd.samples;
+    const std::vector<float> silence(kPiece, 0.0f);
+    std::vector<float> out;
+    for (std::size_t at = 0; at + kPiece <= mic.size(); at += kPiece) {
+        canceller.addFarEnd(at + kPiece <= far.size() ? far.data() + at : silence.data(), kPiece);
+        canceller.processNearEnd(mic.data() + at, kPiece, out);
+    }
+    if (cancelling)
+        *cancelling = canceller.cancelling();
+    return out;
+}
+
+// The recogniser's lines on `samples`, joined.
+QString recognised(const std::vector<float> &samples)
+{
+    PocketsphinxEngine engine;
+    const auto decoder = engine.createDecoder(QStringLiteral("en-US"), true, QString());
+    QStringList finals;
+    for (std::size_t at = 0; at < samples.size(); at += kPiece) {
+        const int length = static_cast<int>(std::min<std::size_t>(kPiece, samples.size() - at));
+        for (const SpeechResult &result :
+             decoder->process(PcmBuffer::fromMonoFloat(samples.data() + at, length, kRate)))
+            if (result.isFinal)
+                finals.append(result.text);
+    }
+    for (const SpeechResult &result : decoder->finish())
+        finals.append(result.text);
+    return finals.join(QLatin1Char(' '));
+}
+
+// The far end's words of four letters or more that the speaker never says, in the order `heard`
+// has them; shorter ones ("to", "of") the recogniser also makes of the speaker's own words.
+QStringList farEndWords(const QString &heard)
+{
+    const QStringList nearWords = SpeechFixture::words(text(conversation().nearEnd));
+    const std::set<QString> spoken(nearWords.begin(), nearWords.end());
+    const QStringList farWords = SpeechFixture::words(text(conversation().farEnd));
+    const std::set<QString> played(farWords.begin(), farWords.end());
+    QStringList found;
+    for (const QString &word : SpeechFixture::words(heard))
+        if (word.size() >= 4 && played.count(word) && !spoken.count(word))
+            found.append(word);
+    return found;
 }
 
 } // namespace
@@ -21,28 +124,106 @@ class TestEchoCanceller : public QObject {
     Q_OBJECT
 
 private slots:
-    // Standby bypasses the processor: the microphone passes as it is, nothing withheld; back in
-    // step, it is processed again in whole 10 ms pieces (its high-pass filter takes the offset out).
+    void initTestCase()
+    {
+        if (!SpeechFixture::toolsAvailable()
+            || !SpeechModelLocator::modelIn(SpeechModelLocator::modelRoot(), QStringLiteral("en-US")))
+            QSKIP("needs flite, sox and the en-US model");
+        QVERIFY(!conversation().nearEnd.samples.empty() && !conversation().farEnd.samples.empty());
+    }
+
+    // While the computer plays a call, the speaker's words are recognised as well as without the
+    // canceller; the call's words heard from the speakers are not the speaker's.
+    void keepsTheSpeakerAndRemovesTheEcho_data()
+    {
+        QTest::addColumn<float>("echoGain");
+        QTest::addColumn<int>("delayMs");
+        QTest::newRow("headphones: no echo") << 0.0f << 0;
+        QTest::newRow("speakers: echo at -10 dB") << kEchoGain << 40;
+        QTest::newRow("speakers: echo at -10 dB, 300 ms late") << kEchoGain << 300;
+    }
+
+    void keepsTheSpeakerAndRemovesTheEcho()
+    {
+        QFETCH(float, echoGain);
+        QFETCH(int, delayMs);
+        const QString spoken = text(conversation().nearEnd);
+        const std::vector<float> mic = microphone(echoGain, kRate * delayMs / 1000);
+        QString error;
+        const auto canceller = EchoCanceller::create(kRate, &error);
+        QVERIFY2(canceller, qPrintable(error));
+        bool cancelling = false;
+        const QString heard = recognised(cancelled(*canceller, mic, &cancelling));
+        const double errors = SpeechFixture::wordErrorRate(spoken, heard);
+        qInfo("word errors %.1f %%: %s", 100 * errors, qPrintable(heard));
+        QCOMPARE(cancelling, echoGain > 0);
+
+        if (echoGain == 0) {
+            const double bare = SpeechFixture::wordErrorRate(spoken, recognised(mic));
+            qInfo("the recogniser alone: %.1f %%", 100 * bare);
+            QVERIFY2(errors <= bare + 0.05, qPrintable(QString::number(errors)));
+        } else {
+            // Without the canceller the recogniser does take the call's words for the speaker's.
+            const QString bare = recognised(mic);
+            qInfo("the recogniser alone: %s", qPrintable(bare));
+            QVERIFY(!farEndWords(bare).isEmpty());
+            QCOMPARE(farEndWords(heard), QStringList{});
+            // Where both talk at once the processor still takes some of the speaker's words (a
+            // third here, more than half when it had to find a long delay itself).
+            QVERIFY2(errors < 0.5, qPrintable(QString::number(errors)));
+        }
+    }
+
+    // Once the echo is gone (headphones put on), the microphone passes as it is again after the
+    // far end has played a while without it.
+    void stopsOnceTheEchoIsGone()
+    {
+        QString error;
+        const auto canceller = EchoCanceller::create(kRate, &error);
+        QVERIFY2(canceller, qPrintable(error));
+        const std::vector<float> mic = microphone(kEchoGain, kEchoDelay, 4.0);
+        std::vector<float> out;
+        const std::vector<float> &far = conversation().farEnd.samples;
+        bool heard = false;
+        std::size_t at = 0;
+        for (; at + kPiece <= mic.size() && at + kPiece <= far.size(); at += kPiece) {
+            canceller->addFarEnd(far.data() + at, kPiece);
+            canceller->processNearEnd(mic.data() + at, kPiece, out);
+            heard = heard || canceller->cancelling();
+        }
+        QVERIFY(heard);
+        QVERIFY(!canceller->cancelling());
+        out.clear();
+        canceller->processNearEnd(mic.data() + at, kPiece, out);
+        QCOMPARE(out, std::vector<float>(mic.begin() + at, mic.begin() + at + kPiece));
+    }
+
+    // Standby bypasses the processor: the microphone passes as it is, nothing withheld, while the
+    // detector still listens; when standby ends with an echo heard, processing resumes at once.
     void bypassPassesTheMicrophoneAndResumesProcessing()
     {
         QString error;
-        auto canceller = EchoCanceller::create(kRate, &error);
+        const auto canceller = EchoCanceller::create(kRate, &error);
         QVERIFY2(canceller, qPrintable(error));
-        const std::vector<float> far(2 * kRate, 0.0f);
-        const std::vector<float> offset(2 * kRate, 0.25f); // two seconds of a constant level
-        std::vector<float> out;
+        const std::vector<float> mic = microphone(kEchoGain);
+        const std::size_t half = mic.size() / 2 / kPiece * kPiece;
+        const std::vector<float> first(mic.begin(), mic.begin() + static_cast<std::ptrdiff_t>(half));
 
         canceller->setBypassed(true);
-        QVERIFY(canceller->bypassed());
-        canceller->addFarEnd(far.data(), 3 * kRate / 2); // more than is kept
-        canceller->processNearEnd(offset.data(), 1234, out);
-        QCOMPARE(out, std::vector<float>(offset.begin(), offset.begin() + 1234));
+        bool cancelling = true;
+        QCOMPARE(cancelled(*canceller, first, &cancelling), first);
+        QVERIFY(!cancelling);
+        QVERIFY(canceller->echoHeard());
+        std::vector<float> out;
+        canceller->addFarEnd(conversation().farEnd.samples.data() + half, kRate); // more than is kept
+        canceller->processNearEnd(mic.data() + half, 1234, out);
+        QCOMPARE(out, std::vector<float>(mic.begin() + half, mic.begin() + half + 1234));
 
         out.clear();
         canceller->setBypassed(false);
-        canceller->processNearEnd(offset.data(), kRate + 75, out);
-        QCOMPARE(out.size(), std::size_t(kRate)); // the last 75 wait for a whole piece
-        QVERIFY2(power(out, kRate / 2) < 0.01 * 0.25 * 0.25, "the offset is filtered out once processed");
+        canceller->processNearEnd(mic.data() + half, kRate + 75, out);
+        QVERIFY(canceller->cancelling());
+        QCOMPARE(out.size(), std::size_t(kRate)); // the last 75 wait for a whole 10 ms piece
     }
 };
 

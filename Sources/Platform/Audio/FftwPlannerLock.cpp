@@ -1,0 +1,7 @@
+#include "Platform/Audio/FftwPlannerLock.h"
+
+QMutex &fftwPlannerLock()
+{
+    static QMutex lock;
+    return lock;
+}
