@@ -47,6 +47,7 @@ void StripLabel::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
+    forgetFits();
     setAccessibleName(text);
     updateGeometry();
     update();
@@ -54,15 +55,33 @@ void StripLabel::setText(const QString &text)
 
 void StripLabel::setLook(const QFont &font, const QColor &colour, int maxLines, qreal minimumScale)
 {
+    if (font == m_font && colour == m_colour && std::max(1, maxLines) == m_maxLines && minimumScale == m_minimumScale)
+        return;
     m_font = font;
     m_colour = colour;
     m_maxLines = std::max(1, maxLines);
     m_minimumScale = minimumScale;
+    forgetFits();
     updateGeometry();
     update();
 }
 
+void StripLabel::forgetFits()
+{
+    m_fits.clear();
+    m_naturalWidth = -1;
+}
+
 StripLabel::Fit StripLabel::fit(int width) const
+{
+    if (const auto found = m_fits.constFind(width); found != m_fits.cend())
+        return *found;
+    Fit fitted = fitAnew(width);
+    m_fits.insert(width, fitted);
+    return fitted;
+}
+
+StripLabel::Fit StripLabel::fitAnew(int width) const
 {
     const qreal base = m_font.pixelSize() > 0 ? m_font.pixelSize() : m_font.pointSizeF();
     const qreal available = std::max(1, width);
@@ -97,7 +116,9 @@ int StripLabel::heightForWidth(int width) const
 
 QSize StripLabel::sizeHint() const
 {
-    return {int(QFontMetricsF(m_font).horizontalAdvance(m_text)) + 1, heightForWidth(width() > 0 ? width() : 600)};
+    if (m_naturalWidth < 0)
+        m_naturalWidth = int(QFontMetricsF(m_font).horizontalAdvance(m_text)) + 1;
+    return {m_naturalWidth, heightForWidth(width() > 0 ? width() : 600)};
 }
 
 QSize StripLabel::minimumSizeHint() const

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QStringList>
 #include <QWidget>
 
@@ -37,10 +38,16 @@ private:
         QStringList lines;
     };
     Fit fit(int width) const;
+    Fit fitAnew(int width) const;
+    void forgetFits();
 
     QString m_text;
     QFont m_font;
     QColor m_colour = Qt::white;
     int m_maxLines = 1;
     qreal m_minimumScale = 1.0;
+    // Fits by width until the text or the look changes: the layout asks for the height several
+    // times per change, and each fit may wrap the text at every step of shrinking.
+    mutable QHash<int, Fit> m_fits;
+    mutable int m_naturalWidth = -1;
 };
