@@ -2,8 +2,9 @@
 
 namespace {
 
-// Enough for the rows in view many times over; past it, the set turns over.
-constexpr qsizetype kept = 400;
+// Enough for the rows in view many times over; past it, the set turns over. Two sets at most
+// are held, their glyphs with them.
+constexpr qsizetype kept = 200;
 
 void layOut(QTextLayout &layout, const QString &text, const QFont &font, qreal width)
 {
