@@ -65,11 +65,22 @@ void MicrophoneCapture::start(bool echoCancellation)
     m_tap = std::make_unique<FrameAssembler>(m_format, framesPerBuffer,
                                              [this](const PcmBuffer &buffer) { onBuffer(buffer); });
 
-    const int fragment = m_echoCanceller ? rate / 50 : framesPerBuffer;
+    m_fragment = m_echoCanceller ? rate / 50 : framesPerBuffer;
+    const int fragment = m_standby.load(std::memory_order_relaxed) ? standbyFramesPerBuffer : m_fragment;
     if (!m_engine->record(
             server.defaultSourceName, rate, m_format.channelCount, fragment,
             [this](const float *interleaved, int frames) { deliver(interleaved, frames); }, &error))
         throw CaptureError(CaptureError::Kind::startFailed, QStringLiteral("麦克风无法开始录音（%1）").arg(error));
+}
+
+void MicrophoneCapture::setStandby(bool standby)
+{
+    if (m_standby.exchange(standby, std::memory_order_relaxed) == standby)
+        return;
+    // Both streams (the microphone and the echo canceller's reference) wake its thread for every
+    // piece: in standby, a few times a second is enough.
+    if (m_engine && m_fragment > 0)
+        m_engine->setFragmentFrames(standby ? standbyFramesPerBuffer : m_fragment);
 }
 
 void MicrophoneCapture::deliver(const float *interleaved, int frames)

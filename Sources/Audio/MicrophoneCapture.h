@@ -44,9 +44,10 @@ public:
     // Never fails. No buffer is delivered once it has returned.
     void stop();
 
-    // In standby only the wake check listens: echo cancellation is bypassed, and brought back in
-    // step with what the computer plays when standby ends. From any thread.
-    void setStandby(bool standby) { m_standby.store(standby, std::memory_order_relaxed); }
+    // In standby only the wake check listens: the server delivers larger pieces, echo cancellation
+    // is bypassed, and brought back in step with what the computer plays when standby ends. From
+    // the thread that started it.
+    void setStandby(bool standby);
 
     // The format of the delivered buffers, known once started.
     AudioFormat format() const { return m_format; }
@@ -61,5 +62,7 @@ private:
     std::vector<float> m_cleaned;
     bool m_echoHeard = false;
     AudioFormat m_format;
+    // The pieces the server is asked for outside standby, in frames; 0 until started.
+    int m_fragment = 0;
     std::atomic<bool> m_standby{false};
 };

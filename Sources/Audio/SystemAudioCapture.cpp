@@ -29,7 +29,8 @@ StreamStart startStream(const QString &monitor, const std::shared_ptr<FrameAssem
     });
     if (session->record(
             monitor, SystemAudioCapture::sampleRate, SystemAudioCapture::channelCount,
-            SystemAudioCapture::framesPerBuffer,
+            standby->load(std::memory_order_relaxed) ? SystemAudioCapture::standbyFramesPerBuffer
+                                                     : SystemAudioCapture::framesPerBuffer,
             [tap, standby](const float *interleaved, int frames) {
                 tap->setFramesPerBuffer(standby->load(std::memory_order_relaxed)
                                             ? SystemAudioCapture::standbyFramesPerBuffer
@@ -51,6 +52,15 @@ SystemAudioCapture::~SystemAudioCapture()
 {
     if (m_stream)
         m_stream->close();
+}
+
+void SystemAudioCapture::setStandby(bool standby)
+{
+    if (m_standby->exchange(standby, std::memory_order_relaxed) == standby)
+        return;
+    // A piece wakes the capture thread: in standby, a few times a second is enough.
+    if (m_stream)
+        m_stream->setFragmentFrames(standby ? standbyFramesPerBuffer : framesPerBuffer);
 }
 
 std::shared_ptr<FrameAssembler> SystemAudioCapture::makeTap()

@@ -52,8 +52,9 @@ public:
     QCoro::Task<> stop();
 
     bool isRunning() const { return m_stream != nullptr; }
-    // From any thread: buffers of standbyFramesPerBuffer frames while the conversation stands by.
-    void setStandby(bool standby) { m_standby->store(standby, std::memory_order_relaxed); }
+    // Buffers of standbyFramesPerBuffer frames while the conversation stands by, and the server
+    // asked for pieces as large. From the thread that started it.
+    void setStandby(bool standby);
 
 private:
     // Cuts the stream into buffers and hands them to onBuffer.

@@ -23,6 +23,18 @@ private:
     pa_threaded_mainloop *m_loop;
 };
 
+// What a recording stream asks of the server: pieces of about `frames`, the rest its defaults.
+pa_buffer_attr recordAttributes(int frames, int channels)
+{
+    pa_buffer_attr attributes{};
+    attributes.maxlength = static_cast<uint32_t>(-1);
+    attributes.tlength = static_cast<uint32_t>(-1);
+    attributes.prebuf = static_cast<uint32_t>(-1);
+    attributes.minreq = static_cast<uint32_t>(-1);
+    attributes.fragsize = static_cast<uint32_t>(frames * channels * static_cast<int>(sizeof(float)));
+    return attributes;
+}
+
 struct ServerQuery {
     pa_threaded_mainloop *loop = nullptr;
     PulseServerInfo info;
@@ -257,12 +269,7 @@ bool PulseSession::record(const QString &source, int sampleRate, int channels, i
     pa_stream_set_state_callback(raw, &PulseSession::streamStateChanged, stream.get());
     pa_stream_set_read_callback(raw, &PulseSession::streamReadable, stream.get());
 
-    pa_buffer_attr attributes{};
-    attributes.maxlength = static_cast<uint32_t>(-1);
-    attributes.tlength = static_cast<uint32_t>(-1);
-    attributes.prebuf = static_cast<uint32_t>(-1);
-    attributes.minreq = static_cast<uint32_t>(-1);
-    attributes.fragsize = static_cast<uint32_t>(fragmentFrames * channels * static_cast<int>(sizeof(float)));
+    const pa_buffer_attr attributes = recordAttributes(fragmentFrames, channels);
     const QByteArray device = source.toUtf8();
     bool ok = pa_stream_connect_record(raw, source.isEmpty() ? nullptr : device.constData(), &attributes,
                                        PA_STREAM_ADJUST_LATENCY)
@@ -285,6 +292,20 @@ bool PulseSession::record(const QString &source, int sampleRate, int channels, i
     stream->ready = true;
     m_streams.push_back(std::move(stream));
     return true;
+}
+
+void PulseSession::setFragmentFrames(int fragmentFrames)
+{
+    if (!m_running)
+        return;
+    LoopLock lock(m_loop);
+    if (m_failed || m_closing)
+        return;
+    for (const auto &stream : m_streams) {
+        const pa_buffer_attr attributes = recordAttributes(fragmentFrames, stream->channels);
+        if (pa_operation *operation = pa_stream_set_buffer_attr(stream->stream, &attributes, nullptr, nullptr))
+            pa_operation_unref(operation);
+    }
 }
 
 void PulseSession::contextStateChanged(pa_context *context, void *userdata)

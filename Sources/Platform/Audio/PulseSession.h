@@ -39,6 +39,9 @@ public:
     // channel count, delivered in pieces of about `fragmentFrames`. True once the stream records.
     bool record(const QString &source, int sampleRate, int channels, int fragmentFrames, DataHandler onData,
                 QString *error);
+    // Asks every stream for pieces of about `fragmentFrames` from now on: larger pieces wake the
+    // session's thread (and the server) less often. Returns at once; the server follows shortly.
+    void setFragmentFrames(int fragmentFrames);
 
     // Ends every stream and the connection. No handler runs once it has returned. Idempotent; must
     // not be called from a handler.

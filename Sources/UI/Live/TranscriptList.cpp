@@ -233,7 +233,7 @@ void TranscriptList::reconsiderTicking()
 
 void TranscriptList::repaintMovingRows()
 {
-    // Only the rows in view that draw dots; the rest of the list stays as painted.
+    // Only the dots of the rows in view; the rest of the list, their text included, stays as painted.
     const QModelIndex first = indexAt(QPoint(0, 0));
     const int from = first.isValid() ? first.row() : 0;
     for (int row = from; row < m_model->rowCount(); ++row) {
@@ -241,7 +241,7 @@ void TranscriptList::repaintMovingRows()
         if (rect.top() > viewport()->height())
             break;
         if (m_model->animates(row))
-            viewport()->update(rect);
+            viewport()->update(m_painter->movingArea(rect, row));
     }
 }
 
@@ -261,7 +261,7 @@ void TranscriptList::reconsiderFading()
 void TranscriptList::repaintFadingRows()
 {
     for (int row : m_model->fadingRows())
-        viewport()->update(visualRect(m_model->index(row)));
+        viewport()->update(m_painter->fadingArea(visualRect(m_model->index(row)), row));
     reconsiderFading();
 }
 

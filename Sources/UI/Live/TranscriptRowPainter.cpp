@@ -6,7 +6,6 @@
 #include "UI/Widgets/FrameTicker.h"
 #include "UI/Widgets/Painters.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -24,11 +23,8 @@ constexpr qreal dot = 6;
 constexpr qreal dotSpacing = 5;
 constexpr qreal dotsPadding = 6;
 
-QSizeF chipSize(const QFont &font, const QString &text)
-{
-    const QFontMetricsF metrics(font);
-    return {metrics.horizontalAdvance(text) + 12, metrics.height() + 4};
-}
+// Tags never wrap: they are laid out once at this width, whatever the row's.
+constexpr qreal unwrapped = 10000;
 
 } // namespace
 
@@ -88,13 +84,24 @@ const QTextLayout &TranscriptRowPainter::laidOut(Piece piece, const QString &tex
     return m_layouts.laidOut(int(piece), font, text, width);
 }
 
-void TranscriptRowPainter::drawText(QPainter &painter, Piece piece, const QString &text, const QRectF &rect,
-                                    Palette::Role role, qreal opacity) const
+QTextLine TranscriptRowPainter::tagLine(const QString &tag) const
+{
+    return laidOut(Piece::tag, tag, unwrapped).lineAt(0);
+}
+
+void TranscriptRowPainter::drawLayout(QPainter &painter, const QTextLayout &layout, const QPointF &at,
+                                      Palette::Role role, qreal opacity)
 {
     QColor colour = Palette::color(role);
     colour.setAlphaF(colour.alphaF() * opacity);
     painter.setPen(colour);
-    laidOut(piece, text, rect.width()).draw(&painter, rect.topLeft());
+    layout.draw(&painter, at);
+}
+
+void TranscriptRowPainter::drawText(QPainter &painter, Piece piece, const QString &text, const QRectF &rect,
+                                    Palette::Role role, qreal opacity) const
+{
+    drawLayout(painter, laidOut(piece, text, rect.width()), rect.topLeft(), role, opacity);
 }
 
 qreal TranscriptRowPainter::contentWidth() const
@@ -116,7 +123,8 @@ TranscriptRowPainter::FinalGeometry TranscriptRowPainter::finalGeometry(const Li
     FinalGeometry geometry;
     qreal y = 0;
     if (row.tag) {
-        geometry.tag = QRectF(QPointF(0, 0), chipSize(m_fonts.tag, *row.tag));
+        const QTextLine tag = tagLine(*row.tag);
+        geometry.tag = QRectF(0, 0, tag.naturalTextWidth() + 12, tag.height() + 4);
         y = geometry.tag->bottom() + rowSpacing;
     }
     const Piece englishPiece = row.spokenChinese ? Piece::large : Piece::english;
@@ -145,17 +153,17 @@ TranscriptRowPainter::PartialGeometry TranscriptRowPainter::partialGeometry(cons
                                                                             qreal width) const
 {
     PartialGeometry geometry;
-    const QFontMetricsF tagMetrics(m_fonts.tag);
-    const qreal tagWidth = row.tag ? tagMetrics.horizontalAdvance(*row.tag) : 0;
-    const qreal x = row.tag ? tagWidth + tagGap : 0;
+    const std::optional<QTextLine> tag = row.tag ? std::optional(tagLine(*row.tag)) : std::nullopt;
+    const qreal tagWidth = tag ? tag->naturalTextWidth() : 0;
+    const qreal x = tag ? tagWidth + tagGap : 0;
     const qreal textWidth = std::max<qreal>(1, width - x - tagGap - dot);
     const TextLayouts::Measured text = TextLayouts::measured(laidOut(Piece::english, row.text, textWidth));
     geometry.text = QRectF(x, 0, textWidth, text.height);
     // The tag and the dot stand on the last line's baseline.
     geometry.dot = QRectF(x + text.lastLineWidth + tagGap, text.lastBaseline - dot, dot, dot);
     qreal y = text.height;
-    if (row.tag) {
-        geometry.tag = QRectF(0, text.lastBaseline - tagMetrics.ascent(), tagWidth, tagMetrics.height());
+    if (tag) {
+        geometry.tag = QRectF(0, text.lastBaseline - tag->ascent(), tagWidth, tag->height());
         y = std::max(y, geometry.tag->bottom());
     }
     if (const std::optional<QString> caption = LiveRows::draftCaption(row.draft)) {
@@ -165,6 +173,27 @@ TranscriptRowPainter::PartialGeometry TranscriptRowPainter::partialGeometry(cons
     }
     geometry.height = y;
     return geometry;
+}
+
+QRect TranscriptRowPainter::movingArea(const QRect &rowRect, int row) const
+{
+    const QRectF box = contentRect(rowRect, row);
+    std::optional<QRectF> dots;
+    if (m_model.isFinal(row))
+        dots = finalGeometry(m_model.finalRow(row), box.width()).dots;
+    else
+        dots = partialGeometry(m_model.partialRow(row), box.width()).dot;
+    // Whole pixels around the antialiased edges.
+    return dots ? dots->translated(box.topLeft()).toAlignedRect().adjusted(-1, -1, 1, 1) : QRect();
+}
+
+QRect TranscriptRowPainter::fadingArea(const QRect &rowRect, int row) const
+{
+    if (!m_model.isFinal(row))
+        return {};
+    const QRectF box = contentRect(rowRect, row);
+    const std::optional<QRectF> chinese = finalGeometry(m_model.finalRow(row), box.width()).chinese;
+    return chinese ? chinese->translated(box.topLeft()).toAlignedRect().adjusted(-1, -1, 1, 1) : QRect();
 }
 
 int TranscriptRowPainter::measure(int row) const
@@ -209,9 +238,9 @@ void TranscriptRowPainter::paintFinal(QPainter &painter, const LiveRows::Segment
     if (geometry.tag && row.tag) {
         const QRectF tag = geometry.tag->translated(origin);
         Painters::capsule(painter, tag, Palette::color(Palette::Role::accentSoft));
-        painter.setFont(m_fonts.tag);
-        painter.setPen(Palette::color(Palette::Role::accent));
-        painter.drawText(tag, Qt::AlignCenter, *row.tag);
+        const QTextLine line = tagLine(*row.tag);
+        drawLayout(painter, laidOut(Piece::tag, *row.tag, unwrapped),
+                   tag.center() - QPointF(line.naturalTextWidth() / 2, line.height() / 2), Palette::Role::accent);
     }
     drawText(painter, row.spokenChinese ? Piece::large : Piece::english, row.english,
              geometry.english.translated(origin), row.spokenChinese ? Palette::Role::ink : Palette::Role::muted);
@@ -239,7 +268,8 @@ void TranscriptRowPainter::paintPartial(QPainter &painter, const LiveRows::Volat
     const PartialGeometry geometry = partialGeometry(row, box.width());
     const QPointF origin = box.topLeft();
     if (geometry.tag && row.tag)
-        drawText(painter, Piece::tag, *row.tag, geometry.tag->translated(origin), Palette::Role::muted);
+        drawLayout(painter, laidOut(Piece::tag, *row.tag, unwrapped), geometry.tag->translated(origin).topLeft(),
+                   Palette::Role::muted);
     drawText(painter, Piece::english, row.text, geometry.text.translated(origin), Palette::Role::ink, 0.65);
     const std::optional<QString> draft = LiveRows::draftCaption(row.draft);
     if (geometry.draft && draft)

@@ -70,6 +70,12 @@ public:
     int viewWidth() const { return m_width; }
     // The column's content box inside a row's rectangle.
     QRectF contentRect(const QRect &rowRect, int row) const;
+    // What a frame of the clock changes in a row, in the rectangle's coordinates: the thinking or
+    // pulsing dots, and a translation fading in. Empty when the row has none.
+    QRect movingArea(const QRect &rowRect, int row) const;
+    QRect fadingArea(const QRect &rowRect, int row) const;
+    // How many texts the rows have laid out so far: repainting what is shown adds none.
+    qint64 layoutsMade() const { return m_layouts.layoutsMade(); }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -87,6 +93,10 @@ private:
     void forgetHeights();
     void drawText(QPainter &painter, Piece piece, const QString &text, const QRectF &rect, Palette::Role role,
                   qreal opacity = 1.0) const;
+    static void drawLayout(QPainter &painter, const QTextLayout &layout, const QPointF &at, Palette::Role role,
+                           qreal opacity = 1.0);
+    // A channel tag on one line, laid out once.
+    QTextLine tagLine(const QString &tag) const;
 
     TranscriptModel &m_model;
     double m_scale = 1.0;

@@ -24,7 +24,10 @@ void MascotView::setInputs(SessionState state, float levelDB, bool standby)
     m_levelDB = levelDB;
     m_standby = standby;
     updateTicker();
-    update();
+    // While it moves, its next frame shows the change: a level that changes about 15 times a
+    // second adds no paints of its own to the clock's.
+    if (!FrameTicker::shared().isSubscribed(this))
+        update();
 }
 
 void MascotView::updateTicker()

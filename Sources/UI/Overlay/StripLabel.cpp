@@ -45,6 +45,7 @@ void StripLabel::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
+    forgetFits();
     setAccessibleName(text);
     update();
 }
@@ -55,10 +56,26 @@ void StripLabel::setLook(const QFont &font, const QColor &colour, int maxLines, 
     m_colour = colour;
     m_maxLines = std::max(1, maxLines);
     m_minimumScale = minimumScale;
+    forgetFits();
     update();
 }
 
+void StripLabel::forgetFits()
+{
+    m_fits.clear();
+}
+
 StripLabel::Fit StripLabel::fit(QSize box) const
+{
+    const quint64 key = (quint64(quint32(box.width())) << 32) | quint32(box.height());
+    if (const auto found = m_fits.constFind(key); found != m_fits.cend())
+        return *found;
+    Fit fitted = fitAnew(box);
+    m_fits.insert(key, fitted);
+    return fitted;
+}
+
+StripLabel::Fit StripLabel::fitAnew(QSize box) const
 {
     const qreal base = m_font.pixelSize() > 0 ? m_font.pixelSize() : m_font.pointSizeF();
     const qreal available = std::max(1, box.width());

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QStringList>
 #include <QWidget>
 
@@ -39,11 +40,15 @@ private:
         QFont font;
         QStringList lines;
     };
+    // Line breaks are worked out once per text, look and box: the strip repaints far more often.
     Fit fit(QSize box) const;
+    Fit fitAnew(QSize box) const;
+    void forgetFits();
 
     QString m_text;
     QFont m_font;
     QColor m_colour = Qt::white;
     int m_maxLines = 1;
     qreal m_minimumScale = 1.0;
+    mutable QHash<quint64, Fit> m_fits;
 };

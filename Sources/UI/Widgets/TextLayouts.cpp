@@ -2,8 +2,9 @@
 
 namespace {
 
-// Enough for the rows in view many times over; past it, start afresh.
-constexpr qsizetype kept = 400;
+// Enough for the rows in view many times over; past it, the set turns over. Two sets at most
+// are held, their glyphs with them.
+constexpr qsizetype kept = 200;
 
 void layOut(QTextLayout &layout, const QString &text, const QFont &font, qreal width)
 {
@@ -14,6 +15,8 @@ void layOut(QTextLayout &layout, const QString &text, const QFont &font, qreal w
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
+    // Without it the layout drops its glyphs at the end and shapes the text again on every draw.
+    layout.setCacheEnabled(true);
     layout.beginLayout();
     qreal y = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
@@ -28,15 +31,26 @@ void layOut(QTextLayout &layout, const QString &text, const QFont &font, qreal w
 
 const QTextLayout &TextLayouts::laidOut(int slot, const QFont &font, const QString &text, qreal width) const
 {
-    const QString key = QString::number(slot) + QLatin1Char('/') + QString::number(width) + QLatin1Char('/') + text;
-    if (const auto cached = m_layouts.constFind(key); cached != m_layouts.cend())
-        return **cached;
-    if (m_layouts.size() >= kept)
-        m_layouts.clear();
-    auto layout = std::make_shared<QTextLayout>();
-    layOut(*layout, text, font, width);
-    m_layouts.insert(key, layout);
-    return *layout;
+    Key key{slot, width, text};
+    if (const auto recent = m_recent.constFind(key); recent != m_recent.cend())
+        return **recent;
+    std::shared_ptr<QTextLayout> layout = m_older.take(key);
+    if (!layout) {
+        layout = std::make_shared<QTextLayout>();
+        layOut(*layout, text, font, width);
+        ++m_made;
+    }
+    if (m_recent.size() >= kept)
+        m_older = std::exchange(m_recent, {});
+    const QTextLayout &result = *layout;
+    m_recent.insert(key, layout);
+    return result;
+}
+
+void TextLayouts::clear()
+{
+    m_recent.clear();
+    m_older.clear();
 }
 
 TextLayouts::Measured TextLayouts::measured(const QTextLayout &layout)

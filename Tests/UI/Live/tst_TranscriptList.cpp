@@ -301,11 +301,15 @@ private slots:
         QVERIFY(a.rowRect(0).height() > before);
     }
 
-    void onlyRowsWithDotsRepaintOnTheClock()
+    // A frame of the clock repaints the dots alone: neither the rows around them nor the text of
+    // their own rows is painted or laid out again.
+    void onlyTheDotsRepaintOnTheClock()
     {
         ListRig a;
-        a.append(QStringLiteral("Done."));
-        const Segment pending = a.append(QStringLiteral("Waiting."), std::nullopt);
+        a.append(QStringLiteral("Done."), QStringLiteral("完成。"), AudioChannel::mic);
+        const Segment pending = a.append(QStringLiteral("Waiting for it."), std::nullopt, AudioChannel::system);
+        a.store().setVolatile(AudioChannel::mic, QStringLiteral("and so on and so forth"));
+        ListRig::settle();
         QVERIFY(FrameTicker::shared().isSubscribed(a.list().viewport()));
         a.list().repaint();
 
@@ -319,15 +323,30 @@ private slots:
             }
         } watch;
         a.list().viewport()->installEventFilter(&watch);
+        const TranscriptRowPainter &painter = *a.list().rowPainter();
+        const qint64 laidOut = painter.layoutsMade();
         double time = 1000;
         FrameTicker::shared().setTimeSource([&time] { return time; });
-        time += 1;
-        FrameTicker::shared().tick();
-        ListRig::settle();
-        QVERIFY(watch.painted.intersects(a.rowRect(1)));
+        for (int frame = 0; frame < 5; ++frame) {
+            time += 0.1;
+            FrameTicker::shared().tick();
+            ListRig::settle();
+        }
+        QVERIFY(watch.painted.intersects(painter.movingArea(a.rowRect(1), 1)));
+        QVERIFY(watch.painted.intersects(painter.movingArea(a.rowRect(2), 2)));
+        const QRectF pendingBox = painter.contentRect(a.rowRect(1), 1);
+        const QRectF english = painter.finalGeometry(a.rows().finalRow(1), pendingBox.width()).english;
+        QVERIFY(!watch.painted.intersects(english.translated(pendingBox.topLeft()).toAlignedRect()));
+        const QRectF partialBox = painter.contentRect(a.rowRect(2), 2);
+        const QRectF partial = painter.partialGeometry(a.rows().partialRow(2), partialBox.width()).text;
+        QVERIFY(!watch.painted.intersects(
+            QRectF(partial.topLeft() + partialBox.topLeft(), QSizeF(20, partial.height())).toAlignedRect()));
         QVERIFY(!watch.painted.intersects(a.rowRect(0).adjusted(0, 0, 0, -1)));
+        QCOMPARE(painter.layoutsMade(), laidOut);
 
-        // Nothing moves once every line is translated: the list leaves the clock.
+        // Nothing moves once every line is translated and no partial line is left: the list leaves
+        // the clock.
+        a.store().removeVolatile(AudioChannel::mic);
         a.store().setChinese(QStringLiteral("等待。"), pending.id);
         QVERIFY(!FrameTicker::shared().isSubscribed(a.list().viewport()));
         a.store().setVolatile(AudioChannel::mic, QStringLiteral("so"));
@@ -362,14 +381,17 @@ private slots:
         QCOMPARE(a.bar().value(), a.bar().maximum());
         QVERIFY(a.content().autoFollow());
 
-        // Its translation arrives and fades in over 0.25 s.
+        // Its translation arrives and fades in over 0.25 s, laid out once for all its frames.
         a.store().setChinese(QStringLiteral("再来一句。"), pending.id);
         const int row = int(a.rows().finalCount()) - 1;
         QCOMPARE(a.rows().chineseOpacity(row), 0.0);
+        ListRig::settle();
+        const qint64 laidOut = a.list().rowPainter()->layoutsMade();
         advance(0.1);
         QVERIFY(a.rows().chineseOpacity(row) > 0.0 && a.rows().chineseOpacity(row) < 1.0);
         advance(0.2);
         QCOMPARE(a.rows().chineseOpacity(row), 1.0);
+        QCOMPARE(a.list().rowPainter()->layoutsMade(), laidOut);
 
         // Scrolled away: the capsule starts below its place, transparent, and rises in.
         a.bar().setValue(0);
