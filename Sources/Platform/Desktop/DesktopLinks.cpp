@@ -72,7 +72,8 @@ void DesktopLinks::revealInFileManager(const QString &path, Unshown unshown)
                      });
 }
 
-void DesktopLinks::openUrl(const QUrl &url, Unshown unshown)
+// By value like the overrides, which keep the callback for later.
+void DesktopLinks::openUrl(const QUrl &url, Unshown unshown) // NOLINT(performance-unnecessary-value-param)
 {
     launch(url, unshown);
 }

@@ -419,6 +419,20 @@ std::optional<std::pair<GlossToken, qsizetype>> GlossDictionary::separablePhrase
     return std::pair{GlossToken{GlossToken::Kind::phrase, found->key, chinese, sense.tags, inflection}, found->end};
 }
 
+namespace {
+
+// A number is read as a whole, unless a reviewed phrase takes more words: "second floor" 二楼.
+// Kept apart from the word loop, like the phrase search, for the static check's sake.
+std::optional<GlossNumbers::Match> numberAt(const QStringList &words, qsizetype from, qsizetype reviewedPhrase)
+{
+    std::optional<GlossNumbers::Match> number = GlossNumbers::read(words, from);
+    if (number && reviewedPhrase > number->length)
+        return std::nullopt;
+    return number;
+}
+
+} // namespace
+
 std::pair<std::optional<GlossDictionary::Match>, qsizetype>
 GlossDictionary::longestMatch(const QStringList &words, qsizetype from, Prefer prefer) const
 {
@@ -452,9 +466,8 @@ void GlossDictionary::glossRun(const QStringList &words, const QStringList &show
             tokens.back().tags = QStringLiteral("n"); // "the professor said": a noun, not a title
         }
         const auto [longest, taken] = longestMatch(words, i, preferenceAfter(tokens));
-        // A number is read as a whole, unless a reviewed phrase takes more: "second floor" 二楼.
-        if (const std::optional<GlossNumbers::Match> number = GlossNumbers::read(words, i);
-            number && !(longest && longest->sense.reviewed && taken > number->length)) {
+        const qsizetype reviewedPhrase = longest && longest->sense.reviewed ? taken : 0;
+        if (const std::optional<GlossNumbers::Match> number = numberAt(words, i, reviewedPhrase)) {
             tokens.push_back(GlossToken{GlossToken::Kind::phrase, words.mid(i, number->length).join(u' '),
                                         number->chinese, number->tags});
             i += number->length;
