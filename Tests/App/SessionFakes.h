@@ -460,6 +460,16 @@ struct Rig {
         return *controller;
     }
 
+    // As `make`, with the real audio archiver behind the fake analysis: files written for real.
+    SessionController &makeArchiving()
+    {
+        SessionController &c = make();
+        SessionController::AnalysisEngines engines = analysis.engines();
+        engines.archive = SessionController::defaultAnalysisEngines().archive;
+        c.setAnalysisEngines(engines);
+        return c;
+    }
+
     // Runs the main-thread work that handlers and tasks posted.
     static void pump()
     {

@@ -44,10 +44,7 @@ private slots:
     {
         Rig rig;
         rig.settings.setKeepRecordings(true);
-        SessionController &c = rig.make();
-        SessionController::AnalysisEngines engines = rig.analysis.engines();
-        engines.archive = SessionController::defaultAnalysisEngines().archive;
-        c.setAnalysisEngines(engines);
+        SessionController &c = rig.makeArchiving();
         rig.startListening(AudioSource::microphone);
         const QStringList raw{rig.recordKeptAudio()};
         QVERIFY(!raw.first().isEmpty());

@@ -284,10 +284,7 @@ private slots:
         QFETCH(bool, atQuit);
         Rig rig;
         rig.settings.setKeepRecordings(true);
-        SessionController &c = rig.make();
-        SessionController::AnalysisEngines engines = rig.analysis.engines();
-        engines.archive = SessionController::defaultAnalysisEngines().archive;
-        c.setAnalysisEngines(engines);
+        SessionController &c = rig.makeArchiving();
         rig.startListening(AudioSource::microphone);
         for (int i = 1; i <= 20; ++i)
             rig.feed(AudioChannel::mic, -20, float(i));

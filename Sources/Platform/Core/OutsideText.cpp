@@ -24,7 +24,7 @@ bool unwanted(char16_t c, OutsideText::Lines lines)
 {
     if (c == u'\n' && lines == OutsideText::Lines::several)
         return false;
-    return isControl(c) || isDirectionMark(c) || c == 0x2028 || c == 0x2029;
+    return isControl(c) || isDirectionMark(c) || isLineBreak(c);
 }
 
 // The end of an ESC sequence that starts at `start`: a control sequence ("ESC [" parameters and a
