@@ -9,8 +9,9 @@
 # that makes what it keeps between launches. Beside the application, two bare recognisers
 # (pocketsphinx_continuous -inmic yes, Debian's pocketsphinx with its default settings) listen to
 # the same microphone and computer audio while the speech plays, as a user would compare: the
-# application's CPU during speech over theirs together, and each channel's word errors (from the
-# saved conversation) beside its peer's.
+# application's CPU during speech over theirs together, its main thread's share of a core then
+# (each thread's share goes to standard error), and each channel's word errors (from the saved
+# conversation) beside its peer's.
 #
 #   bash bench/app_figures.sh [BUILD_DIR...]     (default: build)
 #
@@ -115,6 +116,34 @@ PY
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 rss_mb() { awk '/^VmRSS:/ { printf "%.0f", $2 / 1024 }' "/proc/$1/status"; }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# Each thread of process $1 as "tid ticks name" a line (the name may hold spaces).
+thread_ticks() { # pid
+  local task
+  for task in /proc/"$1"/task/*; do
+    printf '%s %s %s\n' "${task##*/}" "$(awk '{ print $14 + $15 }' "$task/stat" 2>/dev/null || echo 0)" \
+      "$(cat "$task/comm" 2>/dev/null)"
+  done
+}
+# The share of a core each thread (by name; several of one name summed) used between two
+# thread_ticks listings $1 and $2 taken $3 ms apart, the main thread ($4) as "main", busiest first.
+thread_shares() { # before after ms pid
+  python3 - "$@" "$(getconf CLK_TCK)" <<'PY'
+import sys
+before_path, after_path, ms, pid, hz = sys.argv[1:]
+def read(path):
+    rows = {}
+    for line in open(path):
+        tid, ticks, name = (line.rstrip("\n").split(" ", 2) + [""])[:3]
+        rows[tid] = (int(ticks), "main" if tid == pid else name)
+    return rows
+before, after, shares = read(before_path), read(after_path), {}
+for tid, (ticks, name) in after.items():
+    shares[name] = shares.get(name, 0) + ticks - before.get(tid, (0, name))[0]
+seconds = float(ms) / 1000
+print(" ".join(f"{name.replace(' ', '_')}={100 * t / float(hz) / seconds:.1f}%"
+               for name, t in sorted(shares.items(), key=lambda kv: -kv[1]) if t > 0))
+PY
+}
 log_count() { grep -c -- "$1" "$2" || true; }
 # Milliseconds since midnight of the log's [HH:mm:ss.zzz] stamp on the $3-th line matching $1.
 log_ms() { # pattern log [nth]
@@ -368,6 +397,7 @@ measure() { # build label count
   speech_t0=$(now_ms)
   app_c0=$(cpu_ticks "$pid")
   peers_c0=$(($(cpu_ticks "${peers[0]}") + $(cpu_ticks "${peers[1]}")))
+  thread_ticks "$pid" >"$home/threads-before"
   paplay --latency-msec=100 --device=vornalis_mic_in "$work/mic.wav" &
   local player=$!
   paplay --latency-msec=100 --device=vornalis_out "$work/system.wav" &
@@ -388,11 +418,16 @@ measure() { # build label count
   speech_t1=$(now_ms)
   app_c1=$(cpu_ticks "$pid")
   peers_c1=$(($(cpu_ticks "${peers[0]}") + $(cpu_ticks "${peers[1]}")))
+  thread_ticks "$pid" >"$home/threads-after"
   kill "${peers[@]}"
   wait "${peers[@]}" 2>/dev/null || true
   read -r ratio app_speech peers_speech < <(awk -v a=$((app_c1 - app_c0)) -v p=$((peers_c1 - peers_c0)) \
     -v t=$((speech_t1 - speech_t0)) -v hz="$(getconf CLK_TCK)" \
     'BEGIN { printf "%.2f %.1f %.1f\n", (p > 0 ? a / p : 0), 100 * a / hz / (t / 1000), 100 * p / hz / (t / 1000) }')
+  local main_share
+  main_share=$(thread_shares "$home/threads-before" "$home/threads-after" $((speech_t1 - speech_t0)) "$pid")
+  echo "threads during speech ($label, $count): $main_share" >&2
+  main_share=$(grep -o 'main=[0-9.]*' <<<"$main_share" | cut -d= -f2)
   local delays mic_started system_started
   mic_started=$(stream_start "$streams" "$streams.list" vornalis_mic_in)
   system_started=$(stream_start "$streams" "$streams.list" vornalis_out)
@@ -433,15 +468,15 @@ measure() { # build label count
   local own
   own=$(decoder_delays "$build" "$log.sentences")
   # shellcheck disable=SC2086 # each holds several columns
-  printf '%-26s %-13s %9s %9s %8s %11s %10s %9s %9s %10s %13s %14s %14s %15s %12s %13s %15s %16s %15s %11s %12s %12s %10s %13s %13s %16s %10s %15s\n' "$label" \
+  printf '%-26s %-13s %9s %9s %8s %11s %10s %9s %9s %10s %13s %14s %14s %15s %12s %13s %15s %16s %15s %11s %12s %12s %12s %10s %13s %13s %16s %10s %15s\n' "$label" \
     "$count" "$window" "$listed" "$rest" "$cpu" "$listening" "$stopped" "$ready" "$capturing" $delays $own "$start_lag" \
-    "$ratio" "$app_speech" "$peers_speech" $errors
+    "$ratio" "$app_speech" "$peers_speech" "$main_share" $errors
 }
 
-printf '%-26s %-13s %9s %9s %8s %11s %10s %9s %9s %10s %13s %14s %14s %15s %12s %13s %15s %16s %15s %11s %12s %12s %10s %13s %13s %16s %10s %15s\n' build \
+printf '%-26s %-13s %9s %9s %8s %11s %10s %9s %9s %10s %13s %14s %14s %15s %12s %13s %15s %16s %15s %11s %12s %12s %12s %10s %13s %13s %16s %10s %15s\n' build \
   conversations window_ms list_ms rest_MB standby_cpu% listen_MB stop_MB ready_ms capture_ms final_max_ms \
   final_mean_ms decoder_max_ms decoder_mean_ms added_max_ms added_mean_ms pipeline_max_ms pipeline_mean_ms \
-  player_start_ms cpu_÷_peers speech_cpu% peers_cpu% mic_wer% mic_peer_wer% system_wer% system_peer_wer% far_words peer_far_words
+  player_start_ms cpu_÷_peers speech_cpu% peers_cpu% main_cpu% mic_wer% mic_peer_wer% system_wer% system_peer_wer% far_words peer_far_words
 for build in "${builds[@]}"; do
   warm_up "$build"
   for count in 0 "$conversations"; do

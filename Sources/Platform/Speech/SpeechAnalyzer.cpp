@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <pthread.h>
 #include <vector>
 
 namespace {
@@ -110,6 +111,8 @@ void SpeechAnalyzer::decode(std::shared_ptr<SpeechDecoder> decoder, std::shared_
         });
     };
 
+    // Named so per-thread figures tell decoding apart from the rest.
+    pthread_setname_np(pthread_self(), "vornalis.decode");
     QString failure;
     try {
         while (std::optional<PcmBuffer> buffer = input->next()) {
