@@ -1,8 +1,9 @@
 // The live list with 3,000 final lines and their translations, in the real main
 // window over the controller's test fakes (offscreen, so painting goes to
 // memory): main-thread time to append one line and then its translation until
-// the window has laid out and painted again, and the memory the 3,000 rows
-// take.
+// the window has laid out and painted again, the memory the 3,000 rows take,
+// and the time of one new partial result (a few words more on the same line)
+// until it is painted.
 
 #include "QtBenchmarkMain.h"
 #include "UI/AppFakes.h"
@@ -49,25 +50,39 @@ Segment line(int i)
     return s;
 }
 
+// The main window listening to both channels.
+struct ListRig : AppRig {
+    ListRig()
+    {
+        rig.settings.setOnboardingVersion(2);
+        app->openMainWindow();
+        listen(AudioSource::both);
+    }
+    MainWindow &window() { return app->mainWindow(); }
+    TranscriptStore *store() { return controller().store(); }
+    // Final lines with their translations, then laid out and painted.
+    void fill(int rows)
+    {
+        for (int count = 0; count < rows; ++count) {
+            Segment s = line(count);
+            s.chinese = QStringLiteral("第 %1 句：这就是模型开始关注上下文的地方。").arg(count);
+            store()->appendSegment(s);
+            if (count % 100 == 0)
+                QCoreApplication::processEvents();
+        }
+        settle(window());
+    }
+};
+
 void BM_LiveListAppendAt3000(benchmark::State &state)
 {
-    AppRig a;
-    a.rig.settings.setOnboardingVersion(2);
-    a.app->openMainWindow();
-    a.listen(AudioSource::both);
-    MainWindow &window = a.app->mainWindow();
-    TranscriptStore *store = a.controller().store();
+    ListRig a;
+    MainWindow &window = a.window();
+    TranscriptStore *store = a.store();
     settle(window);
     const double before = residentMiB();
-    int count = 0;
-    for (; count < int(state.range(0)); ++count) {
-        Segment s = line(count);
-        s.chinese = QStringLiteral("第 %1 句：这就是模型开始关注上下文的地方。").arg(count);
-        store->appendSegment(s);
-        if (count % 100 == 0)
-            QCoreApplication::processEvents();
-    }
-    settle(window);
+    int count = int(state.range(0));
+    a.fill(count);
     const double after = residentMiB();
 
     // Where the time goes: the store's changes with the list's own work, the
@@ -108,6 +123,32 @@ void BM_LiveListAppendAt3000(benchmark::State &state)
     state.counters["rss_mib_for_rows"] = after - before;
 }
 BENCHMARK(BM_LiveListAppendAt3000)->Arg(3000)->Arg(300)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+
+void BM_LiveListPartialAt3000(benchmark::State &state)
+{
+    ListRig a;
+    a.fill(int(state.range(0)));
+    TranscriptStore *store = a.store();
+    store->setVolatile(AudioChannel::system, QStringLiteral("and this is where"));
+    settle(a.window());
+    const QStringList words = QStringLiteral("and this is where the model starts to pay attention").split(' ');
+    int word = 4;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        word = word % words.size() + 1;
+        store->setVolatile(AudioChannel::mic, words.mid(0, word).join(' '));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+}
+BENCHMARK(BM_LiveListPartialAt3000)
+    ->Arg(3000)
+    ->Arg(30)
+    ->UseManualTime()
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

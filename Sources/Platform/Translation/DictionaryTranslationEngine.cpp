@@ -25,20 +25,33 @@ QCoro::Task<LanguageAvailability::Status> DictionaryTranslationEngine::readiness
                                      : LanguageAvailability::Status::supported;
 }
 
+void DictionaryTranslationEngine::warmUp()
+{
+    // The first line then neither waits for the load nor shares the processor with it while
+    // speech comes in. A missing file is told by `prepare`.
+    if (!m_dictionary && QFileInfo(m_path).isFile())
+        startLoading();
+}
+
+void DictionaryTranslationEngine::startLoading()
+{
+    // Callers that come while a load runs share it.
+    if (m_loading.isValid())
+        return;
+    m_loading = QtConcurrent::run([path = m_path]() -> Loaded {
+        try {
+            return {GlossDictionary::load(path), {}};
+        } catch (const TranslationError &error) {
+            return {nullptr, error.message()};
+        }
+    });
+}
+
 QCoro::Task<> DictionaryTranslationEngine::prepare()
 {
     if (m_dictionary)
         co_return;
-    // Callers that come while a load runs share it.
-    if (!m_loading.isValid()) {
-        m_loading = QtConcurrent::run([path = m_path]() -> Loaded {
-            try {
-                return {GlossDictionary::load(path), {}};
-            } catch (const TranslationError &error) {
-                return {nullptr, error.message()};
-            }
-        });
-    }
+    startLoading();
     QFuture<Loaded> loading = m_loading;
     const Loaded loaded = co_await loading;
     if (loaded.dictionary) {

@@ -8,7 +8,8 @@
 #include <memory>
 
 // The built-in engine: glosses English with the dictionary the setup script builds. The
-// dictionary is loaded once, on a worker thread, by the first `prepare` (or translation).
+// dictionary is loaded once, on a worker thread, from the first `warmUp` that finds it on disk,
+// `prepare` or translation.
 class DictionaryTranslationEngine final : public TranslationEngine {
 public:
     explicit DictionaryTranslationEngine(QString path);
@@ -17,12 +18,17 @@ public:
     // Installed once loaded; before that supported (a missing file shows up in `prepare`).
     QCoro::Task<LanguageAvailability::Status> readiness() override;
     QCoro::Task<> prepare() override;
+    void warmUp() override;
     QCoro::Task<QString> translate(QString text) override;
 
     const QString &path() const { return m_path; }
     std::shared_ptr<const GlossDictionary> dictionary() const { return m_dictionary; }
+    // A load runs or has run (and not failed).
+    bool loadStarted() const { return m_loading.isValid(); }
 
 private:
+    void startLoading();
+
     struct Loaded {
         std::shared_ptr<const GlossDictionary> dictionary;
         QString error;

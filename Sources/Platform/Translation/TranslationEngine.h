@@ -19,6 +19,9 @@ public:
     virtual QCoro::Task<LanguageAvailability::Status> readiness() = 0;
     // Makes the engine ready (waits for the server, loads the dictionary); throws TranslationError.
     virtual QCoro::Task<> prepare() = 0;
+    // Translations will be asked for soon: begins, in the background, what the first one would
+    // otherwise wait for. Failures are left for `prepare` to tell.
+    virtual void warmUp() {}
     // Translates one text; throws TranslationError.
     virtual QCoro::Task<QString> translate(QString text) = 0;
 };

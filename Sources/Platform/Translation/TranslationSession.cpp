@@ -6,6 +6,8 @@ TranslationSession::TranslationSession(TranslationConfiguration configuration,
                                        std::shared_ptr<TranslationEngine> engine)
     : m_configuration(std::move(configuration)), m_engine(std::move(engine))
 {
+    // A session is made as a conversation starts: the engine gets ready beside the recognisers.
+    m_engine->warmUp();
 }
 
 QCoro::Task<> TranslationSession::prepareTranslation()

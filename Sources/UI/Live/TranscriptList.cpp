@@ -287,6 +287,31 @@ void TranscriptList::keyPressEvent(QKeyEvent *event)
     QListView::keyPressEvent(event);
 }
 
+void TranscriptList::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
+{
+    // The list view lays out every row again on any change; a partial row that changes several
+    // times a second and keeps its height only needs repainting, however long the conversation.
+    if (topLeft.isValid() && topLeft == bottomRight) {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        if (m_painter->sizeHint(option, topLeft).height() == laidOutHeight(topLeft.row())) {
+            QAbstractItemView::dataChanged(topLeft, bottomRight, roles); // NOLINT(bugprone-parent-virtual-call)
+            return;
+        }
+    }
+    QListView::dataChanged(topLeft, bottomRight, roles);
+}
+
+int TranscriptList::laidOutHeight(int row) const
+{
+    // From where the last layout put this row and the next: the item rect itself asks the
+    // painter again and so always has the new height.
+    const int top = rectForIndex(m_model->index(row)).top();
+    const int next = row + 1;
+    const int bottom = next < m_model->rowCount() ? rectForIndex(m_model->index(next)).top() : contentsSize().height();
+    return bottom - top;
+}
+
 void TranscriptList::paintEvent(QPaintEvent *event)
 {
     {

@@ -35,6 +35,8 @@ public:
     void scrollToBottomIfFollowing();
 
 protected:
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -58,6 +60,7 @@ private:
     void stepScroll();
     void placeJump();
     void copySelection();
+    int laidOutHeight(int row) const;
 
     ContentView &m_content;
     SessionController &m_controller;

@@ -30,11 +30,23 @@ void MascotView::setInputs(SessionState state, float levelDB, bool standby)
         update();
 }
 
+void MascotView::setBackdrop(Palette::Role role)
+{
+    m_backdrop = role;
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    update();
+}
+
+int MascotView::framesPerSecond() const
+{
+    return m_size <= smallSize ? 12 : 24;
+}
+
 void MascotView::updateTicker()
 {
     const bool animating = m_state == SessionState::listening && !m_standby;
     if (animating)
-        FrameTicker::shared().subscribe(this, 24);
+        FrameTicker::shared().subscribe(this, framesPerSecond());
     else if (FrameTicker::shared().isSubscribed(this))
         FrameTicker::shared().unsubscribe(this);
 }
@@ -54,6 +66,8 @@ void MascotView::paintEvent(QPaintEvent *)
     const QColor features = Palette::color(Palette::Role::mascotFeatures);
 
     QPainter p(this);
+    if (m_backdrop)
+        p.fillRect(rect(), Palette::color(*m_backdrop));
     p.setRenderHint(QPainter::Antialiasing);
     const double u = m_size / 64.0;
     // Centre the square in the widget, then the figure's transform: breathing and a 5° lean

@@ -23,6 +23,7 @@ StatusBarView::StatusBarView(SessionController &controller, QWidget *parent) : Q
 
     m_mascot = new MascotView(controller.state(), controller.levelDB(), controller.standby(), 30, this);
     m_mascot->setObjectName(QStringLiteral("mascot"));
+    m_mascot->setBackdrop(Palette::Role::canvas);
     m_mascot->setToolTip(QStringLiteral("运行状况"));
     m_mascot->setCursor(Qt::PointingHandCursor);
     connect(m_mascot, &MascotView::clicked, this, [this] { m_controller.setShowDiagnostics(true); });

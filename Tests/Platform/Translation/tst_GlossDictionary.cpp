@@ -280,9 +280,11 @@ private slots:
     {
         REQUIRE_BUILT_DICTIONARY();
         DictionaryTranslationEngine engine(GlossDictionary::locate());
-        // Ready before it is loaded: nothing is left for the user to do.
+        // Ready before it is loaded: nothing is left for the user to do. A session starts the load.
         QCOMPARE(QCoro::waitFor(engine.readiness()), LanguageAvailability::Status::installed);
-        QVERIFY(!engine.dictionary());
+        QVERIFY(!engine.loadStarted());
+        engine.warmUp();
+        QVERIFY(engine.loadStarted());
         QCoro::waitFor(engine.prepare());
         const auto loaded = engine.dictionary();
         QVERIFY(loaded);
@@ -297,6 +299,8 @@ private slots:
         QTemporaryDir dir;
         DictionaryTranslationEngine engine(dir.filePath(QStringLiteral("absent.tsv")));
         QCOMPARE(QCoro::waitFor(engine.readiness()), LanguageAvailability::Status::supported);
+        engine.warmUp();
+        QVERIFY(!engine.loadStarted());
         // QCoro::waitFor does not return from a task that throws, so catch inside a coroutine.
         std::optional<QString> failure;
         auto task = [](DictionaryTranslationEngine &e, std::optional<QString> &out) -> QCoro::Task<> {

@@ -232,6 +232,34 @@ private slots:
         QVERIFY(a.list().emptyPlaceholder()->isVisible());
     }
 
+    void partialRowsMoveWhenOneChangesHeight()
+    {
+        ListRig a;
+        a.append(QStringLiteral("Welcome back."));
+        a.store().setVolatile(AudioChannel::mic, QStringLiteral("I see"));
+        a.store().setVolatile(AudioChannel::system, QStringLiteral("and now"));
+        ListRig::settle();
+        const QRect mic = a.rowRect(1);
+        const QRect system = a.rowRect(2);
+
+        // New words on one line: both rows stay where they are.
+        a.store().setVolatile(AudioChannel::mic, QStringLiteral("I see it"));
+        ListRig::settle();
+        QCOMPARE(a.rowRect(1), mic);
+        QCOMPARE(a.rowRect(2), system);
+
+        // Wrapped onto more lines: the row grows and pushes the next one down; back to one line,
+        // both return.
+        a.store().setVolatile(AudioChannel::mic, QStringLiteral("I see what you mean here. ").repeated(12));
+        ListRig::settle();
+        QVERIFY(a.rowRect(1).height() > mic.height());
+        QCOMPARE(a.rowRect(2).top(), a.rowRect(1).bottom() + 1);
+        a.store().setVolatile(AudioChannel::mic, QStringLiteral("I see"));
+        ListRig::settle();
+        QCOMPARE(a.rowRect(1), mic);
+        QCOMPARE(a.rowRect(2), system);
+    }
+
     void followsTheNewestLine()
     {
         ListRig a;

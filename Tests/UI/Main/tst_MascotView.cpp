@@ -42,7 +42,7 @@ private slots:
             mascot.setInputs(SessionState::listening, level, false);
         QCoreApplication::processEvents();
         QCOMPARE(count.paints, 0);
-        time += 0.05;
+        time += 1.0 / mascot.framesPerSecond();
         ticker.tick();
         QCoreApplication::processEvents();
         QCOMPARE(count.paints, 1);
@@ -57,6 +57,51 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(count.paints, 3);
         ticker.setTimeSource({});
+    }
+
+    // A second of the frame clock at 24 ticks: the status bar's small figure, whose breathing
+    // moves less than a tenth of a pixel a tick, is drawn every other tick; a large one on each.
+    void smallFiguresMoveAtHalfTheRate_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("frames");
+        QTest::newRow("status bar") << 30 << 12;
+        QTest::newRow("empty list") << 88 << 24;
+    }
+    void smallFiguresMoveAtHalfTheRate()
+    {
+        QFETCH(int, size);
+        QFETCH(int, frames);
+        double time = 100;
+        FrameTicker &ticker = FrameTicker::shared();
+        ticker.setTimeSource([&time] { return time; });
+        MascotView mascot(SessionState::listening, -60.0f, false, size);
+        mascot.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mascot));
+        QCoreApplication::processEvents();
+        PaintCount count;
+        mascot.installEventFilter(&count);
+        for (int tick = 0; tick < 24; ++tick) {
+            time += 1.0 / 24;
+            ticker.tick();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(count.paints, frames);
+        ticker.setTimeSource({});
+    }
+
+    // On its own backdrop the figure covers its square: the views behind it are not painted for
+    // its frames, and the square shows the backdrop where the figure is not.
+    void backdropMakesItOpaque()
+    {
+        QWidget parent;
+        parent.resize(60, 60);
+        auto *mascot = new MascotView(SessionState::listening, -60.0f, true, 30, &parent);
+        QVERIFY(!mascot->testAttribute(Qt::WA_OpaquePaintEvent));
+        mascot->setBackdrop(Palette::Role::canvas);
+        QVERIFY(mascot->testAttribute(Qt::WA_OpaquePaintEvent));
+        const QImage image = mascot->grab().toImage();
+        QCOMPARE(image.pixelColor(0, 0), Palette::color(Palette::Role::canvas));
     }
 };
 
