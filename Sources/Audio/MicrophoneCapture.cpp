@@ -46,7 +46,7 @@ void MicrophoneCapture::start(bool echoCancellation)
         EchoCanceller *farEnd = canceller.get();
         if (canceller
             && !m_engine->record(
-                server.defaultSinkMonitor, processingRate, 1, processingRate / 50,
+                server.defaultSinkMonitor, processingRate, 1, processingRate / 25,
                 [farEnd](const float *samples, int frames) { farEnd->addFarEnd(samples, frames); }, &reason))
             canceller.reset();
         if (canceller) {
@@ -65,7 +65,7 @@ void MicrophoneCapture::start(bool echoCancellation)
     m_tap = std::make_unique<FrameAssembler>(m_format, framesPerBuffer,
                                              [this](const PcmBuffer &buffer) { onBuffer(buffer); });
 
-    m_fragment = m_echoCanceller ? rate / 50 : framesPerBuffer;
+    m_fragment = m_echoCanceller ? rate / 25 : framesPerBuffer;
     const int fragment = m_standby.load(std::memory_order_relaxed) ? standbyFramesPerBuffer : m_fragment;
     if (!m_engine->record(
             server.defaultSourceName, rate, m_format.channelCount, fragment,

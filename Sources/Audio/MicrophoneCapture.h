@@ -14,13 +14,14 @@ class PulseSession;
 class EchoCanceller;
 class FrameAssembler;
 
-// Captures the default input source of the sound server in buffers of 960 frames, with optional
+// Captures the default input source of the sound server in buffers of 1920 frames, with optional
 // echo cancellation against what the computer plays. Buffers reach `onBuffer` on the capture's
 // own thread.
 class MicrophoneCapture {
 public:
-    // 20 ms at 48 kHz: the recogniser hears speech as soon as the server has it.
-    static constexpr int framesPerBuffer = 960;
+    // 40 ms at 48 kHz: the recogniser hears speech soon after the server has it. Pieces half as
+    // long wake every thread on the way twice as often for 10 ms less delay on average.
+    static constexpr int framesPerBuffer = 1920;
     // In standby nothing waits for the recogniser: larger buffers cost the routing less.
     static constexpr int standbyFramesPerBuffer = 4096;
     // The rate used with echo cancellation when the source's own rate is not one it takes.

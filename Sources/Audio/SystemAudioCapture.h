@@ -25,8 +25,9 @@ public:
 
     static constexpr int sampleRate = 48000;
     static constexpr int channelCount = 2;
-    // 20 ms: the recogniser hears speech as soon as the server has it.
-    static constexpr int framesPerBuffer = 960;
+    // 40 ms at 48 kHz: the recogniser hears speech soon after the server has it. Pieces half as
+    // long wake every thread on the way twice as often for 10 ms less delay on average.
+    static constexpr int framesPerBuffer = 1920;
     // In standby nothing waits for the recogniser: larger buffers cost the routing less.
     static constexpr int standbyFramesPerBuffer = 4096;
     static constexpr int maxAttempts = 4;

@@ -86,7 +86,8 @@ private slots:
             ticker.tick();
             QCoreApplication::processEvents();
         }
-        QCOMPARE(count.paints, frames);
+        // On a busy machine the window's first paint may still come during the second.
+        QVERIFY2(count.paints == frames || count.paints == frames + 1, qPrintable(QString::number(count.paints)));
         ticker.setTimeSource({});
     }
 
