@@ -137,11 +137,14 @@ def read(path):
         rows[tid] = (int(ticks), "main" if tid == pid else name)
     return rows
 before, after, shares = read(before_path), read(after_path), {}
-for tid, (ticks, name) in after.items():
-    shares[name] = shares.get(name, 0) + ticks - before.get(tid, (0, name))[0]
+for tid, (ticks, name) in sorted(after.items(), key=lambda kv: int(kv[0])):
+    shares.setdefault(name, []).append(ticks - before.get(tid, (0, name))[0])
 seconds = float(ms) / 1000
-print(" ".join(f"{name.replace(' ', '_')}={100 * t / float(hz) / seconds:.1f}%"
-               for name, t in sorted(shares.items(), key=lambda kv: -kv[1]) if t > 0))
+share = lambda t: f"{100 * t / float(hz) / seconds:.1f}"
+# Threads of one name: their sum, then each in the order they were made (the decoders: the
+# microphone's first).
+print(" ".join(f"{name.replace(' ', '_')}={share(sum(t))}%" + (f"({'+'.join(share(x) for x in t)})" if len(t) > 1 else "")
+               for name, t in sorted(shares.items(), key=lambda kv: -sum(kv[1])) if sum(t) > 0))
 PY
 }
 log_count() { grep -c -- "$1" "$2" || true; }
@@ -397,6 +400,8 @@ measure() { # build label count
   speech_t0=$(now_ms)
   app_c0=$(cpu_ticks "$pid")
   peers_c0=$(($(cpu_ticks "${peers[0]}") + $(cpu_ticks "${peers[1]}")))
+  local peer_mic_c0
+  peer_mic_c0=$(cpu_ticks "${peers[0]}")
   thread_ticks "$pid" >"$home/threads-before"
   paplay --latency-msec=100 --device=vornalis_mic_in "$work/mic.wav" &
   local player=$!
@@ -418,6 +423,7 @@ measure() { # build label count
   speech_t1=$(now_ms)
   app_c1=$(cpu_ticks "$pid")
   peers_c1=$(($(cpu_ticks "${peers[0]}") + $(cpu_ticks "${peers[1]}")))
+  local peer_mic_ticks=$(($(cpu_ticks "${peers[0]}") - peer_mic_c0))
   thread_ticks "$pid" >"$home/threads-after"
   kill "${peers[@]}"
   wait "${peers[@]}" 2>/dev/null || true
@@ -426,7 +432,9 @@ measure() { # build label count
     'BEGIN { printf "%.2f %.1f %.1f\n", (p > 0 ? a / p : 0), 100 * a / hz / (t / 1000), 100 * p / hz / (t / 1000) }')
   local main_share
   main_share=$(thread_shares "$home/threads-before" "$home/threads-after" $((speech_t1 - speech_t0)) "$pid")
-  echo "threads during speech ($label, $count): $main_share" >&2
+  echo "threads during speech ($label, $count): $main_share; peers: microphone $(awk -v a=$((peers_c1 - peers_c0)) \
+    -v m="$peer_mic_ticks" -v t=$((speech_t1 - speech_t0)) -v hz="$(getconf CLK_TCK)" \
+    'BEGIN { printf "%.1f%% computer %.1f%%", 100 * m / hz / (t / 1000), 100 * (a - m) / hz / (t / 1000) }')" >&2
   main_share=$(grep -o 'main=[0-9.]*' <<<"$main_share" | cut -d= -f2)
   local delays mic_started system_started
   mic_started=$(stream_start "$streams" "$streams.list" vornalis_mic_in)
