@@ -14,17 +14,18 @@ class PulseSession;
 class EchoCanceller;
 class FrameAssembler;
 
-// Captures the default input source of the sound server in buffers of 960 frames, with optional
-// echo cancellation against what the computer plays. Buffers reach `onBuffer` on the capture's
-// own thread.
+// Captures the default input source of the sound server in buffers of 960 frames (with echo
+// cancellation, 20 ms at echoCancellationRate), with optional echo cancellation against what the
+// computer plays. Buffers reach `onBuffer` on the capture's own thread.
 class MicrophoneCapture {
 public:
     // 20 ms at 48 kHz: the recogniser hears speech as soon as the server has it.
     static constexpr int framesPerBuffer = 960;
     // In standby nothing waits for the recogniser: larger buffers cost the routing less.
     static constexpr int standbyFramesPerBuffer = 4096;
-    // The rate used with echo cancellation when the source's own rate is not one it takes.
-    static constexpr int echoCancellationRate = 48000;
+    // With echo cancellation both streams are taken in the recogniser's own format, 16 kHz mono:
+    // the canceller works on a third of the samples and the recogniser needs no conversion.
+    static constexpr int echoCancellationRate = 16000;
 
     MicrophoneCapture();
     // Stops capture if the owner has not.
@@ -62,7 +63,10 @@ private:
     std::vector<float> m_cleaned;
     bool m_echoHeard = false;
     AudioFormat m_format;
-    // The pieces the server is asked for outside standby, in frames; 0 until started.
+    // The pieces the server is asked for and the buffers delivered, in and outside standby, in
+    // frames; 0 until started.
     int m_fragment = 0;
+    int m_standbyFragment = 0;
+    int m_framesPerBuffer = framesPerBuffer;
     std::atomic<bool> m_standby{false};
 };
