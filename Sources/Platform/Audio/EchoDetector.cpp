@@ -29,6 +29,10 @@ constexpr float kEchoPeak = 0.1f;
 // microphone's power: an echo 10 dB under the speaker correlates at 0.1 to 0.3 there, such shared
 // noise under 0.04.
 constexpr double kEchoCorrelation = 0.06;
+// What both streams carry from the same instant (the sound server starting two players at once)
+// peaks at no delay; sound from the speakers reaches the microphone after the output's latency
+// and the room's, so an echo is first heard only further than 2 ms from there.
+constexpr int kSameInstant = EchoDetector::analysisRate / 500;
 
 } // namespace
 
@@ -186,7 +190,9 @@ void EchoDetector::check()
     // A peak at either end of the delays searched is the slope of one outside them, not an echo.
     const bool inside = peakDelay > kShortestDelay && peakDelay < kLongestDelay;
     if (inside && peak >= kEchoPeak
-        && (m_heard || correlation(farWindow, near.data() + near.size() - kWindow, peakDelay) >= kEchoCorrelation)) {
+        && (m_heard
+            || (std::abs(peakDelay) > kSameInstant
+                && correlation(farWindow, near.data() + near.size() - kWindow, peakDelay) >= kEchoCorrelation))) {
         m_heard = true;
         m_delay = std::max(peakDelay, 0) * m_factor;
         m_withoutEcho = 0.0;
