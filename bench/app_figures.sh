@@ -20,6 +20,9 @@
 # counts the computer's words (of four letters or more, never said into the microphone) among the
 # microphone's lines, the application's and its peer's.
 #
+# With VORNALIS_BENCH_KEEP set to a folder, each conversation's log, its saved lines and the peers'
+# lines are kept there, in a folder named after the build, the history and the time.
+#
 # With several build folders (relative to the source folder; for example a copy of an older
 # build's Sources/ under build/before) they are measured in turn in the same run, each with its
 # own libraries. Needs Xvfb, xdotool, dbus-daemon, pulseaudio, flite, sox and pocketsphinx
@@ -32,6 +35,7 @@ conversations=${VORNALIS_BENCH_CONVERSATIONS:-1000}
 starts=${VORNALIS_BENCH_STARTS:-7}
 standby_seconds=${VORNALIS_BENCH_STANDBY_SECONDS:-20}
 echo_db=${VORNALIS_BENCH_ECHO_DB:-}
+keep=${VORNALIS_BENCH_KEEP:-}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vornalis-figures.XXXXXX")
 pids=()
@@ -475,6 +479,11 @@ measure() { # build label count
   # The same audio through the recogniser alone, once the application has gone.
   local own
   own=$(decoder_delays "$build" "$log.sentences")
+  if [[ -n "$keep" ]]; then
+    local kept="$keep/${label//\//-}-$count-$(date +%H%M%S)"
+    mkdir -p "$kept"
+    cp "$log" "$log.sentences" "$home"/app-*.txt "$peer_mic" "$peer_system" "$kept/" 2>/dev/null || true
+  fi
   # shellcheck disable=SC2086 # each holds several columns
   printf '%-26s %-13s %9s %9s %8s %11s %10s %9s %9s %10s %13s %14s %14s %15s %12s %13s %15s %16s %15s %11s %12s %12s %12s %10s %13s %13s %16s %10s %15s\n' "$label" \
     "$count" "$window" "$listed" "$rest" "$cpu" "$listening" "$stopped" "$ready" "$capturing" $delays $own "$start_lag" \

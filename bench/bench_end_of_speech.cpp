@@ -9,11 +9,11 @@
 // capture delivers it: 960-frame pieces converted to the decoder's format by the application's
 // converter, each arriving when it would have been heard. With an echo reference, each FILE.wav is
 // a microphone heard while the computer played PLAYED.wav (mono, at the file's rate): its pieces
-// first go through the application's echo canceller, beside the same stretch of PLAYED.wav, as the
-// microphone's do while both channels listen. A result is ready once the piece that
-// gave it has arrived and been decoded, after any pieces still waiting before it. A sentence's
-// delay runs from its end to the first final result after it. Rows: one per file, with each
-// sentence's delay, then "all".
+// first go through the application's echo canceller at its rate, beside the same stretch of
+// PLAYED.wav, as the microphone's do while both channels listen. A result is ready once the piece
+// that gave it has arrived and been decoded, after any pieces still waiting before it. A
+// sentence's delay runs from its end to the first final result after it. Rows: one per file, with
+// each sentence's delay, then "all".
 
 #include "Audio/MicrophoneCapture.h"
 #include "Platform/Audio/AudioConverter.h"
@@ -63,7 +63,8 @@ std::vector<double> sentenceEnds(const QString &wav)
 }
 
 // What the microphone channel makes of each piece of a microphone file: the piece itself, or with
-// an echo reference what the echo canceller leaves of it beside the same stretch of the reference.
+// an echo reference what the echo canceller leaves of it beside the same stretch of the reference,
+// both taken to the canceller's rate first as capture takes them.
 class MicrophonePieces {
 public:
     // False with `error` set when the reference cannot go with `format`.
@@ -78,7 +79,14 @@ public:
             error = QStringLiteral("the echo reference and the microphone file differ in format or are not mono");
             return false;
         }
-        m_canceller = EchoCanceller::create(static_cast<int>(format.sampleRate), &error);
+        const AudioFormat cancelled = AudioFormat::float32(MicrophoneCapture::echoCancellationRate, 1);
+        m_nearConverter = AudioConverter::create(format, cancelled);
+        m_farConverter = AudioConverter::create(format, cancelled);
+        if (!m_nearConverter || !m_farConverter) {
+            error = QStringLiteral("no conversion to the echo canceller's rate");
+            return false;
+        }
+        m_canceller = EchoCanceller::create(MicrophoneCapture::echoCancellationRate, &error);
         m_played = PcmBuffer(format, kPieceFrames);
         return m_canceller != nullptr;
     }
@@ -92,16 +100,29 @@ public:
             m_played.setFrameLength(0);
         std::vector<float> played = m_played.monoFloatSamples();
         played.resize(static_cast<std::size_t>(piece.frameLength()), 0.0f);
-        m_canceller->addFarEnd(played.data(), static_cast<int>(played.size()));
+        const std::vector<float> far = converted(
+            *m_farConverter, PcmBuffer::fromMonoFloat(played.data(), piece.frameLength(), piece.format().sampleRate));
+        const std::vector<float> near = converted(*m_nearConverter, piece);
+        m_canceller->addFarEnd(far.data(), static_cast<int>(far.size()));
         m_cleaned.clear();
-        m_canceller->processNearEnd(piece.floatChannelData(0), piece.frameLength(), m_cleaned);
-        m_out =
-            PcmBuffer::fromMonoFloat(m_cleaned.data(), static_cast<int>(m_cleaned.size()), piece.format().sampleRate);
+        m_canceller->processNearEnd(near.data(), static_cast<int>(near.size()), m_cleaned);
+        m_out = PcmBuffer::fromMonoFloat(m_cleaned.data(), static_cast<int>(m_cleaned.size()),
+                                         MicrophoneCapture::echoCancellationRate);
         return m_out;
     }
 
 private:
+    static std::vector<float> converted(AudioConverter &converter, const PcmBuffer &piece)
+    {
+        PcmBuffer out(converter.outputFormat(), converter.outputCapacity(piece.frameLength()).value_or(0));
+        if (!converter.convert(piece, out))
+            return {};
+        return out.monoFloatSamples();
+    }
+
     std::unique_ptr<AudioFileReader> m_reference;
+    std::unique_ptr<AudioConverter> m_nearConverter;
+    std::unique_ptr<AudioConverter> m_farConverter;
     std::unique_ptr<EchoCanceller> m_canceller;
     PcmBuffer m_played;
     std::vector<float> m_cleaned;
@@ -133,11 +154,7 @@ std::optional<std::vector<double>> finalTimes(const QString &wav, const QString 
         error = failure.message();
         return std::nullopt;
     }
-    const auto converter = AudioConverter::create(reader->processingFormat(), *format);
-    if (!converter) {
-        error = QStringLiteral("no conversion to the decoder's format");
-        return std::nullopt;
-    }
+    std::unique_ptr<AudioConverter> converter;
 
     std::vector<double> times;
     PcmBuffer piece(reader->processingFormat(), kPieceFrames);
@@ -148,6 +165,12 @@ std::optional<std::vector<double>> finalTimes(const QString &wav, const QString 
         const PcmBuffer &cleaned = microphone.heard(piece);
         if (cleaned.frameLength() == 0)
             continue; // the canceller waits for a whole 10 ms
+        if (!converter)
+            converter = AudioConverter::create(cleaned.format(), *format);
+        if (!converter) {
+            error = QStringLiteral("no conversion to the decoder's format");
+            return std::nullopt;
+        }
         PcmBuffer converted(*format, converter->outputCapacity(cleaned.frameLength()).value_or(0));
         if (!converter->convert(cleaned, converted)) {
             error = QStringLiteral("conversion failed");

@@ -36,22 +36,21 @@ void MicrophoneCapture::start(bool echoCancellation)
     // Voice processing: echo cancellation against the default output's monitor, in mono.
     int rate = static_cast<int>(server.defaultSourceFormat.sampleRate);
     if (echoCancellation) {
-        const int processingRate = EchoCanceller::supportsRate(rate) ? rate : echoCancellationRate;
         QString reason;
         std::unique_ptr<EchoCanceller> canceller;
         if (server.defaultSinkMonitor.isEmpty())
             reason = QStringLiteral("找不到声音输出的监听源");
         else
-            canceller = EchoCanceller::create(processingRate, &reason);
+            canceller = EchoCanceller::create(echoCancellationRate, &reason);
         EchoCanceller *farEnd = canceller.get();
         if (canceller
             && !m_engine->record(
-                server.defaultSinkMonitor, processingRate, 1, processingRate / 25,
+                server.defaultSinkMonitor, echoCancellationRate, 1, echoCancellationRate / 25,
                 [farEnd](const float *samples, int frames) { farEnd->addFarEnd(samples, frames); }, &reason))
             canceller.reset();
         if (canceller) {
             m_echoCanceller = std::move(canceller);
-            rate = processingRate;
+            rate = echoCancellationRate;
             DiagnosticsLog::shared().log(QStringLiteral("麦克风回声消除已开启"));
         } else {
             DiagnosticsLog::shared().log(QStringLiteral("⚠️ 回声消除不可用: ") + reason);
@@ -61,12 +60,15 @@ void MicrophoneCapture::start(bool echoCancellation)
     // The format as the source delivers it, after voice processing was switched on or not.
     m_format = m_echoCanceller ? AudioFormat::float32(rate, 1) : server.defaultSourceFormat;
 
-    // The tap: buffers of framesPerBuffer frames handed to onBuffer on the capture thread.
-    m_tap = std::make_unique<FrameAssembler>(m_format, framesPerBuffer,
+    // The tap: buffers of 40 ms handed to onBuffer on the capture thread; in standby as long as
+    // standbyFramesPerBuffer at 48 kHz, whatever the rate.
+    m_framesPerBuffer = m_echoCanceller ? rate / 25 : framesPerBuffer;
+    m_standbyFragment = m_echoCanceller ? standbyFramesPerBuffer * rate / 48000 : standbyFramesPerBuffer;
+    m_tap = std::make_unique<FrameAssembler>(m_format, m_framesPerBuffer,
                                              [this](const PcmBuffer &buffer) { onBuffer(buffer); });
 
-    m_fragment = m_echoCanceller ? rate / 25 : framesPerBuffer;
-    const int fragment = m_standby.load(std::memory_order_relaxed) ? standbyFramesPerBuffer : m_fragment;
+    m_fragment = m_framesPerBuffer;
+    const int fragment = m_standby.load(std::memory_order_relaxed) ? m_standbyFragment : m_fragment;
     if (!m_engine->record(
             server.defaultSourceName, rate, m_format.channelCount, fragment,
             [this](const float *interleaved, int frames) { deliver(interleaved, frames); }, &error))
@@ -80,13 +82,13 @@ void MicrophoneCapture::setStandby(bool standby)
     // Both streams (the microphone and the echo canceller's reference) wake its thread for every
     // piece: in standby, a few times a second is enough.
     if (m_engine && m_fragment > 0)
-        m_engine->setFragmentFrames(standby ? standbyFramesPerBuffer : m_fragment);
+        m_engine->setFragmentFrames(standby ? m_standbyFragment : m_fragment);
 }
 
 void MicrophoneCapture::deliver(const float *interleaved, int frames)
 {
     const bool standby = m_standby.load(std::memory_order_relaxed);
-    m_tap->setFramesPerBuffer(standby ? standbyFramesPerBuffer : framesPerBuffer);
+    m_tap->setFramesPerBuffer(standby ? m_standbyFragment : m_framesPerBuffer);
     if (!m_echoCanceller) {
         m_tap->push(interleaved, frames);
         return;

@@ -14,9 +14,9 @@ class PulseSession;
 class EchoCanceller;
 class FrameAssembler;
 
-// Captures the default input source of the sound server in buffers of 1920 frames, with optional
-// echo cancellation against what the computer plays. Buffers reach `onBuffer` on the capture's
-// own thread.
+// Captures the default input source of the sound server in buffers of 1920 frames (with echo
+// cancellation, 40 ms at echoCancellationRate), with optional echo cancellation against what the
+// computer plays. Buffers reach `onBuffer` on the capture's own thread.
 class MicrophoneCapture {
 public:
     // 40 ms at 48 kHz: the recogniser hears speech soon after the server has it. Pieces half as
@@ -24,8 +24,9 @@ public:
     static constexpr int framesPerBuffer = 1920;
     // In standby nothing waits for the recogniser: larger buffers cost the routing less.
     static constexpr int standbyFramesPerBuffer = 4096;
-    // The rate used with echo cancellation when the source's own rate is not one it takes.
-    static constexpr int echoCancellationRate = 48000;
+    // With echo cancellation both streams are taken in the recogniser's own format, 16 kHz mono:
+    // the canceller works on a third of the samples and the recogniser needs no conversion.
+    static constexpr int echoCancellationRate = 16000;
 
     MicrophoneCapture();
     // Stops capture if the owner has not.
@@ -63,7 +64,10 @@ private:
     std::vector<float> m_cleaned;
     bool m_echoHeard = false;
     AudioFormat m_format;
-    // The pieces the server is asked for outside standby, in frames; 0 until started.
+    // The pieces the server is asked for and the buffers delivered, in and outside standby, in
+    // frames; 0 until started.
     int m_fragment = 0;
+    int m_standbyFragment = 0;
+    int m_framesPerBuffer = framesPerBuffer;
     std::atomic<bool> m_standby{false};
 };

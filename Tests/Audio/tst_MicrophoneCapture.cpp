@@ -56,8 +56,11 @@ private slots:
         mic.start(echoCancellation);
         const QStringList echoLines = mark.messages().filter(QStringLiteral("回声消除"));
         QCOMPARE(echoLines, echoCancellation ? QStringList{QStringLiteral("麦克风回声消除已开启")} : QStringList{});
-        // The fake microphone is mono at 48 kHz; echo cancellation keeps that rate.
-        QCOMPARE(mic.format(), AudioFormat::float32(48000, 1));
+        // The fake microphone is mono at 48 kHz; echo cancellation takes it in the recogniser's
+        // rate, in 40 ms buffers.
+        const int rate = echoCancellation ? MicrophoneCapture::echoCancellationRate : 48000;
+        QCOMPARE(mic.format(), AudioFormat::float32(rate, 1));
+        const int frames = echoCancellation ? rate / 25 : MicrophoneCapture::framesPerBuffer;
 
         QTRY_VERIFY_WITH_TIMEOUT(buffers.size() >= 2, 10000);
         QVERIFY(server.play(speech, PulseTestServer::roomSink));
@@ -67,7 +70,7 @@ private slots:
         float loudest = -90.0f;
         for (const PcmBuffer &buffer : buffers.take()) {
             QCOMPARE(buffer.format(), mic.format());
-            QCOMPARE(buffer.frameLength(), MicrophoneCapture::framesPerBuffer);
+            QCOMPARE(buffer.frameLength(), frames);
             loudest = std::max(loudest, bufferLevelDB(buffer));
         }
         qInfo("loudest buffer %.1f dBFS", loudest);

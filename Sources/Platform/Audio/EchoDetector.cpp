@@ -23,6 +23,16 @@ constexpr double kPlayingPower = 1e-5;
 // at a delay that changes from one check to the next (smoothing halves it); an echo 10 dB under
 // the speaker's voice at 0.1 to 0.3, always at its delay, and heard alone at 0.5 to 0.7.
 constexpr float kEchoPeak = 0.1f;
+// Weighting each frequency alike also finds what two voices share without one hearing the other
+// (two synthesised voices share their noise source: peaks up to 0.12 at a delay that stays), so
+// an echo is first heard only where the far end at its delay also explains part of the
+// microphone's power: an echo 10 dB under the speaker correlates at 0.1 to 0.3 there, such shared
+// noise under 0.04.
+constexpr double kEchoCorrelation = 0.06;
+// What both streams carry from the same instant (the sound server starting two players at once)
+// peaks at no delay; sound from the speakers reaches the microphone after the output's latency
+// and the room's, so an echo is first heard only further than 2 ms from there.
+constexpr int kSameInstant = EchoDetector::analysisRate / 500;
 
 } // namespace
 
@@ -108,6 +118,23 @@ void EchoDetector::addNearEnd(const float *samples, int count)
     check();
 }
 
+// The plain correlation coefficient of the microphone's window with the far end `delay` earlier,
+// over the part of the window the far end covers.
+double EchoDetector::correlation(const float *farWindow, const float *nearWindow, int delay)
+{
+    const int length = std::min(kWindow, kWindow + delay);
+    const float *far = farWindow + kLongestDelay - delay;
+    double both = 0.0;
+    double farPower = 0.0;
+    double nearPower = 0.0;
+    for (int i = 0; i < length; ++i) {
+        both += double(far[i]) * nearWindow[i];
+        farPower += double(far[i]) * far[i];
+        nearPower += double(nearWindow[i]) * nearWindow[i];
+    }
+    return both / (std::sqrt(farPower * nearPower) + 1e-30);
+}
+
 void EchoDetector::check()
 {
     const std::vector<float> &far = m_farStream.samples;
@@ -160,7 +187,12 @@ void EchoDetector::check()
             peakDelay = delay;
         }
     }
-    if (peak >= kEchoPeak) {
+    // A peak at either end of the delays searched is the slope of one outside them, not an echo.
+    const bool inside = peakDelay > kShortestDelay && peakDelay < kLongestDelay;
+    if (inside && peak >= kEchoPeak
+        && (m_heard
+            || (std::abs(peakDelay) > kSameInstant
+                && correlation(farWindow, near.data() + near.size() - kWindow, peakDelay) >= kEchoCorrelation))) {
         m_heard = true;
         m_delay = std::max(peakDelay, 0) * m_factor;
         m_withoutEcho = 0.0;

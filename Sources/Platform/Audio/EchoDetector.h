@@ -10,8 +10,10 @@ typedef float fftwf_complex[2];
 // 4 kHz and, every quarter second while the far end plays, the last second of the microphone is
 // correlated with the far end at delays from -50 to 500 ms, each frequency weighted alike (so the
 // loudest band of speech does not decide): an echo shows as one sharp peak at the delay of the
-// path from the speakers to the microphone, unrelated sound on both sides shows none. Heard once,
-// the echo counts as there until the far end has played for `forgetSeconds` without it.
+// path from the speakers to the microphone, unrelated sound on both sides shows none; first heard
+// only away from no delay and where the far end at that delay also correlates plainly with the
+// microphone. Heard once, the echo counts as there until the far end has played for
+// `forgetSeconds` without it.
 // Not thread-safe: feed both sides from one thread.
 class EchoDetector {
 public:
@@ -41,6 +43,7 @@ private:
     EchoDetector(int factor, fftwf_plan forward, fftwf_plan backward, float *real, fftwf_complex *far,
                  fftwf_complex *near);
     int add(Stream &stream, const float *samples, int count, std::size_t keep) const;
+    static double correlation(const float *farWindow, const float *nearWindow, int delay);
     void check();
 
     int m_factor;

@@ -174,6 +174,65 @@ private slots:
         }
     }
 
+    // Two synthesised voices share their noise source: at some alignments of the two, what each
+    // frequency alike has in common peaks as an echo would, though the microphone hears nothing
+    // of the far end. At no alignment does the processor start on the speaker's words.
+    void unrelatedSpeechIsNoEcho()
+    {
+        const std::vector<float> &near = conversation().nearEnd.samples;
+        const std::vector<float> &far = conversation().farEnd.samples;
+        const std::vector<float> silence(kPiece, 0.0f);
+        QStringList started;
+        for (int offsetMs = -600; offsetMs <= 600; offsetMs += 3) {
+            QString error;
+            const auto canceller = EchoCanceller::create(kRate, &error);
+            QVERIFY2(canceller, qPrintable(error));
+            // The far end starts `offsetMs` after the microphone (before it when negative).
+            const std::ptrdiff_t lag = std::ptrdiff_t(kRate) * offsetMs / 1000;
+            std::vector<float> out;
+            for (std::size_t at = 0; at + kPiece <= near.size(); at += kPiece) {
+                const std::ptrdiff_t farAt = std::ptrdiff_t(at) - lag;
+                const bool playing = farAt >= 0 && std::size_t(farAt) + kPiece <= far.size();
+                canceller->addFarEnd(playing ? far.data() + farAt : silence.data(), kPiece);
+                canceller->processNearEnd(near.data() + at, kPiece, out);
+                if (canceller->echoHeard()) {
+                    started.append(QStringLiteral("%1 ms at %2 s").arg(offsetMs).arg(double(at) / kRate));
+                    break;
+                }
+            }
+        }
+        QVERIFY2(started.isEmpty(), qPrintable(started.join(QStringLiteral(", "))));
+    }
+
+    // Two players started at once by the sound server, while capture already runs: both streams
+    // carry the same quiet sound from the same instant before each voice begins. No echo either.
+    void soundSharedFromTheSameInstantIsNoEcho()
+    {
+        const std::size_t before = std::size_t(kRate) * 3 / 2;
+        const std::size_t length =
+            before + std::min(conversation().nearEnd.samples.size(), conversation().farEnd.samples.size());
+        std::vector<float> near(before, 0.0f);
+        std::vector<float> far(before, 0.0f);
+        near.insert(near.end(), conversation().nearEnd.samples.begin(), conversation().nearEnd.samples.end());
+        far.insert(far.end(), conversation().farEnd.samples.begin(), conversation().farEnd.samples.end());
+        std::uint32_t state = 1;
+        for (std::size_t i = before; i < before + std::size_t(kRate) / 2; ++i) { // the voices' lead
+            state = state * 1664525u + 1013904223u;
+            const float shared = 0.1f * (float(state >> 8) / float(1u << 24) - 0.5f);
+            near[i] += shared;
+            far[i] += shared;
+        }
+        QString error;
+        const auto canceller = EchoCanceller::create(kRate, &error);
+        QVERIFY2(canceller, qPrintable(error));
+        std::vector<float> out;
+        for (std::size_t at = 0; at + kPiece <= length; at += kPiece) {
+            canceller->addFarEnd(far.data() + at, kPiece);
+            canceller->processNearEnd(near.data() + at, kPiece, out);
+            QVERIFY2(!canceller->echoHeard(), qPrintable(QString::number(double(at) / kRate)));
+        }
+    }
+
     // Once the echo is gone (headphones put on), the microphone passes as it is again after the
     // far end has played a while without it.
     void stopsOnceTheEchoIsGone()
