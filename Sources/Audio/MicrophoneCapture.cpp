@@ -45,7 +45,7 @@ void MicrophoneCapture::start(bool echoCancellation)
         EchoCanceller *farEnd = canceller.get();
         if (canceller
             && !m_engine->record(
-                server.defaultSinkMonitor, echoCancellationRate, 1, echoCancellationRate / 25,
+                server.defaultSinkMonitor, echoCancellationRate, 1, echoCancellationRate * bufferMilliseconds / 1000,
                 [farEnd](const float *samples, int frames) { farEnd->addFarEnd(samples, frames); }, &reason))
             canceller.reset();
         if (canceller) {
@@ -60,9 +60,9 @@ void MicrophoneCapture::start(bool echoCancellation)
     // The format as the source delivers it, after voice processing was switched on or not.
     m_format = m_echoCanceller ? AudioFormat::float32(rate, 1) : server.defaultSourceFormat;
 
-    // The tap: buffers of 40 ms handed to onBuffer on the capture thread; in standby as long as
+    // The tap: buffers of 30 ms handed to onBuffer on the capture thread; in standby as long as
     // standbyFramesPerBuffer at 48 kHz, whatever the rate.
-    m_framesPerBuffer = m_echoCanceller ? rate / 25 : framesPerBuffer;
+    m_framesPerBuffer = m_echoCanceller ? rate * bufferMilliseconds / 1000 : framesPerBuffer;
     m_standbyFragment = m_echoCanceller ? standbyFramesPerBuffer * rate / 48000 : standbyFramesPerBuffer;
     m_tap = std::make_unique<FrameAssembler>(m_format, m_framesPerBuffer,
                                              [this](const PcmBuffer &buffer) { onBuffer(buffer); });

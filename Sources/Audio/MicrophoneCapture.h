@@ -14,14 +14,16 @@ class PulseSession;
 class EchoCanceller;
 class FrameAssembler;
 
-// Captures the default input source of the sound server in buffers of 1920 frames (with echo
-// cancellation, 40 ms at echoCancellationRate), with optional echo cancellation against what the
+// Captures the default input source of the sound server in buffers of 1440 frames (with echo
+// cancellation, 30 ms at echoCancellationRate), with optional echo cancellation against what the
 // computer plays. Buffers reach `onBuffer` on the capture's own thread.
 class MicrophoneCapture {
 public:
-    // 40 ms at 48 kHz: the recogniser hears speech soon after the server has it. Pieces half as
-    // long wake every thread on the way twice as often for 10 ms less delay on average.
-    static constexpr int framesPerBuffer = 1920;
+    // 30 ms at 48 kHz: the recogniser hears speech soon after the server has it. 20 ms pieces
+    // wake every thread on the way half as often again for 5 ms less delay on average; 40 ms
+    // ones add 10 ms to when a sentence's line ends.
+    static constexpr int bufferMilliseconds = 30;
+    static constexpr int framesPerBuffer = 48 * bufferMilliseconds;
     // In standby nothing waits for the recogniser: larger buffers cost the routing less.
     static constexpr int standbyFramesPerBuffer = 4096;
     // With echo cancellation both streams are taken in the recogniser's own format, 16 kHz mono:

@@ -25,9 +25,8 @@ public:
 
     static constexpr int sampleRate = 48000;
     static constexpr int channelCount = 2;
-    // 40 ms at 48 kHz: the recogniser hears speech soon after the server has it. Pieces half as
-    // long wake every thread on the way twice as often for 10 ms less delay on average.
-    static constexpr int framesPerBuffer = 1920;
+    // 30 ms, as the microphone's: the recogniser hears speech soon after the server has it.
+    static constexpr int framesPerBuffer = 1440;
     // In standby nothing waits for the recogniser: larger buffers cost the routing less.
     static constexpr int standbyFramesPerBuffer = 4096;
     static constexpr int maxAttempts = 4;

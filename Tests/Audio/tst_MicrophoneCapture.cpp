@@ -57,10 +57,11 @@ private slots:
         const QStringList echoLines = mark.messages().filter(QStringLiteral("回声消除"));
         QCOMPARE(echoLines, echoCancellation ? QStringList{QStringLiteral("麦克风回声消除已开启")} : QStringList{});
         // The fake microphone is mono at 48 kHz; echo cancellation takes it in the recogniser's
-        // rate, in 40 ms buffers.
+        // rate, in buffers as long as without it.
         const int rate = echoCancellation ? MicrophoneCapture::echoCancellationRate : 48000;
         QCOMPARE(mic.format(), AudioFormat::float32(rate, 1));
-        const int frames = echoCancellation ? rate / 25 : MicrophoneCapture::framesPerBuffer;
+        const int frames =
+            echoCancellation ? rate * MicrophoneCapture::bufferMilliseconds / 1000 : MicrophoneCapture::framesPerBuffer;
 
         QTRY_VERIFY_WITH_TIMEOUT(buffers.size() >= 2, 10000);
         QVERIFY(server.play(speech, PulseTestServer::roomSink));
