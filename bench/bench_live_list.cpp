@@ -52,12 +52,7 @@ Segment line(int i)
 
 // The main window listening to both channels.
 struct ListRig : AppRig {
-    ListRig()
-    {
-        rig.settings.setOnboardingVersion(2);
-        app->openMainWindow();
-        listen(AudioSource::both);
-    }
+    ListRig() { openListening(AudioSource::both); }
     MainWindow &window() { return app->mainWindow(); }
     TranscriptStore *store() { return controller().store(); }
     // Final lines with their translations, then laid out and painted.

@@ -64,12 +64,7 @@ BENCHMARK(BM_MainWindowIdle)->Iterations(1)->Unit(benchmark::kSecond);
 
 // A window listening to both channels.
 struct ListeningRig : AppRig {
-    ListeningRig()
-    {
-        rig.settings.setOnboardingVersion(2);
-        app->openMainWindow();
-        listen(AudioSource::both);
-    }
+    ListeningRig() { openListening(AudioSource::both); }
     ~ListeningRig()
     {
         auto stop = controller().stop();

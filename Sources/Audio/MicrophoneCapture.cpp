@@ -67,8 +67,8 @@ void MicrophoneCapture::start(bool echoCancellation)
     m_tap = std::make_unique<FrameAssembler>(m_format, m_framesPerBuffer,
                                              [this](const PcmBuffer &buffer) { onBuffer(buffer); });
 
-    m_fragment = m_framesPerBuffer;
-    const int fragment = m_standby.load(std::memory_order_relaxed) ? m_standbyFragment : m_fragment;
+    // The server is asked for pieces as long as the buffers delivered.
+    const int fragment = m_standby.load(std::memory_order_relaxed) ? m_standbyFragment : m_framesPerBuffer;
     if (!m_engine->record(
             server.defaultSourceName, rate, m_format.channelCount, fragment,
             [this](const float *interleaved, int frames) { deliver(interleaved, frames); }, &error))
@@ -81,8 +81,8 @@ void MicrophoneCapture::setStandby(bool standby)
         return;
     // Both streams (the microphone and the echo canceller's reference) wake its thread for every
     // piece: in standby, a few times a second is enough.
-    if (m_engine && m_fragment > 0)
-        m_engine->setFragmentFrames(standby ? m_standbyFragment : m_fragment);
+    if (m_engine && m_standbyFragment > 0)
+        m_engine->setFragmentFrames(standby ? m_standbyFragment : m_framesPerBuffer);
 }
 
 void MicrophoneCapture::deliver(const float *interleaved, int frames)

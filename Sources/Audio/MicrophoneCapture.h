@@ -66,10 +66,9 @@ private:
     std::vector<float> m_cleaned;
     bool m_echoHeard = false;
     AudioFormat m_format;
-    // The pieces the server is asked for and the buffers delivered, in and outside standby, in
-    // frames; 0 until started.
-    int m_fragment = 0;
-    int m_standbyFragment = 0;
+    // The buffers delivered, and the pieces the server is asked for, outside and in standby, in
+    // frames; the standby size is 0 until started.
     int m_framesPerBuffer = framesPerBuffer;
+    int m_standbyFragment = 0;
     std::atomic<bool> m_standby{false};
 };

@@ -56,6 +56,14 @@ struct AppRig {
         Rig::pump();
     }
 
+    // The main window past the onboarding, listening to `source`.
+    void openListening(AudioSource source)
+    {
+        rig.settings.setOnboardingVersion(2);
+        app->openMainWindow();
+        listen(source);
+    }
+
     void feed(AudioChannel channel, float db)
     {
         controller().channelHandler(channel)(buffer(db));

@@ -17,19 +17,23 @@ QString DictionaryTranslationEngine::name() const
 
 QCoro::Task<LanguageAvailability::Status> DictionaryTranslationEngine::readiness()
 {
-    // A dictionary on disk can translate now (it loads with the first line); only a missing one
+    // A dictionary on disk can translate now (it loads as a session starts); only a missing one
     // still has to be made.
+    co_return m_dictionary || onDisk() ? LanguageAvailability::Status::installed
+                                       : LanguageAvailability::Status::supported;
+}
+
+bool DictionaryTranslationEngine::onDisk() const
+{
     const QFileInfo file(m_path);
-    const bool onDisk = !m_path.isEmpty() && file.isFile() && file.size() > 0;
-    co_return m_dictionary || onDisk ? LanguageAvailability::Status::installed
-                                     : LanguageAvailability::Status::supported;
+    return !m_path.isEmpty() && file.isFile() && file.size() > 0;
 }
 
 void DictionaryTranslationEngine::warmUp()
 {
     // The first line then neither waits for the load nor shares the processor with it while
     // speech comes in. A missing file is told by `prepare`.
-    if (!m_dictionary && QFileInfo(m_path).isFile())
+    if (!m_dictionary && onDisk())
         startLoading();
 }
 

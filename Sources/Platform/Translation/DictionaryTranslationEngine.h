@@ -27,6 +27,8 @@ public:
     bool loadStarted() const { return m_loading.isValid(); }
 
 private:
+    // The file is there and not empty.
+    bool onDisk() const;
     void startLoading();
 
     struct Loaded {

@@ -23,12 +23,7 @@ using namespace fakes;
 namespace {
 
 struct ListRig : AppRig {
-    ListRig()
-    {
-        rig.settings.setOnboardingVersion(2);
-        app->openMainWindow();
-        listen(AudioSource::both);
-    }
+    ListRig() { openListening(AudioSource::both); }
     ContentView &content() { return app->mainWindow().content(); }
     TranscriptList &list() { return *qobject_cast<TranscriptList *>(content().transcriptList()); }
     TranscriptModel &rows() { return *list().rows(); }

@@ -184,9 +184,7 @@ private slots:
     void liveListFollowsTheMainSliderAtOnce()
     {
         AppRig a;
-        a.rig.settings.setOnboardingVersion(2);
-        a.app->openMainWindow();
-        a.listen(AudioSource::microphone);
+        a.openListening(AudioSource::microphone);
         a.finalLine(QStringLiteral("The text grows."));
         ContentView &content = a.app->mainWindow().content();
         auto *lines = qobject_cast<TranscriptList *>(content.transcriptList());
