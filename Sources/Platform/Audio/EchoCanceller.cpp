@@ -76,14 +76,39 @@ void EchoCanceller::keepReference()
         m_farPending.erase(m_farPending.begin(), m_farPending.end() - static_cast<std::ptrdiff_t>(keep));
 }
 
-void EchoCanceller::follow(std::vector<float> &output)
+// What both ends held while idle, through the processor as if it had run then. The far end's
+// newest samples stay pending: those the near end's `arriving` samples go with, and the echo's
+// delay before them, as while running.
+void EchoCanceller::learnKept(std::size_t arriving)
+{
+    const webrtc::StreamConfig config(m_rate, 1);
+    const std::size_t held = heldBack() + arriving;
+    const auto chunk = static_cast<std::size_t>(m_chunk);
+    const std::size_t farUsable = m_farPending.size() > held ? m_farPending.size() - held : 0;
+    const std::size_t pieces = std::min(farUsable, m_nearKept.size()) / chunk;
+    // Both ends line up at their newest samples.
+    const float *far = m_farPending.data() + (farUsable - pieces * chunk);
+    const float *near = m_nearKept.data() + (m_nearKept.size() - pieces * chunk);
+    for (std::size_t piece = 0; piece < pieces; ++piece) {
+        const float *farSource = far + piece * chunk;
+        const float *nearSource = near + piece * chunk;
+        float *destination = m_piece.data();
+        m_processor->ProcessReverseStream(&farSource, config, config, &destination);
+        m_processor->set_stream_delay_ms(0);
+        m_processor->ProcessStream(&nearSource, config, config, &destination);
+    }
+    m_farPending.erase(m_farPending.begin(), m_farPending.begin() + static_cast<std::ptrdiff_t>(farUsable));
+    m_nearKept.clear();
+}
+
+void EchoCanceller::follow(std::size_t arriving, std::vector<float> &output)
 {
     const bool run = !m_bypassed && m_detector->echoHeard();
     if (run == m_running)
         return;
     m_running = run;
     if (run) {
-        processFarEnd(); // the reference kept while idle goes through first
+        learnKept(arriving);
     } else {
         output.insert(output.end(), m_nearPending.begin(), m_nearPending.end());
         m_nearPending.clear();
@@ -95,38 +120,61 @@ void EchoCanceller::addFarEnd(const float *samples, int count)
 {
     m_detector->addFarEnd(samples, count);
     m_farPending.insert(m_farPending.end(), samples, samples + count);
-    if (m_running)
-        processFarEnd();
-    else
+    if (!m_running) {
         keepReference();
+        return;
+    }
+    // The far end goes in beside the microphone's pieces; while the microphone is late, what
+    // waits is still bounded.
+    const std::size_t waiting = farPieces();
+    const auto bound = static_cast<std::size_t>(m_rate / m_chunk);
+    if (waiting > bound)
+        processFarEnd(waiting - bound);
 }
 
-void EchoCanceller::processFarEnd()
+std::size_t EchoCanceller::farPieces() const
+{
+    const std::size_t held = heldBack();
+    return m_farPending.size() > held ? (m_farPending.size() - held) / static_cast<std::size_t>(m_chunk) : 0;
+}
+
+// The processor wants one 10 ms piece of each end in turn, as a call's audio comes: the far end
+// fed in bursts ahead of the microphone cancels much less.
+void EchoCanceller::processFarEnd(std::size_t pieces)
 {
     const webrtc::StreamConfig config(m_rate, 1);
-    const std::size_t held = heldBack();
-    std::size_t used = 0;
-    while (m_farPending.size() >= used + held + static_cast<std::size_t>(m_chunk)) {
-        const float *source = m_farPending.data() + used;
+    pieces = std::min(pieces, farPieces());
+    for (std::size_t piece = 0; piece < pieces; ++piece) {
+        const float *source = m_farPending.data() + piece * static_cast<std::size_t>(m_chunk);
         float *destination = m_piece.data();
         m_processor->ProcessReverseStream(&source, config, config, &destination);
-        used += static_cast<std::size_t>(m_chunk);
     }
-    m_farPending.erase(m_farPending.begin(), m_farPending.begin() + static_cast<std::ptrdiff_t>(used));
+    m_farPending.erase(m_farPending.begin(),
+                       m_farPending.begin() + static_cast<std::ptrdiff_t>(pieces * static_cast<std::size_t>(m_chunk)));
 }
 
 void EchoCanceller::processNearEnd(const float *samples, int count, std::vector<float> &output)
 {
     m_detector->addNearEnd(samples, count);
-    follow(output);
+    follow(static_cast<std::size_t>(count), output);
     if (!m_running) {
         output.insert(output.end(), samples, samples + count);
+        m_nearKept.insert(m_nearKept.end(), samples, samples + count);
+        const auto keep = static_cast<std::size_t>(resumeReferenceSeconds * m_rate);
+        if (m_nearKept.size() > 2 * keep) // trimmed in steps, not at every piece
+            m_nearKept.erase(m_nearKept.begin(), m_nearKept.end() - static_cast<std::ptrdiff_t>(keep));
         return;
     }
     m_nearPending.insert(m_nearPending.end(), samples, samples + count);
     const webrtc::StreamConfig config(m_rate, 1);
+    // Far pieces beyond one for each of the microphone's go first: all but the echo's delay is in
+    // once these are done.
+    const std::size_t nearPieces = m_nearPending.size() / static_cast<std::size_t>(m_chunk);
+    if (farPieces() > nearPieces)
+        processFarEnd(farPieces() - nearPieces);
     std::size_t used = 0;
     while (m_nearPending.size() - used >= static_cast<std::size_t>(m_chunk)) {
+        processFarEnd(1);
         const float *source = m_nearPending.data() + used;
         float *destination = m_piece.data();
         m_processor->set_stream_delay_ms(0);

@@ -34,9 +34,10 @@ public:
     void processNearEnd(const float *samples, int count, std::vector<float> &output);
 
     // While the processor idles (bypassed, or no echo heard), the near end passes unprocessed and
-    // the far end is only kept for its last `resumeReferenceSeconds` (and the echo's delay). When it runs again, that
-    // reference is fed first, so the processor knows what was just played.
-    static constexpr double resumeReferenceSeconds = 0.5;
+    // both ends are only kept for their last `resumeReferenceSeconds` (the far end also for the
+    // echo's delay). When it runs again, it first works through what was kept, its output
+    // unused: it has learnt the echo heard meanwhile before it cleans what comes next.
+    static constexpr double resumeReferenceSeconds = 2.0;
     // Bypassed, the processor idles whatever the detector hears; the detector keeps listening,
     // so that the processor starts at once when bypass ends with an echo heard.
     void setBypassed(bool bypassed);
@@ -50,10 +51,14 @@ private:
     EchoCanceller(int sampleRate, webrtc::AudioProcessing *processor, std::unique_ptr<EchoDetector> detector);
     std::size_t heldBack() const;
     void keepReference();
-    void processFarEnd();
-    // Starts or stops the processor as bypass and echo decide; what waited for a whole piece of
-    // the processor goes to `output` unprocessed.
-    void follow(std::vector<float> &output);
+    // Whole 10 ms pieces of the far end the processor may have: all but the echo's delay.
+    std::size_t farPieces() const;
+    // Feeds up to `pieces` of them.
+    void processFarEnd(std::size_t pieces);
+    void learnKept(std::size_t arriving);
+    // Starts or stops the processor as bypass and echo decide, before the near end's `arriving`
+    // samples; what waited for a whole piece of the processor goes to `output` unprocessed.
+    void follow(std::size_t arriving, std::vector<float> &output);
 
     int m_chunk;
     int m_rate;
@@ -61,6 +66,7 @@ private:
     std::unique_ptr<EchoDetector> m_detector;
     std::vector<float> m_farPending;
     std::vector<float> m_nearPending;
+    std::vector<float> m_nearKept; // while idle
     std::vector<float> m_piece;
     bool m_bypassed = false;
     bool m_running = false;

@@ -30,9 +30,12 @@ constexpr float kEchoPeak = 0.1f;
 // noise under 0.04.
 constexpr double kEchoCorrelation = 0.06;
 // What both streams carry from the same instant (the sound server starting two players at once)
-// peaks at no delay; sound from the speakers reaches the microphone after the output's latency
-// and the room's, so an echo is first heard only further than 2 ms from there.
-constexpr int kSameInstant = EchoDetector::analysisRate / 500;
+// peaks near no delay, up to 10 ms either side as the two captures happen to line up. Sound from
+// the speakers reaches the microphone after the output's latency and the room's, later than
+// that: an echo is first heard only from 15 ms on.
+constexpr int kShortestEcho = EchoDetector::analysisRate * 15 / 1000;
+// A peak just inside the longest delay searched is mostly the slope of one beyond it.
+constexpr int kLongestEcho = kLongestDelay - EchoDetector::analysisRate / 100;
 
 } // namespace
 
@@ -191,7 +194,7 @@ void EchoDetector::check()
     const bool inside = peakDelay > kShortestDelay && peakDelay < kLongestDelay;
     if (inside && peak >= kEchoPeak
         && (m_heard
-            || (std::abs(peakDelay) > kSameInstant
+            || (peakDelay >= kShortestEcho && peakDelay <= kLongestEcho
                 && correlation(farWindow, near.data() + near.size() - kWindow, peakDelay) >= kEchoCorrelation))) {
         m_heard = true;
         m_delay = std::max(peakDelay, 0) * m_factor;

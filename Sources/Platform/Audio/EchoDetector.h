@@ -11,8 +11,8 @@ typedef float fftwf_complex[2];
 // correlated with the far end at delays from -50 to 500 ms, each frequency weighted alike (so the
 // loudest band of speech does not decide): an echo shows as one sharp peak at the delay of the
 // path from the speakers to the microphone, unrelated sound on both sides shows none; first heard
-// only away from no delay and where the far end at that delay also correlates plainly with the
-// microphone. Heard once, the echo counts as there until the far end has played for
+// only at a delay of 15 to 490 ms and where the far end at that delay also correlates plainly
+// with the microphone. Heard once, the echo counts as there until the far end has played for
 // `forgetSeconds` without it.
 // Not thread-safe: feed both sides from one thread.
 class EchoDetector {

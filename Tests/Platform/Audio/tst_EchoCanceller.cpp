@@ -7,12 +7,13 @@
 
 #include <QtTest>
 
+#include <cmath>
 #include <set>
 
 namespace {
 
 constexpr int kRate = 16000;
-constexpr int kPiece = kRate / 50; // the 20 ms capture delivers
+constexpr int kPiece = kRate * 30 / 1000; // the 30 ms capture delivers
 // The computer's voice as the microphone hears it from the speakers.
 constexpr float kEchoGain = 0.316f; // -10 dB
 constexpr int kEchoDelay = kRate * 40 / 1000;
@@ -69,8 +70,8 @@ std::vector<float> microphone(float gain, int delay = kEchoDelay, double echoUnt
     return heard;
 }
 
-// What the canceller gives for the microphone, fed as capture feeds it: each 20 ms of the far end,
-// then the same 20 ms of the microphone. `cancelling` says whether it was processing at the end.
+// What the canceller gives for the microphone, fed as capture feeds it: each 30 ms of the far end,
+// then the same 30 ms of the microphone. `cancelling` says whether it was processing at the end.
 std::vector<float> cancelled(EchoCanceller &canceller, const std::vector<float> &mic, bool *cancelling = nullptr)
 {
     const std::vector<float> &far = conversation().farEnd.samples;
@@ -205,9 +206,19 @@ private slots:
     }
 
     // Two players started at once by the sound server, while capture already runs: both streams
-    // carry the same quiet sound from the same instant before each voice begins. No echo either.
+    // carry the same quiet sound from the same instant before each voice begins, a few
+    // milliseconds apart as the two captures happen to line up. No echo either.
+    void soundSharedFromTheSameInstantIsNoEcho_data()
+    {
+        QTest::addColumn<int>("farLaterMs");
+        QTest::newRow("lined up") << 0;
+        QTest::newRow("the far end's capture 10 ms behind") << 10;
+        QTest::newRow("the far end's capture 10 ms ahead") << -10;
+    }
+
     void soundSharedFromTheSameInstantIsNoEcho()
     {
+        QFETCH(int, farLaterMs);
         const std::size_t before = std::size_t(kRate) * 3 / 2;
         const std::size_t length =
             before + std::min(conversation().nearEnd.samples.size(), conversation().farEnd.samples.size());
@@ -215,12 +226,13 @@ private slots:
         std::vector<float> far(before, 0.0f);
         near.insert(near.end(), conversation().nearEnd.samples.begin(), conversation().nearEnd.samples.end());
         far.insert(far.end(), conversation().farEnd.samples.begin(), conversation().farEnd.samples.end());
+        const std::ptrdiff_t shift = std::ptrdiff_t(kRate) * farLaterMs / 1000;
         std::uint32_t state = 1;
         for (std::size_t i = before; i < before + std::size_t(kRate) / 2; ++i) { // the voices' lead
             state = state * 1664525u + 1013904223u;
             const float shared = 0.1f * (float(state >> 8) / float(1u << 24) - 0.5f);
             near[i] += shared;
-            far[i] += shared;
+            far[static_cast<std::size_t>(std::ptrdiff_t(i) + shift)] += shared;
         }
         QString error;
         const auto canceller = EchoCanceller::create(kRate, &error);
@@ -231,6 +243,43 @@ private slots:
             canceller->processNearEnd(near.data() + at, kPiece, out);
             QVERIFY2(!canceller->echoHeard(), qPrintable(QString::number(double(at) / kRate)));
         }
+    }
+
+    // The processor starts once the echo has been heard for a while: what it heard meanwhile
+    // it has learnt, so the echo is taken out from its first piece on, not a few seconds later.
+    void removesTheEchoFromTheStart()
+    {
+        const std::vector<float> &far = conversation().farEnd.samples;
+        std::vector<float> mic(far.size(), 0.0f); // the speaker is quiet
+        for (std::size_t i = kEchoDelay; i < mic.size(); ++i)
+            mic[i] = kEchoGain * far[i - kEchoDelay];
+        QString error;
+        const auto canceller = EchoCanceller::create(kRate, &error);
+        QVERIFY2(canceller, qPrintable(error));
+        std::vector<float> out;
+        std::size_t at = 0;
+        for (; at + kPiece <= mic.size() && !canceller->cancelling(); at += kPiece) {
+            canceller->addFarEnd(far.data() + at, kPiece);
+            canceller->processNearEnd(mic.data() + at, kPiece, out);
+        }
+        QVERIFY(canceller->cancelling());
+        const std::size_t started = out.size();
+        const std::size_t end = std::min(mic.size(), at + std::size_t(kRate) / 2);
+        for (; at + kPiece <= end; at += kPiece) {
+            canceller->addFarEnd(far.data() + at, kPiece);
+            canceller->processNearEnd(mic.data() + at, kPiece, out);
+        }
+        const auto power = [](const float *samples, std::size_t count) {
+            double sum = 0.0;
+            for (std::size_t i = 0; i < count; ++i)
+                sum += double(samples[i]) * samples[i];
+            return sum;
+        };
+        const std::size_t count = out.size() - started;
+        const double reduction =
+            10.0 * std::log10(power(mic.data() + started, count) / (power(out.data() + started, count) + 1e-12));
+        qInfo("the echo %.1f dB down in the first %.2f s", reduction, double(count) / kRate);
+        QVERIFY2(reduction >= 30.0, qPrintable(QString::number(reduction)));
     }
 
     // Once the echo is gone (headphones put on), the microphone passes as it is again after the
