@@ -23,6 +23,10 @@ constexpr double kPlayingPower = 1e-5;
 // at a delay that changes from one check to the next (smoothing halves it); an echo 10 dB under
 // the speaker's voice at 0.1 to 0.3, always at its delay, and heard alone at 0.5 to 0.7.
 constexpr float kEchoPeak = 0.1f;
+// A chance peak seldom stays: one that does over two checks counts from a little less, so that an
+// echo the speaker talks over is heard sooner.
+constexpr float kSteadyEchoPeak = 0.08f;
+constexpr int kSteadyDelay = 2; // samples at analysisRate
 // Weighting each frequency alike also finds what two voices share without one hearing the other
 // (two synthesised voices share their noise source: peaks up to 0.12 at a delay that stays), so
 // an echo is first heard only where the far end at its delay also explains part of the
@@ -192,7 +196,11 @@ void EchoDetector::check()
     }
     // A peak at either end of the delays searched is the slope of one outside them, not an echo.
     const bool inside = peakDelay > kShortestDelay && peakDelay < kLongestDelay;
-    if (inside && peak >= kEchoPeak
+    const bool steady = peak >= kSteadyEchoPeak && m_lastPeak >= kSteadyEchoPeak
+                        && std::abs(peakDelay - m_lastPeakDelay) <= kSteadyDelay;
+    m_lastPeak = peak;
+    m_lastPeakDelay = peakDelay;
+    if (inside && (peak >= kEchoPeak || (steady && !m_heard))
         && (m_heard
             || (peakDelay >= kShortestEcho && peakDelay <= kLongestEcho
                 && correlation(farWindow, near.data() + near.size() - kWindow, peakDelay) >= kEchoCorrelation))) {

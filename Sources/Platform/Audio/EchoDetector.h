@@ -12,8 +12,8 @@ typedef float fftwf_complex[2];
 // loudest band of speech does not decide): an echo shows as one sharp peak at the delay of the
 // path from the speakers to the microphone, unrelated sound on both sides shows none; first heard
 // only at a delay of 15 to 490 ms and where the far end at that delay also correlates plainly
-// with the microphone. Heard once, the echo counts as there until the far end has played for
-// `forgetSeconds` without it.
+// with the microphone, sooner when the peak stays at its delay. Heard once, the echo counts as
+// there until the far end has played for `forgetSeconds` without it.
 // Not thread-safe: feed both sides from one thread.
 class EchoDetector {
 public:
@@ -55,6 +55,8 @@ private:
     Stream m_farStream;
     Stream m_nearStream;
     std::vector<float> m_correlation; // smoothed over checks, one value a delay
+    float m_lastPeak = 0.0f;          // the last check's highest, and where
+    int m_lastPeakDelay = 0;
     int m_sinceCheck = 0;
     double m_withoutEcho = 0.0; // seconds the far end played since the echo was last heard
     int m_delay = 0;

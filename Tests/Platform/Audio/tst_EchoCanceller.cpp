@@ -245,6 +245,36 @@ private slots:
         }
     }
 
+    // A quiet echo the speaker talks over peaks low, but at its own delay check after check: it
+    // is heard a few checks sooner for that.
+    void hearsAQuietEchoSoon_data()
+    {
+        QTest::addColumn<float>("echoGain");
+        QTest::addColumn<double>("withinSeconds"); // of the far end starting to talk
+        QTest::newRow("-14 dB") << 0.2f << 2.0;
+        QTest::newRow("-16 dB") << 0.16f << 2.75;
+    }
+
+    void hearsAQuietEchoSoon()
+    {
+        QFETCH(float, echoGain);
+        QFETCH(double, withinSeconds);
+        QString error;
+        const auto canceller = EchoCanceller::create(kRate, &error);
+        QVERIFY2(canceller, qPrintable(error));
+        const std::vector<float> mic = microphone(echoGain);
+        const std::vector<float> &far = conversation().farEnd.samples;
+        std::vector<float> out;
+        std::size_t at = 0;
+        for (; at + kPiece <= std::min(mic.size(), far.size()) && !canceller->echoHeard(); at += kPiece) {
+            canceller->addFarEnd(far.data() + at, kPiece);
+            canceller->processNearEnd(mic.data() + at, kPiece, out);
+        }
+        QVERIFY(canceller->echoHeard());
+        const double after = double(at) / kRate - conversation().farEnd.sentences.front().start;
+        QVERIFY2(after <= withinSeconds, qPrintable(QString::number(after)));
+    }
+
     // The processor starts once the echo has been heard for a while: what it heard meanwhile
     // it has learnt, so the echo is taken out from its first piece on, not a few seconds later.
     void removesTheEchoFromTheStart()
