@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -14,6 +15,13 @@ constexpr int kLongestDelay = EchoDetector::analysisRate / 2;    // 500 ms
 constexpr int kShortestDelay = -EchoDetector::analysisRate / 20; // -50 ms: the far end may arrive late
 constexpr int kFarWindow = kWindow + kLongestDelay;
 constexpr int kLength = 8192; // > kFarWindow - kShortestDelay: no delay wraps around
+// The two captures hand over their pieces in turn, so how far one is ahead of the other when a
+// check runs moves by up to a piece from one check to the next. Windows taken at their newest
+// samples would move the echo's peak by as much and split it between two delays; they are
+// lined up by how far ahead the far end is on average, followed slowly, at once after a jump.
+constexpr double kAheadWeight = 0.02;
+constexpr int kAheadJump = EchoDetector::analysisRate / 10; // 100 ms: a gap in one of the captures
+constexpr int kSlack = EchoDetector::analysisRate / 5;      // kept beyond each window to line them up
 constexpr int kBins = kLength / 2 + 1;
 constexpr int kCheckEvery = EchoDetector::analysisRate / 4;
 constexpr double kCheckSeconds = 0.25;
@@ -105,6 +113,7 @@ int EchoDetector::add(Stream &stream, const float *samples, int count, std::size
             ++made;
         }
     }
+    stream.total += made;
     // Trimmed in steps, not at every sample.
     if (stream.samples.size() > 2 * keep)
         stream.samples.erase(stream.samples.begin(), stream.samples.end() - static_cast<std::ptrdiff_t>(keep));
@@ -113,12 +122,12 @@ int EchoDetector::add(Stream &stream, const float *samples, int count, std::size
 
 void EchoDetector::addFarEnd(const float *samples, int count)
 {
-    add(m_farStream, samples, count, kFarWindow);
+    add(m_farStream, samples, count, kFarWindow + kSlack);
 }
 
 void EchoDetector::addNearEnd(const float *samples, int count)
 {
-    m_sinceCheck += add(m_nearStream, samples, count, kWindow);
+    m_sinceCheck += add(m_nearStream, samples, count, kWindow + kSlack);
     if (m_sinceCheck < kCheckEvery)
         return;
     m_sinceCheck = 0;
@@ -146,9 +155,21 @@ void EchoDetector::check()
 {
     const std::vector<float> &far = m_farStream.samples;
     const std::vector<float> &near = m_nearStream.samples;
-    if (far.size() < static_cast<std::size_t>(kFarWindow) || near.size() < static_cast<std::size_t>(kWindow))
+    const auto ahead = static_cast<double>(m_farStream.total - m_nearStream.total);
+    if (!m_aheadKnown || std::abs(ahead - m_ahead) > kAheadJump)
+        m_ahead = ahead;
+    else
+        m_ahead += kAheadWeight * (ahead - m_ahead);
+    m_aheadKnown = true;
+    // Both windows end where the far end is `m_ahead` past the microphone, as late as both have.
+    const auto lead = static_cast<std::int64_t>(std::lround(m_ahead));
+    const std::int64_t nearEnd = std::min(m_nearStream.total, m_farStream.total - lead);
+    const std::int64_t nearBack = m_nearStream.total - nearEnd;
+    const std::int64_t farBack = m_farStream.total - (nearEnd + lead);
+    if (std::int64_t(far.size()) < kFarWindow + farBack || std::int64_t(near.size()) < kWindow + nearBack)
         return;
-    const float *farWindow = far.data() + far.size() - kFarWindow;
+    const float *farWindow = far.data() + (std::int64_t(far.size()) - farBack - kFarWindow);
+    const float *nearWindow = near.data() + (std::int64_t(near.size()) - nearBack - kWindow);
     double power = 0.0;
     for (int i = 0; i < kFarWindow; ++i)
         power += double(farWindow[i]) * farWindow[i];
@@ -161,7 +182,7 @@ void EchoDetector::check()
     std::copy(farWindow, farWindow + kFarWindow, m_real);
     fftwf_execute_dft_r2c(m_forward, m_real, m_far);
     std::fill(m_real, m_real + kLength, 0.0f);
-    std::copy(near.end() - kWindow, near.end(), m_real + kLongestDelay);
+    std::copy(nearWindow, nearWindow + kWindow, m_real + kLongestDelay);
     fftwf_execute_dft_r2c(m_forward, m_real, m_near);
 
     // The cross spectrum, each bin brought to the same weight; a small floor keeps bins that
@@ -203,7 +224,7 @@ void EchoDetector::check()
     if (inside && (peak >= kEchoPeak || (steady && !m_heard))
         && (m_heard
             || (peakDelay >= kShortestEcho && peakDelay <= kLongestEcho
-                && correlation(farWindow, near.data() + near.size() - kWindow, peakDelay) >= kEchoCorrelation))) {
+                && correlation(farWindow, nearWindow, peakDelay) >= kEchoCorrelation))) {
         m_heard = true;
         m_delay = std::max(peakDelay, 0) * m_factor;
         m_withoutEcho = 0.0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,7 @@ private:
         std::vector<float> samples; // at analysisRate, oldest first
         double sum = 0.0;
         int summed = 0;
+        std::int64_t total = 0; // samples made since the start
     };
     EchoDetector(int factor, fftwf_plan forward, fftwf_plan backward, float *real, fftwf_complex *far,
                  fftwf_complex *near);
@@ -57,6 +59,8 @@ private:
     std::vector<float> m_correlation; // smoothed over checks, one value a delay
     float m_lastPeak = 0.0f;          // the last check's highest, and where
     int m_lastPeakDelay = 0;
+    double m_ahead = 0.0; // how many samples the far end is ahead of the microphone, on average
+    bool m_aheadKnown = false;
     int m_sinceCheck = 0;
     double m_withoutEcho = 0.0; // seconds the far end played since the echo was last heard
     int m_delay = 0;

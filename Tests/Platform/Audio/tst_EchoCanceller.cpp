@@ -275,6 +275,40 @@ private slots:
         QVERIFY2(after <= withinSeconds, qPrintable(QString::number(after)));
     }
 
+    // The two captures hand over their pieces in turn, the far end's sometimes just after the
+    // microphone's: the echo is heard as soon as when they come exactly together.
+    void hearsTheEchoAsSoonWhenTheCapturesTakeTurns()
+    {
+        const std::vector<float> mic = microphone(kEchoGain);
+        const std::vector<float> &far = conversation().farEnd.samples;
+        const std::size_t length = std::min(mic.size(), far.size());
+        const auto heardAfter = [&](bool takingTurns) {
+            QString error;
+            const auto canceller = EchoCanceller::create(kRate, &error);
+            std::vector<float> out;
+            std::size_t farFed = 0;
+            for (std::size_t at = 0; at + kPiece <= length; at += kPiece) {
+                // Every other quarter second the far end is 10 ms behind when the microphone's
+                // piece comes.
+                const std::size_t behind = takingTurns && (at / (kRate / 4)) % 2 == 1 ? kRate / 100 : 0;
+                const std::size_t until = at + kPiece - behind;
+                if (until > farFed) {
+                    canceller->addFarEnd(far.data() + farFed, static_cast<int>(until - farFed));
+                    farFed = until;
+                }
+                canceller->processNearEnd(mic.data() + at, kPiece, out);
+                if (canceller->echoHeard())
+                    return double(at + kPiece) / kRate;
+            }
+            return -1.0;
+        };
+        const double together = heardAfter(false);
+        const double takingTurns = heardAfter(true);
+        qInfo("heard after %.2f s together, %.2f s taking turns", together, takingTurns);
+        QVERIFY(together > 0);
+        QVERIFY2(takingTurns > 0 && takingTurns <= together + 0.3, qPrintable(QString::number(takingTurns)));
+    }
+
     // The processor starts once the echo has been heard for a while: what it heard meanwhile
     // it has learnt, so the echo is taken out from its first piece on, not a few seconds later.
     void removesTheEchoFromTheStart()
