@@ -81,7 +81,6 @@ void EchoCanceller::keepReference()
 // delay before them, as while running.
 void EchoCanceller::learnKept(std::size_t arriving)
 {
-    const webrtc::StreamConfig config(m_rate, 1);
     const std::size_t held = heldBack() + arriving;
     const auto chunk = static_cast<std::size_t>(m_chunk);
     const std::size_t farUsable = m_farPending.size() > held ? m_farPending.size() - held : 0;
@@ -90,12 +89,8 @@ void EchoCanceller::learnKept(std::size_t arriving)
     const float *far = m_farPending.data() + (farUsable - pieces * chunk);
     const float *near = m_nearKept.data() + (m_nearKept.size() - pieces * chunk);
     for (std::size_t piece = 0; piece < pieces; ++piece) {
-        const float *farSource = far + piece * chunk;
-        const float *nearSource = near + piece * chunk;
-        float *destination = m_piece.data();
-        m_processor->ProcessReverseStream(&farSource, config, config, &destination);
-        m_processor->set_stream_delay_ms(0);
-        m_processor->ProcessStream(&nearSource, config, config, &destination);
+        processFarPiece(far + piece * chunk);
+        processNearPiece(near + piece * chunk);
     }
     m_farPending.erase(m_farPending.begin(), m_farPending.begin() + static_cast<std::ptrdiff_t>(farUsable));
     m_nearKept.clear();
@@ -142,15 +137,26 @@ std::size_t EchoCanceller::farPieces() const
 // fed in bursts ahead of the microphone cancels much less.
 void EchoCanceller::processFarEnd(std::size_t pieces)
 {
-    const webrtc::StreamConfig config(m_rate, 1);
     pieces = std::min(pieces, farPieces());
-    for (std::size_t piece = 0; piece < pieces; ++piece) {
-        const float *source = m_farPending.data() + piece * static_cast<std::size_t>(m_chunk);
-        float *destination = m_piece.data();
-        m_processor->ProcessReverseStream(&source, config, config, &destination);
-    }
+    for (std::size_t piece = 0; piece < pieces; ++piece)
+        processFarPiece(m_farPending.data() + piece * static_cast<std::size_t>(m_chunk));
     m_farPending.erase(m_farPending.begin(),
                        m_farPending.begin() + static_cast<std::ptrdiff_t>(pieces * static_cast<std::size_t>(m_chunk)));
+}
+
+void EchoCanceller::processFarPiece(const float *source)
+{
+    const webrtc::StreamConfig config(m_rate, 1);
+    float *destination = m_piece.data();
+    m_processor->ProcessReverseStream(&source, config, config, &destination);
+}
+
+bool EchoCanceller::processNearPiece(const float *source)
+{
+    const webrtc::StreamConfig config(m_rate, 1);
+    float *destination = m_piece.data();
+    m_processor->set_stream_delay_ms(0);
+    return m_processor->ProcessStream(&source, config, config, &destination) == webrtc::AudioProcessing::kNoError;
 }
 
 void EchoCanceller::processNearEnd(const float *samples, int count, std::vector<float> &output)
@@ -166,7 +172,6 @@ void EchoCanceller::processNearEnd(const float *samples, int count, std::vector<
         return;
     }
     m_nearPending.insert(m_nearPending.end(), samples, samples + count);
-    const webrtc::StreamConfig config(m_rate, 1);
     // Far pieces beyond one for each of the microphone's go first: all but the echo's delay is in
     // once these are done.
     const std::size_t nearPieces = m_nearPending.size() / static_cast<std::size_t>(m_chunk);
@@ -176,9 +181,7 @@ void EchoCanceller::processNearEnd(const float *samples, int count, std::vector<
     while (m_nearPending.size() - used >= static_cast<std::size_t>(m_chunk)) {
         processFarEnd(1);
         const float *source = m_nearPending.data() + used;
-        float *destination = m_piece.data();
-        m_processor->set_stream_delay_ms(0);
-        if (m_processor->ProcessStream(&source, config, config, &destination) == webrtc::AudioProcessing::kNoError)
+        if (processNearPiece(source))
             output.insert(output.end(), m_piece.begin(), m_piece.end());
         else
             output.insert(output.end(), source, source + m_chunk); // a piece that fails passes unprocessed

@@ -55,6 +55,10 @@ private:
     std::size_t farPieces() const;
     // Feeds up to `pieces` of them.
     void processFarEnd(std::size_t pieces);
+    // One 10 ms piece through the processor; the near end's cleaned piece lands in m_piece, and
+    // false when the processor failed on it.
+    void processFarPiece(const float *source);
+    bool processNearPiece(const float *source);
     void learnKept(std::size_t arriving);
     // Starts or stops the processor as bypass and echo decide, before the near end's `arriving`
     // samples; what waited for a whole piece of the processor goes to `output` unprocessed.

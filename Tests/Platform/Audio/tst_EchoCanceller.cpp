@@ -70,17 +70,27 @@ std::vector<float> microphone(float gain, int delay = kEchoDelay, double echoUnt
     return heard;
 }
 
-// What the canceller gives for the microphone, fed as capture feeds it: each 30 ms of the far end,
-// then the same 30 ms of the microphone. `cancelling` says whether it was processing at the end.
-std::vector<float> cancelled(EchoCanceller &canceller, const std::vector<float> &mic, bool *cancelling = nullptr)
+// Feeds the canceller as capture does, each 30 ms of the far end (silence past its end), then the
+// same 30 ms of the microphone, from `at` up to `end`, or only until the echo is heard when
+// `untilHeard`. Returns where it stopped.
+std::size_t feed(EchoCanceller &canceller, const std::vector<float> &mic, std::size_t at, std::size_t end,
+                 std::vector<float> &out, bool untilHeard = false)
 {
     const std::vector<float> &far = conversation().farEnd.samples;
     const std::vector<float> silence(kPiece, 0.0f);
-    std::vector<float> out;
-    for (std::size_t at = 0; at + kPiece <= mic.size(); at += kPiece) {
+    for (; at + kPiece <= end && !(untilHeard && canceller.echoHeard()); at += kPiece) {
         canceller.addFarEnd(at + kPiece <= far.size() ? far.data() + at : silence.data(), kPiece);
         canceller.processNearEnd(mic.data() + at, kPiece, out);
     }
+    return at;
+}
+
+// What the canceller gives for the whole microphone. `cancelling` says whether it was processing
+// at the end.
+std::vector<float> cancelled(EchoCanceller &canceller, const std::vector<float> &mic, bool *cancelling = nullptr)
+{
+    std::vector<float> out;
+    feed(canceller, mic, 0, mic.size(), out);
     if (cancelling)
         *cancelling = canceller.cancelling();
     return out;
@@ -265,11 +275,7 @@ private slots:
         const std::vector<float> mic = microphone(echoGain);
         const std::vector<float> &far = conversation().farEnd.samples;
         std::vector<float> out;
-        std::size_t at = 0;
-        for (; at + kPiece <= std::min(mic.size(), far.size()) && !canceller->echoHeard(); at += kPiece) {
-            canceller->addFarEnd(far.data() + at, kPiece);
-            canceller->processNearEnd(mic.data() + at, kPiece, out);
-        }
+        const std::size_t at = feed(*canceller, mic, 0, std::min(mic.size(), far.size()), out, true);
         QVERIFY(canceller->echoHeard());
         const double after = double(at) / kRate - conversation().farEnd.sentences.front().start;
         QVERIFY2(after <= withinSeconds, qPrintable(QString::number(after)));
@@ -321,18 +327,10 @@ private slots:
         const auto canceller = EchoCanceller::create(kRate, &error);
         QVERIFY2(canceller, qPrintable(error));
         std::vector<float> out;
-        std::size_t at = 0;
-        for (; at + kPiece <= mic.size() && !canceller->cancelling(); at += kPiece) {
-            canceller->addFarEnd(far.data() + at, kPiece);
-            canceller->processNearEnd(mic.data() + at, kPiece, out);
-        }
+        const std::size_t at = feed(*canceller, mic, 0, mic.size(), out, true);
         QVERIFY(canceller->cancelling());
         const std::size_t started = out.size();
-        const std::size_t end = std::min(mic.size(), at + std::size_t(kRate) / 2);
-        for (; at + kPiece <= end; at += kPiece) {
-            canceller->addFarEnd(far.data() + at, kPiece);
-            canceller->processNearEnd(mic.data() + at, kPiece, out);
-        }
+        feed(*canceller, mic, at, std::min(mic.size(), at + std::size_t(kRate) / 2), out);
         const auto power = [](const float *samples, std::size_t count) {
             double sum = 0.0;
             for (std::size_t i = 0; i < count; ++i)
