@@ -192,6 +192,60 @@ std::optional<GlossClauses::Split> reported(const Tokens &clause)
     return std::nullopt;
 }
 
+// Whether `token` is a verb of knowing, asking or checking, after which "if" asks yes or no.
+bool asksWhether(const GlossToken &token)
+{
+    return token.isAnyOf({"know",    "ask",      "wonder",       "sure",         "check",    "see",
+                          "tell",    "find out", "figure out",   "remember",     "decide",   "doubt",
+                          "confirm", "not sure", "let me check", "let me see",   "look",     "test",
+                          "find",    "unsure",   "notice",       "know whether", "wondering"});
+}
+
+// "I wonder if the shop is still open" → 我想知道商店是不是还开着; "ask him if he is coming".
+std::optional<GlossClauses::Split> whether(const Tokens &clause)
+{
+    for (std::size_t i = 1; i + 1 < clause.size(); ++i) {
+        if (!clause[i].isAnyOf({"if", "whether"}) || !holdsClause(clause, i + 1))
+            continue;
+        std::size_t verb = i;
+        while (verb > 0 && clause[verb - 1].isSilent())
+            --verb;
+        // the one asked or told: "ask him if", "tell the team if"
+        if (verb > 1 && (clause[verb - 1].is(u'n') || clause[verb - 1].kind == GlossToken::Kind::unknown)
+            && !clause[verb - 1].is(u'v')) {
+            --verb;
+            while (verb > 0 && clause[verb - 1].isSilent())
+                --verb;
+        }
+        if (verb == 0 || !asksWhether(clause[verb - 1]))
+            continue;
+        // "tell me if you need anything" asks for word when it happens: a condition.
+        if (clause[verb - 1].isWord("tell") && verb - 1 <= GlossClauses::opening(clause))
+            continue;
+        GlossClauses::Split split;
+        split.first.assign(clause.begin(), clause.begin() + static_cast<std::ptrdiff_t>(i));
+        if (split.first[verb - 1].isAnyOf({"see", "look"}))
+            split.first[verb - 1].chinese = QStringLiteral("看看");
+        // 是不是 between the clause's subject and its verb.
+        std::size_t at = i + 1;
+        bool subject = false;
+        for (; at < clause.size(); ++at) {
+            const GlossToken &t = clause[at];
+            if (subject && isVerbLike(t) && !t.is(u's'))
+                break;
+            subject = subject || t.is(u's') || t.kind == GlossToken::Kind::unknown || t.is(u'n');
+        }
+        split.second.assign(clause.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                            clause.begin() + static_cast<std::ptrdiff_t>(at));
+        split.second.push_back(chineseOnly(clause[i], QString::fromUtf16(GlossClauses::whetherMark), "r"));
+        split.second.insert(split.second.end(), clause.begin() + static_cast<std::ptrdiff_t>(at), clause.end());
+        split.pause = false;
+        split.whether = true;
+        return split;
+    }
+    return std::nullopt;
+}
+
 // "call me before you leave" → 你离开之前，打电话我.
 std::optional<GlossClauses::Split> timeOrCondition(const Tokens &clause)
 {
@@ -235,6 +289,8 @@ std::optional<GlossClauses::Split> GlossClauses::split(const Tokens &clause)
     if (std::optional<Split> found = coordinated(clause))
         return found;
     if (std::optional<Split> found = reported(clause))
+        return found;
+    if (std::optional<Split> found = whether(clause))
         return found;
     return timeOrCondition(clause);
 }
