@@ -29,7 +29,7 @@ bool changes(const GlossToken &token)
         QStringLiteral("overrun"),   QStringLiteral("exceed"),  QStringLiteral("beat"),      QStringLiteral("miss"),
         QStringLiteral("outnumber"), QStringLiteral("delay"),   QStringLiteral("push back"), QStringLiteral("soar"),
         QStringLiteral("plunge"),    QStringLiteral("boost"),   QStringLiteral("lift"),      QStringLiteral("slash"),
-        QStringLiteral("drop by"),
+        QStringLiteral("drop by"),   QStringLiteral("win"),
     };
     return token.kind == GlossToken::Kind::phrase && verbs.contains(token.english);
 }
@@ -44,8 +44,9 @@ QString amountSense(const GlossToken &verb)
             for (const char *v : verbs)
                 table.insert(QLatin1String(v), chinese);
         };
-        add(QStringLiteral("下降"), {"fall", "drop", "drop by", "go down", "decline", "decrease", "sink", "slip"});
-        add(QStringLiteral("上涨"), {"jump", "soar", "climb"});
+        add(QStringLiteral("下降"),
+            {"fall", "drop", "drop by", "go down", "decline", "decrease", "sink", "slip", "down"});
+        add(QStringLiteral("上涨"), {"jump", "soar", "climb", "up"});
         add(QStringLiteral("增加"), {"grow", "increase", "gain", "expand"});
         add(QStringLiteral("减少"), {"cut", "reduce", "lower", "slash", "shrink"});
         add(QStringLiteral("提高"), {"raise", "boost", "lift"});
@@ -58,7 +59,14 @@ QString amountSense(const GlossToken &verb)
 bool isAmount(const GlossToken &token)
 {
     return (token.is(u'm') && !token.is(u't') && !token.is(u'k'))
-           || token.isAnyOf({"half", "a third", "a quarter", "a lot", "a little", "a bit", "much", "far", "twice"});
+           || token.isAnyOf({"half", "third", "quarter", "a lot", "a little", "a bit", "much", "far", "twice"});
+}
+
+// A word that makes an amount approximate or a bound: "by about 10 percent", "by almost half".
+bool approximates(const GlossToken &token)
+{
+    return token.isAnyOf({"about", "almost", "nearly", "around", "roughly", "approximately", "over", "just", "only",
+                          "exactly", "more than", "less than", "at least", "up to", "at most"});
 }
 
 // A word of the time phrase after "by": "Friday", "next week", "5 pm", and a part of the day
@@ -77,9 +85,15 @@ void GlossBy::amountOfChange(Tokens &clause)
         const bool phrasal = clause[i].isWord("drop by"); // read as a visit ("drop by the office")
         if (!clause[i].isWord("by") && !phrasal)
             continue;
-        const std::size_t amount = nextSpoken(clause, i + 1);
+        std::size_t amount = nextSpoken(clause, i + 1);
+        while (amount < clause.size() && approximates(clause[amount]))
+            amount = nextSpoken(clause, amount + 1); // "by about 10 percent"
         if (amount >= clause.size() || !isAmount(clause[amount]))
             continue;
+        if (clause[amount].isWord("third"))
+            clause[amount].chinese = QStringLiteral("三分之一"); // "by a third"
+        else if (clause[amount].isWord("quarter"))
+            clause[amount].chinese = QStringLiteral("四分之一");
         if (phrasal) {
             clause[i].chinese =
                 amountSense(clause[i])

@@ -201,11 +201,39 @@ bool asksWhether(const GlossToken &token)
                           "find",    "unsure",   "notice",       "know whether", "wondering"});
 }
 
+// Whether a clause starts at `at`: a subject and its verb, also "this is", "there is".
+bool opensYesOrNo(const Tokens &tokens, std::size_t at)
+{
+    if (holdsClause(tokens, at))
+        return true;
+    at = nextSpoken(tokens, at);
+    if (at < tokens.size() && tokens[at].english.startsWith(QStringLiteral("there ")))
+        return true; // "there is" 有
+    const std::size_t verb = nextSpoken(tokens, at + 1);
+    return verb < tokens.size() && tokens[at].isAnyOf({"this", "that", "there", "these", "those", "it"})
+           && isVerbLike(tokens[verb]);
+}
+
+// Whether the "if" at `at` after "tell" or "ask" at `verb` is the condition of one's own request:
+// the clause says "you" and so does the request, or the request is said to "you".
+bool ownCondition(const Tokens &clause, std::size_t verb, std::size_t at)
+{
+    const std::size_t subject = nextSpoken(clause, at + 1);
+    if (subject >= clause.size() || !clause[subject].isWord("you"))
+        return false;
+    const std::size_t opening = GlossClauses::opening(clause);
+    if (verb <= opening)
+        return true; // "tell me if you …", "ask your teacher if you …"
+    return std::any_of(clause.begin() + static_cast<std::ptrdiff_t>(opening),
+                       clause.begin() + static_cast<std::ptrdiff_t>(verb),
+                       [](const GlossToken &t) { return t.isWord("you"); });
+}
+
 // "I wonder if the shop is still open" → 我想知道商店是不是还开着; "ask him if he is coming".
 std::optional<GlossClauses::Split> whether(const Tokens &clause)
 {
     for (std::size_t i = 1; i + 1 < clause.size(); ++i) {
-        if (!clause[i].isAnyOf({"if", "whether"}) || !holdsClause(clause, i + 1))
+        if (!clause[i].isAnyOf({"if", "whether"}) || !opensYesOrNo(clause, i + 1))
             continue;
         std::size_t verb = i;
         while (verb > 0 && clause[verb - 1].isSilent())
@@ -219,8 +247,8 @@ std::optional<GlossClauses::Split> whether(const Tokens &clause)
         }
         if (verb == 0 || !asksWhether(clause[verb - 1]))
             continue;
-        // "tell me if you need anything" asks for word when it happens: a condition.
-        if (clause[verb - 1].isWord("tell") && verb - 1 <= GlossClauses::opening(clause))
+        // "tell me if you need anything", "(you can) ask me if you have questions": a condition.
+        if (clause[verb - 1].isAnyOf({"tell", "ask"}) && ownCondition(clause, verb - 1, i))
             continue;
         GlossClauses::Split split;
         split.first.assign(clause.begin(), clause.begin() + static_cast<std::ptrdiff_t>(i));
@@ -233,8 +261,10 @@ std::optional<GlossClauses::Split> whether(const Tokens &clause)
             const GlossToken &t = clause[at];
             if (subject && isVerbLike(t) && !t.is(u's'))
                 break;
-            subject = subject || t.is(u's') || t.kind == GlossToken::Kind::unknown || t.is(u'n');
+            subject = subject || isSubjectLike(t);
         }
+        if (at == clause.size())
+            at = i + 1; // "if there is …" → 是不是有…
         split.second.assign(clause.begin() + static_cast<std::ptrdiff_t>(i) + 1,
                             clause.begin() + static_cast<std::ptrdiff_t>(at));
         split.second.push_back(chineseOnly(clause[i], QString::fromUtf16(GlossClauses::whetherMark), "r"));

@@ -47,7 +47,8 @@ const Rule rules[] = {
     {"drop", Cue::subject, quantities, "下降"},
     {"grow", Cue::subject, quantities, "增长"},
     {"turn down", Cue::object, "volume music sound tv radio heat heating", "调小"},
-    {"volume", Cue::ofNoun, "sale sales data traffic work water trade business production order call email", "量"},
+    {"volume", Cue::ofNoun, "music sound voice tv radio speaker video noise", "音量"},
+    {"volume", Cue::ofNoun, "", "量"},
 };
 
 bool isPersonal(const GlossToken &token)
@@ -68,7 +69,8 @@ std::optional<GlossToken> subjectOf(const Tokens &tokens, std::size_t verb)
         const GlossToken &t = tokens[b];
         if (t.isPunctuation())
             return std::nullopt;
-        if (t.isSilent() || t.is(u'r') || t.is(u'x') || t.isBe() || t.isAnyOf({"not", "do", "does", "did"}))
+        if (t.isSilent() || t.is(u'r') || t.is(u'x') || t.isBe() || t.isAnyOf({"not", "do", "does", "did"})
+            || t.english.endsWith(QStringLiteral(" not")))
             continue;
         if (t.kind == GlossToken::Kind::unknown || t.is(u'n') || t.is(u's') || t.is(u'd') || t.is(u't') || t.is(u'k')
             || t.is(u'm'))
@@ -134,7 +136,9 @@ void GlossContextSenses::choose(Tokens &tokens)
         if (token.kind != GlossToken::Kind::phrase)
             continue;
         for (std::size_t r = 0; r < std::size(rules); ++r) {
-            if (token.english != QLatin1String(rules[r].word))
+            // a verb's subject or object, a noun's "of": "a car crash" is no car that crashed
+            const bool fits = rules[r].cue == Cue::ofNoun ? token.is(u'n') : token.is(u'v');
+            if (token.english != QLatin1String(rules[r].word) || !fits)
                 continue;
             const std::optional<GlossToken> cue = cueFor(tokens, i, rules[r].cue);
             if (cue && decides(r, *cue)) {

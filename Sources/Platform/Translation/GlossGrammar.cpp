@@ -295,7 +295,10 @@ void prepositions(Tokens &tokens)
             setChinese(token, QStringLiteral("从来没")); // "I've never been to" → 从来没去过
         } else if (token.isWord("free") && i > 0 && isBe(tokens[i - 1])) {
             // "the museum is free" → 免费; "are you free" keeps 有空
-            const bool person = i > 1 && tokens[i - 2].is(u's') && !tokens[i - 2].isWord("it");
+            // "(if) you are free" → 你是不是有空: the subject before the yes-or-no mark
+            const std::size_t subject =
+                i > 2 && tokens[i - 2].chinese == QStringView(GlossClauses::whetherMark) ? i - 3 : i - 2;
+            const bool person = i > 1 && tokens[subject].is(u's') && !tokens[subject].isWord("it");
             const bool asked = after && after->is(u's');
             if (!person && !asked)
                 setChinese(token, QStringLiteral("免费"));

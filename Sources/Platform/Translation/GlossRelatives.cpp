@@ -37,6 +37,8 @@ bool takesRelative(const GlossToken &noun, const GlossToken &pronoun)
 {
     if (noun.kind == GlossToken::Kind::unknown)
         return pronoun.isWord("who");
+    if (noun.isWord("one"))
+        return true; // "the one who called
     return noun.kind == GlossToken::Kind::phrase && noun.is(u'n') && !noun.tags.startsWith(u'v') && !noun.is(u's')
            && !noun.is(u'x') && !noun.is(u'p') && !noun.is(u'q') && !noun.is(u'm')
            && !noun.isAnyOf({"me", "you", "him", "her", "us", "them", "it"});
@@ -153,6 +155,7 @@ void GlossRelatives::asNoun(GlossToken &noun)
         {QStringLiteral("something"), QStringLiteral("东西")},
         {QStringLiteral("anything"), QStringLiteral("任何东西")},
         {QStringLiteral("everything"), QStringLiteral("一切")},
+        {QStringLiteral("one"), QStringLiteral("那个")},
     };
     noun.chinese = nouns.value(noun.english, noun.chinese);
 }

@@ -257,6 +257,10 @@ private slots:
                                         << "他们提高了价格5%。";
         QTest::newRow("went down by money") << "The price of coffee went down by two dollars."
                                             << "咖啡的价格下降了二美元。";
+        QTest::newRow("approximate amount") << "Costs have increased by about 10 percent."
+                                            << "花费增加了大约10%。";
+        QTest::newRow("be up by") << "Sales are up by 7 percent this quarter."
+                                  << "销售这个季度上涨7%。";
         QTest::newRow("as recognised") << "the population grew by two million"
                                        << "人口增加了二百万";
         QTest::newRow("stays: by a means") << "I travelled by train."
@@ -285,12 +289,18 @@ private slots:
                                << "我查一下房间是不是很有空。";
         QTest::newRow("whether") << "I don't know whether he will come."
                                  << "我不知道他是不是会来。";
+        QTest::newRow("there is") << "Do you know if there is a bank near here?"
+                                  << "你知道是不是这里附近有银行吗？";
+        QTest::newRow("free, of a person") << "She wants to know if you are free tomorrow."
+                                           << "她想知道你明天是不是有空。";
         QTest::newRow("as recognised") << "i wonder if they will come"
                                        << "我想知道他们是不是会来";
         QTest::newRow("stays: a condition") << "Call me if you need anything."
                                             << "如果你需要任何事，打电话我。";
         QTest::newRow("stays: tell me when it happens") << "Let me know if you have any questions."
                                                         << "如果你有任何问题，告诉我。";
+        QTest::newRow("stays: ask me when you need to") << "You can ask me if you have any questions."
+                                                        << "如果你有任何问题，你能问我。";
     }
 
     void ifAfterKnowingAsksYesOrNo() { compareBuiltGloss(); }
@@ -317,6 +327,8 @@ private slots:
                                                      << "他是我告诉你的人。";
         QTest::newRow("someone") << "we need someone who can speak french"
                                  << "我们需要能说法的人";
+        QTest::newRow("the one who") << "She is the one who called me."
+                                     << "她是打电话我的那个。";
         QTest::newRow("stays: what was told") << "I told the team that we should leave."
                                               << "我告诉团队我们应该离开。";
         QTest::newRow("stays: a question") << "Who is your teacher?"
@@ -333,14 +345,20 @@ private slots:
                                          << "程序又崩溃了。";
         QTest::newRow("car crashed into") << "The car crashed into a tree."
                                           << "车撞上了树。";
+        QTest::newRow("stays: a car crash, a noun") << "There was a car crash on the highway."
+                                                    << "公路上有车祸。";
         QTest::newRow("a day works for you") << "Does Friday work for you?"
                                              << "周五对你合适吗？";
         QTest::newRow("a time works for everyone") << "Ten o'clock works for everyone."
                                                    << "十点对大家合适。";
+        QTest::newRow("a time does not work") << "Three o'clock doesn't work for me."
+                                              << "三点不对我合适。";
         QTest::newRow("stays: works for a company") << "She works for a bank."
                                                     << "她为银行工作。";
         QTest::newRow("doubled") << "Sales doubled last year."
                                  << "销售去年翻倍。";
+        QTest::newRow("stays: a double room") << "I booked a double room."
+                                              << "我预订了双人间。";
         QTest::newRow("returns a value") << "The function returns a value."
                                          << "功能返回价值。";
         QTest::newRow("stays: return alone") << "I will return tomorrow."
@@ -357,6 +375,8 @@ private slots:
                                          << "请调小音量。";
         QTest::newRow("volume of an amount") << "The volume of sales increased."
                                              << "销售的量增加了。";
+        QTest::newRow("volume of music") << "The volume of the music is too high."
+                                         << "音乐的音量太高。";
         QTest::newRow("catch a name") << "Sorry, I didn't catch your name."
                                       << "对不起，我没有听清你的名字。";
         QTest::newRow("catch a cold") << "He caught a cold."
