@@ -92,8 +92,8 @@ std::size_t clauseEnd(const Tokens &tokens, std::size_t at)
                 break;
             verb = true;
             mainVerb = mainVerb || !auxiliary;
-        } else if (verb && !t.isSilent() && !t.isAnyOf({"to", "not"})) {
-            after = true;
+        } else if (verb && !t.isSilent() && !t.isAnyOf({"to", "not"}) && (mainVerb || !t.is(u'r'))) {
+            after = true; // an object or complement; an adverb only after the main verb ("have ever read")
         }
     }
     return at;

@@ -323,6 +323,11 @@ private slots:
                                              << "提前完成的学生能离开。";
         QTest::newRow("ends before a negated modal") << "People who live in glass houses should not throw stones."
                                                      << "住在杯子房子的人们不应该扔乱石。";
+        QTest::newRow("an adverb after the auxiliary stays inside")
+            << "The people who have already arrived are waiting."
+            << "已经到达的人们在等。";
+        QTest::newRow("ends at the verb after a complement") << "The man who is a doctor lives here."
+                                                             << "是医生的男人住这里。";
         QTest::newRow("preposition left at the end") << "He is the person that I told you about."
                                                      << "他是我告诉你的人。";
         QTest::newRow("someone") << "we need someone who can speak french"
