@@ -871,7 +871,7 @@ void GlossGrammar::arrangeClause(Tokens &clause, bool isQuestion)
 {
     // "the student who asked the question" → 问问题的学生: the relative clause, arranged on its
     // own, stands before its noun.
-    if (const std::optional<GlossRelatives::Relative> relative = GlossRelatives::find(clause)) {
+    while (const std::optional<GlossRelatives::Relative> relative = GlossRelatives::find(clause)) {
         Tokens inner(clause.begin() + static_cast<std::ptrdiff_t>(relative->pronoun) + 1,
                      clause.begin() + static_cast<std::ptrdiff_t>(relative->end));
         arrangeClause(inner, false);
