@@ -1,8 +1,8 @@
 #include "Platform/Translation/GlossBy.h"
 
 #include <QHash>
-
 #include <QStringList>
+
 #include <algorithm>
 
 namespace {
@@ -16,6 +16,7 @@ std::size_t nextSpoken(const Tokens &tokens, std::size_t from)
     return from;
 }
 
+// A verb (or "up", "down") whose "by" may give the amount of a change: "rose by", "won by".
 bool changes(const GlossToken &token)
 {
     static const QStringList verbs = {

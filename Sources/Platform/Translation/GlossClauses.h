@@ -34,11 +34,11 @@ public:
     static std::size_t opening(const Tokens &clause);
     // Cuts `clause` in two, trying in turn: at "and", "but", "so" or "because" before a clause of
     // its own or a second verb phrase ("he was tired so he went to bed"); after a verb of thinking
-    // or saying and its subject, before what is thought or said ("I think | the issue is …");
-    // "if" after a verb of knowing, asking or checking ("I wonder if the shop is
-    // open"), the yes-or-no clause second with 是不是 after its subject; at a conjunction of time or
-    // condition that opens a clause with its own subject and verb, that clause first. Nothing when
-    // there is none ("before the meeting" is a phrase, not a clause).
+    // or saying and its subject, before what is thought or said ("I think | the issue is …"); at
+    // "if" after a verb of knowing, asking or checking ("I wonder | if the shop is open"), the
+    // yes-or-no clause second with 是不是 after its subject; at a conjunction of time or condition
+    // that opens a clause with its own subject and verb, that clause first. Nothing when there is
+    // none ("before the meeting" is a phrase, not a clause).
     static std::optional<Split> split(const Tokens &clause);
     // Whether `token` is a verb of thinking or saying, which a clause of its own may follow.
     static bool reports(const GlossToken &token);
