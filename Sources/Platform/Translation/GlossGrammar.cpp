@@ -871,15 +871,19 @@ void GlossGrammar::arrangeClause(Tokens &clause, bool isQuestion)
 {
     // "the student who asked the question" → 问问题的学生: the relative clause, arranged on its
     // own, stands before its noun.
-    while (const std::optional<GlossRelatives::Relative> relative = GlossRelatives::find(clause)) {
-        Tokens inner(clause.begin() + static_cast<std::ptrdiff_t>(relative->pronoun) + 1,
-                     clause.begin() + static_cast<std::ptrdiff_t>(relative->end));
+    for (;;) {
+        const std::optional<GlossRelatives::Relative> found = GlossRelatives::find(clause);
+        if (!found)
+            break;
+        const GlossRelatives::Relative relative = *found;
+        Tokens inner(clause.begin() + static_cast<std::ptrdiff_t>(relative.pronoun) + 1,
+                     clause.begin() + static_cast<std::ptrdiff_t>(relative.end));
         arrangeClause(inner, false);
-        const GlossToken modifier = GlossRelatives::modifier(clause, *relative, GlossRelatives::described(inner));
-        GlossRelatives::asNoun(clause[relative->pronoun - 1]);
-        clause.erase(clause.begin() + static_cast<std::ptrdiff_t>(relative->pronoun),
-                     clause.begin() + static_cast<std::ptrdiff_t>(relative->end));
-        clause.insert(clause.begin() + static_cast<std::ptrdiff_t>(relative->modifierAt), modifier);
+        const GlossToken modifier = GlossRelatives::modifier(clause, relative, GlossRelatives::described(inner));
+        GlossRelatives::asNoun(clause[relative.pronoun - 1]);
+        clause.erase(clause.begin() + static_cast<std::ptrdiff_t>(relative.pronoun),
+                     clause.begin() + static_cast<std::ptrdiff_t>(relative.end));
+        clause.insert(clause.begin() + static_cast<std::ptrdiff_t>(relative.modifierAt), modifier);
     }
     // "… before we change the plan" → 我们改变计划之前，…; each clause is arranged on its own.
     if (std::optional<GlossClauses::Split> split = GlossClauses::split(clause)) {
