@@ -192,6 +192,90 @@ std::optional<GlossClauses::Split> reported(const Tokens &clause)
     return std::nullopt;
 }
 
+// Whether `token` is a verb of knowing, asking or checking, after which "if" asks yes or no.
+bool asksWhether(const GlossToken &token)
+{
+    return token.isAnyOf({"know",    "ask",      "wonder",       "sure",         "check",    "see",
+                          "tell",    "find out", "figure out",   "remember",     "decide",   "doubt",
+                          "confirm", "not sure", "let me check", "let me see",   "look",     "test",
+                          "find",    "unsure",   "notice",       "know whether", "wondering"});
+}
+
+// Whether a clause starts at `at`: a subject and its verb, also "this is", "there is".
+bool opensYesOrNo(const Tokens &tokens, std::size_t at)
+{
+    if (holdsClause(tokens, at))
+        return true;
+    at = nextSpoken(tokens, at);
+    if (at < tokens.size() && tokens[at].english.startsWith(QStringLiteral("there ")))
+        return true; // "there is" 有
+    const std::size_t verb = nextSpoken(tokens, at + 1);
+    return verb < tokens.size() && tokens[at].isAnyOf({"this", "that", "there", "these", "those", "it"})
+           && isVerbLike(tokens[verb]);
+}
+
+// Whether the "if" at `at` after "tell" or "ask" at `verb` is the condition of one's own request:
+// the clause says "you" and so does the request, or the request is said to "you".
+bool ownCondition(const Tokens &clause, std::size_t verb, std::size_t at)
+{
+    const std::size_t subject = nextSpoken(clause, at + 1);
+    if (subject >= clause.size() || !clause[subject].isWord("you"))
+        return false;
+    const std::size_t opening = GlossClauses::opening(clause);
+    if (verb <= opening)
+        return true; // "tell me if you …", "ask your teacher if you …"
+    return std::any_of(clause.begin() + static_cast<std::ptrdiff_t>(opening),
+                       clause.begin() + static_cast<std::ptrdiff_t>(verb),
+                       [](const GlossToken &t) { return t.isWord("you"); });
+}
+
+// "I wonder if the shop is still open" → 我想知道商店是不是还开着; "ask him if he is coming".
+std::optional<GlossClauses::Split> whether(const Tokens &clause)
+{
+    for (std::size_t i = 1; i + 1 < clause.size(); ++i) {
+        if (!clause[i].isAnyOf({"if", "whether"}) || !opensYesOrNo(clause, i + 1))
+            continue;
+        std::size_t verb = i;
+        while (verb > 0 && clause[verb - 1].isSilent())
+            --verb;
+        // the one asked or told: "ask him if", "tell the team if"
+        if (verb > 1 && (clause[verb - 1].is(u'n') || clause[verb - 1].kind == GlossToken::Kind::unknown)
+            && !clause[verb - 1].is(u'v')) {
+            --verb;
+            while (verb > 0 && clause[verb - 1].isSilent())
+                --verb;
+        }
+        if (verb == 0 || !asksWhether(clause[verb - 1]))
+            continue;
+        // "tell me if you need anything", "(you can) ask me if you have questions": a condition.
+        if (clause[verb - 1].isAnyOf({"tell", "ask"}) && ownCondition(clause, verb - 1, i))
+            continue;
+        GlossClauses::Split split;
+        split.first.assign(clause.begin(), clause.begin() + static_cast<std::ptrdiff_t>(i));
+        if (split.first[verb - 1].isAnyOf({"see", "look"}))
+            split.first[verb - 1].chinese = QStringLiteral("看看");
+        // 是不是 between the clause's subject and its verb.
+        std::size_t at = i + 1;
+        bool subject = false;
+        for (; at < clause.size(); ++at) {
+            const GlossToken &t = clause[at];
+            if (subject && isVerbLike(t) && !t.is(u's'))
+                break;
+            subject = subject || isSubjectLike(t);
+        }
+        if (at == clause.size())
+            at = i + 1; // "if there is …" → 是不是有…
+        split.second.assign(clause.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                            clause.begin() + static_cast<std::ptrdiff_t>(at));
+        split.second.push_back(chineseOnly(clause[i], QString::fromUtf16(GlossClauses::whetherMark), "r"));
+        split.second.insert(split.second.end(), clause.begin() + static_cast<std::ptrdiff_t>(at), clause.end());
+        split.pause = false;
+        split.whether = true;
+        return split;
+    }
+    return std::nullopt;
+}
+
 // "call me before you leave" → 你离开之前，打电话我.
 std::optional<GlossClauses::Split> timeOrCondition(const Tokens &clause)
 {
@@ -235,6 +319,8 @@ std::optional<GlossClauses::Split> GlossClauses::split(const Tokens &clause)
     if (std::optional<Split> found = coordinated(clause))
         return found;
     if (std::optional<Split> found = reported(clause))
+        return found;
+    if (std::optional<Split> found = whether(clause))
         return found;
     return timeOrCondition(clause);
 }

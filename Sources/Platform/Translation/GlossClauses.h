@@ -18,7 +18,13 @@ public:
         Tokens first; // a clause of time or condition, its conjunction already in Chinese: 之前, 的时候, 如果 …
         Tokens second;
         bool pause = true; // a comma between them; none before what is said or thought
+        // The second part is a yes-or-no clause after a verb of knowing or asking ("do you know |
+        // if the shop is open"): a question is asked by the first part, its 吗 at the very end.
+        bool whether = false;
     };
+
+    // The piece put after the subject of a yes-or-no clause.
+    static constexpr auto whetherMark = u"是不是";
 
     // A line that opens with an auxiliary and its subject ("can you …", "is there …") or with a
     // question word and an auxiliary or verb ("what time does …", "who won …"), after a filler
@@ -28,9 +34,11 @@ public:
     static std::size_t opening(const Tokens &clause);
     // Cuts `clause` in two, trying in turn: at "and", "but", "so" or "because" before a clause of
     // its own or a second verb phrase ("he was tired so he went to bed"); after a verb of thinking
-    // or saying and its subject, before what is thought or said ("I think | the issue is …"); at a
-    // conjunction of time or condition that opens a clause with its own subject and verb, that
-    // clause first. Nothing when there is none ("before the meeting" is a phrase, not a clause).
+    // or saying and its subject, before what is thought or said ("I think | the issue is …"); at
+    // "if" after a verb of knowing, asking or checking ("I wonder | if the shop is open"), the
+    // yes-or-no clause second with 是不是 after its subject; at a conjunction of time or condition
+    // that opens a clause with its own subject and verb, that clause first. Nothing when there is
+    // none ("before the meeting" is a phrase, not a clause).
     static std::optional<Split> split(const Tokens &clause);
     // Whether `token` is a verb of thinking or saying, which a clause of its own may follow.
     static bool reports(const GlossToken &token);

@@ -1,6 +1,7 @@
 #include "Platform/Translation/GlossDictionary.h"
 
 #include "Platform/Core/DataFileLocator.h"
+#include "Platform/Translation/GlossContextSenses.h"
 #include "Platform/Translation/GlossGrammar.h"
 #include "Platform/Translation/GlossNumbers.h"
 #include "Platform/Translation/PhrasalVerbs.h"
@@ -364,6 +365,11 @@ GlossDictionary::Prefer GlossDictionary::preferenceAfter(const std::vector<Gloss
         return Prefer::any;
     if (last.kind == GlossToken::Kind::unknown)
         return Prefer::verb; // a name, as a subject
+    // "the man who lives": a relative pronoun after a noun comes before its verb
+    if (last.isAnyOf({"who", "which", "that"}) && tokens.size() >= 2
+        && tokens[tokens.size() - 2].kind == GlossToken::Kind::phrase && tokens[tokens.size() - 2].is(u'n')
+        && !tokens[tokens.size() - 2].is(u's'))
+        return Prefer::verb;
     if (last.english == possessive || last.is(u'd') || last.is(u'a') || last.is(u'm')
         || (last.is(u'p') && !last.isWord("to")))
         return Prefer::noun;
@@ -554,6 +560,7 @@ std::vector<GlossToken> GlossDictionary::tokens(const QString &text) const
         }
     }
     flush();
+    GlossContextSenses::choose(tokens);
     return tokens;
 }
 

@@ -1,7 +1,9 @@
 #include "Platform/Translation/GlossGrammar.h"
 
+#include "Platform/Translation/GlossBy.h"
 #include "Platform/Translation/GlossClauses.h"
 #include "Platform/Translation/GlossMood.h"
+#include "Platform/Translation/GlossRelatives.h"
 #include "Platform/Translation/MeasureWords.h"
 
 #include <QHash>
@@ -81,6 +83,29 @@ void setChinese(GlossToken &token, const QString &chinese)
     token.chinese = chinese;
 }
 
+std::size_t subjectEnd(const Tokens &tokens, std::size_t begin);
+
+// "do" before its subject and the verb it carries is the auxiliary ("did you finish it", "what do
+// you think"); before a subject with no verb after it, or after its subject, it is the verb
+// itself ("I did it", "what do you usually do").
+bool auxiliaryDo(const Tokens &tokens, std::size_t at, bool question)
+{
+    const std::size_t next = nextSpoken(tokens, at + 1);
+    const std::size_t subjectStop = subjectEnd(tokens, next);
+    if (subjectStop > next) {
+        return std::any_of(tokens.begin() + static_cast<std::ptrdiff_t>(subjectStop), tokens.end(),
+                           [](const GlossToken &t) { return t.is(u'v') || t.is(u'x') || isBe(t); });
+    }
+    if (!question)
+        return false;
+    // In a question: only where an auxiliary stands, at its start or after its question word.
+    std::size_t before = at;
+    while (before > 0 && isSilent(tokens[before - 1]))
+        --before;
+    return before == 0 || tokens[before - 1].is(u'q') || tokens[before - 1].is(u'c')
+           || tokens[before - 1].isWord("when");
+}
+
 // "have finished" → 完成了, "have been to" → 去过, "have been working" → 一直 … 在工作.
 void auxiliaries(Tokens &tokens, bool question)
 {
@@ -91,9 +116,10 @@ void auxiliaries(Tokens &tokens, bool question)
         if (isAnyOf(token, {"do not", "does not", "did not"}) && hasNext && isHave(tokens[next])) {
             setChinese(token, QStringLiteral("没有"));
             drop(tokens, next);
-        } else if (isDo(token) && hasNext
-                   && (tokens[next].is(u's') || tokens[next].kind == GlossToken::Kind::unknown || question)) {
+        } else if (isDo(token) && hasNext && auxiliaryDo(tokens, i, question)) {
             drop(tokens, i); // "do you", "what did she say"
+        } else if (isDo(token)) {
+            token.tags = QStringLiteral("v"); // "what do you usually do", "I did it": the verb itself
         } else if ((isHave(token) || (token.isWord("is") && hasNext && tokens[next].isWord("been"))) && hasNext) {
             std::size_t verb = next;
             // "have you seen", "have already finished"
@@ -194,7 +220,7 @@ void be(Tokens &tokens)
             setChinese(tokens[i], QStringLiteral("在"));
         else if (after.is(u'r') || after.is(u'f') || after.is(u't'))
             drop(tokens, i); // "is very good", "is not", "is tomorrow"
-        else if ((after.is(u'a') && !after.is(u'n')) || after.inflection == Inflection::comparative
+        else if ((after.is(u'a') && !after.is(u'n') && !after.is(u'e')) || after.inflection == Inflection::comparative
                  || after.inflection == Inflection::superlative)
             // 很 only before a plain adjective: not before 很棒 or 更快
             setChinese(tokens[i], after.inflection == Inflection::none && !startsWithDegree(after)
@@ -269,7 +295,10 @@ void prepositions(Tokens &tokens)
             setChinese(token, QStringLiteral("从来没")); // "I've never been to" → 从来没去过
         } else if (token.isWord("free") && i > 0 && isBe(tokens[i - 1])) {
             // "the museum is free" → 免费; "are you free" keeps 有空
-            const bool person = i > 1 && tokens[i - 2].is(u's') && !tokens[i - 2].isWord("it");
+            // "(if) you are free" → 你是不是有空: the subject before the yes-or-no mark
+            const std::size_t subject =
+                i > 2 && tokens[i - 2].chinese == QStringView(GlossClauses::whetherMark) ? i - 3 : i - 2;
+            const bool person = i > 1 && tokens[subject].is(u's') && !tokens[subject].isWord("it");
             const bool asked = after && after->is(u's');
             if (!person && !asked)
                 setChinese(token, QStringLiteral("免费"));
@@ -774,9 +803,15 @@ void questionWordInPlace(Tokens &tokens, std::size_t start)
     }
     if (!objectWord)
         out.push_back(word);
+    const std::size_t rest = out.size();
     out.insert(out.end(), tokens.begin() + static_cast<std::ptrdiff_t>(subjectStop), tokens.end());
-    if (objectWord)
-        out.push_back(word);
+    if (objectWord) {
+        // after its verb, before the time words that end the clause: 你周末通常做什么
+        std::size_t at = out.size();
+        while (at > rest && (isTime(out[at - 1]) || isSilent(out[at - 1])))
+            --at;
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), word);
+    }
     tokens = std::move(out);
 }
 
@@ -817,14 +852,53 @@ void question(Tokens &tokens)
     tokens.push_back(ma);
 }
 
+// "if he is a teacher" → 他是不是老师: 是不是 says the 是 already.
+void yesOrNo(Tokens &tokens)
+{
+    const auto mark = std::find_if(tokens.begin(), tokens.end(), [](const GlossToken &t) {
+        return t.chinese == QStringView(GlossClauses::whetherMark);
+    });
+    if (mark == tokens.end())
+        return;
+    const std::size_t next = nextSpoken(tokens, static_cast<std::size_t>(mark - tokens.begin()) + 1);
+    if (next < tokens.size() && tokens[next].chinese == u"是")
+        tokens[next].chinese.clear();
+}
+
 } // namespace
 
 void GlossGrammar::arrangeClause(Tokens &clause, bool isQuestion)
 {
+    // "the student who asked the question" → 问问题的学生: the relative clause, arranged on its
+    // own, stands before its noun.
+    for (;;) {
+        const std::optional<GlossRelatives::Relative> found = GlossRelatives::find(clause);
+        if (!found)
+            break;
+        const GlossRelatives::Relative relative = *found;
+        Tokens inner(clause.begin() + static_cast<std::ptrdiff_t>(relative.pronoun) + 1,
+                     clause.begin() + static_cast<std::ptrdiff_t>(relative.end));
+        arrangeClause(inner, false);
+        const GlossToken modifier = GlossRelatives::modifier(clause, relative, GlossRelatives::described(inner));
+        GlossRelatives::asNoun(clause[relative.pronoun - 1]);
+        clause.erase(clause.begin() + static_cast<std::ptrdiff_t>(relative.pronoun),
+                     clause.begin() + static_cast<std::ptrdiff_t>(relative.end));
+        clause.insert(clause.begin() + static_cast<std::ptrdiff_t>(relative.modifierAt), modifier);
+    }
     // "… before we change the plan" → 我们改变计划之前，…; each clause is arranged on its own.
     if (std::optional<GlossClauses::Split> split = GlossClauses::split(clause)) {
-        arrangeClause(split->first, false);
-        arrangeClause(split->second, isQuestion);
+        arrangeClause(split->first, isQuestion && split->whether);
+        arrangeClause(split->second, isQuestion && !split->whether);
+        std::optional<GlossToken> ma;
+        if (split->whether) {
+            yesOrNo(split->second);
+            // "do you know if …" → 你知道…吗, "let's see if …" → 我们看看…吧: the particle ends the whole.
+            if (!split->first.empty() && split->first.back().is(u'f')
+                && (split->first.back().chinese == u"吗" || split->first.back().chinese == u"吧")) {
+                ma = split->first.back();
+                split->first.pop_back();
+            }
+        }
         clause = std::move(split->first);
         if (!split->second.empty()) {
             if (split->pause)
@@ -832,6 +906,8 @@ void GlossGrammar::arrangeClause(Tokens &clause, bool isQuestion)
                     GlossToken{GlossToken::Kind::punctuation, QStringLiteral(","), QStringLiteral("，"), {}});
             clause.insert(clause.end(), split->second.begin(), split->second.end());
         }
+        if (ma)
+            clause.push_back(*ma);
         return;
     }
     GlossMood::requests(clause);
@@ -841,6 +917,8 @@ void GlossGrammar::arrangeClause(Tokens &clause, bool isQuestion)
     GlossMood::plannedFuture(clause);
     degrees(clause);
     degreeOnce(clause);
+    GlossBy::deadline(clause);
+    GlossBy::amountOfChange(clause);
     prepositions(clause);
     measures(clause);
     wrapObjects(clause);

@@ -18,7 +18,8 @@ struct GlossToken {
     // Parts of speech of the entry, as letters: n noun, v verb, a adjective, r adverb, t time,
     // s subject pronoun, d determiner, p preposition, c conjunction, x auxiliary, f function
     // word or set phrase, q question word, m number, h title; the grammar adds k (a clock time),
-    // o (an ordinal, with m) and l (a place phrase, "在车站").
+    // o (an ordinal, with m), l (a place phrase, "在车站") and e (a relative clause before its
+    // noun, with a: "问问题的").
     QString tags;
     EnglishLemmatizer::Inflection inflection = EnglishLemmatizer::Inflection::none;
 
