@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QStyle>
 #include <QtTest>
 
 #include <cmath>
@@ -262,7 +263,26 @@ private slots:
         QCOMPARE(bar.totalText(), QStringLiteral("0:00"));
     }
 
-    // The part of the track still to play stands out from the bar in both appearances.
+    // A click on the groove jumps to the point clicked, as on a desktop media player, and the
+    // slider stays there when the button comes up.
+    void clickOnTheGrooveJumpsThere()
+    {
+        Appearance::apply(false);
+        PlayerRig rig;
+        PlaybackBar bar(rig.playback);
+        bar.resize(520, 40);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        rig.playback.load(PlayerRig::both());
+        QSlider *slider = bar.slider();
+        QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() * 3 / 4, slider->height() / 2));
+        QVERIFY2(std::abs(rig.current()->at - 45.0) < 2.0, qPrintable(QString::number(rig.current()->at)));
+        QCOMPARE(slider->value(), int(std::lround(rig.current()->at * 10)));
+        QVERIFY(!rig.current()->playing);
+    }
+
+    // The part of the track still to play stands out from the bar in both appearances, and the
+    // knob is a filled disc in dark as it is on the light bar, not a faint ring.
     void unplayedTrackIsSeen_data()
     {
         QTest::addColumn<bool>("dark");
@@ -300,6 +320,18 @@ private slots:
         const double contrast = std::max(a, b) / std::min(a, b);
         QVERIFY2(contrast > 1.5,
                  qPrintable(QStringLiteral("%1 on %2: %3").arg(track.name(), bar_.name()).arg(contrast)));
+        // The knob sits at the start; its middle is its fill.
+        const QPoint knobAt = slider->geometry().topLeft()
+                              + QPoint(slider->style()->pixelMetric(QStyle::PM_SliderLength) / 2, slider->height() / 2);
+        const QColor knob = image.pixelColor(knobAt * image.devicePixelRatio());
+        if (dark) {
+            const double k = luminance(knob) + 0.05;
+            const double knobContrast = std::max(k, b) / std::min(k, b);
+            QVERIFY2(knobContrast >= 4.5,
+                     qPrintable(QStringLiteral("%1 on %2: %3").arg(knob.name(), bar_.name()).arg(knobContrast)));
+        } else {
+            QCOMPARE(knob.name(), bar_.name()); // a white disc on the white bar, drawn by its outline
+        }
         Appearance::apply(false);
     }
 };
