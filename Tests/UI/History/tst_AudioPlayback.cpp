@@ -48,6 +48,20 @@ struct PlayerRig {
     }
 };
 
+// A bar shown in an appearance, both recordings loaded.
+struct ShownBar {
+    PlayerRig rig;
+    PlaybackBar bar{rig.playback};
+    explicit ShownBar(bool dark)
+    {
+        Appearance::apply(dark);
+        bar.resize(520, 40);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        rig.playback.load(PlayerRig::both());
+    }
+};
+
 } // namespace
 
 class TestAudioPlayback : public QObject {
@@ -267,18 +281,13 @@ private slots:
     // slider stays there when the button comes up.
     void clickOnTheGrooveJumpsThere()
     {
-        Appearance::apply(false);
-        PlayerRig rig;
-        PlaybackBar bar(rig.playback);
-        bar.resize(520, 40);
-        bar.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&bar));
-        rig.playback.load(PlayerRig::both());
-        QSlider *slider = bar.slider();
+        ShownBar shown(false);
+        FakeAudioPlayer *player = shown.rig.current();
+        QSlider *slider = shown.bar.slider();
         QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() * 3 / 4, slider->height() / 2));
-        QVERIFY2(std::abs(rig.current()->at - 45.0) < 2.0, qPrintable(QString::number(rig.current()->at)));
-        QCOMPARE(slider->value(), int(std::lround(rig.current()->at * 10)));
-        QVERIFY(!rig.current()->playing);
+        QVERIFY2(std::abs(player->at - 45.0) < 2.0, qPrintable(QString::number(player->at)));
+        QCOMPARE(slider->value(), int(std::lround(player->at * 10)));
+        QVERIFY(!player->playing);
     }
 
     // The part of the track still to play stands out from the bar in both appearances, and the
@@ -292,15 +301,9 @@ private slots:
     void unplayedTrackIsSeen()
     {
         QFETCH(bool, dark);
-        Appearance::apply(dark);
-        PlayerRig rig;
-        PlaybackBar bar(rig.playback);
-        bar.resize(520, 40);
-        bar.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&bar));
-        rig.playback.load(PlayerRig::both());
-        QSlider *slider = bar.slider();
-        const QImage image = bar.grab().toImage();
+        ShownBar shown(dark);
+        QSlider *slider = shown.bar.slider();
+        const QImage image = shown.bar.grab().toImage();
         // Three quarters along the slider, well past the knob at the start: the pixel that stands
         // out most across the slider's middle rows is the track's.
         const QColor bar_ = Palette::color(Palette::Role::surface, dark);
