@@ -67,14 +67,15 @@ QCoro::Task<> PermissionCenter::refresh(QString locale)
     const PulseServerInfo server = co_await query;
     if (!self)
         co_return;
-    setMicrophone(microphoneStatus(server));
+    readMicrophone(server);
     setSpeech(Status::granted);
     setScreen(screenStatus(server));
 
     // 5. Compared by BCP 47 identifier, so "en_US" finds "en-US".
     const QString wanted = SpeechLocale::bcp47(locale);
     bool installed = false;
-    for (const QString &candidate : m_speechEngine->installedLocales())
+    m_installedSpeechLocales = m_speechEngine->installedLocales();
+    for (const QString &candidate : std::as_const(m_installedSpeechLocales))
         installed = installed || SpeechLocale::bcp47(candidate) == wanted;
     setSpeechModelInstalled(installed);
 
@@ -101,7 +102,7 @@ QCoro::Task<> PermissionCenter::requestMicrophone()
     QCoro::Task<PulseServerInfo> query = m_probe->soundServer();
     const PulseServerInfo server = co_await query;
     if (self)
-        setMicrophone(microphoneStatus(server));
+        self->readMicrophone(server);
 }
 
 QCoro::Task<> PermissionCenter::requestSpeech()
@@ -231,6 +232,12 @@ void PermissionCenter::openSettings(SettingsPane pane)
         return;
     DiagnosticsLog::shared().log(QStringLiteral("⚠️ 没有找到系统的声音设置，未能打开: ") + settingsPaneName(pane));
     emit settingsMissing(pane);
+}
+
+void PermissionCenter::readMicrophone(const PulseServerInfo &server)
+{
+    m_lastSoundServer = server;
+    setMicrophone(microphoneStatus(server));
 }
 
 void PermissionCenter::setMicrophone(Status status)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Platform/Audio/PulseServerInfo.h"
 #include "Platform/Desktop/SettingsPane.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -65,6 +67,12 @@ public:
     bool checking() const { return m_checking; }
     std::optional<double> modelProgress() const { return m_modelProgress; }
     bool coreReady() const { return m_microphone == Status::granted && m_speech == Status::granted; }
+    // What the sound server answered when the microphone was last read (none before that), so
+    // the onboarding can say why a row is not ready.
+    const std::optional<PulseServerInfo> &lastSoundServer() const { return m_lastSoundServer; }
+    // The locales whose speech model the last refresh found, so a missing one can be told from a
+    // language that has none here.
+    const QStringList &installedSpeechLocales() const { return m_installedSpeechLocales; }
 
     // Reads all five statuses again for the recognition locale ("en-US", "en_US", ...).
     QCoro::Task<> refresh(QString locale);
@@ -97,6 +105,7 @@ private:
                                         std::shared_ptr<bool> cancelled, Clock *clock);
     void openSettings(SettingsPane pane);
 
+    void readMicrophone(const PulseServerInfo &server);
     void setMicrophone(Status status);
     void setSpeech(Status status);
     void setScreen(Status status);
@@ -111,6 +120,8 @@ private:
     Clock *m_clock;
     DesktopLinks *m_desktop;
 
+    std::optional<PulseServerInfo> m_lastSoundServer;
+    QStringList m_installedSpeechLocales;
     Status m_microphone = Status::unknown;
     Status m_speech = Status::unknown;
     Status m_screen = Status::unknown;

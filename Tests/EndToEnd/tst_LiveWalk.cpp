@@ -106,10 +106,10 @@ private slots:
         QVERIFY2(chinese >= 3, qPrintable(QStringLiteral("%1 rows with a Chinese line in the list").arg(chinese)));
 
         // The strip's button is the first of the four tool icons at the toolbar's right end
-        // (17 px each, 4 px apart, 12 px margin), level with the soft "暂停" capsule.
+        // (15 px each, 10 px apart, 12 px margin), level with the soft "暂停" capsule.
         const QRect pause = toolbarBox(live, accentSoft);
         QVERIFY2(!pause.isEmpty(), "no pause capsule in the toolbar");
-        const int stripButtonX = live.width() - 12 - 4 * 17 - 3 * 4 + 8;
+        const int stripButtonX = live.width() - 12 - 4 * 15 - 3 * 10 + 8;
         from = app.messages().size();
         QVERIFY(app.xdotool({"mousemove", "--window", mainId, QString::number(stripButtonX),
                              QString::number(pause.center().y()), "click", "1"}));

@@ -265,8 +265,8 @@ private slots:
 
     void stripOverAnotherWindow()
     {
-        // The strip icon is the fourth of the tool icons from the right (17 px, 4 px apart).
-        const QPoint stripIcon(520 - 12 - 8 - 3 * 21, m_start.center().y());
+        // The strip icon is the fourth of the tool icons from the right (15 px, 10 px apart).
+        const QPoint stripIcon(520 - 12 - 8 - 3 * 25, m_start.center().y());
         QVERIFY(m_app->click(m_window, stripIcon));
         const QString strip = m_app->windowNamed(QStringLiteral("悬浮字幕条"));
         QVERIFY2(!strip.isEmpty(), "the subtitle strip did not open");
@@ -479,7 +479,7 @@ private slots:
     void addAGlossaryRule()
     {
         // The glossary icon is the second from the right.
-        QVERIFY(m_app->click(m_window, QPoint(520 - 12 - 8 - 21, m_start.center().y())));
+        QVERIFY(m_app->click(m_window, QPoint(520 - 12 - 8 - 25, m_start.center().y())));
         const QString glossary = m_app->windowNamed(QStringLiteral("词库"));
         QVERIFY2(!glossary.isEmpty(), "the glossary did not open");
         // "添加规则" is left of "完成", which has the focus; the new rule's first field takes it,

@@ -294,6 +294,14 @@ private slots:
         shootStrip(QStringLiteral("overlay-draft-hover"), true);
         a.rig.settings.setOverlayFontScale(1.8);
         shootStrip(QStringLiteral("overlay-large"), false);
+        // One long line at 1.8: its Chinese on two lines, the English making way.
+        store->clear();
+        Segment reminder;
+        reminder.english = QStringLiteral("Could you please remind me to send the quarterly financial report and the "
+                                          "updated marketing plan to the whole team before next Friday morning.");
+        reminder.chinese = QStringLiteral("请提醒我在下周五上午之前把季度财务报告和新的营销计划发给全队。");
+        store->appendSegment(reminder);
+        shootStrip(QStringLiteral("overlay-large-newest"), false);
         auto stop = a.controller().stop();
         Rig::pump();
     }

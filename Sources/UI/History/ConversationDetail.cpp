@@ -108,10 +108,12 @@ QWidget *ConversationDetail::buildHeader()
     auto *title = new ElidedLabel(titleFont, Palette::Role::ink, header);
     title->setObjectName(QStringLiteral("detailTitle"));
     title->setText(m_record.title);
-    // Cut with "…" where the header is short, never through a character; the column's least
-    // width is then that of the buttons beside it.
+    // The title is cut with "…" where the header is short, never through a character; the
+    // column's least width is then that of the buttons beside it. The summary wraps instead, so
+    // its source stays readable.
     auto *summary = new ElidedLabel(Typography::font(Typography::Style::caption2), Palette::Role::muted, header);
     summary->setObjectName(QStringLiteral("detailSummary"));
+    summary->setMaximumLines(3);
     summary->setText(ConversationText::detailSummary(m_record));
     titles->addWidget(title);
     titles->addWidget(summary);

@@ -9,7 +9,6 @@
 #include "UI/History/ConversationSelection.h"
 #include "UI/History/ConversationText.h"
 #include "UI/History/HomeListRow.h"
-#include "UI/History/SampleCard.h"
 #include "UI/History/ServerModelProbe.h"
 #include "UI/Main/MascotView.h"
 #include "UI/Theme/Icons.h"
@@ -17,6 +16,7 @@
 #include "UI/Theme/Typography.h"
 #include "UI/Widgets/FileSavePanel.h"
 #include "UI/Widgets/RoleLabel.h"
+#include "UI/Widgets/SampleCard.h"
 
 #include <QClipboard>
 #include <QEvent>
@@ -103,7 +103,7 @@ QWidget *HomeView::buildEmptyState()
     hint->setObjectName(QStringLiteral("emptyHint"));
     hint->setAlignment(Qt::AlignCenter);
     layout->addWidget(hint, 0, Qt::AlignHCenter);
-    layout->addWidget(new SampleCard(empty), 0, Qt::AlignHCenter);
+    layout->addWidget(new SampleCard(QStringLiteral("sampleCard"), empty), 0, Qt::AlignHCenter);
     layout->addStretch(1);
     return empty;
 }

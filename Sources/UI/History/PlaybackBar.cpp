@@ -70,12 +70,10 @@ PlaybackBar::PlaybackBar(AudioPlayback &playback, QWidget *parent) : QWidget(par
     row->addWidget(m_channel);
 
     connect(m_play, &QAbstractButton::clicked, &playback, &AudioPlayback::togglePlay);
-    // Only a person's moves reach the playback (valueChanged also fires when the ticker moves it).
-    connect(m_slider, &QSlider::sliderMoved, this,
-            [this](int value) { m_playback.scrub(double(value) / sliderScale); });
+    // Only a person's moves reach the playback (valueChanged also fires when the ticker moves it):
+    // a drag, a click on the groove (which jumps there) and keys are all actions.
     connect(m_slider, &QSlider::actionTriggered, this, [this](int action) {
-        // Clicks on the groove and keys move the slider without sliderMoved.
-        if (action != QAbstractSlider::SliderMove && action != QAbstractSlider::SliderNoAction)
+        if (action != QAbstractSlider::SliderNoAction)
             m_playback.scrub(double(m_slider->sliderPosition()) / sliderScale);
     });
     connect(m_slider, &QSlider::sliderPressed, this, [this] { m_playback.setScrubbing(true); });

@@ -4,47 +4,12 @@
 #include "UI/Main/MascotView.h"
 #include "UI/Theme/Typography.h"
 #include "UI/Widgets/RoleLabel.h"
+#include "UI/Widgets/SampleCard.h"
 
-#include <QPainter>
 #include <QVBoxLayout>
 
 using Typography::Design;
 using Typography::Style;
-
-namespace {
-
-// The example pair on a card outlined in `muted` at 0.3, without a fill.
-class ExampleCard : public QWidget {
-public:
-    explicit ExampleCard(QWidget *parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("exampleCard"));
-        setFixedWidth(300);
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(12, 12, 12, 12);
-        layout->setSpacing(4);
-        auto *english = new RoleLabel(QStringLiteral("Hello! Nice to meet you."), Typography::font(13, Design::serif),
-                                      Palette::Role::muted, this, 0.8);
-        auto *chinese = new RoleLabel(QStringLiteral("你好呀！很高兴认识你。"),
-                                      Typography::font(15, Design::plain, QFont::Medium), Palette::Role::muted, this);
-        layout->addWidget(english);
-        layout->addWidget(chinese);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor outline = Palette::color(Palette::Role::muted);
-        outline.setAlphaF(0.3);
-        painter.setPen(QPen(outline, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    }
-};
-
-} // namespace
 
 LiveEmptyPlaceholder::LiveEmptyPlaceholder(SessionController &controller, double textScale, QWidget *parent)
     : QWidget(parent), m_controller(controller)
@@ -61,7 +26,7 @@ LiveEmptyPlaceholder::LiveEmptyPlaceholder(SessionController &controller, double
     m_hint->setWordWrap(true);
     layout->addWidget(m_mascot, 0, Qt::AlignHCenter);
     layout->addWidget(m_hint);
-    layout->addWidget(new ExampleCard(this), 0, Qt::AlignHCenter);
+    layout->addWidget(new SampleCard(QStringLiteral("exampleCard"), this), 0, Qt::AlignHCenter);
     setTextScale(textScale);
     connect(&controller, &SessionController::stateChanged, this, &LiveEmptyPlaceholder::updateMascot);
     connect(&controller, &SessionController::levelDBChanged, this, &LiveEmptyPlaceholder::updateMascot);

@@ -145,12 +145,10 @@ MainToolbar::MainToolbar(SessionController &controller, QWidget *parent) : QWidg
     tint();
     connect(m_sceneMenu, &QMenu::aboutToShow, this, tint);
     m_sceneButton->setMenu(m_sceneMenu);
-    // The icons stand closer than the stack's 10: the room goes to the status text, so that
-    // "准备就绪" stands whole at the least width of the window.
-    auto *tools = new QHBoxLayout;
-    tools->setSpacing(2);
-    tools->addWidget(m_sceneButton);
-    layout->addLayout(tools);
+    // The menu and the tool icons are their symbols alone, the stack's 10 apart, so that
+    // "准备就绪" stands whole at the window's default width.
+    m_sceneButton->fitToSymbol();
+    layout->addWidget(m_sceneButton);
 
     // Tool icons.
     m_overlayButton = new IconButton(QString(), QString(), this);
@@ -170,8 +168,10 @@ MainToolbar::MainToolbar(SessionController &controller, QWidget *parent) : QWidg
     vocab->setObjectName(QStringLiteral("vocabButton"));
     vocab->setShortcut(QKeySequence(QStringLiteral("Ctrl+J")));
     connect(vocab, &IconButton::clicked, this, [this] { m_controller.setShowVocab(true); });
-    for (QWidget *tool : std::initializer_list<QWidget *>{m_overlayButton, history, glossary, vocab})
-        tools->addWidget(tool);
+    for (IconButton *tool : {m_overlayButton, history, glossary, vocab}) {
+        tool->fitToSymbol();
+        layout->addWidget(tool);
+    }
 
     connect(&controller, &SessionController::stateChanged, this, &MainToolbar::updateState);
     connect(&controller, &SessionController::sourceChanged, this, &MainToolbar::updateSource);

@@ -1,5 +1,7 @@
 #include "UI/Onboarding/OnboardingRules.h"
 
+#include "UI/Settings/SettingsChoices.h"
+
 #include <algorithm>
 
 using Status = PermissionCenter::Status;
@@ -72,6 +74,40 @@ bool OnboardingRules::showsComputerAudioNote(Status computerAudio)
     return computerAudio != Status::granted;
 }
 
+namespace {
+
+const QString kNoSoundServer = QStringLiteral(
+    "连不上声音服务（PulseAudio 或 PipeWire），麦克风和电脑声音都听不到。请先启动声音服务（重新登录通常就会启动），"
+    "再回到这一页。");
+
+} // namespace
+
+std::optional<QString> OnboardingRules::microphoneNote(Status microphone, const std::optional<PulseServerInfo> &server)
+{
+    if (microphone == Status::granted || !server)
+        return std::nullopt;
+    if (!server->ok())
+        return kNoSoundServer;
+    if (server->defaultSourceIsMonitor)
+        return QStringLiteral(
+                   "默认输入是「%1」，它只录电脑播放的声音，不是麦克风。请在系统的声音设置里把输入设备换成麦克风，"
+                   "再点「授权」重新检查。")
+            .arg(server->defaultSourceDescription.isEmpty() ? server->defaultSourceName
+                                                            : server->defaultSourceDescription);
+    return QStringLiteral("声音服务里没有输入设备。插上麦克风或耳机，再点「授权」重新检查。");
+}
+
+std::optional<QString> OnboardingRules::computerAudioNote(Status computerAudio,
+                                                          const std::optional<PulseServerInfo> &server)
+{
+    if (!showsComputerAudioNote(computerAudio))
+        return std::nullopt;
+    if (server && !server->ok())
+        return kNoSoundServer;
+    return QStringLiteral("点「授权」会检查默认输出设备；没有监听源时会打开系统的声音设置，在那里选一个输出设备。"
+                          "状态变绿不用重启闻澜。");
+}
+
 bool OnboardingRules::showsComputerAudioHint(Status microphone, Status speech, Status computerAudio)
 {
     return microphone == Status::granted && speech == Status::granted && computerAudio != Status::granted;
@@ -87,6 +123,18 @@ OnboardingRules::ModelAction OnboardingRules::modelAction(std::optional<bool> in
 bool OnboardingRules::showsMissingHint(std::optional<bool> ready)
 {
     return ready.has_value() && !*ready;
+}
+
+QString OnboardingRules::modelHint(const QString &locale, const QStringList &installed)
+{
+    if (installed.isEmpty())
+        return QStringLiteral("安装：sudo apt install pocketsphinx-en-us。装好后这里会自动变绿。");
+    QStringList names;
+    for (const QString &identifier : installed)
+        names << SettingsChoices::displayName(identifier);
+    return QStringLiteral(
+               "识别语言设成了「%1」，这台电脑没有它的识别模型。在设置里把识别语言换成「%2」，这里会自动变绿。")
+        .arg(SettingsChoices::displayName(locale), names.join(QStringLiteral("」或「")));
 }
 
 QString OnboardingRules::translationDetail(EngineKind kind)

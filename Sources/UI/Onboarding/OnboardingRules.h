@@ -44,6 +44,14 @@ PermissionAction permissionAction(PermissionCenter::Status status);
 
 // The computer-audio row's note, shown until that row is granted.
 bool showsComputerAudioNote(PermissionCenter::Status computerAudio);
+// What the sound server's answer means for a row that is not ready, and what to do: no server
+// reached, a monitor as the default input, no input at all. None while the row is ready, before
+// the first reading, and for the computer's audio where the server answered (its own note says
+// what "授权" does then).
+std::optional<QString> microphoneNote(PermissionCenter::Status microphone,
+                                      const std::optional<PulseServerInfo> &server);
+std::optional<QString> computerAudioNote(PermissionCenter::Status computerAudio,
+                                         const std::optional<PulseServerInfo> &server);
 // "You can start without it": the core two granted, computer audio not.
 bool showsComputerAudioHint(PermissionCenter::Status microphone, PermissionCenter::Status speech,
                             PermissionCenter::Status computerAudio);
@@ -53,6 +61,9 @@ enum class ModelAction { none, recheck, progress };
 ModelAction modelAction(std::optional<bool> installed, std::optional<double> progress);
 // The install hint under a card: only once the item is known to be missing.
 bool showsMissingHint(std::optional<bool> ready);
+// What to do about a missing speech model for the checked locale: install the English model when
+// none is here, else choose a language whose model is (`installed` names them).
+QString modelHint(const QString &locale, const QStringList &installed);
 
 // The translation engine behind the readiness card.
 enum class EngineKind { dictionary, server };

@@ -14,6 +14,8 @@
 #include "UI/Onboarding/PermissionPage.h"
 #include "UI/Onboarding/ReadinessPage.h"
 #include "UI/Onboarding/WelcomePage.h"
+#include "UI/Settings/HelpText.h"
+#include "UI/Settings/HelpView.h"
 #include "UI/Theme/Palette.h"
 #include "UI/Theme/Typography.h"
 #include "UI/Widgets/CapsuleButton.h"
@@ -88,6 +90,13 @@ OnboardingView::OnboardingView(const Dependencies &dependencies, int page, QWidg
     m_content->addWidget(m_welcome);
     m_content->addWidget(m_permissionPage);
     m_content->addWidget(m_readinessPage);
+    connect(m_readinessPage, &ReadinessPage::translationHelpRequested, this, [this] {
+        // Over the onboarding, which stays open: the window's own sheets come one at a time.
+        DiagnosticsLog::shared().log(QStringLiteral("打开使用指南的翻译说明"));
+        auto *help = new HelpView(this, HelpText::translationSection);
+        help->setAttribute(Qt::WA_DeleteOnClose);
+        help->open();
+    });
     layout->addWidget(slot, 1);
     layout->addWidget(makeFooter());
 

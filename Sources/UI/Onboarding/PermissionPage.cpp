@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using Typography::Style;
 
 namespace {
@@ -45,9 +47,6 @@ RowText rowText(PermissionPage::Row row)
     }
     return {};
 }
-
-const QString kComputerAudioNote = QStringLiteral(
-    "点「授权」会检查默认输出设备；没有监听源时会打开系统的声音设置，在那里选一个输出设备。状态变绿不用重启闻澜。");
 
 // The programs SystemSettingsLink looks for, by name, so the user knows what to install.
 const QString kSettingsMissing = QStringLiteral(
@@ -88,7 +87,12 @@ PermissionPage::PermissionPage(PermissionCenter &centre, DesktopLinks &desktop, 
     m_settingsMissing->hide();
     layout->addWidget(m_settingsMissing);
     layout->addStretch(1);
-    connect(&centre, &PermissionCenter::settingsMissing, this, &PermissionPage::showSettingsMissing);
+    connect(&centre, &PermissionCenter::settingsMissing, this, [this](SettingsPane pane) {
+        for (Row row : {microphone, speech, computerAudio}) {
+            if (rowText(row).pane == pane)
+                showSettingsMissing(row);
+        }
+    });
 
     for (auto signal :
          {&PermissionCenter::microphoneChanged, &PermissionCenter::speechChanged, &PermissionCenter::screenChanged})
@@ -108,10 +112,16 @@ void PermissionPage::update()
     m_rows[microphone]->setStatus(m_centre.microphone());
     m_rows[speech]->setStatus(m_centre.speech());
     m_rows[computerAudio]->setStatus(m_centre.screen());
-    m_rows[computerAudio]->setNote(
-        OnboardingRules::showsComputerAudioNote(m_centre.screen()) ? std::optional(kComputerAudioNote) : std::nullopt);
+    m_rows[microphone]->setNote(OnboardingRules::microphoneNote(m_centre.microphone(), m_centre.lastSoundServer()));
+    m_rows[computerAudio]->setNote(OnboardingRules::computerAudioNote(m_centre.screen(), m_centre.lastSoundServer()));
     m_hint->setVisible(
         OnboardingRules::showsComputerAudioHint(m_centre.microphone(), m_centre.speech(), m_centre.screen()));
+    // The missing settings program is named only while a row that needed it is not ready.
+    for (Row row : {microphone, speech, computerAudio}) {
+        if (m_rows[row]->status() == PermissionCenter::Status::granted)
+            m_settingsMissingFor[row] = false;
+    }
+    m_settingsMissing->setVisible(std::ranges::any_of(m_settingsMissingFor, [](bool missing) { return missing; }));
 }
 
 void PermissionPage::request(Row row)
@@ -142,10 +152,11 @@ void PermissionPage::openSettings(Row row)
     if (m_desktop.openSystemSettings(pane))
         return;
     DiagnosticsLog::shared().log(QStringLiteral("⚠️ 没有找到系统的声音设置，未能打开: ") + settingsPaneName(pane));
-    showSettingsMissing();
+    showSettingsMissing(row);
 }
 
-void PermissionPage::showSettingsMissing()
+void PermissionPage::showSettingsMissing(Row row)
 {
+    m_settingsMissingFor[row] = true;
     m_settingsMissing->show();
 }

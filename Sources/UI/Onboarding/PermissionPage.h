@@ -23,7 +23,8 @@ public:
 
     PermissionRow *row(Row row) const { return m_rows[row]; }
     RoleLabel *hint() const { return m_hint; }
-    // Says which program is missing once the sound settings could not be opened.
+    // Says which program is missing once the sound settings could not be opened for a row, until
+    // that row is ready.
     RoleLabel *settingsMissing() const { return m_settingsMissing; }
     // Whether a request of the row runs now.
     bool requesting(Row row) const;
@@ -33,12 +34,13 @@ private:
     void request(Row row);
     QCoro::Task<> runRequest(Row row);
     void openSettings(Row row);
-    void showSettingsMissing();
+    void showSettingsMissing(Row row);
 
     PermissionCenter &m_centre;
     DesktopLinks &m_desktop;
     std::array<PermissionRow *, 3> m_rows{};
     std::array<bool, 2> m_running{}; // the microphone's and speech's requests
+    std::array<bool, 3> m_settingsMissingFor{};
     RoleLabel *m_hint;
     RoleLabel *m_settingsMissing;
 };

@@ -56,7 +56,7 @@ ReadinessPage::ReadinessPage(PermissionCenter &centre, Settings &settings, Clock
     m_modelRow->actionArea()->layout()->addWidget(m_modelButton);
     m_modelRow->actionArea()->layout()->addWidget(m_progress);
     layout->addWidget(m_modelRow);
-    m_modelHint = hintLabel(QStringLiteral("安装：sudo apt install pocketsphinx-en-us。装好后这里会自动变绿。"), this);
+    m_modelHint = hintLabel(QString(), this);
     m_modelHint->setObjectName(QStringLiteral("modelHint"));
     layout->addWidget(m_modelHint);
 
@@ -64,7 +64,8 @@ ReadinessPage::ReadinessPage(PermissionCenter &centre, Settings &settings, Clock
         new ReadinessRow(QStringLiteral("character.book.closed"), QStringLiteral("翻译引擎（英语 → 简体中文）"),
                          OnboardingRules::translationDetail(engine), this);
     m_translationRow->setObjectName(QStringLiteral("translationRow"));
-    m_translationButton = OnboardingPill::make(QStringLiteral("重新检查"), true, m_translationRow->actionArea());
+    // The translation languages are set up as the usage guide's translation section tells.
+    m_translationButton = OnboardingPill::make(QStringLiteral("查看使用指南"), true, m_translationRow->actionArea());
     m_translationButton->setObjectName(QStringLiteral("translationButton"));
     m_translationRow->actionArea()->layout()->addWidget(m_translationButton);
     layout->addWidget(m_translationRow);
@@ -92,7 +93,7 @@ ReadinessPage::ReadinessPage(PermissionCenter &centre, Settings &settings, Clock
     // Each click asks on its own; a second click while the first runs asks again, as the centre
     // allows (nothing here installs anything).
     connect(m_modelButton, &CapsuleButton::clicked, this, [this] { m_centre.downloadSpeechModel(locale()); });
-    connect(m_translationButton, &CapsuleButton::clicked, this, [this] { m_centre.refresh(locale()); });
+    connect(m_translationButton, &CapsuleButton::clicked, this, &ReadinessPage::translationHelpRequested);
     for (auto signal : {&PermissionCenter::speechModelInstalledChanged,
                         &PermissionCenter::translationPackInstalledChanged, &PermissionCenter::modelProgressChanged})
         connect(&centre, signal, this, &ReadinessPage::update);
@@ -112,6 +113,7 @@ void ReadinessPage::update()
     m_modelButton->setVisible(action == ModelAction::recheck);
     m_progress->setVisible(action == ModelAction::progress);
     m_progress->setValue(m_centre.modelProgress().value_or(0.0));
+    m_modelHint->setText(OnboardingRules::modelHint(locale(), m_centre.installedSpeechLocales()));
     m_modelHint->setVisible(OnboardingRules::showsMissingHint(m_centre.speechModelInstalled()));
     m_translationRow->setReady(m_centre.translationPackInstalled());
     m_translationHint->setVisible(OnboardingRules::showsMissingHint(m_centre.translationPackInstalled()));

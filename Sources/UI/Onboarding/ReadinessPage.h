@@ -29,10 +29,15 @@ public:
     ReadinessRow *translationRow() const { return m_translationRow; }
     CapsuleButton *modelButton() const { return m_modelButton; }
     ThinBar *modelProgress() const { return m_progress; }
+    CapsuleButton *translationButton() const { return m_translationButton; }
     RoleLabel *modelHint() const { return m_modelHint; }
     RoleLabel *translationHint() const { return m_translationHint; }
     // Refreshes the periodic loop has started.
     int loopRefreshes() const { return m_loopRefreshes; }
+
+signals:
+    // "查看使用指南" of the translation card: how to set up the dictionary or a local server.
+    void translationHelpRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;

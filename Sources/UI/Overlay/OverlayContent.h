@@ -47,7 +47,7 @@ QRect panelFrame(const std::optional<QRect> &available);
 // A text of the strip's column as its layout sees it.
 struct Slot {
     int wanted; // its height with all its lines
-    int least;  // its height at its smallest: one line, shrunk as far as it may
+    int least;  // the least room it is given: shrunk as far as it may
     int keep;   // where the room is short, lower ones are left out first
 };
 // The heights the column's texts get within `room`, `spacing` apart (0: left

@@ -113,8 +113,10 @@ void OverlayView::showLines()
 void OverlayView::placeLines()
 {
     const QRect area = rect().adjusted(inset + 18, inset + 12, -(inset + 18), -(inset + 12));
-    // In the column's order; the newest line is the last to make way, then the live line and
-    // the hint, then the newest line's English, then the line before.
+    // In the column's order. Where the room is short the line before makes way first, then the
+    // newest line's English, then the hint, then the live line; the newest Chinese goes last and
+    // claims, before any of them, all the lines it needs at its smallest (at most two), so it is
+    // cut only where two lines at 0.7 of its size cannot hold it.
     const struct {
         StripLabel *label;
         bool present;
@@ -132,7 +134,9 @@ void OverlayView::placeLines()
             continue;
         }
         shown << text.label;
-        column << OverlayContent::Slot{text.label->wantedHeight(area.width()), text.label->leastHeight(), text.keep};
+        const int least =
+            text.label == m_latestChinese ? text.label->leastWholeHeight(area.width()) : text.label->leastHeight();
+        column << OverlayContent::Slot{text.label->wantedHeight(area.width()), least, text.keep};
     }
     QList<int> heights = OverlayContent::columnHeights(column, area.height(), 5);
     // A text shrunk or cut into fewer lines than its room holds gives the rest back.

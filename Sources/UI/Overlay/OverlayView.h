@@ -22,8 +22,8 @@ class StripLabel;
 // setting "overlayFontScale". Dragging the strip moves its window.
 //
 // The strip keeps its size whatever it shows: where the lines need more room
-// than it has, the newest line shrinks, then cuts its end, and at large scales
-// the line before it and the newest line's English make way.
+// than it has, the line before and the newest line's English make way for the
+// newest Chinese, which shrinks onto its two lines and cuts its end last.
 class OverlayView : public QWidget {
     Q_OBJECT
 

@@ -95,7 +95,7 @@ StripLabel::Fit StripLabel::fitAnew(QSize box) const
         if (scale - 0.05 < m_minimumScale - 1e-9)
             break;
     }
-    font.setPixelSize(std::max(1, int(std::lround(base * m_minimumScale))));
+    font = smallestFont();
     const int limit = std::max(1, room(font.pixelSize()));
     QStringList lines = wrap(m_text, font, available, limit);
     if (lines.size() > limit) {
@@ -119,10 +119,25 @@ int StripLabel::heightIn(QSize box) const
     return OverlayContent::lineHeight(f.font.pixelSize()) * int(f.lines.size());
 }
 
-int StripLabel::leastHeight() const
+QFont StripLabel::smallestFont() const
 {
     const qreal base = m_font.pixelSize() > 0 ? m_font.pixelSize() : m_font.pointSizeF();
-    return OverlayContent::lineHeight(std::max(1, int(std::lround(base * m_minimumScale))));
+    QFont font = m_font;
+    font.setPixelSize(std::max(1, int(std::lround(base * m_minimumScale))));
+    return font;
+}
+
+int StripLabel::leastHeight() const
+{
+    return OverlayContent::lineHeight(smallestFont().pixelSize());
+}
+
+int StripLabel::leastWholeHeight(int width) const
+{
+    if (m_text.isEmpty())
+        return 0;
+    const qsizetype lines = wrap(m_text, smallestFont(), std::max(1, width), m_maxLines).size();
+    return leastHeight() * int(std::min<qsizetype>(lines, m_maxLines));
 }
 
 void StripLabel::paintEvent(QPaintEvent *)

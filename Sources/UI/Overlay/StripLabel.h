@@ -29,6 +29,9 @@ public:
     int wantedHeight(int width) const;
     // One line, as small as it may shrink.
     int leastHeight() const;
+    // As small as it may shrink, on as many of its lines as it needs: the least room in which it
+    // is cut no more than it must be.
+    int leastWholeHeight(int width) const;
     // The height of the lines it shows in a box of this size.
     int heightIn(QSize box) const;
 
@@ -43,6 +46,8 @@ private:
     // Line breaks are worked out once per text, look and box: the strip repaints far more often.
     Fit fit(QSize box) const;
     Fit fitAnew(QSize box) const;
+    // Its font shrunk as far as it may.
+    QFont smallestFont() const;
     void forgetFits();
 
     QString m_text;

@@ -20,7 +20,9 @@ QString text(const QString &dataFolder, const QString &updateHost, const QString
                "· 转录历史与对话录音仅保存在本机（")
            + dataFolder
            + QStringLiteral(
-               "），删除这个文件夹或在历史里删除即彻底删除；录音可在设置中关闭。\n"
+               "），删除这个文件夹或在历史里删除即彻底删除；录音可在设置中关闭。"
+               "收进生词本的句子（连同译文和所在对话的标题）是你自己留下的，在历史里删除对话不会删掉它们，"
+               "要在生词本里删除。\n"
                "· 本 App 不收集任何分析数据、无账号系统。用到的第三方组件（Qt、pocketsphinx 等）都是开源的；"
                "检查更新由 App 自己完成，不用第三方更新框架。\n")
            + updates

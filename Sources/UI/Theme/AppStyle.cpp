@@ -209,9 +209,11 @@ void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
             const qreal diameter = std::min(handle.width(), handle.height()) - 2;
             const QRectF knob(QPointF(handle.center()) - QPointF(diameter / 2, diameter / 2),
                               QSizeF(diameter, diameter));
-            // Outlined like the track, so the knob stands out from a dark bar as well.
+            // Outlined like the track, and light in both appearances: a knob of the dark surface
+            // would be a faint ring on a dark bar.
+            const QColor bar = surface(slider->palette);
             painter->setPen(QPen(withAlpha(muted(slider->palette), 0.5), 1));
-            painter->setBrush(surface(slider->palette));
+            painter->setBrush(bar.lightnessF() < 0.5 ? slider->palette.color(QPalette::WindowText) : bar);
             painter->drawEllipse(knob);
             painter->restore();
             return;
@@ -275,8 +277,11 @@ int AppStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidge
                         QStyleHintReturn *returnData) const
 {
     switch (hint) {
-    // A click in the track jumps there, as people expect of a thin bar.
+    // A click in the track jumps there, as people expect of a thin bar, and so does a click on a
+    // slider's groove, as on a media player's.
     case SH_ScrollBar_LeftClickAbsolutePosition: return 1;
+    case SH_Slider_AbsoluteSetButtons: return int(Qt::LeftButton | Qt::MiddleButton);
+    case SH_Slider_PageSetButtons: return int(Qt::NoButton);
     case SH_ScrollBar_ContextMenu:
     case SH_DialogButtonBox_ButtonsHaveIcons: return 0;
     default: break;

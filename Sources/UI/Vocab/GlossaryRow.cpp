@@ -1,6 +1,7 @@
 #include "UI/Vocab/GlossaryRow.h"
 
 #include "UI/Theme/Icons.h"
+#include "UI/Theme/Typography.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -13,13 +14,18 @@ GlossaryRow::GlossaryRow(const GlossaryRule &rule, QWidget *parent) : QWidget(pa
     setObjectName(QStringLiteral("glossaryRow"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
+    // A font with Chinese in it: with a fallback for the ideographs the field is measured by the
+    // Latin font and Chinese sits high in it, pushed against its left edge.
+    const QFont fieldFont = Typography::font(Typography::Style::body, Typography::Design::plain);
     m_find = new QLineEdit(rule.find, this);
+    m_find->setFont(fieldFont);
     m_find->setObjectName(QStringLiteral("find"));
     m_find->setPlaceholderText(QStringLiteral("查找（如 莫尔文）"));
     row->addWidget(m_find, 1);
     m_arrow = new QLabel(this);
     row->addWidget(m_arrow);
     m_replace = new QLineEdit(rule.replace, this);
+    m_replace->setFont(fieldFont);
     m_replace->setObjectName(QStringLiteral("replace"));
     m_replace->setPlaceholderText(QStringLiteral("替换为（如 Morvin）"));
     row->addWidget(m_replace, 1);

@@ -30,25 +30,30 @@ void ElidedLabel::setRole(Palette::Role role)
 void ElidedLabel::setMaximumLines(int lines)
 {
     m_maximumLines = std::max(1, lines);
+    // More lines: as tall as the width makes it (a fixed height would hold it to one line).
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(m_maximumLines > 1);
+    policy.setVerticalPolicy(m_maximumLines > 1 ? QSizePolicy::Preferred : QSizePolicy::Fixed);
+    setSizePolicy(policy);
     updateGeometry();
     updateToolTip();
     update();
 }
 
-QStringList ElidedLabel::shownLines() const
+QStringList ElidedLabel::shownLines(int width) const
 {
     QString line = m_text;
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
     const QFontMetrics metrics = fontMetrics();
-    if (m_maximumLines == 1 || metrics.horizontalAdvance(line) <= width())
-        return {metrics.elidedText(line, Qt::ElideRight, width())};
+    if (m_maximumLines == 1 || metrics.horizontalAdvance(line) <= width)
+        return {metrics.elidedText(line, Qt::ElideRight, width)};
     // Two lines that part at a " · " read better than a phrase cut in a word.
     if (m_maximumLines == 2) {
         const QString separator = QStringLiteral(" · ");
         for (qsizetype at = line.lastIndexOf(separator); at > 0; at = line.lastIndexOf(separator, at - 1)) {
             const QString first = line.left(at + 2).trimmed();
             const QString second = line.mid(at + separator.size()).trimmed();
-            if (metrics.horizontalAdvance(first) <= width() && metrics.horizontalAdvance(second) <= width())
+            if (metrics.horizontalAdvance(first) <= width && metrics.horizontalAdvance(second) <= width)
                 return {first, second};
         }
     }
@@ -62,24 +67,29 @@ QStringList ElidedLabel::shownLines() const
         QTextLine wrapped = layout.createLine();
         if (!wrapped.isValid())
             break;
-        wrapped.setLineWidth(width());
+        wrapped.setLineWidth(width);
         lines << line.mid(wrapped.textStart(), wrapped.textLength()).trimmed();
     }
     QTextLine last = layout.createLine();
     if (last.isValid())
-        lines << metrics.elidedText(line.mid(last.textStart()).trimmed(), Qt::ElideRight, width());
+        lines << metrics.elidedText(line.mid(last.textStart()).trimmed(), Qt::ElideRight, width);
     layout.endLayout();
     return lines;
 }
 
 QString ElidedLabel::shownText() const
 {
-    return shownLines().join(QLatin1Char('\n'));
+    return shownLines(width()).join(QLatin1Char('\n'));
 }
 
 QSize ElidedLabel::sizeHint() const
 {
     return {fontMetrics().horizontalAdvance(m_text) + 1, fontMetrics().height()};
+}
+
+int ElidedLabel::heightForWidth(int width) const
+{
+    return fontMetrics().height() * int(std::max<qsizetype>(1, shownLines(width).size()));
 }
 
 QSize ElidedLabel::minimumSizeHint() const
@@ -91,7 +101,7 @@ void ElidedLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setPen(Palette::color(m_role));
-    const QStringList lines = shownLines();
+    const QStringList lines = shownLines(width());
     const int lineHeight = fontMetrics().height();
     int y = (height() - lineHeight * int(lines.size())) / 2;
     for (const QString &line : lines) {

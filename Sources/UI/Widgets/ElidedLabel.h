@@ -6,7 +6,8 @@
 
 // A line of plain text in a palette colour, cut with "…" at its end when it does not fit; with
 // more lines allowed it wraps first (anywhere, as Chinese does) and cuts only the last line. Its
-// accessible name is the whole text, and so is its tool tip while it is cut.
+// accessible name is the whole text, and so is its tool tip while it is cut. With more lines it
+// takes the height of the lines it shows in a layout.
 class ElidedLabel : public QWidget {
     Q_OBJECT
 
@@ -23,13 +24,16 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // With more lines allowed, as tall as its lines at that width.
+    bool hasHeightForWidth() const override { return m_maximumLines > 1; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QStringList shownLines() const;
+    QStringList shownLines(int width) const;
     void updateToolTip();
 
     QString m_text;

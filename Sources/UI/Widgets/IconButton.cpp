@@ -41,9 +41,15 @@ void IconButton::setMenu(QMenu *menu)
     m_menu = menu;
 }
 
+void IconButton::fitToSymbol()
+{
+    m_margin = 0;
+    updateGeometry();
+}
+
 QSize IconButton::sizeHint() const
 {
-    return {m_iconSize + 2, m_iconSize + 2};
+    return {m_iconSize + m_margin, m_iconSize + m_margin};
 }
 
 void IconButton::paintEvent(QPaintEvent *)

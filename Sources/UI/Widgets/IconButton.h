@@ -21,6 +21,8 @@ public:
     void setRole(Palette::Role role);
     void setMenu(QMenu *menu);
     QMenu *menu() const { return m_menu; }
+    // No margin around the symbol: a row of them stands at its layout's spacing alone.
+    void fitToSymbol();
 
     QSize sizeHint() const override;
 
@@ -31,5 +33,6 @@ private:
     QString m_symbol;
     Palette::Role m_role = Palette::Role::muted;
     int m_iconSize;
+    int m_margin = 2;
     QMenu *m_menu = nullptr;
 };

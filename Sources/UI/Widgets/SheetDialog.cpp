@@ -1,5 +1,7 @@
 #include "UI/Widgets/SheetDialog.h"
 
+#include "UI/Widgets/WindowPlacement.h"
+
 #include <QPushButton>
 
 SheetDialog::SheetDialog(const QString &title, QSize size, QWidget *parent) : QDialog(parent)
@@ -7,6 +9,15 @@ SheetDialog::SheetDialog(const QString &title, QSize size, QWidget *parent) : QD
     setWindowTitle(title);
     setWindowModality(Qt::WindowModal);
     setFixedSize(size);
+}
+
+void SheetDialog::setVisible(bool visible)
+{
+    // Left to Qt, a dialog stands 40 above the centre (room for a title bar it guesses) wherever
+    // it cannot measure the window manager's frames.
+    if (visible && !isVisible())
+        WindowPlacement::centre(*this);
+    QDialog::setVisible(visible);
 }
 
 QPushButton *SheetDialog::makeCloseButton(const QString &text, QWidget *parent)

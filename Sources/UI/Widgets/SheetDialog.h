@@ -15,4 +15,7 @@ public:
 
     // A button that closes the sheet, made the default (Return) button.
     QPushButton *makeCloseButton(const QString &text, QWidget *parent);
+
+    // Opening, it stands centred over its window, every time.
+    void setVisible(bool visible) override;
 };

@@ -29,4 +29,26 @@ void fit(QWidget &window)
     window.move(placed.topLeft());
 }
 
+QRect centredOver(QSize size, const QRect &over, const QRect &available)
+{
+    const QPoint middle = over.center();
+    const int right = available.left() + available.width() - size.width();
+    const int bottom = available.top() + available.height() - size.height();
+    const int x = std::max(available.left(), std::min(middle.x() - (size.width() - 1) / 2, right));
+    const int y = std::max(available.top() + titleBarRoom, std::min(middle.y() - (size.height() - 1) / 2, bottom));
+    return {QPoint(x, y), size};
+}
+
+void centre(QWidget &dialog)
+{
+    const QWidget *window = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+    if (!window)
+        return;
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The content, not the frame: a frame the window manager has not drawn yet has no size.
+    dialog.setGeometry(centredOver(dialog.size(), window->geometry(), screen->availableGeometry()));
+}
+
 } // namespace WindowPlacement

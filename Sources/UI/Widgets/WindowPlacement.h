@@ -17,5 +17,11 @@ constexpr int titleBarRoom = 40;
 QRect place(QSize size, const QRect &available);
 // Moves and, where it must, shrinks `window` (not shown yet) to its place on its screen.
 void fit(QWidget &window);
+// The content rectangle of a dialog of `size` centred over the content of the window `over`,
+// kept inside `available` with the title bar's room above it (its top edge wins where it is
+// too tall).
+QRect centredOver(QSize size, const QRect &over, const QRect &available);
+// Places `dialog` (not shown yet) so over the window it belongs to, on that window's screen.
+void centre(QWidget &dialog);
 
 } // namespace WindowPlacement

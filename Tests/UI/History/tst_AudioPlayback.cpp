@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QStyle>
 #include <QtTest>
 
 #include <cmath>
@@ -44,6 +45,20 @@ struct PlayerRig {
     {
         return {{QStringLiteral("我"), QStringLiteral("r-我.m4a")},
                 {QStringLiteral("电脑"), QStringLiteral("r-电脑.m4a")}};
+    }
+};
+
+// A bar shown in an appearance, both recordings loaded.
+struct ShownBar {
+    PlayerRig rig;
+    PlaybackBar bar{rig.playback};
+    explicit ShownBar(bool dark)
+    {
+        Appearance::apply(dark);
+        bar.resize(520, 40);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        rig.playback.load(PlayerRig::both());
     }
 };
 
@@ -262,7 +277,21 @@ private slots:
         QCOMPARE(bar.totalText(), QStringLiteral("0:00"));
     }
 
-    // The part of the track still to play stands out from the bar in both appearances.
+    // A click on the groove jumps to the point clicked, as on a desktop media player, and the
+    // slider stays there when the button comes up.
+    void clickOnTheGrooveJumpsThere()
+    {
+        ShownBar shown(false);
+        FakeAudioPlayer *player = shown.rig.current();
+        QSlider *slider = shown.bar.slider();
+        QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() * 3 / 4, slider->height() / 2));
+        QVERIFY2(std::abs(player->at - 45.0) < 2.0, qPrintable(QString::number(player->at)));
+        QCOMPARE(slider->value(), int(std::lround(player->at * 10)));
+        QVERIFY(!player->playing);
+    }
+
+    // The part of the track still to play stands out from the bar in both appearances, and the
+    // knob is a filled disc in dark as it is on the light bar, not a faint ring.
     void unplayedTrackIsSeen_data()
     {
         QTest::addColumn<bool>("dark");
@@ -272,15 +301,9 @@ private slots:
     void unplayedTrackIsSeen()
     {
         QFETCH(bool, dark);
-        Appearance::apply(dark);
-        PlayerRig rig;
-        PlaybackBar bar(rig.playback);
-        bar.resize(520, 40);
-        bar.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&bar));
-        rig.playback.load(PlayerRig::both());
-        QSlider *slider = bar.slider();
-        const QImage image = bar.grab().toImage();
+        ShownBar shown(dark);
+        QSlider *slider = shown.bar.slider();
+        const QImage image = shown.bar.grab().toImage();
         // Three quarters along the slider, well past the knob at the start: the pixel that stands
         // out most across the slider's middle rows is the track's.
         const QColor bar_ = Palette::color(Palette::Role::surface, dark);
@@ -300,6 +323,18 @@ private slots:
         const double contrast = std::max(a, b) / std::min(a, b);
         QVERIFY2(contrast > 1.5,
                  qPrintable(QStringLiteral("%1 on %2: %3").arg(track.name(), bar_.name()).arg(contrast)));
+        // The knob sits at the start; its middle is its fill.
+        const QPoint knobAt = slider->geometry().topLeft()
+                              + QPoint(slider->style()->pixelMetric(QStyle::PM_SliderLength) / 2, slider->height() / 2);
+        const QColor knob = image.pixelColor(knobAt * image.devicePixelRatio());
+        if (dark) {
+            const double k = luminance(knob) + 0.05;
+            const double knobContrast = std::max(k, b) / std::min(k, b);
+            QVERIFY2(knobContrast >= 4.5,
+                     qPrintable(QStringLiteral("%1 on %2: %3").arg(knob.name(), bar_.name()).arg(knobContrast)));
+        } else {
+            QCOMPARE(knob.name(), bar_.name()); // a white disc on the white bar, drawn by its outline
+        }
         Appearance::apply(false);
     }
 };

@@ -293,8 +293,8 @@ private slots:
         }
     }
 
-    // A title of about forty characters at the window's least and default widths: the title and
-    // the summary line end in "…", and the header's controls keep their spacing inside it.
+    // A title of about forty characters at the window's least and default widths: the title ends
+    // in "…", the summary line wraps whole, and the header's controls keep their spacing inside it.
     void longTitleKeepsTheHeaderInShape()
     {
         DetailRig rig;
@@ -318,14 +318,16 @@ private slots:
             const auto *title = detail->findChild<ElidedLabel *>(QStringLiteral("detailTitle"));
             const auto *summary = detail->findChild<ElidedLabel *>(QStringLiteral("detailSummary"));
             QVERIFY(title && summary);
-            for (const ElidedLabel *label : {title, summary}) {
-                const QString shown = label->shownText();
-                QVERIFY2(shown == label->text()
-                             || (shown.endsWith(QChar(0x2026)) && label->text().startsWith(shown.chopped(1))),
-                         qPrintable(shown));
-                QVERIFY(label->fontMetrics().horizontalAdvance(shown) <= label->width());
-            }
-            QVERIFY(title->shownText().endsWith(QChar(0x2026)));
+            const QString shownTitle = title->shownText();
+            QVERIFY2(shownTitle.endsWith(QChar(0x2026)) && title->text().startsWith(shownTitle.chopped(1)),
+                     qPrintable(shownTitle));
+            QVERIFY(title->fontMetrics().horizontalAdvance(shownTitle) <= title->width());
+            const QStringList lines = summary->shownText().split(QLatin1Char('\n'));
+            QVERIFY2(lines.size() > 1, qPrintable(summary->shownText()));
+            QCOMPARE(lines.join(QString()).remove(QLatin1Char(' ')), QString(summary->text()).remove(QLatin1Char(' ')));
+            for (const QString &line : lines)
+                QVERIFY(summary->fontMetrics().horizontalAdvance(line) <= summary->width());
+            QVERIFY(summary->height() >= int(lines.size()) * summary->fontMetrics().height());
         }
     }
 

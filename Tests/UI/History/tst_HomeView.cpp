@@ -94,9 +94,10 @@ private slots:
     void listsNewestFirstAndFollowsTheStore()
     {
         HomeRig a(QList<SessionRecord>{});
-        // Empty: the empty state, no header.
+        // Empty: the empty state, no header; its sample card as wide as the live list's.
         QVERIFY(a.child("emptyState")->isVisible());
         QVERIFY(!a.child("searchField")->isVisible());
+        QCOMPARE(a.child("sampleCard")->width(), 300);
         // Records that arrive after the list was built (loading off the main
         // thread) show up.
         for (const SessionRecord &record : threeConversations())

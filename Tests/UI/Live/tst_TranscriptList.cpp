@@ -88,6 +88,7 @@ private slots:
         a.controller().pause();
         QCOMPARE(placeholder->mascot()->state(), SessionState::paused);
         QCOMPARE(placeholder->hint()->text(), QStringLiteral("正在聆听——有声音就会出字"));
+        QCOMPARE(placeholder->findChild<QWidget *>(QStringLiteral("exampleCard"))->width(), 300);
         QCOMPARE(a.rows().rowCount(), 0);
     }
 

@@ -131,7 +131,8 @@ private slots:
     }
 
     // The status is one line, cut at its end where the toolbar's free room is short, the whole
-    // text its tool tip then; "准备就绪" stands whole from the window's least width on.
+    // text its tool tip then; "准备就绪" stands whole at the window's default width. The scene
+    // menu and the tool icons stand the toolbar's 10 apart at every width.
     void statusIsOneLineCutAtItsEnd()
     {
         WindowRig a;
@@ -142,9 +143,19 @@ private slots:
             a.window().resize(width, a.window().height());
             QCoreApplication::processEvents();
             QCOMPARE(status->text(), QStringLiteral("准备就绪"));
-            QCOMPARE(status->shownText(), status->text());
-            QVERIFY(status->toolTip().isEmpty());
+            if (width == 520) {
+                QCOMPARE(status->shownText(), status->text());
+                QVERIFY(status->toolTip().isEmpty());
+            } else {
+                QVERIFY(status->text().startsWith(status->shownText().chopped(1)));
+            }
             QCOMPARE(status->height(), line);
+            QWidget *left = status;
+            for (const char *name : {"sceneMenu", "overlayButton", "historyButton", "glossaryButton", "vocabButton"}) {
+                QWidget *icon = a.child(name);
+                QCOMPARE(icon->x() - (left->x() + left->width()), 10);
+                left = icon;
+            }
         }
         a.window().resize(520, a.window().height());
         a.controller().apply(ScenePreset::video);

@@ -13,6 +13,7 @@
 #include "UI/Onboarding/ReadinessPage.h"
 #include "UI/Onboarding/ReadinessRow.h"
 #include "UI/Onboarding/StatusPill.h"
+#include "UI/Settings/HelpView.h"
 #include "UI/Widgets/CapsuleButton.h"
 #include "UI/Widgets/FrameTicker.h"
 #include "UI/Widgets/RoleLabel.h"
@@ -190,16 +191,25 @@ private slots:
         QTest::addColumn<bool>("server");
         QTest::addColumn<bool>("microphone");
         QTest::addColumn<bool>("monitor");
+        QTest::addColumn<bool>("monitorAsInput");
         QTest::addColumn<QString>("micRow");
+        QTest::addColumn<QString>("micNote"); // what the microphone's note says was found
         QTest::addColumn<QString>("audioRow");
         QTest::addColumn<bool>("hint");
-        QTest::newRow("all there") << true << true << true << "已授权+绿"
+        QTest::newRow("all there") << true << true << true << false << "已授权+绿"
+                                   << ""
                                    << "已授权+绿" << false;
-        QTest::newRow("no monitor") << true << true << false << "已授权+绿"
+        QTest::newRow("no monitor") << true << true << false << false << "已授权+绿"
+                                    << ""
                                     << "未授权+授权+注" << true;
-        QTest::newRow("no input") << true << false << true << "未授权+授权"
+        QTest::newRow("no input") << true << false << true << false << "未授权+授权+注"
+                                  << "没有输入设备"
                                   << "已授权+绿" << false;
-        QTest::newRow("no server") << false << false << false << "已拒绝+打开系统设置"
+        QTest::newRow("a monitor as the default input") << true << false << true << true << "未授权+授权+注"
+                                                        << "默认输入是「Monitor of 内置音频」"
+                                                        << "已授权+绿" << false;
+        QTest::newRow("no server") << false << false << false << false << "已拒绝+打开系统设置+注"
+                                   << "连不上声音服务"
                                    << "未授权+授权+注" << false;
     }
 
@@ -208,8 +218,15 @@ private slots:
         QFETCH(bool, server);
         QFETCH(bool, microphone);
         QFETCH(bool, monitor);
+        QFETCH(bool, monitorAsInput);
+        QFETCH(QString, micNote);
         SheetRig a(1);
         a.probe.info = FakePermissionProbe::devices(microphone, monitor);
+        if (monitorAsInput) {
+            a.probe.info.defaultSourceName = a.probe.info.defaultSinkMonitor;
+            a.probe.info.defaultSourceDescription = QStringLiteral("Monitor of 内置音频");
+            a.probe.info.defaultSourceIsMonitor = true;
+        }
         if (!server)
             a.probe.info.error = QStringLiteral("连接被拒绝");
         a.refresh();
@@ -217,6 +234,11 @@ private slots:
         QCOMPARE(a.shows(a.row(PermissionPage::speech)), QStringLiteral("已授权+绿"));
         QTEST(a.shows(a.row(PermissionPage::computerAudio)), "audioRow");
         QTEST(a.view->permissionPage()->hint()->isVisibleTo(a.view.get()), "hint");
+        const QString note = a.row(PermissionPage::microphone)->noteLabel()->text();
+        QVERIFY2(micNote.isEmpty() || note.contains(micNote), qPrintable(note));
+        // Without a server the computer's audio says the same, not what its "授权" would do.
+        QCOMPARE(a.row(PermissionPage::computerAudio)->noteLabel()->text().contains(QStringLiteral("连不上声音服务")),
+                 !server);
         if (!server) {
             QTest::mouseClick(a.row(PermissionPage::microphone)->settingsButton(), Qt::LeftButton);
             QCOMPARE(a.desktop.settingsOpened, QList<SettingsPane>{SettingsPane::microphone});
@@ -290,6 +312,13 @@ private slots:
         QCOMPARE(a.desktop.settingsOpened, QList<SettingsPane>{SettingsPane::computerAudio});
         QVERIFY(missing->isVisible());
         QVERIFY(missing->text().contains(QStringLiteral("pavucontrol")));
+
+        // It goes once its row is ready (an output chosen some other way).
+        a.probe.info = FakePermissionProbe::devices(true, true);
+        a.rig.clock.advance(1.0);
+        Rig::pump();
+        QCOMPARE(a.shows(a.row(PermissionPage::computerAudio)), QStringLiteral("已授权+绿"));
+        QVERIFY(!missing->isVisible());
     }
 
     void readinessCards()
@@ -333,13 +362,31 @@ private slots:
         QVERIFY(!page.modelRow()->actionArea()->isVisibleTo(&page));
         QVERIFY(!page.modelHint()->isVisibleTo(&page));
 
-        // The translation engine answering turns its card green at the next check.
+        // The translation card's button opens the usage guide at its translation section, over
+        // the onboarding; the engine answering turns the card green at the next check.
+        QCOMPARE(page.translationButton()->text(), QStringLiteral("查看使用指南"));
+        QTest::mouseClick(page.translationButton(), Qt::LeftButton);
+        auto *help = a.view->findChild<HelpView *>();
+        QVERIFY(help && help->isVisible());
+        QVERIFY(a.view->isVisible());
+        help->reject();
         a.rig.engine->setReadiness(LanguageAvailability::Status::installed);
-        QTest::mouseClick(page.translationRow()->findChild<CapsuleButton *>(QStringLiteral("translationButton")),
-                          Qt::LeftButton);
-        Rig::pump();
+        a.refresh();
         QVERIFY(page.translationRow()->done());
         QVERIFY(!page.translationHint()->isVisibleTo(&page));
+
+        // A language stored in the settings that has no model here: the hint names that, not the
+        // English model, which is installed.
+        a.speech.installed = {QStringLiteral("en-US")};
+        a.rig.settings.setSourceLocaleID(QStringLiteral("fr-FR"));
+        auto check = a.centre().refresh(a.rig.settings.sourceLocaleID());
+        Rig::pump();
+        QCOMPARE(page.modelRow()->readyPill()->text(), QStringLiteral("未安装"));
+        QVERIFY(page.modelHint()->isVisibleTo(&page));
+        const QString hint = page.modelHint()->text();
+        QVERIFY2(hint.contains(QStringLiteral("(fr-FR)")) && hint.contains(QStringLiteral("(en-US)"))
+                     && !hint.contains(QStringLiteral("apt install")),
+                 qPrintable(hint));
     }
 
     void readinessLoopRunsOnlyWhileItsPageShows()

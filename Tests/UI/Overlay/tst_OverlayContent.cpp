@@ -122,6 +122,8 @@ private slots:
             << QList<Slot>{{32, 32, 0}, {104, 36, 4}, {28, 28, 1}, {74, 37, 3}} << 98 << QList<int>{0, 56, 0, 37};
         QTest::newRow("the line before alone goes")
             << QList<Slot>{{32, 32, 0}, {52, 36, 4}, {28, 28, 1}} << 98 << QList<int>{0, 52, 28};
+        QTest::newRow("two lines of the newest Chinese: the English makes way")
+            << QList<Slot>{{104, 72, 4}, {28, 28, 1}} << 98 << QList<int>{98, 0};
         QTest::newRow("nothing has room") << QList<Slot>{{200, 150, 4}} << 98 << QList<int>{0};
         QTest::newRow("nothing shown") << QList<Slot>{} << 98 << QList<int>{};
     }

@@ -6,6 +6,7 @@
 #include "UI/Overlay/OverlayView.h"
 #include "UI/Overlay/StripLabel.h"
 #include "UI/Overlay/WidgetOverlayWindowController.h"
+#include "UI/Settings/SettingsChoices.h"
 
 #include <QtTest>
 
@@ -168,7 +169,7 @@ private slots:
         };
         a.startListening(AudioSource::microphone);
         a.append(QStringLiteral("One."), QStringLiteral("第一句。"));
-        a.append(QStringLiteral("Long."), QStringLiteral("这是一句相当长的中文字幕，").repeated(4));
+        a.append(QStringLiteral("Long."), QStringLiteral("这是一句相当长的中文字幕，").repeated(8));
         a.controller->store()->setVolatileDraft(AudioChannel::mic,
                                                 QStringLiteral("还有一句很长的草稿译文，").repeated(5));
         QCoreApplication::processEvents();
@@ -179,8 +180,11 @@ private slots:
         QVERIFY(latest->isVisible() && !latest->shownLines().isEmpty());
         QVERIFY2(latest->shownFont().pixelSize() < size && latest->shownFont().pixelSize() >= std::lround(size * 0.7),
                  qPrintable(QString::number(latest->shownFont().pixelSize())));
+        QCOMPARE(latest->shownLines().size(), 2);
         QVERIFY(latest->shownLines().last().endsWith(QChar(0x2026)));
-        QVERIFY(v.liveLine()->isVisible());
+        // The line before makes way for the newest line's second line; at 1.8 the live line too.
+        QVERIFY(!v.previousLine()->isVisible());
+        QCOMPARE(v.liveLine()->isVisible(), scale < 1.5);
 
         auto stop = a.controller->stop();
         Rig::pump();
@@ -189,6 +193,63 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(panel->geometry(), home);
         QVERIFY(inside());
+    }
+
+    void newestChineseTakesTwoLines_data()
+    {
+        QTest::addColumn<int>("position"); // the settings form's slider
+        QTest::addColumn<int>("linesBefore");
+        QTest::addColumn<QString>("chinese");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<bool>("previous");
+        // 31 characters: one line at 1.8 holds about 23 of them even at 0.7.
+        const QString reminder = QStringLiteral("请提醒我在下周五上午之前把季度财务报告和新的营销计划发给全队。");
+        QTest::newRow("1.8, the first line") << 18 << 0 << reminder << 2 << true << false << false;
+        QTest::newRow("1.8, after other lines") << 18 << 2 << reminder << 2 << true << false << false;
+        QTest::newRow("1.8, too long for two lines at 0.7")
+            << 18 << 0 << reminder.repeated(2) << 2 << false << false << false;
+        QTest::newRow("1.8, short: the English stays")
+            << 18 << 0 << QStringLiteral("好的，没问题。") << 1 << true << true << false;
+        QTest::newRow("1.0, every line has room")
+            << 10 << 2 << reminder + QStringLiteral("谢谢你。") << 2 << true << true << true;
+    }
+    // What gives way where the strip is full: the line before, then the newest English; the
+    // newest Chinese keeps two lines, shrinking to no less than 0.7 of its size, and is cut only
+    // where those cannot hold it.
+    void newestChineseTakesTwoLines()
+    {
+        QFETCH(int, position);
+        QFETCH(int, linesBefore);
+        QFETCH(QString, chinese);
+        QFETCH(int, lines);
+        QFETCH(bool, whole);
+        QFETCH(bool, english);
+        QFETCH(bool, previous);
+        StripRig a;
+        a.settings.setOverlayFontScale(SettingsChoices::scale(position));
+        a.controller->setOverlayVisible(true);
+        for (int i = 0; i < linesBefore; ++i)
+            a.append(QStringLiteral("Earlier."), QStringLiteral("前面的一句。"));
+        a.append(QStringLiteral("Could you please remind me to send the quarterly financial report and the updated "
+                                "marketing plan to the whole team before next Friday morning."),
+                 chinese);
+        QCoreApplication::processEvents();
+        QCOMPARE(a.strip->panel()->size(), QSize(760, 130));
+        const OverlayView &v = a.view();
+        const StripLabel *latest = v.latestChinese();
+        QVERIFY(latest->isVisible());
+        const QStringList shown = latest->shownLines();
+        QCOMPARE(shown.size(), lines);
+        QCOMPARE(shown.join(QString()) == chinese, whole);
+        if (!whole)
+            QVERIFY(shown.last().endsWith(QChar(0x2026)));
+        QVERIFY2(latest->shownFont().pixelSize() >= std::lround(latest->font().pixelSize() * 0.7),
+                 qPrintable(QString::number(latest->shownFont().pixelSize())));
+        QCOMPARE(v.latestEnglish()->isVisible(), english);
+        QCOMPARE(v.previousLine()->isVisible(), previous);
+        QVERIFY(OverlayView::stripPath(v.size()).boundingRect().toRect().contains(latest->geometry()));
     }
 
     void hoverControlsCallTheController()

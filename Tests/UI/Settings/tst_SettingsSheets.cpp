@@ -8,6 +8,7 @@
 #include "UI/Main/ContentView.h"
 #include "UI/Main/LevelMeter.h"
 #include "UI/Main/SheetHost.h"
+#include "UI/Main/StatusText.h"
 #include "UI/MainWindow.h"
 #include "UI/Settings/DiagnosticsView.h"
 #include "UI/Settings/HelpText.h"
@@ -89,6 +90,11 @@ private slots:
                 QVERIFY2(!section.body.contains(word), qPrintable(section.title + QStringLiteral(": ") + word));
         }
         QVERIFY(HelpText::sections()[3].body.startsWith(QStringLiteral("Super+Alt+L 全局开始/暂停")));
+        // The no-captions steps name the status as the status bar words it.
+        const QString waiting = StatusText::statusPhrase(SessionState::listening, AudioSource::both, false, false, {})
+                                    .section(QStringLiteral(" · "), -1);
+        QVERIFY2(HelpText::sections()[2].body.contains(QStringLiteral("「") + waiting + QStringLiteral("」")),
+                 qPrintable(waiting));
         // The guide's text is not selectable; it opens at its top.
         for (QLabel *body : help->sectionBodies())
             QCOMPARE(body->textInteractionFlags() & Qt::TextSelectableByMouse, Qt::TextInteractionFlags());
@@ -148,6 +154,8 @@ private slots:
         const QString without = PrivacyText::text(QStringLiteral("~/x/"), QString(), QStringLiteral("a@b"));
         QVERIFY(without.contains(QStringLiteral("没有配置更新源，不检查更新")));
         QVERIFY(!without.contains(QStringLiteral("请求一个版本清单文件")));
+        // Deleting in the history leaves what was collected into the vocabulary book; it says so.
+        QVERIFY(without.contains(QStringLiteral("在历史里删除对话不会删掉它们，要在生词本里删除")));
         for (const QString &word : foreignWords)
             QVERIFY2(!withUpdates.contains(word), qPrintable(word));
 

@@ -109,6 +109,42 @@ private slots:
         QCOMPARE(savedRules(glossary), (QStringList{QStringLiteral("AI→人工智能"), QStringLiteral("Morvn→莫尔文!")}));
     }
 
+    // Chinese in a field stands where Latin text does: centred in its height, after the same
+    // padding on the left.
+    void chineseSitsLikeLatinInTheFields()
+    {
+        TestEnvironment environment;
+        Glossary glossary;
+        glossary.setRules({GlossaryRule{QUuid::createUuid(), QStringLiteral("莫尔文"), QStringLiteral("Morvin")}});
+        SheetRig rig(glossary);
+        const GlossaryRow *row = rig.view->rows().at(0);
+        rig.view->addButton()->setFocus(); // no text cursor in either field
+        QCoreApplication::processEvents();
+        // The box of the pixels that differ from the field's own fill, inside its frame.
+        const auto ink = [](QLineEdit *field) {
+            const QImage image = field->grab().toImage();
+            const qreal ratio = image.devicePixelRatio();
+            const QColor fill = field->palette().color(QPalette::Base);
+            QRect box;
+            for (int y = 3; y < field->height() - 3; ++y) {
+                for (int x = 3; x < field->width() - 3; ++x) {
+                    const QColor pixel = image.pixelColor(QPoint(x, y) * ratio);
+                    if (std::abs(pixel.lightness() - fill.lightness()) > 60)
+                        box |= QRect(x, y, 1, 1);
+                }
+            }
+            return box;
+        };
+        const QRect chinese = ink(row->findField());
+        const QRect latin = ink(row->replaceField());
+        QVERIFY(!chinese.isEmpty() && !latin.isEmpty());
+        const int middle = row->findField()->height() / 2;
+        QVERIFY2(std::abs(chinese.center().y() - middle) <= 2,
+                 qPrintable(QStringLiteral("%1 in %2").arg(chinese.center().y()).arg(row->findField()->height())));
+        QVERIFY2(std::abs(chinese.left() - latin.left()) <= 2,
+                 qPrintable(QStringLiteral("%1 and %2").arg(chinese.left()).arg(latin.left())));
+    }
+
     void removingKeepsTheOthers()
     {
         TestEnvironment environment;

@@ -1,4 +1,4 @@
-#include "UI/History/SampleCard.h"
+#include "UI/Widgets/SampleCard.h"
 
 #include "UI/Theme/Palette.h"
 #include "UI/Theme/Typography.h"
@@ -7,10 +7,16 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-SampleCard::SampleCard(QWidget *parent) : QWidget(parent)
+namespace {
+
+constexpr int widest = 300;
+
+} // namespace
+
+SampleCard::SampleCard(const QString &objectName, QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("sampleCard"));
-    setMaximumWidth(300);
+    setObjectName(objectName);
+    setMaximumWidth(widest);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(4);
@@ -19,6 +25,12 @@ SampleCard::SampleCard(QWidget *parent) : QWidget(parent)
     layout->addWidget(new RoleLabel(QStringLiteral("你好呀！很高兴认识你。"),
                                     Typography::font(15, Typography::Design::plain, QFont::Medium),
                                     Palette::Role::muted, this));
+}
+
+QSize SampleCard::sizeHint() const
+{
+    // As wide as it may be: a centred card is given its hint, not the room beside it.
+    return {widest, QWidget::sizeHint().height()};
 }
 
 void SampleCard::paintEvent(QPaintEvent *)
