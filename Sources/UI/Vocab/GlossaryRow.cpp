@@ -16,12 +16,15 @@ GlossaryRow::GlossaryRow(const GlossaryRule &rule, QWidget *parent) : QWidget(pa
     m_find = new QLineEdit(rule.find, this);
     m_find->setObjectName(QStringLiteral("find"));
     m_find->setPlaceholderText(QStringLiteral("查找（如 莫尔文）"));
+    // A placeholder is only a description, and it goes as soon as the field holds text.
+    m_find->setAccessibleName(QStringLiteral("查找"));
     row->addWidget(m_find, 1);
     m_arrow = new QLabel(this);
     row->addWidget(m_arrow);
     m_replace = new QLineEdit(rule.replace, this);
     m_replace->setObjectName(QStringLiteral("replace"));
     m_replace->setPlaceholderText(QStringLiteral("替换为（如 Morvin）"));
+    m_replace->setAccessibleName(QStringLiteral("替换为"));
     row->addWidget(m_replace, 1);
     m_remove = new QToolButton(this);
     m_remove->setObjectName(QStringLiteral("remove"));

@@ -1,6 +1,7 @@
 // The main window's content on the controller over fake engines, offscreen.
 
 #include "Model/ScenePreset.h"
+#include "UI/AccessibleTree.h"
 #include "UI/AppFakes.h"
 #include "UI/History/HistoryFixtures.h"
 #include "UI/Main/AlertBanner.h"
@@ -304,6 +305,9 @@ private slots:
         QVERIFY(silence->isVisible());
         QCOMPARE(silence->hint(), *c.silentHint());
         QVERIFY(alert->y() < silence->y());
+        // The banners' icons are pictures a screen reader lists: they say what the banner is.
+        QCOMPARE(accessibleTree::unnamedControls(alert), QStringList{});
+        QCOMPARE(accessibleTree::unnamedControls(silence), QStringList{});
 
         QTest::mouseClick(a.child<IconButton>("alertCloseButton"), Qt::LeftButton);
         QVERIFY(!c.alert());
