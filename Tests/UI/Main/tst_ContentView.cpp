@@ -3,7 +3,10 @@
 #include "Model/ScenePreset.h"
 #include "UI/AccessibleTree.h"
 #include "UI/AppFakes.h"
+#include "UI/History/ConversationDetail.h"
 #include "UI/History/HistoryFixtures.h"
+#include "UI/History/HomeView.h"
+#include "UI/History/LineListView.h"
 #include "UI/Main/AlertBanner.h"
 #include "UI/Main/ContentView.h"
 #include "UI/Main/MainToolbar.h"
@@ -221,6 +224,23 @@ private slots:
         QVERIFY(!typing());
         a.key(Qt::Key_Return);
         QCOMPARE(c.state(), SessionState::listening);
+    }
+
+    // On a saved conversation's lines Return and Space press the current line's control: the
+    // window's start and pause do not see them.
+    void returnOnTheLinesStaysWithThem()
+    {
+        WindowRig a(2, historyFixtures::threeConversations());
+        auto *home = static_cast<HomeView *>(a.content().homeView());
+        home->tap(home->filtered().last().id); // two lines
+        LineListView *lines = home->detail()->lines(ConversationDetail::Tab::readback);
+        lines->setFocus(Qt::TabFocusReason);
+        QVERIFY(lines->hasFocus());
+        a.key(Qt::Key_Down);
+        a.key(Qt::Key_Return);
+        a.key(Qt::Key_Space);
+        QCOMPARE(a.controller().state(), SessionState::idle);
+        QCOMPARE(lines->currentRow(), 1);
     }
 
     void pillsScenesAndTools()
