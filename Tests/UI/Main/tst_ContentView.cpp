@@ -226,15 +226,17 @@ private slots:
         QCOMPARE(c.state(), SessionState::listening);
     }
 
-    // On a saved conversation's lines Return and Space press the current line's control: the
-    // window's start and pause do not see them.
+    // Tab reaches a saved conversation's lines, where Return and Space press the current line's
+    // control: the window's start and pause do not see them.
     void returnOnTheLinesStaysWithThem()
     {
         WindowRig a(2, historyFixtures::threeConversations());
         auto *home = static_cast<HomeView *>(a.content().homeView());
         home->tap(home->filtered().last().id); // two lines
         LineListView *lines = home->detail()->lines(ConversationDetail::Tab::readback);
-        lines->setFocus(Qt::TabFocusReason);
+        // Tab from the window reaches the lines.
+        for (int i = 0; i < 20 && !lines->hasFocus(); ++i)
+            a.key(Qt::Key_Tab);
         QVERIFY(lines->hasFocus());
         a.key(Qt::Key_Down);
         a.key(Qt::Key_Return);
