@@ -19,7 +19,6 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
-#include <QTextBoundaryFinder>
 #include <QToolTip>
 
 #include <algorithm>
@@ -32,21 +31,6 @@ namespace {
 // Rows measured beyond the visible ones, above and below, so a small scroll finds them ready.
 constexpr int marginRows = 4;
 constexpr double revealFade = 0.18;
-
-// The word, or the run of spaces or marks, that holds the character at `offset`.
-std::pair<int, int> wordAround(const QString &text, int offset)
-{
-    const int size = int(text.size());
-    if (size == 0)
-        return {0, 0};
-    offset = std::clamp(offset, 0, size - 1);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
-    finder.setPosition(offset);
-    const int start = finder.isAtBoundary() ? offset : int(finder.toPreviousBoundary());
-    finder.setPosition(offset);
-    const int end = int(finder.toNextBoundary());
-    return {std::max(0, start), end < 0 ? size : end};
-}
 
 } // namespace
 
@@ -321,7 +305,8 @@ void LineListView::paintEvent(QPaintEvent *event)
         if (row >= lowSelected && row <= highSelected && lowSelected >= 0 && segment)
             Painters::card(painter, box.adjusted(-10, -6, 10, 6), 10);
         m_painter.paint(painter, palette(), segment ? &*segment : nullptr, box, devicePixelRatioF(),
-                        segment ? translationOpacity(segment->id) : 1.0, selectedIn(row));
+                        segment ? translationOpacity(segment->id) : 1.0,
+                        m_characters.isEmpty() ? QList<LineRowPainter::Selected>() : m_characters.in(row, texts(row)));
     }
     paintFocus(painter);
 }
@@ -448,7 +433,7 @@ void LineListView::mousePressEvent(QMouseEvent *event)
     clearCharacters();
     if (found.hit.target == Target::none || found.hit.target == Target::translation) {
         if (const std::optional<Caret> caret = caretAt(m_pressPoint)) {
-            m_anchor = m_caret = *caret;
+            m_characters.start(*caret);
             m_selecting = true;
         }
     }
@@ -483,7 +468,7 @@ void LineListView::mouseMoveEvent(QMouseEvent *event)
         m_pressed = {};
         m_selectFrom = m_selectTo = -1;
         if (const std::optional<Caret> caret = caretAt(at))
-            m_caret = *caret;
+            m_characters.extend(*caret);
         viewport()->update();
     }
     const Found found = find(at);
@@ -519,13 +504,7 @@ void LineListView::mouseDoubleClickEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton
         || (found.hit.target != Target::none && found.hit.target != Target::translation) || !caret)
         return QAbstractScrollArea::mouseDoubleClickEvent(event);
-    const std::optional<Segment> segment = segmentAt(caret->row);
-    if (!segment)
-        return;
-    const QString text = m_painter.texts(*segment, contentWidth()).value(caret->text).text;
-    const auto [start, end] = wordAround(text, caret->offset);
-    m_anchor = {caret->row, caret->text, start};
-    m_caret = {caret->row, caret->text, end};
+    m_characters.selectWord(*caret, texts(caret->row).value(caret->text));
     m_selectFrom = m_selectTo = -1;
     m_pressed = {};
     m_selecting = true;
@@ -543,7 +522,7 @@ void LineListView::contextMenuEvent(QContextMenuEvent *event)
     if (segment && m_menu
         && (m_painter.look() != LineRowPainter::Look::review || segment->language == QStringLiteral("zh")))
         menu = m_menu(*segment, this);
-    if (hasCharacters()) {
+    if (!m_characters.isEmpty()) {
         // Selected characters come first, as a text field's menu offers them.
         if (!menu) {
             menu = new QMenu(this);
@@ -565,8 +544,8 @@ void LineListView::contextMenuEvent(QContextMenuEvent *event)
 
 QString LineListView::selectedText() const
 {
-    if (hasCharacters())
-        return selectedCharacters();
+    if (!m_characters.isEmpty())
+        return m_characters.text([this](int row) { return texts(row); });
     if (m_selectFrom < 0)
         return {};
     QStringList lines;
@@ -833,52 +812,19 @@ std::optional<LineListView::Caret> LineListView::caretAt(QPoint at, bool onChara
     return Caret{row, int(spans.size()) - 1, int(spans.last().text.size())};
 }
 
-bool LineListView::hasCharacters() const
+QStringList LineListView::texts(int row) const
 {
-    return m_anchor.row >= 0 && m_anchor != m_caret;
+    const std::optional<Segment> segment = segmentAt(row);
+    QStringList shown;
+    if (segment) {
+        for (const LineRowPainter::Span &span : m_painter.texts(*segment, contentWidth()))
+            shown << span.text;
+    }
+    return shown;
 }
 
 void LineListView::clearCharacters()
 {
-    m_anchor = m_caret = {};
+    m_characters.clear();
     m_selecting = m_dragged = false;
-}
-
-QList<LineRowPainter::Selected> LineListView::selectedIn(int row) const
-{
-    QList<LineRowPainter::Selected> ranges;
-    const auto [from, to] = std::minmax(m_anchor, m_caret);
-    if (!hasCharacters() || row < from.row || row > to.row)
-        return ranges;
-    const std::optional<Segment> segment = segmentAt(row);
-    if (!segment)
-        return ranges;
-    const QList<LineRowPainter::Span> spans = m_painter.texts(*segment, contentWidth());
-    for (int i = 0; i < spans.size(); ++i) {
-        if ((row == from.row && i < from.text) || (row == to.row && i > to.text))
-            continue;
-        const int start = row == from.row && i == from.text ? from.offset : 0;
-        const int end = row == to.row && i == to.text ? to.offset : int(spans[i].text.size());
-        ranges << LineRowPainter::Selected{i, start, end};
-    }
-    return ranges;
-}
-
-QString LineListView::selectedCharacters() const
-{
-    const auto [from, to] = std::minmax(m_anchor, m_caret);
-    QStringList rows;
-    for (int row = from.row; row <= to.row; ++row) {
-        const std::optional<Segment> segment = segmentAt(row);
-        if (!segment)
-            continue;
-        const QList<LineRowPainter::Span> spans = m_painter.texts(*segment, contentWidth());
-        QStringList texts;
-        for (const LineRowPainter::Selected &range : selectedIn(row))
-            texts << spans[range.text].text.mid(range.from, range.to - range.from);
-        // Lines apart by an empty line, as whole lines copy.
-        if (!texts.isEmpty())
-            rows << texts.join(QLatin1Char('\n'));
-    }
-    return rows.join(QStringLiteral("\n\n"));
 }

@@ -2,6 +2,7 @@
 
 #include "Model/SegmentList.h"
 #include "UI/History/LineRowPainter.h"
+#include "UI/History/LineTextSelection.h"
 
 #include <QAbstractScrollArea>
 #include <QHash>
@@ -112,13 +113,7 @@ private:
         QRectF box; // viewport coordinates
         LineRowPainter::Hit hit;
     };
-    // A place between two characters of a row's selectable text.
-    struct Caret {
-        int row = -1;
-        int text = 0;
-        int offset = 0;
-        auto operator<=>(const Caret &) const = default;
-    };
+    using Caret = LineTextSelection::Caret;
     int hintRows() const { return m_hint ? 1 : 0; }
     qreal contentWidth() const;
     qreal contentLeft() const;
@@ -135,9 +130,8 @@ private:
     void act(const Found &found);
     // The caret nearest to a point of the viewport; `onCharacter` takes the character under it.
     std::optional<Caret> caretAt(QPoint at, bool onCharacter = false) const;
-    bool hasCharacters() const;
-    QList<LineRowPainter::Selected> selectedIn(int row) const;
-    QString selectedCharacters() const;
+    // A row's selectable texts.
+    QStringList texts(int row) const;
     void clearCharacters();
     void copySelection() const;
     // Moves the current row by the keyboard and keeps it in view.
@@ -173,8 +167,7 @@ private:
     int m_selectTo = -1;
     Found m_pressed;
     QPoint m_pressPoint;
-    Caret m_anchor;
-    Caret m_caret;
+    LineTextSelection m_characters;
     bool m_selecting = false; // the left button is down where characters can be selected
     bool m_dragged = false;
     int m_current = -1;
