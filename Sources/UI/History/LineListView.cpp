@@ -604,8 +604,9 @@ void LineListView::keyPressEvent(QKeyEvent *event)
 
 bool LineListView::event(QEvent *event)
 {
-    // Return and Space press the current line's control here, not the window's start and pause.
-    if (event->type() == QEvent::ShortcutOverride) {
+    // Return and Space press the control the keyboard chose, not the window's start and pause;
+    // after a click they stay the window's.
+    if (event->type() == QEvent::ShortcutOverride && m_keyboardFocus) {
         auto *key = static_cast<QKeyEvent *>(event);
         const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
         if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space)) {

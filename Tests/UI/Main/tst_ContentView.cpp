@@ -226,8 +226,8 @@ private slots:
         QCOMPARE(c.state(), SessionState::listening);
     }
 
-    // Tab reaches a saved conversation's lines, where Return and Space press the current line's
-    // control: the window's start and pause do not see them.
+    // Tab reaches a saved conversation's lines, where Return and Space press the control the
+    // keyboard chose: the window's start and pause do not see them.
     void returnOnTheLinesStaysWithThem()
     {
         WindowRig a(2, historyFixtures::threeConversations());
@@ -243,6 +243,12 @@ private slots:
         a.key(Qt::Key_Space);
         QCOMPARE(a.controller().state(), SessionState::idle);
         QCOMPARE(lines->currentRow(), 1);
+        // After a click on a line, Return starts a conversation as before.
+        QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, lines->rowRect(0).bottomRight() - QPoint(4, 4));
+        a.key(Qt::Key_Return);
+        QCOMPARE(a.controller().state(), SessionState::listening);
+        a.key(Qt::Key_Period, Qt::ControlModifier);
+        QTRY_COMPARE(a.controller().state(), SessionState::idle);
     }
 
     void pillsScenesAndTools()
