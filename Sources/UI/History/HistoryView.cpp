@@ -167,6 +167,9 @@ void HistoryView::rebuildList()
     for (const SessionRecord &record : m_history.records()) {
         auto *item = new QListWidgetItem(m_list);
         item->setData(idRole, QVariant::fromValue(record.id));
+        // The row is a widget of labels; the item itself carries what a screen reader reads.
+        item->setData(Qt::AccessibleTextRole, record.title);
+        item->setData(Qt::AccessibleDescriptionRole, ConversationText::sheetSummary(record));
         QWidget *row = sidebarRow(record);
         item->setSizeHint(row->sizeHint());
         m_list->setItemWidget(item, row);

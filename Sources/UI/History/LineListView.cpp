@@ -1,6 +1,7 @@
 #include "UI/History/LineListView.h"
 
 #include "UI/History/CollectedWords.h"
+#include "UI/History/LineListAccessible.h"
 #include "UI/History/RevealedLines.h"
 #include "UI/History/ReviewWords.h"
 #include "UI/Theme/Palette.h"
@@ -8,14 +9,16 @@
 #include "UI/Widgets/Painters.h"
 #include "UI/Widgets/Transition.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QStyleOptionFocusRect>
 #include <QToolTip>
 
 #include <algorithm>
@@ -35,7 +38,9 @@ LineListView::LineListView(LineRowPainter::Look look, QWidget *parent) : QAbstra
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setFocusPolicy(Qt::ClickFocus);
+    // Tab reaches the lines; the arrows move within them.
+    setFocusPolicy(Qt::StrongFocus);
+    LineListAccessible::install();
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(20);
@@ -49,6 +54,8 @@ void LineListView::setLines(const SegmentList &segments, bool hint)
     m_heights.assign(size_t(segments.size() + hintRows()), 0);
     m_measured.assign(m_heights.size(), false);
     m_selectFrom = m_selectTo = -1;
+    clearCharacters();
+    m_current = m_control = -1;
     m_width = -1;
     m_anchorRow = 0;
     // The list's top, its margin above the first row included.
@@ -73,8 +80,10 @@ void LineListView::setReview(CollectedWords *words, RevealedLines *revealed, con
     m_title = recordTitle;
     m_say = std::move(pronounce);
     m_painter.setReview(words, revealed);
-    if (words)
+    if (words) {
         connect(words, &CollectedWords::changed, viewport(), qOverload<>(&QWidget::update));
+        connect(words, &CollectedWords::changed, this, &LineListView::rowsChanged);
+    }
     if (revealed)
         connect(revealed, &RevealedLines::toggled, this, &LineListView::refreshRow);
     viewport()->update();
@@ -177,6 +186,7 @@ void LineListView::layoutVisible()
     // A hidden list has no width to measure at yet: it lays out when it shows.
     if (!isVisible())
         return;
+    const auto changed = qScopeGuard([this] { emit rowsChanged(); });
     if (m_width != contentWidth()) {
         m_width = contentWidth();
         forgetHeights();
@@ -295,8 +305,28 @@ void LineListView::paintEvent(QPaintEvent *event)
         if (row >= lowSelected && row <= highSelected && lowSelected >= 0 && segment)
             Painters::card(painter, box.adjusted(-10, -6, 10, 6), 10);
         m_painter.paint(painter, palette(), segment ? &*segment : nullptr, box, devicePixelRatioF(),
-                        segment ? translationOpacity(segment->id) : 1.0);
+                        segment ? translationOpacity(segment->id) : 1.0,
+                        m_characters.isEmpty() ? QList<LineRowPainter::Selected>() : m_characters.in(row, texts(row)));
     }
+    paintFocus(painter);
+}
+
+void LineListView::paintFocus(QPainter &painter)
+{
+    if (!hasFocus() || !m_keyboardFocus || m_current < 0 || m_current >= rowCount())
+        return;
+    const std::optional<LineRowPainter::Hit> control = currentControl();
+    const QRect box =
+        control ? controlBox(m_current, *control).adjusted(-3, -2, 3, 2) : rowBox(m_current).adjusted(-10, -6, 10, 6);
+    if (!box.intersects(viewport()->rect()))
+        return;
+    // The style's own focus frame, as every other control of the window shows it.
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
+    option.rect = box;
+    option.backgroundColor = palette().color(QPalette::Window);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }
 
 LineListView::Found LineListView::find(QPoint at) const
@@ -393,6 +423,21 @@ void LineListView::mousePressEvent(QMouseEvent *event)
         return QAbstractScrollArea::mousePressEvent(event);
     const Found found = find(event->position().toPoint());
     m_pressed = found;
+    m_pressPoint = event->position().toPoint();
+    m_keyboardFocus = false;
+    if (found.row >= 0) {
+        m_current = found.row;
+        m_control = int(controls(found.row).indexOf(found.hit));
+    }
+    // A press on text (the review's revealed translation too) may start selecting characters.
+    clearCharacters();
+    if (found.hit.target == Target::none || found.hit.target == Target::translation) {
+        if (const std::optional<Caret> caret = caretAt(m_pressPoint)) {
+            m_characters.start(*caret);
+            m_selecting = true;
+        }
+    }
+    viewport()->update();
     if (found.hit.target != Target::none || found.row < 0)
         return;
     if (!(event->modifiers() & Qt::ShiftModifier) || m_selectFrom < 0)
@@ -405,6 +450,7 @@ void LineListView::mouseReleaseEvent(QMouseEvent *event)
 {
     const Found pressed = m_pressed;
     m_pressed = {};
+    m_selecting = m_dragged = false;
     if (event->button() != Qt::LeftButton || pressed.hit.target == Target::none)
         return QAbstractScrollArea::mouseReleaseEvent(event);
     const Found found = find(event->position().toPoint());
@@ -414,7 +460,18 @@ void LineListView::mouseReleaseEvent(QMouseEvent *event)
 
 void LineListView::mouseMoveEvent(QMouseEvent *event)
 {
-    const Found found = find(event->position().toPoint());
+    const QPoint at = event->position().toPoint();
+    if (m_selecting && (event->buttons() & Qt::LeftButton)
+        && (m_dragged || (at - m_pressPoint).manhattanLength() >= QApplication::startDragDistance())) {
+        // A drag selects characters: the press no longer clicks, nor selects whole lines.
+        m_dragged = true;
+        m_pressed = {};
+        m_selectFrom = m_selectTo = -1;
+        if (const std::optional<Caret> caret = caretAt(at))
+            m_characters.extend(*caret);
+        viewport()->update();
+    }
+    const Found found = find(at);
     viewport()->setCursor(found.hit.target == Target::none ? Qt::ArrowCursor : Qt::PointingHandCursor);
     QAbstractScrollArea::mouseMoveEvent(event);
 }
@@ -438,23 +495,57 @@ bool LineListView::viewportEvent(QEvent *event)
     return QAbstractScrollArea::viewportEvent(event);
 }
 
+void LineListView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    const Found found = find(at);
+    const std::optional<Caret> caret = caretAt(at, true);
+    // On a control a double-click is a second click.
+    if (event->button() != Qt::LeftButton
+        || (found.hit.target != Target::none && found.hit.target != Target::translation) || !caret)
+        return QAbstractScrollArea::mouseDoubleClickEvent(event);
+    m_characters.selectWord(*caret, texts(caret->row).value(caret->text));
+    m_selectFrom = m_selectTo = -1;
+    m_pressed = {};
+    m_selecting = true;
+    m_dragged = true;
+    viewport()->update();
+}
+
 void LineListView::contextMenuEvent(QContextMenuEvent *event)
 {
     // Right clicks reach the list through its viewport, in the viewport's coordinates.
     const Found found = find(event->pos());
     const std::optional<Segment> segment = segmentAt(found.row);
-    if (!segment || !m_menu)
-        return;
+    QMenu *menu = nullptr;
     // The review rows of English lines have no menu of their own.
-    if (m_painter.look() == LineRowPainter::Look::review && segment->language != QStringLiteral("zh"))
+    if (segment && m_menu
+        && (m_painter.look() != LineRowPainter::Look::review || segment->language == QStringLiteral("zh")))
+        menu = m_menu(*segment, this);
+    if (!m_characters.isEmpty()) {
+        // Selected characters come first, as a text field's menu offers them.
+        if (!menu) {
+            menu = new QMenu(this);
+            menu->setObjectName(QStringLiteral("selectionMenu"));
+        }
+        auto *copy = new QAction(QStringLiteral("复制"), menu);
+        copy->setShortcut(QKeySequence::Copy);
+        connect(copy, &QAction::triggered, this, &LineListView::copySelection);
+        QAction *first = menu->actions().value(0);
+        menu->insertAction(first, copy);
+        if (first)
+            menu->insertSeparator(first);
+    }
+    if (!menu)
         return;
-    QMenu *menu = m_menu(*segment, this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }
 
 QString LineListView::selectedText() const
 {
+    if (!m_characters.isEmpty())
+        return m_characters.text([this](int row) { return texts(row); });
     if (m_selectFrom < 0)
         return {};
     QStringList lines;
@@ -472,13 +563,269 @@ QString LineListView::copyText(const Segment &segment)
     return segment.english + QLatin1Char('\n') + segment.chinese.value_or(QString());
 }
 
+void LineListView::copySelection() const
+{
+    if (const QString text = selectedText(); !text.isEmpty())
+        QGuiApplication::clipboard()->setText(text);
+}
+
 void LineListView::keyPressEvent(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Copy)) {
-        if (const QString text = selectedText(); !text.isEmpty())
-            QGuiApplication::clipboard()->setText(text);
+        copySelection();
         event->accept();
         return;
     }
-    QAbstractScrollArea::keyPressEvent(event);
+    const int shown = m_current >= 0 ? m_current : rowsInView().first;
+    const int page = std::max(1, rowsInView().second - rowsInView().first);
+    switch (event->key()) {
+    case Qt::Key_Up: moveCurrent(m_current < 0 ? shown : m_current - 1); break;
+    case Qt::Key_Down: moveCurrent(m_current < 0 ? shown : m_current + 1); break;
+    case Qt::Key_PageUp: moveCurrent(shown - page); break;
+    case Qt::Key_PageDown: moveCurrent(shown + page); break;
+    case Qt::Key_Home: moveCurrent(0); break;
+    case Qt::Key_End: moveCurrent(rowCount() - 1); break;
+    case Qt::Key_Left: moveControl(-1); break;
+    case Qt::Key_Right: moveControl(1); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: {
+        const std::optional<LineRowPainter::Hit> control = currentControl();
+        if (control)
+            press(m_current, *control);
+        else if (m_replay && m_current >= 0)
+            press(m_current, {Target::replay});
+        break;
+    }
+    default: return QAbstractScrollArea::keyPressEvent(event);
+    }
+    event->accept();
+}
+
+bool LineListView::event(QEvent *event)
+{
+    // Return and Space press the control the keyboard chose, not the window's start and pause;
+    // after a click they stay the window's.
+    if (event->type() == QEvent::ShortcutOverride && m_keyboardFocus) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void LineListView::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+        m_keyboardFocus = true;
+        if (m_current < 0 || m_current >= rowCount())
+            m_current = rowsInView().first < rowCount() ? rowsInView().first : -1;
+        if (m_current >= 0)
+            ensureVisible(m_current);
+    }
+    viewport()->update();
+    emit currentChanged();
+}
+
+void LineListView::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+std::optional<LineRowPainter::Hit> LineListView::currentControl() const
+{
+    const QList<LineRowPainter::Hit> list = m_current >= 0 ? controls(m_current) : QList<LineRowPainter::Hit>();
+    if (m_control < 0 || m_control >= list.size())
+        return std::nullopt;
+    return list.at(m_control);
+}
+
+void LineListView::setCurrent(int row, int control)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    m_current = row;
+    m_control = control;
+    ensureVisible(row);
+    viewport()->update();
+    emit currentChanged();
+}
+
+void LineListView::moveCurrent(int row)
+{
+    if (rowCount() == 0)
+        return;
+    m_keyboardFocus = true;
+    setCurrent(std::clamp(row, 0, rowCount() - 1));
+}
+
+void LineListView::moveControl(int step)
+{
+    if (m_current < 0)
+        return moveCurrent(rowsInView().first);
+    const int count = int(controls(m_current).size());
+    m_keyboardFocus = true;
+    setCurrent(m_current, std::clamp(std::min(m_control, count - 1) + step, -1, count - 1));
+}
+
+void LineListView::ensureVisible(int row)
+{
+    measure(row);
+    const int room = m_painter.frame().gap / 2;
+    const qint64 view = viewport()->height();
+    if (top(row) - room < verticalScrollBar()->value()) {
+        m_anchorRow = row;
+        m_anchorOffset = row == 0 ? -m_painter.frame().ends : -room;
+        layoutVisible();
+        return;
+    }
+    // Rows measured on the way change the tops: settle in a few passes.
+    for (int pass = 0; pass < 4 && top(row) + m_heights[row] + room > verticalScrollBar()->value() + view; ++pass) {
+        const qint64 wanted = std::max<qint64>(0, top(row) + m_heights[row] + room - view);
+        m_anchorRow = rowAt(wanted);
+        m_anchorOffset = wanted - top(m_anchorRow);
+        layoutVisible();
+    }
+}
+
+std::pair<int, int> LineListView::rowsInView() const
+{
+    if (m_heights.empty() || !isVisible())
+        return {0, -1};
+    const qint64 value = verticalScrollBar()->value();
+    const int first = rowAt(value);
+    int last = first;
+    while (last + 1 < rowCount() && top(last + 1) < value + viewport()->height())
+        ++last;
+    // The margin under the last row is no row.
+    if (top(last) >= value + viewport()->height())
+        return {0, -1};
+    return {first, last};
+}
+
+QRect LineListView::rowBox(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return {};
+    return QRectF(contentLeft(), qreal(top(row) - verticalScrollBar()->value()), contentWidth(), m_heights[row])
+        .toAlignedRect();
+}
+
+QRect LineListView::controlBox(int row, LineRowPainter::Hit control) const
+{
+    const std::optional<Segment> segment = segmentAt(row);
+    if (!segment)
+        return {};
+    return m_painter.targetRect(*segment, contentWidth(), control).translated(rowBox(row).topLeft()).toAlignedRect();
+}
+
+QList<LineRowPainter::Hit> LineListView::controls(int row) const
+{
+    const std::optional<Segment> segment = segmentAt(row);
+    if (!segment)
+        return {};
+    QList<LineRowPainter::Hit> found = m_painter.targets(*segment, contentWidth());
+    const QStringList tokens = ReviewWords::tokens(segment->english);
+    found.removeIf([&](const LineRowPainter::Hit &hit) {
+        switch (hit.target) {
+        case Target::replay: return !m_replay;
+        case Target::word: return !m_words || !ReviewWords::isWord(tokens.value(hit.word));
+        case Target::pronounce: return !m_say;
+        case Target::reveal:
+        case Target::translation: return !m_revealed;
+        case Target::none: break;
+        }
+        return true;
+    });
+    return found;
+}
+
+QString LineListView::rowText(int row) const
+{
+    const std::optional<Segment> segment = segmentAt(row);
+    if (!segment)
+        return row == 0 && m_hint ? QString::fromUtf8(LineRowPainter::hintText) : QString();
+    if (segment->language == QStringLiteral("zh") || !segment->chinese)
+        return segment->english;
+    // The review keeps the translation to itself until it is revealed.
+    if (m_painter.look() == LineRowPainter::Look::review && !(m_revealed && m_revealed->contains(segment->id)))
+        return segment->english;
+    return segment->english + QLatin1Char('\n') + *segment->chinese;
+}
+
+QString LineListView::controlName(int row, LineRowPainter::Hit control) const
+{
+    const std::optional<Segment> segment = segmentAt(row);
+    if (!segment)
+        return {};
+    switch (control.target) {
+    case Target::word: return ReviewWords::tokens(segment->english).value(control.word);
+    case Target::reveal: return QString::fromUtf8(LineRowPainter::revealText);
+    case Target::translation: return segment->chinese.value_or(QString());
+    default: return m_painter.help(*segment, control);
+    }
+}
+
+void LineListView::press(int row, LineRowPainter::Hit control)
+{
+    if (!controls(row).contains(control))
+        return;
+    Found found;
+    found.row = row;
+    found.hit = control;
+    act(found);
+}
+
+bool LineListView::isSelected(int row) const
+{
+    return m_selectFrom >= 0 && row >= std::min(m_selectFrom, m_selectTo) && row <= std::max(m_selectFrom, m_selectTo);
+}
+
+std::optional<LineListView::Caret> LineListView::caretAt(QPoint at, bool onCharacter) const
+{
+    if (m_heights.empty())
+        return std::nullopt;
+    const qint64 value = verticalScrollBar()->value();
+    const int row = rowAt(value + at.y());
+    const std::optional<Segment> segment = segmentAt(row);
+    if (!segment)
+        return std::nullopt;
+    const qreal width = contentWidth();
+    const QList<LineRowPainter::Span> spans = m_painter.texts(*segment, width);
+    if (spans.isEmpty())
+        return std::nullopt;
+    const QPointF inside = QPointF(at) - QPointF(contentLeft(), qreal(top(row) - value));
+    for (int i = 0; i < spans.size(); ++i) {
+        if (inside.y() < spans[i].rect.bottom()) {
+            if (onCharacter && inside.y() < spans[i].rect.top())
+                return std::nullopt;
+            return Caret{row, i, m_painter.cursorAt(*segment, width, i, inside, onCharacter)};
+        }
+    }
+    if (onCharacter)
+        return std::nullopt;
+    return Caret{row, int(spans.size()) - 1, int(spans.last().text.size())};
+}
+
+QStringList LineListView::texts(int row) const
+{
+    const std::optional<Segment> segment = segmentAt(row);
+    QStringList shown;
+    if (segment) {
+        for (const LineRowPainter::Span &span : m_painter.texts(*segment, contentWidth()))
+            shown << span.text;
+    }
+    return shown;
+}
+
+void LineListView::clearCharacters()
+{
+    m_characters.clear();
+    m_selecting = m_dragged = false;
 }

@@ -2,6 +2,7 @@
 
 #include "Model/SegmentList.h"
 #include "UI/History/LineRowPainter.h"
+#include "UI/History/LineTextSelection.h"
 
 #include <QAbstractScrollArea>
 #include <QHash>
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class CollectedWords;
@@ -19,8 +21,10 @@ class RevealedLines;
 // that come into view are measured and painted, so a conversation of any length opens at once and
 // costs no widget per line; rows not measured yet stand in with a height guessed from their text,
 // and the list keeps the row at its top in place while guesses give way to measures. A click acts
-// on what it hits (replay, a word, read aloud, reveal); elsewhere it selects lines, which Ctrl+C
-// copies; the line's menu comes from the host.
+// on what it hits (replay, a word, read aloud, reveal); elsewhere it selects lines, a drag selects
+// characters of the texts and a double-click a word, and Ctrl+C copies what is selected; the
+// line's menu comes from the host. The keyboard moves a current row and, within it, a current
+// control; a screen reader sees the rows in view and their controls (LineListAccessible).
 class LineListView : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -56,10 +60,37 @@ public:
     qsizetype measuredRows() const { return m_measuredCount; }
     // How far a line's revealed translation has faded in (0.18 s, ease-out, from the reveal).
     qreal translationOpacity(const QUuid &id) const;
-    // What the selected rows copy, lines apart.
+    // What is selected: the characters a drag or a double-click chose (texts of a line apart by a
+    // line break), else the selected lines.
     QString selectedText() const;
+    bool isSelected(int row) const;
+
+    // The current row (-1 before there is one) and the control of it that Return or Space
+    // presses (none: the row itself, whose replay they press).
+    int currentRow() const { return m_current; }
+    std::optional<LineRowPainter::Hit> currentControl() const;
+    void setCurrent(int row, int control = -1);
+    // The first and the last row showing; first > last when none shows.
+    std::pair<int, int> rowsInView() const;
+    // A row's box and a control's in viewport coordinates, where they stand now (no scrolling).
+    QRect rowBox(int row) const;
+    QRect controlBox(int row, LineRowPainter::Hit control) const;
+    // The controls of a row a person can press, in reading order.
+    QList<LineRowPainter::Hit> controls(int row) const;
+    // What a row reads as: its English, then its Chinese (on the review tab once revealed).
+    QString rowText(int row) const;
+    // What a control is called: its help, the word itself, the reveal's text or the translation.
+    QString controlName(int row, LineRowPainter::Hit control) const;
+    void press(int row, LineRowPainter::Hit control);
+
     // What a line copies: the Chinese-spoken text alone, else English, "\n" and Chinese.
     static QString copyText(const Segment &segment);
+
+signals:
+    // The rows in view, or what they show, may have changed.
+    void rowsChanged();
+    // The current row or control moved, or the focus came in.
+    void currentChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -68,9 +99,13 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     struct Found {
@@ -78,6 +113,7 @@ private:
         QRectF box; // viewport coordinates
         LineRowPainter::Hit hit;
     };
+    using Caret = LineTextSelection::Caret;
     int hintRows() const { return m_hint ? 1 : 0; }
     qreal contentWidth() const;
     qreal contentLeft() const;
@@ -92,6 +128,17 @@ private:
     void rememberAnchor();
     Found find(QPoint at) const;
     void act(const Found &found);
+    // The caret nearest to a point of the viewport; `onCharacter` takes the character under it.
+    std::optional<Caret> caretAt(QPoint at, bool onCharacter = false) const;
+    // A row's selectable texts.
+    QStringList texts(int row) const;
+    void clearCharacters();
+    void copySelection() const;
+    // Moves the current row by the keyboard and keeps it in view.
+    void moveCurrent(int row);
+    void moveControl(int step);
+    void ensureVisible(int row);
+    void paintFocus(QPainter &painter);
     void refreshRow(const QUuid &id);
     // Repaints while some translation fades in; leaves the frame clock when none does.
     void fadeFrame();
@@ -119,6 +166,13 @@ private:
     int m_selectFrom = -1;
     int m_selectTo = -1;
     Found m_pressed;
+    QPoint m_pressPoint;
+    LineTextSelection m_characters;
+    bool m_selecting = false; // the left button is down where characters can be selected
+    bool m_dragged = false;
+    int m_current = -1;
+    int m_control = -1;
+    bool m_keyboardFocus = false; // the current row came from the keyboard, so it shows the focus
     // Line → the frame clock's time its translation was revealed, while it fades in.
     QHash<QUuid, double> m_fades;
 };

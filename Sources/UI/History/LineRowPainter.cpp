@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -268,7 +269,7 @@ int LineRowPainter::estimate(const SegmentList::LineView &line, qreal width) con
 }
 
 void LineRowPainter::paint(QPainter &painter, const QPalette &palette, const Segment *segment, const QRectF &box,
-                           qreal dpr, qreal translationOpacity) const
+                           qreal dpr, qreal translationOpacity, const QList<Selected> &selected) const
 {
     const Geometry g = geometry(segment, box.width());
     const QPointF origin = box.topLeft();
@@ -288,13 +289,22 @@ void LineRowPainter::paint(QPainter &painter, const QPalette &palette, const Seg
         painter.drawText(placed, Qt::AlignCenter, chip);
     }
     const qreal opacity = painter.opacity();
-    for (const Text &piece : g.texts) {
+    QTextCharFormat marked;
+    marked.setBackground(palette.color(QPalette::Highlight));
+    marked.setForeground(palette.color(QPalette::HighlightedText));
+    for (qsizetype i = 0; i < g.texts.size(); ++i) {
+        const Text &piece = g.texts[i];
         painter.setOpacity(piece.slot == translation ? opacity * translationOpacity : opacity);
         painter.setPen(piece.secondary          ? SecondaryLabel::secondary(palette)
                        : m_look == Look::record ? palette.color(QPalette::WindowText)
                                                 : Palette::color(piece.role));
+        QList<QTextLayout::FormatRange> ranges;
+        for (const Selected &range : selected) {
+            if (range.text == i && range.to > range.from)
+                ranges << QTextLayout::FormatRange{range.from, range.to - range.from, marked};
+        }
         m_layouts.laidOut(piece.slot, font(piece.slot), piece.text, piece.rect.width())
-            .draw(&painter, piece.rect.topLeft() + origin);
+            .draw(&painter, piece.rect.topLeft() + origin, ranges);
     }
     painter.setOpacity(opacity);
     if (segment && g.pronounce && !g.words.isEmpty()) {
@@ -358,6 +368,50 @@ LineRowPainter::Hit LineRowPainter::hit(const Segment *segment, qreal width, QPo
     if (g.translation && g.translation->contains(point))
         return {Target::translation};
     return {};
+}
+
+QList<LineRowPainter::Span> LineRowPainter::texts(const Segment &segment, qreal width) const
+{
+    QList<Span> spans;
+    for (const Text &piece : geometry(&segment, width).texts)
+        spans << Span{piece.rect, piece.text};
+    return spans;
+}
+
+int LineRowPainter::cursorAt(const Segment &segment, qreal width, int index, QPointF point, bool onCharacter) const
+{
+    const Geometry g = geometry(&segment, width);
+    if (index < 0 || index >= g.texts.size())
+        return 0;
+    const Text &piece = g.texts[index];
+    const QTextLayout &layout = m_layouts.laidOut(piece.slot, font(piece.slot), piece.text, piece.rect.width());
+    const QPointF inside = point - piece.rect.topLeft();
+    if (inside.y() < 0)
+        return 0;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        if (inside.y() < line.y() + line.height())
+            return line.xToCursor(inside.x(),
+                                  onCharacter ? QTextLine::CursorOnCharacter : QTextLine::CursorBetweenCharacters);
+    }
+    return int(piece.text.size());
+}
+
+QList<LineRowPainter::Hit> LineRowPainter::targets(const Segment &segment, qreal width) const
+{
+    const Geometry g = geometry(&segment, width);
+    QList<Hit> found;
+    if (g.replay)
+        found << Hit{Target::replay};
+    for (qsizetype i = 0; i < g.words.size(); ++i)
+        found << Hit{Target::word, int(i)};
+    if (g.pronounce)
+        found << Hit{Target::pronounce};
+    if (g.reveal)
+        found << Hit{Target::reveal};
+    if (g.translation)
+        found << Hit{Target::translation};
+    return found;
 }
 
 QRectF LineRowPainter::targetRect(const Segment &segment, qreal width, Hit target) const

@@ -60,9 +60,27 @@ public:
     int height(const Segment *segment, qreal width) const;
     // A cheap guess of `height` from the text lengths, for rows not measured yet.
     int estimate(const SegmentList::LineView &line, qreal width) const;
+    // A text of a row that can be selected (not the hint, not the review's words), where it stands.
+    struct Span {
+        QRectF rect;
+        QString text;
+    };
+    // Selected characters [from, to) of the row's text number `text`.
+    struct Selected {
+        int text = 0;
+        int from = 0;
+        int to = 0;
+    };
     // `translationOpacity` is how far a revealed translation has faded in.
     void paint(QPainter &painter, const QPalette &palette, const Segment *segment, const QRectF &box, qreal dpr,
-               qreal translationOpacity = 1.0) const;
+               qreal translationOpacity = 1.0, const QList<Selected> &selected = {}) const;
+    // The selectable texts of a row, top to bottom.
+    QList<Span> texts(const Segment &segment, qreal width) const;
+    // The cursor position in text `index` nearest to `point` (row coordinates); with `onCharacter`,
+    // the position before the character under it.
+    int cursorAt(const Segment &segment, qreal width, int index, QPointF point, bool onCharacter = false) const;
+    // Every target of a row, in reading order: replay, the words, read aloud, reveal or translation.
+    QList<Hit> targets(const Segment &segment, qreal width) const;
     Hit hit(const Segment *segment, qreal width, QPointF point) const;
     // Where a target stands in a row's box of `width` (origin at the box's top left); empty when
     // the row has none.

@@ -61,6 +61,7 @@ PlaybackBar::PlaybackBar(AudioPlayback &playback, QWidget *parent) : QWidget(par
     m_slider = new AccentSlider(this);
     m_slider->setObjectName(QStringLiteral("position"));
     m_slider->setFocusPolicy(Qt::NoFocus);
+    m_slider->setAccessibleName(QStringLiteral("播放位置"));
     row->addWidget(m_slider, 1);
     m_total = new RoleLabel(QString(), digits, Role::muted, this);
     m_total->setObjectName(QStringLiteral("total"));

@@ -65,7 +65,9 @@ TranscriptList::TranscriptList(ContentView &content, SessionController &controll
     setModel(m_model);
 
     m_placeholder = new LiveEmptyPlaceholder(controller, textScale(), viewport());
-    m_jump = new CapsuleButton(QStringLiteral("回到最新"), QStringLiteral("arrow.down"), jumpLook(), this);
+    // The capsule is the window content's, standing over the list: a screen reader lists a list
+    // view's rows alone, so as the list's own child it could not be reached.
+    m_jump = new CapsuleButton(QStringLiteral("回到最新"), QStringLiteral("arrow.down"), jumpLook(), &content);
     m_jump->setObjectName(QStringLiteral("jumpToLatest"));
     m_jump->hide();
     connect(m_jump, &CapsuleButton::clicked, this, &TranscriptList::jumpToLatest);
@@ -200,13 +202,20 @@ void TranscriptList::setAutoFollow(bool value)
 
 void TranscriptList::placeJump()
 {
+    if (!m_jump)
+        return;
     const qreal shown = m_jumpShown.value();
-    const bool visible = shown > 0.0 || m_jumpShown.target() > 0.0;
+    QWidget *host = m_jump->parentWidget();
+    const bool visible = (shown > 0.0 || m_jumpShown.target() > 0.0) && isVisible() && host->isAncestorOf(this);
     if (visible) {
         const QSize size = m_jump->sizeHint();
         const int rise = int(std::lround((1.0 - shown) * (size.height() + 16)));
-        m_jump->setGeometry(width() - 16 - size.width(), height() - 16 - size.height() + rise, size.width(),
-                            size.height());
+        const QRect place(mapTo(host, QPoint(width() - 16 - size.width(), height() - 16 - size.height() + rise)), size);
+        m_jump->setGeometry(place);
+        // Cut to the list, as it rises in from under its bottom edge; a mask outside the capsule
+        // hides it whole (an empty one would show it all).
+        const QRect inside = QRect(mapTo(host, QPoint()), this->size()).intersected(place);
+        m_jump->setMask(inside.isEmpty() ? QRect(-1, -1, 1, 1) : inside.translated(-place.topLeft()));
         m_jump->setContentOpacity(shown);
         m_jump->raise();
     }
@@ -326,6 +335,30 @@ void TranscriptList::resizeEvent(QResizeEvent *event)
     updateWidth();
     QListView::resizeEvent(event);
     placeOverlays();
+}
+
+TranscriptList::~TranscriptList()
+{
+    delete m_jump;
+}
+
+void TranscriptList::moveEvent(QMoveEvent *event)
+{
+    QListView::moveEvent(event);
+    placeJump();
+}
+
+void TranscriptList::showEvent(QShowEvent *event)
+{
+    QListView::showEvent(event);
+    placeJump();
+}
+
+void TranscriptList::hideEvent(QHideEvent *event)
+{
+    QListView::hideEvent(event);
+    if (m_jump)
+        m_jump->hide();
 }
 
 void TranscriptList::placeOverlays()

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "UI/Widgets/CapsuleButton.h"
 #include "UI/Widgets/Transition.h"
 
 #include <QListView>
+#include <QPointer>
 
-class CapsuleButton;
 class ContentView;
 class LiveEmptyPlaceholder;
 class SessionController;
@@ -23,6 +24,7 @@ class TranscriptList : public QListView {
 
 public:
     TranscriptList(ContentView &content, SessionController &controller, QWidget *parent = nullptr);
+    ~TranscriptList() override;
 
     TranscriptModel *rows() const { return m_model; }
     TranscriptRowPainter *rowPainter() const { return m_painter; }
@@ -38,6 +40,10 @@ protected:
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                      const QList<int> &roles = QList<int>()) override;
     void resizeEvent(QResizeEvent *event) override;
+    // The capsule stands outside the list: it follows the list's place and showing.
+    void moveEvent(QMoveEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -67,7 +73,7 @@ private:
     TranscriptModel *m_model;
     TranscriptRowPainter *m_painter;
     LiveEmptyPlaceholder *m_placeholder;
-    CapsuleButton *m_jump;
+    QPointer<CapsuleButton> m_jump; // the content's child, gone with the list or the content
     bool m_ticking = false;
     bool m_fading = false;
     // Following eases to the bottom (0.15 s, ease-out); its progress, from this scroll value.

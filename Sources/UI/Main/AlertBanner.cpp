@@ -22,6 +22,8 @@ AlertBanner::AlertBanner(SessionController &controller, DesktopLinks &desktop, Q
     auto *icon = new IconButton(QStringLiteral("exclamationmark.bubble.fill"), QString(), this);
     icon->setRole(Palette::Role::accent);
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Only a picture, but a screen reader lists it: it says what the banner is.
+    icon->setAccessibleName(QStringLiteral("提醒"));
     m_icon = icon;
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("alertMessage"));

@@ -1,5 +1,7 @@
 #include "UI/Overlay/OverlayContent.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -50,6 +52,18 @@ QStringList OverlayContent::hoverButtons(SessionState state)
         symbols << QStringLiteral("stop.fill");
     symbols << QStringLiteral("macwindow") << QStringLiteral("xmark");
     return symbols;
+}
+
+QString OverlayContent::buttonName(const QString &symbol)
+{
+    static const QHash<QString, QString> names{
+        {QStringLiteral("pause.fill"), QStringLiteral("暂停")},
+        {QStringLiteral("play.fill"), QStringLiteral("继续")},
+        {QStringLiteral("stop.fill"), QStringLiteral("结束")},
+        {QStringLiteral("macwindow"), QStringLiteral("打开主窗口")},
+        {QStringLiteral("xmark"), QStringLiteral("关闭悬浮字幕条")},
+    };
+    return names.value(symbol);
 }
 
 int OverlayContent::lineHeight(int pixelSize)

@@ -32,6 +32,8 @@ Lines lines(const QList<Segment> &segments, const QString &volatileLine, const Q
 QString stateHint(SessionState state);
 // The hover buttons' symbols, left to right.
 QStringList hoverButtons(SessionState state);
+// What a hover button is called for a screen reader: the symbols have no help text.
+QString buttonName(const QString &symbol);
 
 // The height of one line of strip text at this pixel size. Tighter than the
 // CJK font's own line spacing, whose ascent leaves room above the glyphs: at

@@ -180,6 +180,7 @@ void OverlayView::rebuildButtons()
     }
     for (const QString &symbol : OverlayContent::hoverButtons(m_controller.state())) {
         auto *button = new OverlayButton(symbol, m_controls);
+        button->setAccessibleName(OverlayContent::buttonName(symbol));
         connect(button, &OverlayButton::clicked, this, [this, symbol] { pressed(symbol); });
         m_buttons->addWidget(button);
         // Shown now, not later by the layout: the row is measured from its shown buttons.

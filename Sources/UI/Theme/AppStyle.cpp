@@ -100,6 +100,19 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *optio
     case PE_FrameLineEdit: // drawn with the field's panel
     case PE_FrameButtonTool:
     case PE_FrameButtonBevel: return;
+    case PE_FrameFocusRect: {
+        // Where the keyboard is, edged in the accent as a field being typed in; Fusion's own
+        // frame is all but invisible in the application's colours, in the dark above all.
+        if (!(option->state & State_KeyboardFocusChange))
+            return;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(accent(option->palette), 1.5));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(option->rect).adjusted(0.75, 0.75, -0.75, -0.75), buttonRadius, buttonRadius);
+        painter->restore();
+        return;
+    }
     case PE_PanelLineEdit: {
         // Fields as rounded panels; the one being typed in edged in the accent.
         const QPalette &palette = option->palette;

@@ -21,6 +21,8 @@ GlossaryRow::GlossaryRow(const GlossaryRule &rule, QWidget *parent) : QWidget(pa
     m_find->setFont(fieldFont);
     m_find->setObjectName(QStringLiteral("find"));
     m_find->setPlaceholderText(QStringLiteral("查找（如 莫尔文）"));
+    // A placeholder is only a description, and it goes as soon as the field holds text.
+    m_find->setAccessibleName(QStringLiteral("查找"));
     row->addWidget(m_find, 1);
     m_arrow = new QLabel(this);
     row->addWidget(m_arrow);
@@ -28,6 +30,7 @@ GlossaryRow::GlossaryRow(const GlossaryRule &rule, QWidget *parent) : QWidget(pa
     m_replace->setFont(fieldFont);
     m_replace->setObjectName(QStringLiteral("replace"));
     m_replace->setPlaceholderText(QStringLiteral("替换为（如 Morvin）"));
+    m_replace->setAccessibleName(QStringLiteral("替换为"));
     row->addWidget(m_replace, 1);
     m_remove = new QToolButton(this);
     m_remove->setObjectName(QStringLiteral("remove"));

@@ -18,7 +18,8 @@ SentenceText::SentenceText(const QFont &font, Palette::Role role, QWidget *paren
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTextInteractionFlags(Qt::TextSelectableByMouse);
-    setFocusPolicy(Qt::NoFocus);
+    // A click takes the focus, so Ctrl+C reaches the selection it made; Tab passes it by.
+    setFocusPolicy(Qt::ClickFocus);
     setLineWrapMode(QTextEdit::WidgetWidth);
     document()->setDocumentMargin(0);
     viewport()->setAutoFillBackground(false);

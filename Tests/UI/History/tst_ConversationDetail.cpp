@@ -8,6 +8,7 @@
 #include "Platform/Core/DiagnosticsLog.h"
 #include "Support/TestEnvironment.h"
 #include "Support/UpdateFakes.h"
+#include "UI/AccessibleTree.h"
 #include "UI/History/ConversationDetail.h"
 #include "UI/History/DetailAttachments.h"
 #include "UI/History/LineListView.h"
@@ -195,6 +196,7 @@ private slots:
         auto *bar = detail->findChild<PlaybackBar *>();
         QVERIFY(bar);
         QVERIFY(bar->isVisible());
+        QCOMPARE(accessibleTree::unnamedControls(bar), QStringList{}); // the slider too
         detail->setTab(ConversationDetail::Tab::review);
         LineListView *review = detail->lines(ConversationDetail::Tab::review);
         QVERIFY(review->isVisible());

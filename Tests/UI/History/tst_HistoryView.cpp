@@ -4,6 +4,7 @@
 #include "HistoryFixtures.h"
 #include "Model/HistoryStore.h"
 #include "Platform/Core/DiagnosticsLog.h"
+#include "UI/AccessibleTree.h"
 #include "UI/AppFakes.h"
 #include "UI/History/HistoryView.h"
 #include "UI/History/LineListView.h"
@@ -97,6 +98,12 @@ private slots:
         // Nothing selected: the newest.
         QCOMPARE(a.shownTitle(view), QStringLiteral("Coffee chat"));
         QCOMPARE(view->list()->count(), 3);
+        // Each row reads as its conversation's title, its summary line the description.
+        QCOMPARE(accessibleTree::unnamedControls(view->list()), QStringList{});
+        QAccessibleInterface *row = accessibleTree::find(accessibleTree::of(view->list()), QAccessible::ListItem,
+                                                         QStringLiteral("Coffee chat"));
+        QVERIFY(row);
+        QVERIFY(row->text(QAccessible::Description).contains(QStringLiteral(" 句 · ")));
         view->select(a.idOf(QStringLiteral("Weekly Sync 周会")));
         QCOMPARE(a.shownTitle(view), QStringLiteral("Weekly Sync 周会"));
         // A search that hides the selection shows the first match; the selection

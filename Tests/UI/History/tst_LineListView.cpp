@@ -1,15 +1,12 @@
 // The painted lists of a saved conversation, through the detail the application shows: the review
 // tab's words collected into a real vocabulary book (every equal token shows collected),
-// reading aloud, revealing translations, selecting and copying lines, and the tags of a row.
+// reading aloud, revealing translations, selecting and copying lines and characters, the
+// keyboard, and the tags of a row.
 
-#include "HistoryFixtures.h"
-#include "Model/HistoryStore.h"
-#include "Model/VocabStore.h"
-#include "Platform/Core/ManualClock.h"
-#include "Support/TestEnvironment.h"
-#include "Support/UpdateFakes.h"
+#include "ReviewRig.h"
 #include "UI/History/ConversationDetail.h"
 #include "UI/History/LineListView.h"
+#include "UI/History/RecordDetail.h"
 #include "UI/History/RevealedLines.h"
 #include "UI/Widgets/FrameTicker.h"
 
@@ -23,26 +20,14 @@ using Target = LineRowPainter::Target;
 
 namespace {
 
-struct ReviewRig {
-    TestEnvironment environment;
-    ManualClock clock;
-    VocabStore vocab{clock};
-    HistoryStore history;
-    FakeDesktopLinks desktop;
-    QStringList spoken;
-    std::unique_ptr<ConversationDetail> detail;
-
-    LineListView &open(const QList<Segment> &segments)
-    {
-        SessionRecord record = conversation(QStringLiteral("周会"), 0, segments);
-        detail = std::make_unique<ConversationDetail>(record, history, &vocab, true, QStringLiteral("readback"),
-                                                      desktop, [] {});
-        detail->setPronounce([this](const QString &text) { spoken << text; });
-        detail->resize(560, 700);
-        detail->show();
-        return *detail->lines(ConversationDetail::Tab::review);
-    }
-};
+// The read-back of "Hello there" with its translation, then a line spoken in Chinese.
+LineListView &helloAndChinese(ReviewRig &rig, const QString &translation)
+{
+    Segment chinese = line(QStringLiteral("我们开始吧"), std::nullopt);
+    chinese.language = QStringLiteral("zh");
+    rig.open({line(QStringLiteral("Hello there"), translation), chinese});
+    return rig.lines(ConversationDetail::Tab::readback);
+}
 
 // The tokens of a row as shown, collected ones in brackets.
 QString look(LineListView &list, int row)
@@ -66,6 +51,45 @@ void click(LineListView &list, int row, LineRowPainter::Hit target)
 QString help(LineListView &list, int row, LineRowPainter::Hit target)
 {
     return list.rowPainter().help(*list.segmentAt(row), target);
+}
+
+// Where the caret before character `offset` of a row's text stands, in the viewport; the text is
+// one line long.
+QPoint caret(LineListView &list, int row, int text, int offset)
+{
+    const QRect box = list.rowRect(row);
+    const Segment segment = *list.segmentAt(row);
+    const QRectF span = list.rowPainter().texts(segment, box.width()).value(text).rect;
+    for (int half = 0; half < 2 * box.width(); ++half) {
+        const QPointF inside(half / 2.0, span.center().y());
+        if (list.rowPainter().cursorAt(segment, box.width(), text, inside) == offset)
+            return (QPointF(box.topLeft()) + inside).toPoint() + QPoint(1, 0);
+    }
+    return {};
+}
+
+void drag(LineListView &list, QPoint from, QPoint to)
+{
+    QTest::mousePress(list.viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(list.viewport(), (from + to) / 2);
+    QTest::mouseMove(list.viewport(), to);
+    QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, to);
+}
+
+QString copied(LineListView &list)
+{
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
+    return QGuiApplication::clipboard()->text();
+}
+
+// The actions of the menu a right click at `at` opens, and the menu (the caller deletes it).
+QMenu *menuAt(LineListView &list, QPoint at)
+{
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, list.viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(list.viewport(), &event);
+    const QList<QMenu *> menus = list.findChildren<QMenu *>();
+    return menus.isEmpty() ? nullptr : menus.last();
 }
 
 } // namespace
@@ -226,11 +250,7 @@ private slots:
     void selectedLinesCopy()
     {
         ReviewRig rig;
-        Segment chinese = line(QStringLiteral("我们开始吧"), std::nullopt);
-        chinese.language = QStringLiteral("zh");
-        rig.open({line(QStringLiteral("Hello there"), QStringLiteral("你好")), chinese});
-        rig.detail->setTab(ConversationDetail::Tab::readback);
-        LineListView &list = *rig.detail->lines(ConversationDetail::Tab::readback);
+        LineListView &list = helloAndChinese(rig, QStringLiteral("你好"));
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.rowRect(0).bottomRight() - QPoint(4, 4));
         QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ShiftModifier,
                           list.rowRect(1).bottomRight() - QPoint(4, 4));
@@ -252,6 +272,140 @@ private slots:
         LineListView &review = *rig.detail->lines(ConversationDetail::Tab::review);
         QCOMPARE(menuAt(review, 1), QString());
         QCOMPARE(menuAt(review, 2), QStringLiteral("复制这句"));
+    }
+
+    // A drag selects characters across the texts of a line and on, a double-click a word; Ctrl+C
+    // and the menu's 复制 copy exactly that, and the whole-line copy stays in the menu.
+    void dragSelectsCharacters_data()
+    {
+        QTest::addColumn<QList<int>>("from"); // row, text, offset
+        QTest::addColumn<QList<int>>("to");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("English into Chinese") << QList<int>{0, 0, 6} << QList<int>{0, 1, 2} << "there\n你好";
+        QTest::newRow("backwards") << QList<int>{0, 1, 2} << QList<int>{0, 0, 6} << "there\n你好";
+        QTest::newRow("within the Chinese") << QList<int>{0, 1, 1} << QList<int>{0, 1, 3} << "好世";
+        QTest::newRow("on into the next line") << QList<int>{0, 1, 2} << QList<int>{1, 0, 2} << "世界\n\n我们";
+    }
+    void dragSelectsCharacters()
+    {
+        QFETCH(QList<int>, from);
+        QFETCH(QList<int>, to);
+        QFETCH(QString, selected);
+        ReviewRig rig;
+        LineListView &list = helloAndChinese(rig, QStringLiteral("你好世界"));
+        drag(list, caret(list, from[0], from[1], from[2]), caret(list, to[0], to[1], to[2]));
+        QCOMPARE(list.selectedText(), selected);
+        QCOMPARE(copied(list), selected);
+
+        QMenu *menu = menuAt(list, list.rowRect(0).center());
+        QVERIFY(menu);
+        const QList<QAction *> actions = menu->actions();
+        QCOMPARE(actions.first()->text(), QStringLiteral("复制"));
+        QCOMPARE(actions.last()->text(), QStringLiteral("复制这句（双语）"));
+        QGuiApplication::clipboard()->clear();
+        actions.first()->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), selected);
+        actions.last()->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Hello there\n你好世界"));
+        delete menu;
+
+        // A click selects the whole line again.
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.rowRect(0).bottomRight() - QPoint(4, 4));
+        QCOMPARE(copied(list), QStringLiteral("Hello there\n你好世界"));
+    }
+
+    void doubleClickSelectsAWordAndRecordsSelectToo()
+    {
+        TestEnvironment environment;
+        HistoryStore history;
+        FakeDesktopLinks desktop;
+        RecordDetail detail(
+            conversation(QStringLiteral("周会"), 0,
+                         {line(QStringLiteral("Let's review the budget."), QStringLiteral("看预算。"))}),
+            history, desktop, [] { return nullptr; });
+        detail.resize(520, 400);
+        detail.show();
+        LineListView &list = *detail.lines();
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, caret(list, 0, 0, 8));
+        QCOMPARE(copied(list), QStringLiteral("review"));
+        // The record detail has no line menu, but a selection has its 复制.
+        QMenu *menu = menuAt(list, caret(list, 0, 0, 8));
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().size(), 1);
+        delete menu;
+        drag(list, caret(list, 0, 0, 13), caret(list, 0, 1, 1));
+        QCOMPARE(copied(list), QStringLiteral("the budget.\n看"));
+    }
+
+    // The review's revealed translation selects by a drag; a click still hides it.
+    void revealedTranslationSelectsByDrag()
+    {
+        ReviewRig rig;
+        LineListView &list = rig.open({line(QStringLiteral("First line"), QStringLiteral("第一句话"))});
+        click(list, 1, {Target::reveal});
+        const QRect translation = list.targetRect(1, {Target::translation});
+        drag(list, translation.topLeft() + QPoint(1, translation.height() / 2), caret(list, 1, 0, 2));
+        QCOMPARE(copied(list), QStringLiteral("第一"));
+        QCOMPARE(rig.detail->revealedLines()->size(), 1);
+        click(list, 1, {Target::translation});
+        QCOMPARE(rig.detail->revealedLines()->size(), 0);
+    }
+
+    // Tab enters the list at the first row in view; the arrows move the current row and, on the
+    // review tab, the control within it; Return and Space press it; the current row stays in view.
+    void keysMoveWithinTheLinesAndPress()
+    {
+        ReviewRig rig;
+        QList<Segment> segments;
+        for (int i = 0; i < 40; ++i)
+            segments << line(QStringLiteral("Number %1 budget").arg(i), QStringLiteral("第 %1 句").arg(i));
+        LineListView &list = rig.open(segments);
+        rig.detail->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(rig.detail.get()));
+        const QImage unfocused = list.viewport()->grab().toImage();
+        list.setFocus(Qt::TabFocusReason);
+        QCOMPARE(list.currentRow(), 0);
+        // The style's focus frame shows around the current row.
+        QVERIFY(list.viewport()->grab().toImage() != unfocused);
+
+        const auto key = [&list](Qt::Key key) { QTest::keyClick(&list, key); };
+        key(Qt::Key_Down);
+        QCOMPARE(list.currentRow(), 1);
+        QCOMPARE(list.currentControl(), std::nullopt);
+        key(Qt::Key_Right);
+        QCOMPARE(list.currentControl(), (LineRowPainter::Hit{Target::word, 0}));
+        key(Qt::Key_Right);
+        QCOMPARE(list.currentControl(), (LineRowPainter::Hit{Target::word, 2})); // "1" is no word
+        key(Qt::Key_Return);
+        QCOMPARE(rig.vocab.items().first().word, QStringLiteral("budget"));
+        key(Qt::Key_Right);
+        key(Qt::Key_Space);
+        QCOMPARE(rig.spoken, QStringList{segments[0].english});
+        key(Qt::Key_Right);
+        QCOMPARE(list.currentControl(), (LineRowPainter::Hit{Target::reveal}));
+        key(Qt::Key_Space);
+        QCOMPARE(rig.detail->revealedLines()->size(), 1);
+        QCOMPARE(list.currentControl(), (LineRowPainter::Hit{Target::translation}));
+        key(Qt::Key_Right); // the last control stays
+        key(Qt::Key_Return);
+        QCOMPARE(rig.detail->revealedLines()->size(), 0);
+        key(Qt::Key_Left);
+        key(Qt::Key_Left);
+        key(Qt::Key_Left);
+        key(Qt::Key_Left);
+        QCOMPARE(list.currentControl(), std::nullopt);
+
+        // Far down and back, the current row stays whole in view.
+        for (const auto &[move, row] : {std::pair{Qt::Key_End, 40}, {Qt::Key_PageUp, -1}, {Qt::Key_Home, 0}}) {
+            key(move);
+            if (row >= 0)
+                QCOMPARE(list.currentRow(), row);
+            const auto [first, last] = list.rowsInView();
+            QVERIFY(list.currentRow() >= first && list.currentRow() <= last);
+            QVERIFY(list.viewport()->rect().contains(list.rowBox(list.currentRow())));
+        }
+        key(Qt::Key_Up);
+        QCOMPARE(list.currentRow(), 0);
     }
 
     void tags_data()

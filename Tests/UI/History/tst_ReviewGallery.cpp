@@ -10,6 +10,7 @@
 #include "UI/GalleryShots.h"
 #include "UI/History/AudioPlayback.h"
 #include "UI/History/ConversationDetail.h"
+#include "UI/History/LineListView.h"
 #include "UI/History/PlaybackBar.h"
 #include "UI/History/RevealedLines.h"
 #include "UI/Widgets/IconButton.h"
@@ -91,6 +92,32 @@ private slots:
         shootBoth(QStringLiteral("review"), QSize(520, 560), [&] { return reviewTab(true); });
         // Narrow: the words wrap, the very long one alone in its row.
         shootBoth(QStringLiteral("review-narrow"), QSize(440, 640), [&] { return reviewTab(false); });
+
+        // The keyboard's current control (a word) and row in the style's focus look, over a
+        // read-back line with a word selected by a double-click.
+        for (const bool dark : {false, true}) {
+            gallery::setAppearance(dark);
+            for (const auto tab : {ConversationDetail::Tab::review, ConversationDetail::Tab::readback}) {
+                auto detail = reviewTab(false);
+                detail->resize(520, 560);
+                detail->show();
+                detail->setTab(tab);
+                detail->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(detail.get()));
+                LineListView &lines = *detail->lines(tab);
+                const bool review = tab == ConversationDetail::Tab::review;
+                if (!review)
+                    QTest::mouseDClick(lines.viewport(), Qt::LeftButton, {},
+                                       lines.rowRect(0).topLeft() + QPoint(60, 32));
+                lines.setFocus(Qt::TabFocusReason);
+                // Moved there by the keyboard, as the focus look shows only then.
+                lines.setCurrent(review ? 2 : 0, review ? 2 : -1);
+                QTest::keyClick(&lines, review ? Qt::Key_Right : Qt::Key_Down);
+                gallery::shoot(*detail,
+                               review ? QStringLiteral("review-keyboard") : QStringLiteral("readback-keyboard"), dark);
+            }
+        }
+        gallery::setAppearance(false);
     }
 
     void playbackBar()

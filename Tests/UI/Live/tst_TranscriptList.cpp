@@ -1,6 +1,7 @@
 // The live list in the real main window, on the controller over fake engines,
 // offscreen.
 
+#include "UI/AccessibleTree.h"
 #include "UI/AppFakes.h"
 #include "UI/Live/LiveEmptyPlaceholder.h"
 #include "UI/Live/TranscriptList.h"
@@ -274,6 +275,9 @@ private slots:
         QVERIFY(!a.content().autoFollow());
         QVERIFY(a.list().jumpButton()->isVisible());
         QCOMPARE(a.list().jumpButton()->text(), QStringLiteral("回到最新"));
+        // A screen reader reaches it from the window (a list view lists only its rows).
+        QVERIFY(accessibleTree::find(accessibleTree::of(a.list().window()), QAccessible::Button,
+                                     QStringLiteral("回到最新")));
         a.fill(3);
         QCOMPARE(a.bar().value(), 0);
         QVERIFY(a.list().jumpButton()->isVisible());
@@ -421,7 +425,8 @@ private slots:
         a.bar().setValue(0);
         CapsuleButton *jump = a.list().jumpButton();
         QVERIFY(jump->isVisible());
-        const int rest = a.list().height() - 16 - jump->height();
+        // The capsule stands in the window's content, over the list's corner.
+        const int rest = a.list().mapTo(jump->parentWidget(), QPoint(0, a.list().height())).y() - 16 - jump->height();
         QVERIFY(jump->y() > rest);
         advance(0.1);
         QVERIFY(jump->y() > rest);

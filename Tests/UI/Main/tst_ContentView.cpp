@@ -1,8 +1,12 @@
 // The main window's content on the controller over fake engines, offscreen.
 
 #include "Model/ScenePreset.h"
+#include "UI/AccessibleTree.h"
 #include "UI/AppFakes.h"
+#include "UI/History/ConversationDetail.h"
 #include "UI/History/HistoryFixtures.h"
+#include "UI/History/HomeView.h"
+#include "UI/History/LineListView.h"
 #include "UI/Main/AlertBanner.h"
 #include "UI/Main/ContentView.h"
 #include "UI/Main/MainToolbar.h"
@@ -233,6 +237,31 @@ private slots:
         QCOMPARE(c.state(), SessionState::listening);
     }
 
+    // Tab reaches a saved conversation's lines, where Return and Space press the control the
+    // keyboard chose: the window's start and pause do not see them.
+    void returnOnTheLinesStaysWithThem()
+    {
+        WindowRig a(2, historyFixtures::threeConversations());
+        auto *home = static_cast<HomeView *>(a.content().homeView());
+        home->tap(home->filtered().last().id); // two lines
+        LineListView *lines = home->detail()->lines(ConversationDetail::Tab::readback);
+        // Tab from the window reaches the lines.
+        for (int i = 0; i < 20 && !lines->hasFocus(); ++i)
+            a.key(Qt::Key_Tab);
+        QVERIFY(lines->hasFocus());
+        a.key(Qt::Key_Down);
+        a.key(Qt::Key_Return);
+        a.key(Qt::Key_Space);
+        QCOMPARE(a.controller().state(), SessionState::idle);
+        QCOMPARE(lines->currentRow(), 1);
+        // After a click on a line, Return starts a conversation as before.
+        QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, lines->rowRect(0).bottomRight() - QPoint(4, 4));
+        a.key(Qt::Key_Return);
+        QCOMPARE(a.controller().state(), SessionState::listening);
+        a.key(Qt::Key_Period, Qt::ControlModifier);
+        QTRY_COMPARE(a.controller().state(), SessionState::idle);
+    }
+
     void pillsScenesAndTools()
     {
         WindowRig a;
@@ -315,6 +344,9 @@ private slots:
         QVERIFY(silence->isVisible());
         QCOMPARE(silence->hint(), *c.silentHint());
         QVERIFY(alert->y() < silence->y());
+        // The banners' icons are pictures a screen reader lists: they say what the banner is.
+        QCOMPARE(accessibleTree::unnamedControls(alert), QStringList{});
+        QCOMPARE(accessibleTree::unnamedControls(silence), QStringList{});
 
         QTest::mouseClick(a.child<IconButton>("alertCloseButton"), Qt::LeftButton);
         QVERIFY(!c.alert());

@@ -8,6 +8,7 @@
 #include "UI/Overlay/WidgetOverlayWindowController.h"
 #include "UI/Settings/SettingsChoices.h"
 
+#include <QAccessible>
 #include <QtTest>
 
 using namespace fakes;
@@ -265,6 +266,13 @@ private slots:
                 symbols << b->symbol();
             return symbols;
         };
+        // What a screen reader names them: the symbols have no help text.
+        const auto names = [&v] {
+            QStringList named;
+            for (auto *b : v.hoverControls()->findChildren<OverlayButton *>(Qt::FindDirectChildrenOnly))
+                named << QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name);
+            return named;
+        };
         // What the pointer can reach: every button shown, inside the row, the row inside the strip.
         const auto reachable = [&v] {
             QCoreApplication::processEvents();
@@ -288,9 +296,11 @@ private slots:
         // The buttons change with the state while the pointer stays over the strip.
         a.startListening(AudioSource::microphone);
         QCOMPARE(shown(), (QStringList{"pause.fill", "stop.fill", "macwindow", "xmark"}));
+        QCOMPARE(names(), (QStringList{"暂停", "结束", "打开主窗口", "关闭悬浮字幕条"}));
         QVERIFY(reachable());
         QTest::mouseClick(v.button(QStringLiteral("pause.fill")), Qt::LeftButton);
         QCOMPARE(a.controller->state(), SessionState::paused);
+        QCOMPARE(names().first(), QStringLiteral("继续"));
         QVERIFY(reachable());
         QTest::mouseClick(v.button(QStringLiteral("play.fill")), Qt::LeftButton);
         QCOMPARE(a.controller->state(), SessionState::listening);

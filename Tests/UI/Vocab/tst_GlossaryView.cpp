@@ -3,6 +3,7 @@
 
 #include "App/SessionFakes.h"
 #include "Model/Glossary.h"
+#include "UI/AccessibleTree.h"
 #include "UI/Vocab/GlossaryRow.h"
 #include "UI/Vocab/GlossaryView.h"
 
@@ -97,6 +98,9 @@ private slots:
         type(replace, QStringLiteral("莫尔文"));
         QCOMPARE(savedRules(glossary), QStringList{QStringLiteral("Morvn→莫尔文")});
         QVERIFY(replace->hasFocus());
+        // The placeholders went with the first character: the fields keep names of their own.
+        QCOMPARE(accessibleTree::of(find)->text(QAccessible::Name), QStringLiteral("查找"));
+        QCOMPARE(accessibleTree::of(replace)->text(QAccessible::Name), QStringLiteral("替换为"));
 
         // A change made elsewhere shows without disturbing the field in use.
         QList<GlossaryRule> rules = glossary.rules();

@@ -9,6 +9,8 @@
 #include "UI/Widgets/IconButton.h"
 #include "UI/Widgets/SentenceText.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
@@ -156,6 +158,33 @@ private slots:
         QVERIFY(rig.emptyShown());
         QCOMPARE(rig.count(), QStringLiteral("0 个词"));
         QTRY_VERIFY(!kept);
+    }
+
+    // A selection in the highlighted sentence copies with Ctrl+C, as its menu says; Return still
+    // closes the sheet.
+    void sentenceSelectionCopies()
+    {
+        BookRig rig;
+        rig.collect(QStringLiteral("budget"), QStringLiteral("Review the budget today."));
+        VocabBookView &view = rig.open();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        auto *text = view.cards().at(0)->findChild<SentenceText *>(QStringLiteral("sentenceEN"));
+        const auto at = [text](int position) {
+            QTextCursor cursor(text->document());
+            cursor.setPosition(position);
+            return text->cursorRect(cursor).center();
+        };
+        QTest::mousePress(text->viewport(), Qt::LeftButton, {}, at(7));
+        QTest::mouseMove(text->viewport(), at(12));
+        QTest::mouseMove(text->viewport(), at(17));
+        QTest::mouseRelease(text->viewport(), Qt::LeftButton, {}, at(17));
+        QCOMPARE(QApplication::focusWidget(), text);
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("the budget"));
+        QSignalSpy finished(&view, &QDialog::finished);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(finished.count(), 1);
     }
 
     void returnCloses()
