@@ -1,6 +1,7 @@
 #include "App/SessionController.h"
 
 #include "App/EngineErrorInfo.h"
+#include "App/LateTranslations.h"
 #include "App/SaveRetry.h"
 #include "App/SpeakerTurnMapping.h"
 #include "Audio/AudioArchiver.h"
@@ -375,6 +376,9 @@ void SessionController::releaseRawRecordings(const SessionRecord &record, const 
 void SessionController::prepareToQuit()
 {
     m_quitting = true;
+    // Translations that arrived since the last write go to disk now, not at the next one.
+    if (m_lateTranslations)
+        m_lateTranslations->flush();
     // The quit waits for this as for an analysis.
     retryKeptRecordings();
 }

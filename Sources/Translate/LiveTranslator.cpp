@@ -1,6 +1,7 @@
 #include "Translate/LiveTranslator.h"
 
 #include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Core/MainThread.h"
 #include "Platform/Core/OutsideText.h"
 #include "Platform/Desktop/ApplicationActivation.h"
 #include "Platform/Translation/ChineseScriptTransform.h"
@@ -214,8 +215,11 @@ QCoro::Task<> LiveTranslator::run(std::shared_ptr<TranslationSession> session)
         m_finalsInFlight += finalInFlight;
         std::optional<QString> target;
         QString failure;
+        bool answeredAtOnce = false;
         try {
-            target = (co_await session->translate(current.text)).targetText;
+            QCoro::Task<TranslationResponse> translating = session->translate(current.text);
+            answeredAtOnce = translating.isReady();
+            target = (co_await translating).targetText;
         } catch (const std::exception &error) {
             failure = errorText(error);
         }
@@ -248,6 +252,15 @@ QCoro::Task<> LiveTranslator::run(std::shared_ptr<TranslationSession> session)
             failed(current, failure, engineName);
         }
         emit waitingChanged();
+        // An engine that answers at once (the built-in dictionary) would work through a long
+        // backlog of saved lines in one go: the event loop gets a turn after each of them, so the
+        // window never waits for the backlog.
+        if (current.saved && answeredAtOnce) {
+            auto turn = MainThread::yield();
+            co_await turn;
+            if (!self)
+                co_return;
+        }
     }
     log(QStringLiteral("翻译工作循环结束 (共译 %1 句)").arg(translated));
 }

@@ -278,6 +278,22 @@ private slots:
         QCOMPARE(log.messages().count(QStringLiteral("首句翻译成功 (4 字)")), 2);
     }
 
+    // A long backlog of saved lines to an engine that answers at once never holds the event loop
+    // until it is done: something posted meanwhile runs after the first of them.
+    void savedBacklogLeavesTheEventLoopATurn()
+    {
+        Rig rig;
+        constexpr int backlog = 500;
+        for (int i = 0; i < backlog; ++i)
+            rig.translator.translateSaved(QStringLiteral("saved %1").arg(i), QUuid::createUuid());
+        qsizetype doneWhenPostedRan = -1;
+        QMetaObject::invokeMethod(
+            &rig.translator, [&] { doneWhenPostedRan = rig.results.size(); }, Qt::QueuedConnection);
+        auto running = rig.translator.run(rig.session());
+        QTRY_COMPARE(rig.results.size(), backlog);
+        QVERIFY2(doneWhenPostedRan >= 0 && doneWhenPostedRan < 5, qPrintable(QString::number(doneWhenPostedRan)));
+    }
+
     void drainWithoutQueueReturnsAtOnce()
     {
         Rig rig;
