@@ -229,11 +229,12 @@ QCoro::Task<> LiveTranslator::run(std::shared_ptr<TranslationSession> session)
         m_completed += 1;
         QString converted;
         if (target) {
-            converted = ChineseScriptTransform::hantToHans(*target);
+            // What the engine answered is stored, shown and exported: no control or direction
+            // marks. Cleaned first, so the script transform sees no NUL that would end its text.
+            const QString answer = OutsideText::clean(*target);
+            converted = ChineseScriptTransform::hantToHans(answer);
             if (converted.isEmpty())
-                converted = *target;
-            // What the engine answered is stored, shown and exported: no control or direction marks.
-            converted = OutsideText::clean(converted);
+                converted = answer;
             if (converted.trimmed().isEmpty()) {
                 target.reset();
                 failure = QStringLiteral("翻译引擎的回应里没有可用的文字");

@@ -278,6 +278,19 @@ private slots:
         QCOMPARE(log.messages().count(QStringLiteral("首句翻译成功 (4 字)")), 2);
     }
 
+    // What an engine answers is cleaned before its script is converted: a NUL in it would end
+    // the converter's text, and the marks that set a line's direction go.
+    void answerIsCleanedWholeBeforeItsScriptIsConverted()
+    {
+        Rig rig;
+        const QString answer = QString(QChar(0x200F)) + QStringLiteral("這個") + QChar(u'\0') + QChar(0xFEFF)
+                               + QStringLiteral("預算") + QChar(0x061C);
+        rig.engine->setReply(QStringLiteral("budget"), answer);
+        auto running = rig.translator.run(rig.session());
+        rig.submit(QStringLiteral("budget"));
+        QCOMPARE(rig.texts(), QStringList{QStringLiteral("这个预算")});
+    }
+
     // A long backlog of saved lines to an engine that answers at once never holds the event loop
     // until it is done: something posted meanwhile runs after the first of them.
     void savedBacklogLeavesTheEventLoopATurn()
