@@ -279,7 +279,9 @@ void LiveTranslator::failed(const TranslationQueue::Entry &entry, const QString 
             m_retrying.insert(entry.id, {entry.text, token, entry.saved});
             retryLater(QPointer<LiveTranslator>(this), m_clock, entry.id, token, RetrySchedule::delay(failures));
         } else {
-            log(QStringLiteral("⚠️ 一句翻译失败 %1 次，等翻译引擎恢复后再试").arg(failures));
+            // A line sent to see whether the engine is back was given up on before.
+            if (m_probing != entry.id)
+                log(QStringLiteral("⚠️ 一句翻译失败 %1 次，等翻译引擎恢复后再试").arg(failures));
             m_givenUp.insert(entry.id, {entry.text, token, entry.saved});
         }
     }
@@ -293,8 +295,10 @@ void LiveTranslator::failed(const TranslationQueue::Entry &entry, const QString 
         log(QStringLiteral("❌ 翻译连续 %1 次失败: ").arg(m_failuresInARow) + reason);
         if (onTrouble)
             onTrouble(reason, engine);
+        probeWhileGivenUp();
         return;
     }
+    probeWhileGivenUp();
     // A server that answered garbage may now refuse outright: what is said follows it.
     if (reason == m_troubleReason)
         return;
@@ -330,10 +334,42 @@ void LiveTranslator::retryAllNow()
     }
     m_givenUp.clear();
     m_retrying.clear();
+    m_probing.reset();
     // In the order they failed.
     std::sort(all.begin(), all.end(), [](const auto &a, const auto &b) { return a.second.token < b.second.token; });
     for (const auto &[id, line] : all)
         requeue(line.text, id, line.saved);
+}
+
+void LiveTranslator::probeWhileGivenUp()
+{
+    if (m_probeScheduled || !m_troubled || m_givenUp.isEmpty())
+        return;
+    m_probeScheduled = true;
+    probeLater(QPointer<LiveTranslator>(this), m_clock, RetrySchedule::longestDelay);
+}
+
+QCoro::Task<> LiveTranslator::probeLater(QPointer<LiveTranslator> self, Clock &clock, double delay)
+{
+    co_await clock.sleep(delay);
+    if (!self)
+        co_return;
+    self->m_probeScheduled = false;
+    if (!self->m_troubled || self->m_givenUp.isEmpty())
+        co_return;
+    // The line that failed first: it answers for the rest, which follow once the engine does.
+    auto oldest = self->m_givenUp.begin();
+    for (auto it = self->m_givenUp.begin(); it != self->m_givenUp.end(); ++it) {
+        if (it->token < oldest->token)
+            oldest = it;
+    }
+    const QUuid id = oldest.key();
+    const Scheduled line = *oldest;
+    self->m_givenUp.erase(oldest);
+    // One failure more gives it up again.
+    self->m_failures.insert(id, RetrySchedule::attempts - 1);
+    self->m_probing = id;
+    self->requeue(line.text, id, line.saved);
 }
 
 QCoro::Task<> LiveTranslator::retryLater(QPointer<LiveTranslator> self, Clock &clock, QUuid id, quint64 token,

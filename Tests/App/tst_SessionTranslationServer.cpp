@@ -6,6 +6,7 @@
 #include "Platform/Translation/TranslationServerEngine.h"
 #include "Platform/Translation/TranslationSession.h"
 #include "Support/LoopbackHttpServer.h"
+#include "Translate/RetrySchedule.h"
 #include "Translate/TranslationTaskBinder.h"
 
 #include <QJsonArray>
@@ -377,6 +378,30 @@ private slots:
         s.sayLines(2);
         QCOMPARE(s.controller->alert(), std::optional<AppAlert>(other));
         s.stop();
+    }
+
+    // The server stays away until every line has been given up on after its last try, and comes
+    // back while the window is idle: the lines are translated and saved without anything new
+    // being said, as the alert promises.
+    void givenUpLinesAreTranslatedWhenTheServerReturnsWhileIdle()
+    {
+        ServerRig s;
+        s.rig.startListening(AudioSource::both);
+        s.run(1.0);
+        s.server.http.stop();
+        s.sayLines(3);
+        s.stop();
+        s.run(RetrySchedule::attempts * RetrySchedule::longestDelay,
+              [&s] { return s.controller->translator()->givenUp() == 3; });
+        QCOMPARE(s.controller->translator()->givenUp(), 3);
+        QVERIFY(s.controller->alert() && s.controller->alert()->message.contains(QStringLiteral("自动补上")));
+        s.run(30.0);
+        QCOMPARE(s.savedTranslated(), 0);
+
+        s.server.http.listen();
+        s.run(120.0, [&s] { return s.savedTranslated() == 3; });
+        QCOMPARE(s.savedTranslated(), 3);
+        QVERIFY(!s.controller->alert());
     }
 
     // Lines still waiting for their translation when the application quits are translated after
