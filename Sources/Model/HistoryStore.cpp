@@ -46,7 +46,13 @@ std::optional<QByteArray> HistoryStore::encode(const SessionRecord &record)
     const auto object = record.toJson();
     if (!object)
         return std::nullopt;
-    return JsonFile::encode(QJsonDocument(*object), QJsonDocument::Indented);
+    const QJsonDocument document(*object);
+    QByteArray indented = JsonFile::encode(document, QJsonDocument::Indented);
+    if (indented.size() <= maxFileBytes)
+        return indented;
+    // The indentation alone can take a long conversation past the limit: without it the file is
+    // still one the next launch reads (an interrupted one a few bytes longer than it was read).
+    return JsonFile::encode(document, QJsonDocument::Compact);
 }
 
 QString HistoryStore::fileName(const SessionRecord &record)

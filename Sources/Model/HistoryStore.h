@@ -80,7 +80,8 @@ public:
         return TranscriptExporter().srt(record, bilingual);
     }
 
-    // The file content of a record; nothing when a time or the duration is not finite.
+    // The file content of a record, pretty-printed unless that is more than `maxFileBytes`;
+    // nothing when a time or the duration is not finite.
     static std::optional<QByteArray> encode(const SessionRecord &record);
     static QString fileName(const SessionRecord &record);
 

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -231,6 +232,47 @@ private slots:
         QVERIFY(loaded(next));
         QCOMPARE(next.records(), store.records());
         QVERIFY(!DiagnosticsLog::shared().recentLines(1).first().contains(QStringLiteral("崩溃恢复")));
+    }
+
+    // A crash left a conversation just under the largest file read: marking it finished makes
+    // its pretty-printed form a few bytes too long, so it is written without the indentation,
+    // once, and nothing says it is too long to be saved.
+    void interruptedConversationJustUnderTheLimitIsFinishedOnce()
+    {
+        TestEnvironment env;
+        SessionRecord big = record(QStringLiteral("长会"), at(10));
+        big.inProgress = true;
+        QList<Segment> lines;
+        for (int i = 0; i < 1000; ++i) {
+            Segment line;
+            line.english = QStringLiteral("Line %1").arg(i);
+            lines << line;
+        }
+        big.segments = lines;
+        const qint64 without = HistoryStore::encode(big)->size();
+        lines.last().english += QString(int(HistoryStore::maxFileBytes - without - 8), u'a');
+        big.segments = lines;
+        PrivateStore::makeDirectory(sessionsDir());
+        writeFile(pathOf(big), *HistoryStore::encode(big));
+        QCOMPARE(QFileInfo(pathOf(big)).size(), HistoryStore::maxFileBytes - 8);
+
+        {
+            HistoryStore store;
+            QSignalSpy tooLarge(&store, &HistoryStore::tooLargeToSave);
+            QVERIFY(loaded(store));
+            QCOMPARE(tooLarge.size(), 0);
+            QVERIFY(!store.hasUnsaved());
+            QCOMPARE(store.records().first().title, QStringLiteral("（未正常结束）长会"));
+        }
+        // On disk it is finished: the next launch has nothing to recover.
+        const QByteArray written = contents(pathOf(big));
+        QVERIFY(written.size() <= HistoryStore::maxFileBytes);
+        const std::optional<SessionRecord> finished =
+            SessionRecord::fromJson(QJsonDocument::fromJson(written).object());
+        QVERIFY(finished);
+        QCOMPARE(finished->inProgress, std::optional(false));
+        QCOMPARE(finished->title, QStringLiteral("（未正常结束）长会"));
+        QCOMPARE(finished->segments.size(), 1000);
     }
 
     void strayCopyNeverOverwritesTheConversation()
