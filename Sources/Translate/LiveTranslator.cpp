@@ -334,7 +334,7 @@ void LiveTranslator::retryAllNow()
     }
     m_givenUp.clear();
     m_retrying.clear();
-    m_probing.reset();
+    m_probing = QUuid();
     // In the order they failed.
     std::sort(all.begin(), all.end(), [](const auto &a, const auto &b) { return a.second.token < b.second.token; });
     for (const auto &[id, line] : all)

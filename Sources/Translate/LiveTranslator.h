@@ -118,7 +118,8 @@ private:
     QHash<QUuid, Scheduled> m_givenUp;
     quint64 m_nextToken = 0;
     bool m_probeScheduled = false;
-    std::optional<QUuid> m_probing;
+    // The given-up line sent last to see whether the engine is back; null when none.
+    QUuid m_probing;
     int m_failuresInARow = 0;
     bool m_troubled = false;
     QString m_troubleReason;

@@ -166,7 +166,7 @@ private slots:
             for (std::size_t i = 0; i < quarter.size(); ++i)
                 quarter[i] = i % 2 == 0 ? large : -large;
             file.seek(8000 * 4);
-            file.write(reinterpret_cast<const char *>(quarter.data()), qint64(quarter.size() * sizeof(float)));
+            file.write(reinterpret_cast<const char *>(quarter.data()), qint64(quarter.size()) * qint64(sizeof(float)));
         }
         file.close();
         const QUuid id = QUuid::createUuid();
