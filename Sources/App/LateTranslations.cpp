@@ -129,7 +129,8 @@ bool LateTranslations::write(const QUuid &recordID, const QHash<QUuid, QString> 
     }
     if (changed) {
         record.segments = lines;
-        m_history.update(record);
+        // A long conversation takes a while to encode and write: never on the main thread.
+        m_history.updateInBackground(record);
     }
     return true;
 }

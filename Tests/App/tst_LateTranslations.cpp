@@ -84,7 +84,8 @@ private slots:
         late.reapply(saved.id);
         QCOMPARE(savedChinese(history, saved.id).at(1), std::optional<QString>(QStringLiteral("我们开始吧。")));
         QCOMPARE(history.records().first().segments.at(2).speaker, std::optional<QString>(QStringLiteral("说话人 1")));
-        // Read back from disk.
+        // Read back from disk, once written.
+        history.finishBackgroundWrites();
         HistoryStore reread;
         QTRY_VERIFY(reread.isLoaded());
         QCOMPARE(savedChinese(reread, saved.id).at(1), std::optional<QString>(QStringLiteral("我们开始吧。")));
@@ -155,6 +156,7 @@ private slots:
             clock.advance(0.1);
             QCOMPARE(writes.size(), 5);
         }
+        history.finishBackgroundWrites();
         HistoryStore reread;
         QTRY_VERIFY(reread.isLoaded());
         int translated = 0;
@@ -188,6 +190,7 @@ private slots:
             QVERIFY(late.deliver(saved.segments.at(2).id, QStringLiteral("三。")));
             QCOMPARE(late.unwrittenCount(), 1);
         }
+        history.finishBackgroundWrites();
         HistoryStore reread;
         QTRY_VERIFY(reread.isLoaded());
         QCOMPARE(

@@ -160,6 +160,7 @@ private slots:
                      (QStringList{QStringLiteral("Good morning everyone"), QStringLiteral("Let us begin")}));
         rig.clock.advance(LateTranslations::writeInterval);
         Rig::pump();
+        c.history()->finishBackgroundWrites();
         const QList<SessionRecord> records = savedOnDisk();
         QCOMPARE(records.size(), 1);
         QStringList chinese;

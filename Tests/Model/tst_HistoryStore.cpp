@@ -464,6 +464,53 @@ private slots:
         store.remove(r); // a missing file is no error
     }
 
+    // A rewrite on the worker thread lists the record at once and writes it in the order the
+    // writes were asked for: a later write or a deletion is never undone by it.
+    void backgroundWritesKeepTheirOrder()
+    {
+        TestEnvironment env;
+        HistoryStore store;
+        QVERIFY(loaded(store));
+        SessionRecord first = record(QStringLiteral("第一版"), at(10));
+        QVERIFY(store.save(first));
+        QList<Segment> lines;
+        for (int i = 0; i < 20000; ++i) {
+            Segment line;
+            line.english = QStringLiteral("Line %1").arg(i);
+            line.chinese = QStringLiteral("第 %1 句").arg(i);
+            lines << line;
+        }
+        SessionRecord long1 = first;
+        long1.segments = lines;
+        SessionRecord second = first;
+        second.title = QStringLiteral("第二版");
+
+        QSignalSpy changes(&store, &HistoryStore::recordsChanged);
+        QVERIFY(store.updateInBackground(long1));
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(store.records().first().segments.size(), 20000);
+        store.finishBackgroundWrites();
+        QTRY_VERIFY(
+            logged(QStringLiteral("会话已更新: ") + UuidText::shortForm(first.id) + QStringLiteral(" · 20000 句")));
+        QCOMPARE(reloaded().first().segments.size(), 20000);
+
+        // A long one asked for first, a short one right after: the short one stays.
+        QVERIFY(store.updateInBackground(long1));
+        QVERIFY(store.update(second));
+        store.finishBackgroundWrites();
+        QCOMPARE(reloaded().first().title, QStringLiteral("第二版"));
+        QCOMPARE(reloaded().first().segments.size(), 1);
+
+        // Deleted while it is written: it stays deleted.
+        QVERIFY(store.updateInBackground(long1));
+        store.remove(long1);
+        store.finishBackgroundWrites();
+        QTest::qWait(50);
+        QVERIFY(!QFile::exists(pathOf(long1)));
+        QVERIFY(reloaded().isEmpty());
+        QVERIFY(!store.hasUnsaved());
+    }
+
     void updateOfADeletedConversationWritesNothing()
     {
         TestEnvironment env;
