@@ -299,7 +299,7 @@ bool HistoryStore::write(const SessionRecord &record, const QByteArray &data, co
     return noteWritten(record, written);
 }
 
-bool HistoryStore::noteWritten(const SessionRecord &record, Written written)
+bool HistoryStore::noteWritten(const SessionRecord &record, Written written, bool tell)
 {
     switch (written) {
     case Written::written:
@@ -311,7 +311,8 @@ bool HistoryStore::noteWritten(const SessionRecord &record, Written written)
         m_tooLarge.insert(record.id);
         DiagnosticsLog::shared().log(QStringLiteral("❌ 会话超出单个文件的上限，未写入，内容仍在内存中: ")
                                      + describe(record));
-        emit tooLargeToSave(record.id);
+        if (tell)
+            emit tooLargeToSave(record.id);
         return false;
     case Written::failed:
         m_tooLarge.remove(record.id);
@@ -363,7 +364,7 @@ void HistoryStore::backgroundWriteDone(const SessionRecord &record, Written writ
     // Deleted meanwhile: its deletion came after this write, or kept it from writing.
     if (indexOf(record.id) < 0)
         return;
-    if (noteWritten(record, written))
+    if (noteWritten(record, written, false))
         DiagnosticsLog::shared().log(QStringLiteral("会话已更新: ") + describe(record));
 }
 

@@ -61,7 +61,9 @@ public:
     // As `update` for a listed conversation, with the encoding and the writing on a worker thread,
     // for a write nobody waits for (translations that arrive late) of a conversation that may be
     // long: the listed record changes at once, its file once the worker is done. A later write of
-    // the same conversation is never overtaken by it. Anything else goes to `update`.
+    // the same conversation is never overtaken by it. What makes the conversation too long for one
+    // file stays in memory and is only logged: `tooLargeToSave` speaks of one being recorded.
+    // Anything else goes to `update`.
     bool updateInBackground(const SessionRecord &record);
     // Waits until the writes on the worker thread are on disk.
     void finishBackgroundWrites();
@@ -130,8 +132,9 @@ private:
     };
     enum class Written { written, failed, tooLarge, notEncoded, overtaken };
     void backgroundWriteDone(const SessionRecord &record, Written written);
-    // Bookkeeping after a write of the whole record; false unless it was written.
-    bool noteWritten(const SessionRecord &record, Written written);
+    // Bookkeeping after a write of the whole record; false unless it was written. `tell`: whether a
+    // record too long for one file is reported by `tooLargeToSave`.
+    bool noteWritten(const SessionRecord &record, Written written, bool tell = true);
     // To `path`, or to "<id>.json" without one.
     bool write(const SessionRecord &record, const QByteArray &data, const QString &path = {});
     static int indexIn(const QList<SessionRecord> &records, const QUuid &id);

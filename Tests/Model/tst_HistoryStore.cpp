@@ -275,6 +275,34 @@ private slots:
         QCOMPARE(finished->segments.size(), 1000);
     }
 
+    // Late translations that would take a saved conversation past the largest file stay in
+    // memory: its file is left as it was, and nothing tells of a conversation too long to record.
+    void backgroundWriteTooLongLeavesTheFile()
+    {
+        TestEnvironment env;
+        SessionRecord big = record(QStringLiteral("长会"), at(10));
+        big.inProgress = false;
+        QList<Segment> lines = big.segments.toList();
+        const qint64 without = HistoryStore::encode(big)->size();
+        lines.first().english += QString(int(HistoryStore::maxFileBytes - without - 100), u'a');
+        big.segments = lines;
+        HistoryStore store;
+        QVERIFY(loaded(store));
+        QVERIFY(store.save(big));
+        const QByteArray before = contents(pathOf(big));
+
+        lines.first().chinese = QString(1'000'000, QChar(u'译'));
+        SessionRecord translated = big;
+        translated.segments = lines;
+        QSignalSpy tooLarge(&store, &HistoryStore::tooLargeToSave);
+        QVERIFY(store.updateInBackground(translated));
+        store.finishBackgroundWrites();
+        QTRY_VERIFY(store.hasUnsaved());
+        QCOMPARE(tooLarge.size(), 0);
+        QCOMPARE(store.records().first().segments.first().chinese, lines.first().chinese);
+        QCOMPARE(contents(pathOf(big)), before);
+    }
+
     void strayCopyNeverOverwritesTheConversation()
     {
         TestEnvironment env;
