@@ -1,23 +1,17 @@
 #include "App/LateTranslations.h"
 
 #include "Model/HistoryStore.h"
+#include "Platform/Core/Clock.h"
 #include "Platform/Core/DiagnosticsLog.h"
 
-namespace {
-
-// Translations of a resumed conversation written together.
-constexpr int kBatchLines = 50;
-
-} // namespace
-
-LateTranslations::LateTranslations(HistoryStore &history, QObject *parent) : QObject(parent), m_history(history)
+LateTranslations::LateTranslations(HistoryStore &history, Clock &clock, QObject *parent)
+    : QObject(parent), m_history(history), m_clock(clock)
 {
 }
 
 LateTranslations::~LateTranslations()
 {
-    for (auto it = m_unwritten.cbegin(); it != m_unwritten.cend(); ++it)
-        write(it.key(), it.value());
+    flush();
 }
 
 bool LateTranslations::awaitsTranslation(const Segment &line)
@@ -28,6 +22,7 @@ bool LateTranslations::awaitsTranslation(const Segment &line)
 
 void LateTranslations::expect(const SessionRecord &record)
 {
+    m_justEnded.insert(record.id);
     for (const Segment &line : record.segments) {
         if (awaitsTranslation(line))
             m_recordOf.insert(line.id, record.id);
@@ -45,7 +40,6 @@ QList<std::pair<QString, QUuid>> LateTranslations::resume(const QList<SessionRec
             if (!awaitsTranslation(line) || m_recordOf.contains(line.id))
                 continue;
             m_recordOf.insert(line.id, record.id);
-            m_resumedLeft[record.id] += 1;
             lines.append({line.english, line.id});
         }
     }
@@ -59,33 +53,62 @@ bool LateTranslations::deliver(const QUuid &line, const QString &chinese)
         return false;
     const QUuid recordID = *found;
     m_recordOf.erase(found);
-    const auto resumed = m_resumedLeft.find(recordID);
-    if (resumed != m_resumedLeft.end()) {
-        QHash<QUuid, QString> &batch = m_unwritten[recordID];
-        batch.insert(line, chinese);
-        const bool last = --*resumed == 0;
-        if (last)
-            m_resumedLeft.erase(resumed);
-        if (!last && batch.size() < kBatchLines)
-            return m_history.indexOf(recordID) >= 0;
-        const bool written = write(recordID, m_unwritten.take(recordID));
-        if (written)
-            DiagnosticsLog::shared().log(QStringLiteral("补翻完成一批，已更新保存的会话"));
-        return written;
-    }
-    const QHash<QUuid, QString> translation{{line, chinese}};
-    if (!write(recordID, translation))
+    // Deleted meanwhile: it stays deleted.
+    if (m_history.indexOf(recordID) < 0) {
+        m_unwritten.remove(recordID);
         return false;
-    m_arrived[recordID].insert(line, chinese);
-    DiagnosticsLog::shared().log(QStringLiteral("补翻一句，已更新保存的会话"));
+    }
+    m_unwritten[recordID].insert(line, chinese);
+    if (m_justEnded.contains(recordID))
+        m_arrived[recordID].insert(line, chinese);
+    const double now = m_clock.now();
+    if (!m_lastWrite || now - *m_lastWrite >= writeInterval) {
+        flush();
+    } else if (!m_flushScheduled) {
+        m_flushScheduled = true;
+        flushLater(QPointer<LateTranslations>(this), m_clock, *m_lastWrite + writeInterval - now);
+    }
     return true;
 }
 
 void LateTranslations::reapply(const QUuid &recordID)
 {
+    m_justEnded.remove(recordID);
     const QHash<QUuid, QString> arrived = m_arrived.take(recordID);
     if (!arrived.isEmpty())
         write(recordID, arrived);
+}
+
+void LateTranslations::flush()
+{
+    if (m_unwritten.isEmpty())
+        return;
+    m_lastWrite = m_clock.now();
+    const QHash<QUuid, QHash<QUuid, QString>> batches = std::exchange(m_unwritten, {});
+    qsizetype written = 0;
+    for (auto it = batches.cbegin(); it != batches.cend(); ++it) {
+        if (write(it.key(), it.value()))
+            written += it.value().size();
+    }
+    if (written > 0)
+        DiagnosticsLog::shared().log(QStringLiteral("补翻: %1 句译文已写入保存的会话").arg(written));
+}
+
+int LateTranslations::unwrittenCount() const
+{
+    qsizetype count = 0;
+    for (const QHash<QUuid, QString> &batch : m_unwritten)
+        count += batch.size();
+    return int(count);
+}
+
+QCoro::Task<> LateTranslations::flushLater(QPointer<LateTranslations> self, Clock &clock, double delay)
+{
+    co_await clock.sleep(delay);
+    if (!self)
+        co_return;
+    self->m_flushScheduled = false;
+    self->flush();
 }
 
 bool LateTranslations::write(const QUuid &recordID, const QHash<QUuid, QString> &translations)
@@ -106,7 +129,8 @@ bool LateTranslations::write(const QUuid &recordID, const QHash<QUuid, QString> 
     }
     if (changed) {
         record.segments = lines;
-        m_history.update(record);
+        // A long conversation takes a while to encode and write: never on the main thread.
+        m_history.updateInBackground(record);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "App/SessionController.h"
 
 #include "App/EngineErrorInfo.h"
+#include "App/LateTranslations.h"
 #include "App/SaveRetry.h"
 #include "App/SpeakerTurnMapping.h"
 #include "Audio/AudioArchiver.h"
@@ -104,9 +105,13 @@ void SessionController::watchSaveFailures()
         [self = QPointer<SessionController>(this)] {
             if (!self)
                 return true;
-            // One that fails again puts its recordings back and schedules the next round.
+            // Over once nothing waits and no round still archives. A round that fails again puts
+            // its recordings back while this goes on waiting longer each time; ending it at every
+            // round would start the waits afresh at two seconds.
+            if (self->m_keptRecordings.isEmpty() && self->m_analysesRunning == 0)
+                return true;
             self->retryKeptRecordings();
-            return self->m_keptRecordings.isEmpty();
+            return false;
         },
         archiveRetryMaxDelay);
     connect(m_history.get(), &HistoryStore::saveFailed, this, [this] { reportSaveFailure(kHistoryUnsaved); });
@@ -375,6 +380,9 @@ void SessionController::releaseRawRecordings(const SessionRecord &record, const 
 void SessionController::prepareToQuit()
 {
     m_quitting = true;
+    // Translations that arrived since the last write go to disk now, not at the next one.
+    if (m_lateTranslations)
+        m_lateTranslations->flush();
     // The quit waits for this as for an analysis.
     retryKeptRecordings();
 }

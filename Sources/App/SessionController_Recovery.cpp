@@ -167,11 +167,14 @@ QCoro::Task<QMap<QUuid, RecordingFiles>> SessionController::runRawRecovery(QPoin
                 .arg(archived)
                 .arg(kept.contains(id) ? QStringLiteral("，%1 个稍后重试").arg(kept.value(id).size()) : QString()));
     }
-    if (self && recovered > 0)
+    if (self && recovered > 0) {
         self->setAlert(AppAlert{QStringLiteral("有 %1 段对话上次没能存进历史，已从录音恢复，标题以「%2」开头。")
                                     .arg(recovered)
                                     .arg(RecoveredConversation::titlePrefix),
                                 std::nullopt});
+        // Their lines are translated now, like those saved without Chinese before this launch.
+        self->resumeSavedTranslations();
+    }
     co_return kept;
 }
 

@@ -74,7 +74,7 @@ void SessionController::wireTranslator()
             self->setAlert(std::nullopt);
     };
     if (!m_lateTranslations) {
-        m_lateTranslations = std::make_unique<LateTranslations>(*m_history);
+        m_lateTranslations = std::make_unique<LateTranslations>(*m_history, m_clock);
         connect(this, &SessionController::afterSessionAnalysisFinished, m_lateTranslations.get(),
                 &LateTranslations::reapply);
     }

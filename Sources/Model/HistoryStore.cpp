@@ -46,7 +46,13 @@ std::optional<QByteArray> HistoryStore::encode(const SessionRecord &record)
     const auto object = record.toJson();
     if (!object)
         return std::nullopt;
-    return JsonFile::encode(QJsonDocument(*object), QJsonDocument::Indented);
+    const QJsonDocument document(*object);
+    QByteArray indented = JsonFile::encode(document, QJsonDocument::Indented);
+    if (indented.size() <= maxFileBytes)
+        return indented;
+    // The indentation alone can take a long conversation past the limit: without it the file is
+    // still one the next launch reads (an interrupted one a few bytes longer than it was read).
+    return JsonFile::encode(document, QJsonDocument::Compact);
 }
 
 QString HistoryStore::fileName(const SessionRecord &record)
@@ -254,7 +260,12 @@ bool HistoryStore::retryUnsaved()
 void HistoryStore::remove(const SessionRecord &record)
 {
     emit removing(record.id);
-    QFile::remove(m_dir + QLatin1Char('/') + fileName(record));
+    {
+        // A write still on the worker thread would bring the file back.
+        const std::lock_guard lock(m_turns->mutex);
+        m_turns->newest[record.id] += 1;
+        QFile::remove(m_dir + QLatin1Char('/') + fileName(record));
+    }
     if (!m_loaded)
         m_removedBeforeLoad.insert(record.id);
     if (record.audioFiles)
@@ -276,24 +287,90 @@ bool HistoryStore::write(const SessionRecord &record, const QByteArray &data, co
 {
     // Owner-only from the start and all or nothing, so a failure leaves the old file whole.
     const QString target = path.isEmpty() ? m_dir + QLatin1Char('/') + fileName(record) : path;
-    if (data.size() > maxFileBytes) {
+    Written written = Written::tooLarge;
+    {
+        // A write still on the worker thread is older: it never lands after this one.
+        const std::lock_guard lock(m_turns->mutex);
+        m_turns->newest[record.id] += 1;
         // Never a file that the next launch would skip: the last one written stays.
+        if (data.size() <= maxFileBytes)
+            written = PrivateStore::writeAtomically(target, data) ? Written::written : Written::failed;
+    }
+    return noteWritten(record, written);
+}
+
+bool HistoryStore::noteWritten(const SessionRecord &record, Written written, bool tell)
+{
+    switch (written) {
+    case Written::written:
+        m_tooLarge.remove(record.id);
+        m_unsaved.remove(record.id);
+        return true;
+    case Written::tooLarge:
         m_unsaved.insert(record.id);
         m_tooLarge.insert(record.id);
         DiagnosticsLog::shared().log(QStringLiteral("❌ 会话超出单个文件的上限，未写入，内容仍在内存中: ")
                                      + describe(record));
-        emit tooLargeToSave(record.id);
+        if (tell)
+            emit tooLargeToSave(record.id);
         return false;
+    case Written::failed:
+        m_tooLarge.remove(record.id);
+        m_unsaved.insert(record.id);
+        DiagnosticsLog::shared().log(QStringLiteral("❌ 会话保存失败，内容仍在内存中: ") + describe(record));
+        emit saveFailed();
+        return false;
+    case Written::notEncoded:
+    case Written::overtaken: break;
     }
-    m_tooLarge.remove(record.id);
-    if (PrivateStore::writeAtomically(target, data)) {
-        m_unsaved.remove(record.id);
-        return true;
-    }
-    m_unsaved.insert(record.id);
-    DiagnosticsLog::shared().log(QStringLiteral("❌ 会话保存失败，内容仍在内存中: ") + describe(record));
-    emit saveFailed();
     return false;
+}
+
+bool HistoryStore::updateInBackground(const SessionRecord &record)
+{
+    const int index = indexOf(record.id);
+    if (index < 0 || !m_loaded)
+        return update(record);
+    m_records[index] = record;
+    emit recordsChanged();
+    quint64 turn = 0;
+    {
+        const std::lock_guard lock(m_turns->mutex);
+        turn = ++m_turns->newest[record.id];
+    }
+    const QString target = m_dir + QLatin1Char('/') + fileName(record);
+    auto writing = [turns = m_turns, record, target, turn] {
+        const std::optional<QByteArray> data = encode(record);
+        if (!data)
+            return Written::notEncoded;
+        if (data->size() > maxFileBytes)
+            return Written::tooLarge;
+        const std::lock_guard lock(turns->mutex);
+        if (turns->newest.value(record.id) != turn)
+            return Written::overtaken;
+        return PrivateStore::writeAtomically(target, *data) ? Written::written : Written::failed;
+    };
+    auto *watcher = new QFutureWatcher<Written>(this);
+    connect(watcher, &QFutureWatcher<Written>::finished, this, [this, watcher, record] {
+        backgroundWriteDone(record, watcher->result());
+        watcher->deleteLater();
+    });
+    watcher->setFuture(m_writer.run(std::move(writing)));
+    return true;
+}
+
+void HistoryStore::backgroundWriteDone(const SessionRecord &record, Written written)
+{
+    // Deleted meanwhile: its deletion came after this write, or kept it from writing.
+    if (indexOf(record.id) < 0)
+        return;
+    if (noteWritten(record, written, false))
+        DiagnosticsLog::shared().log(QStringLiteral("会话已更新: ") + describe(record));
+}
+
+void HistoryStore::finishBackgroundWrites()
+{
+    m_writer.waitForIdle();
 }
 
 int HistoryStore::indexOf(const QUuid &id) const

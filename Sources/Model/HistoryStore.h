@@ -2,6 +2,7 @@
 
 #include "Model/SessionRecord.h"
 #include "Model/TranscriptExporter.h"
+#include "Platform/Core/SerialExecutor.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -12,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <mutex>
 #include <optional>
 
 // The saved conversations: one pretty-printed JSON file per conversation in the data root's
@@ -55,6 +58,15 @@ public:
     // stays deleted, nothing is written and the audio archived for it is removed. Before the
     // history has arrived, an unlisted conversation not deleted meanwhile is written and listed.
     bool update(const SessionRecord &record);
+    // As `update` for a listed conversation, with the encoding and the writing on a worker thread,
+    // for a write nobody waits for (translations that arrive late) of a conversation that may be
+    // long: the listed record changes at once, its file once the worker is done. A later write of
+    // the same conversation is never overtaken by it. What makes the conversation too long for one
+    // file stays in memory and is only logged: `tooLargeToSave` speaks of one being recorded.
+    // Anything else goes to `update`.
+    bool updateInBackground(const SessionRecord &record);
+    // Waits until the writes on the worker thread are on disk.
+    void finishBackgroundWrites();
     // Writes again every listed record whose last write failed; true when none is left that a
     // retry could write (a record too long for one file waits for its next change instead).
     bool retryUnsaved();
@@ -80,7 +92,8 @@ public:
         return TranscriptExporter().srt(record, bilingual);
     }
 
-    // The file content of a record; nothing when a time or the duration is not finite.
+    // The file content of a record, pretty-printed unless that is more than `maxFileBytes`;
+    // nothing when a time or the duration is not finite.
     static std::optional<QByteArray> encode(const SessionRecord &record);
     static QString fileName(const SessionRecord &record);
 
@@ -110,6 +123,18 @@ private:
     // Marks the listed records that a stopped process left in progress, and writes them back.
     void recoverInterrupted(const QList<QUuid> &ids);
     bool persist(const SessionRecord &record);
+    // The writes of each conversation's file in the order they were asked for, also across the
+    // worker thread: each takes the next turn of its conversation, and one whose turn is no longer
+    // the newest when it comes to write writes nothing.
+    struct WriteTurns {
+        std::mutex mutex;
+        QHash<QUuid, quint64> newest;
+    };
+    enum class Written { written, failed, tooLarge, notEncoded, overtaken };
+    void backgroundWriteDone(const SessionRecord &record, Written written);
+    // Bookkeeping after a write of the whole record; false unless it was written. `tell`: whether a
+    // record too long for one file is reported by `tooLargeToSave`.
+    bool noteWritten(const SessionRecord &record, Written written, bool tell = true);
     // To `path`, or to "<id>.json" without one.
     bool write(const SessionRecord &record, const QByteArray &data, const QString &path = {});
     static int indexIn(const QList<SessionRecord> &records, const QUuid &id);
@@ -132,4 +157,7 @@ private:
     // Before the history arrives: what was written or deleted meanwhile, newer than the files.
     QSet<QUuid> m_touchedBeforeLoad;
     QSet<QUuid> m_removedBeforeLoad;
+    std::shared_ptr<WriteTurns> m_turns = std::make_shared<WriteTurns>();
+    // Destroyed first: the writes it still holds end before the store does.
+    SerialExecutor m_writer{QStringLiteral("vornalis.history")};
 };

@@ -1,6 +1,7 @@
 #include "Translate/LiveTranslator.h"
 
 #include "Platform/Core/DiagnosticsLog.h"
+#include "Platform/Core/MainThread.h"
 #include "Platform/Core/OutsideText.h"
 #include "Platform/Desktop/ApplicationActivation.h"
 #include "Platform/Translation/ChineseScriptTransform.h"
@@ -214,8 +215,11 @@ QCoro::Task<> LiveTranslator::run(std::shared_ptr<TranslationSession> session)
         m_finalsInFlight += finalInFlight;
         std::optional<QString> target;
         QString failure;
+        bool answeredAtOnce = false;
         try {
-            target = (co_await session->translate(current.text)).targetText;
+            QCoro::Task<TranslationResponse> translating = session->translate(current.text);
+            answeredAtOnce = translating.isReady();
+            target = (co_await translating).targetText;
         } catch (const std::exception &error) {
             failure = errorText(error);
         }
@@ -225,11 +229,12 @@ QCoro::Task<> LiveTranslator::run(std::shared_ptr<TranslationSession> session)
         m_completed += 1;
         QString converted;
         if (target) {
-            converted = ChineseScriptTransform::hantToHans(*target);
+            // What the engine answered is stored, shown and exported: no control or direction
+            // marks. Cleaned first, so the script transform sees no NUL that would end its text.
+            const QString answer = OutsideText::clean(*target);
+            converted = ChineseScriptTransform::hantToHans(answer);
             if (converted.isEmpty())
-                converted = *target;
-            // What the engine answered is stored, shown and exported: no control or direction marks.
-            converted = OutsideText::clean(converted);
+                converted = answer;
             if (converted.trimmed().isEmpty()) {
                 target.reset();
                 failure = QStringLiteral("翻译引擎的回应里没有可用的文字");
@@ -248,6 +253,15 @@ QCoro::Task<> LiveTranslator::run(std::shared_ptr<TranslationSession> session)
             failed(current, failure, engineName);
         }
         emit waitingChanged();
+        // An engine that answers at once (the built-in dictionary) would work through a long
+        // backlog of saved lines in one go: the event loop gets a turn after each of them, so the
+        // window never waits for the backlog.
+        if (current.saved && answeredAtOnce) {
+            auto turn = MainThread::yield();
+            co_await turn;
+            if (!self)
+                co_return;
+        }
     }
     log(QStringLiteral("翻译工作循环结束 (共译 %1 句)").arg(translated));
 }
@@ -265,7 +279,9 @@ void LiveTranslator::failed(const TranslationQueue::Entry &entry, const QString 
             m_retrying.insert(entry.id, {entry.text, token, entry.saved});
             retryLater(QPointer<LiveTranslator>(this), m_clock, entry.id, token, RetrySchedule::delay(failures));
         } else {
-            log(QStringLiteral("⚠️ 一句翻译失败 %1 次，等翻译引擎恢复后再试").arg(failures));
+            // A line sent to see whether the engine is back was given up on before.
+            if (m_probing != entry.id)
+                log(QStringLiteral("⚠️ 一句翻译失败 %1 次，等翻译引擎恢复后再试").arg(failures));
             m_givenUp.insert(entry.id, {entry.text, token, entry.saved});
         }
     }
@@ -279,8 +295,10 @@ void LiveTranslator::failed(const TranslationQueue::Entry &entry, const QString 
         log(QStringLiteral("❌ 翻译连续 %1 次失败: ").arg(m_failuresInARow) + reason);
         if (onTrouble)
             onTrouble(reason, engine);
+        probeWhileGivenUp();
         return;
     }
+    probeWhileGivenUp();
     // A server that answered garbage may now refuse outright: what is said follows it.
     if (reason == m_troubleReason)
         return;
@@ -316,10 +334,42 @@ void LiveTranslator::retryAllNow()
     }
     m_givenUp.clear();
     m_retrying.clear();
+    m_probing = QUuid();
     // In the order they failed.
     std::sort(all.begin(), all.end(), [](const auto &a, const auto &b) { return a.second.token < b.second.token; });
     for (const auto &[id, line] : all)
         requeue(line.text, id, line.saved);
+}
+
+void LiveTranslator::probeWhileGivenUp()
+{
+    if (m_probeScheduled || !m_troubled || m_givenUp.isEmpty())
+        return;
+    m_probeScheduled = true;
+    probeLater(QPointer<LiveTranslator>(this), m_clock, RetrySchedule::longestDelay);
+}
+
+QCoro::Task<> LiveTranslator::probeLater(QPointer<LiveTranslator> self, Clock &clock, double delay)
+{
+    co_await clock.sleep(delay);
+    if (!self)
+        co_return;
+    self->m_probeScheduled = false;
+    if (!self->m_troubled || self->m_givenUp.isEmpty())
+        co_return;
+    // The line that failed first: it answers for the rest, which follow once the engine does.
+    auto oldest = self->m_givenUp.begin();
+    for (auto it = self->m_givenUp.begin(); it != self->m_givenUp.end(); ++it) {
+        if (it->token < oldest->token)
+            oldest = it;
+    }
+    const QUuid id = oldest.key();
+    const Scheduled line = *oldest;
+    self->m_givenUp.erase(oldest);
+    // One failure more gives it up again.
+    self->m_failures.insert(id, RetrySchedule::attempts - 1);
+    self->m_probing = id;
+    self->requeue(line.text, id, line.saved);
 }
 
 QCoro::Task<> LiveTranslator::retryLater(QPointer<LiveTranslator> self, Clock &clock, QUuid id, quint64 token,

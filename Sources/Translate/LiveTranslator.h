@@ -24,7 +24,8 @@ class TranslationSession;
 // ready waits in the queue. Finished lines go before drafts, and only the newest draft of a
 // channel waits. A failed line is never given a text: it is reported, tried again with back-off
 // and, after its last try, kept aside until the engine recovers from a run of failures or a new
-// session is ready. Main thread only.
+// session is ready; while lines are given up on, one of them is tried again every minute to see
+// whether the engine is back. Main thread only.
 class LiveTranslator : public QObject {
     Q_OBJECT
 
@@ -98,6 +99,10 @@ private:
     void succeeded();
     // Sends every failed line again now.
     void retryAllNow();
+    // While the engine is in trouble and lines were given up on, one of them is sent again now and
+    // then, so that an engine that comes back is noticed even when nothing else is said.
+    void probeWhileGivenUp();
+    static QCoro::Task<> probeLater(QPointer<LiveTranslator> self, Clock &clock, double delay);
     static QCoro::Task<> retryLater(QPointer<LiveTranslator> self, Clock &clock, QUuid id, quint64 token, double delay);
 
     Clock &m_clock;
@@ -112,6 +117,9 @@ private:
     QHash<QUuid, Scheduled> m_retrying;
     QHash<QUuid, Scheduled> m_givenUp;
     quint64 m_nextToken = 0;
+    bool m_probeScheduled = false;
+    // The given-up line sent last to see whether the engine is back; null when none.
+    QUuid m_probing;
     int m_failuresInARow = 0;
     bool m_troubled = false;
     QString m_troubleReason;

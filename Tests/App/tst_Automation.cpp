@@ -44,6 +44,10 @@ void writeWav(const QString &path, int frames)
 }
 
 // A raw recording whose samples hold their own index, so a test sees where a window began.
+// Each sample of a raw recording written here tells its own position, within full scale (what
+// is beyond it is clipped where audio is read) and exactly for every position below 2^24.
+constexpr float kPositionScale = 8388608.0f; // 2^23
+
 void writeRaw(const QString &path, qint64 samples)
 {
     QFile file(path);
@@ -53,7 +57,7 @@ void writeRaw(const QString &path, qint64 samples)
         const qint64 n = std::min<qint64>(65536, samples - done);
         chunk.resize(static_cast<size_t>(n));
         for (qint64 i = 0; i < n; ++i)
-            chunk[static_cast<size_t>(i)] = float(done + i);
+            chunk[static_cast<size_t>(i)] = float(done + i) / kPositionScale;
         file.write(reinterpret_cast<const char *>(chunk.data()), n * qint64(sizeof(float)));
         done += n;
     }
@@ -397,7 +401,7 @@ private slots:
         for (size_t size : rig->gate->consultedSizes)
             QCOMPARE(size, size_t(8000));
         if (pieces)
-            QCOMPARE(rig->gate->consultedFirst.front(), first);
+            QCOMPARE(rig->gate->consultedFirst.front() * kPositionScale, first);
     }
 
     void vadCheckAnswersAndFailures()

@@ -1,10 +1,13 @@
 #include "App/LateTranslations.h"
 
 #include "Model/HistoryStore.h"
+#include "Platform/Core/ManualClock.h"
 #include "Support/TestEnvironment.h"
 
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -58,7 +61,8 @@ private slots:
                           line(QStringLiteral("Let us start.")),
                           line(QStringLiteral("好的。"), std::nullopt, QStringLiteral("zh"))});
         QVERIFY(history.save(saved));
-        LateTranslations late(history);
+        ManualClock clock;
+        LateTranslations late(history, clock);
         late.expect(saved);
         // Only the English line still without Chinese is expected.
         QCOMPARE(late.expectedCount(), 1);
@@ -80,50 +84,79 @@ private slots:
         late.reapply(saved.id);
         QCOMPARE(savedChinese(history, saved.id).at(1), std::optional<QString>(QStringLiteral("我们开始吧。")));
         QCOMPARE(history.records().first().segments.at(2).speaker, std::optional<QString>(QStringLiteral("说话人 1")));
-        // Read back from disk.
+        // Read back from disk, once written.
+        history.finishBackgroundWrites();
         HistoryStore reread;
         QTRY_VERIFY(reread.isLoaded());
         QCOMPARE(savedChinese(reread, saved.id).at(1), std::optional<QString>(QStringLiteral("我们开始吧。")));
     }
 
     // After a relaunch: the saved lines without Chinese (not those spoken in Chinese) are handed
-    // out, those of an interrupted conversation too, and their translations written a batch at a
-    // time; what a batch holds when the application ends is written then. The conversation
-    // running now is the translator's already.
-    void resumedLinesAreWrittenABatchAtATime()
+    // out, those of an interrupted conversation too, each once. Their translations are written no
+    // more often than a running conversation is autosaved: the first at once, then every 20 s
+    // what arrived meanwhile, and at the end what is left. The conversation running now is the
+    // translator's already.
+    void resumedLinesAreWrittenAtTheAutosaveCadence()
     {
         TestEnvironment environment;
         SessionRecord running = conversation({line(QStringLiteral("Still talking."))});
         running.inProgress = true;
+        SessionRecord longOne;
         {
             HistoryStore history;
             QList<Segment> lines{line(QStringLiteral("Done."), QStringLiteral("好了。")),
                                  line(QStringLiteral("好的。"), std::nullopt, QStringLiteral("zh"))};
-            for (int i = 0; i < 120; ++i)
+            for (int i = 0; i < 2000; ++i)
                 lines << line(QStringLiteral("Line %1.").arg(i));
-            QVERIFY(history.save(conversation(lines)));
+            longOne = conversation(lines);
+            QVERIFY(history.save(longOne));
             QVERIFY(history.autosave(running));
             QVERIFY(history.save(conversation({line(QStringLiteral("One.")), line(QStringLiteral("Two."))})));
         }
         HistoryStore history;
         QTRY_VERIFY(history.isLoaded());
-        QList<std::pair<QString, QUuid>> lines;
+        ManualClock clock;
         QSignalSpy writes(&history, &HistoryStore::recordsChanged);
+        QList<std::pair<QString, QUuid>> lines;
         {
-            LateTranslations late(history);
+            LateTranslations late(history, clock);
             running.id = QUuid::createUuid();
             QCOMPARE(late.resume({running}).size(), 0);
             lines = late.resume(history.records());
-            QCOMPARE(lines.size(), 123);
+            QCOMPARE(lines.size(), 2003);
             QCOMPARE(late.resume(history.records()).size(), 0); // each line once
-            for (const auto &[english, id] : lines) {
-                if (english.startsWith(QStringLiteral("Line ")) || english == QStringLiteral("One."))
-                    QVERIFY(late.deliver(id, QStringLiteral("译：") + english));
+            // The long conversation's lines, then the others but the last, 5 ms apart, as a fast
+            // engine answers them: ten seconds of translations.
+            std::stable_sort(lines.begin(), lines.end(), [](const auto &a, const auto &b) {
+                return a.first.startsWith(QStringLiteral("Line ")) && !b.first.startsWith(QStringLiteral("Line "));
+            });
+            std::optional<QUuid> two;
+            for (const auto &[english, id] : std::as_const(lines)) {
+                if (english == QStringLiteral("Two.")) {
+                    two = id;
+                    continue;
+                }
+                QVERIFY(late.deliver(id, QStringLiteral("译：") + english));
+                clock.advance(0.005);
             }
-            // 120 lines in three writes; the short one waits for its second line.
-            QCOMPARE(writes.size(), 3);
+            QVERIFY(two);
+            // The first at once; the rest of the three conversations together, 20 s after it.
+            QCOMPARE(writes.size(), 1);
+            QCOMPARE(late.unwrittenCount(), 2001);
+            clock.advance(20.0 - clock.now());
+            QCOMPARE(writes.size(), 4);
+            QCOMPARE(late.unwrittenCount(), 0);
+            QCOMPARE(late.expectedCount(), 1);
+            // The last one arrives 5 s later: it waits for the next round.
+            clock.advance(5.0);
+            QVERIFY(late.deliver(*two, QStringLiteral("译：Two.")));
+            QCOMPARE(writes.size(), 4);
+            clock.advance(14.9);
+            QCOMPARE(writes.size(), 4);
+            clock.advance(0.1);
+            QCOMPARE(writes.size(), 5);
         }
-        QCOMPARE(writes.size(), 4);
+        history.finishBackgroundWrites();
         HistoryStore reread;
         QTRY_VERIFY(reread.isLoaded());
         int translated = 0;
@@ -131,7 +164,38 @@ private slots:
             for (const Segment &segment : record.segments)
                 translated += segment.chinese && segment.chinese->startsWith(QStringLiteral("译：")) ? 1 : 0;
         }
-        QCOMPARE(translated, 121);
+        QCOMPARE(translated, 2003);
+    }
+
+    // What arrived since the last write is written when asked (the quit) and when the
+    // application ends, whatever the cadence says.
+    void unwrittenTranslationsAreWrittenAtTheEnd()
+    {
+        TestEnvironment environment;
+        HistoryStore history;
+        const SessionRecord saved =
+            conversation({line(QStringLiteral("One.")), line(QStringLiteral("Two.")), line(QStringLiteral("Three."))});
+        QVERIFY(history.save(saved));
+        ManualClock clock;
+        {
+            LateTranslations late(history, clock);
+            late.expect(saved);
+            QVERIFY(late.deliver(saved.segments.at(0).id, QStringLiteral("一。")));
+            QVERIFY(late.deliver(saved.segments.at(1).id, QStringLiteral("二。")));
+            QCOMPARE(late.unwrittenCount(), 1);
+            late.flush();
+            QCOMPARE(late.unwrittenCount(), 0);
+            QCOMPARE(savedChinese(history, saved.id).mid(0, 2),
+                     (QList<std::optional<QString>>{QStringLiteral("一。"), QStringLiteral("二。")}));
+            QVERIFY(late.deliver(saved.segments.at(2).id, QStringLiteral("三。")));
+            QCOMPARE(late.unwrittenCount(), 1);
+        }
+        history.finishBackgroundWrites();
+        HistoryStore reread;
+        QTRY_VERIFY(reread.isLoaded());
+        QCOMPARE(
+            savedChinese(reread, saved.id),
+            (QList<std::optional<QString>>{QStringLiteral("一。"), QStringLiteral("二。"), QStringLiteral("三。")}));
     }
 
     // A conversation deleted before its translation arrives stays deleted.
@@ -141,7 +205,8 @@ private slots:
         HistoryStore history;
         const SessionRecord saved = conversation({line(QStringLiteral("Let us start."))});
         QVERIFY(history.save(saved));
-        LateTranslations late(history);
+        ManualClock clock;
+        LateTranslations late(history, clock);
         late.expect(saved);
         history.remove(saved);
         QSignalSpy changes(&history, &HistoryStore::recordsChanged);

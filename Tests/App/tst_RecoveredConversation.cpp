@@ -1,13 +1,16 @@
 // Raw recordings found at launch: those of a conversation that never reached the history become a
 // conversation again; those another running copy of the application holds are left alone.
 
+#include "App/LateTranslations.h"
 #include "App/RecoveredConversation.h"
 #include "App/SessionFakes.h"
 #include "Model/RecordingsFolder.h"
 #include "Model/UuidText.h"
 #include "Platform/Speech/SpeechEngine.h"
+#include "Platform/Translation/TranslationSession.h"
 #include "Support/HelperProcess.h"
 #include "Support/SpeechFixture.h"
+#include "Translate/TranslationTaskBinder.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -131,6 +134,40 @@ private slots:
                      .isEmpty());
         // No line's text goes into the log.
         QVERIFY(log.filter(QStringLiteral("Good morning")).isEmpty());
+    }
+
+    // A recovered conversation's lines are translated in this launch, like any saved without
+    // Chinese, not only at the next one.
+    void recoveredLinesAreTranslatedAtOnce()
+    {
+        Rig rig;
+        rig.settings.setKeepRecordings(false);
+        rig.analysis.transcripts[AudioChannel::mic] = {line(QStringLiteral("Good morning everyone"), 1.0),
+                                                       line(QStringLiteral("Let us begin"), 9.0)};
+        QVERIFY(!rawRecording(QUuid::createUuid(), AudioChannel::mic, SessionAudioRecorder::minimumBytes).isEmpty());
+        SessionController &c = rig.make();
+        // The translation task, bound as the application binds it.
+        TranslationTaskBinder task(*c.translator(),
+                                   [engine = rig.engine](const TranslationConfiguration &configuration) {
+                                       return std::make_shared<TranslationSession>(configuration, engine);
+                                   });
+        QObject::connect(&c, &SessionController::translationConfigChanged, &task,
+                         [&task, &c] { task.setConfiguration(c.translationConfig()); });
+        task.setConfiguration(c.translationConfig());
+        QSignalSpy recovered(&c, &SessionController::rawRecordingsRecovered);
+        QVERIFY(recovered.wait(5000));
+        QTRY_COMPARE(rig.engine->translatedTexts(),
+                     (QStringList{QStringLiteral("Good morning everyone"), QStringLiteral("Let us begin")}));
+        rig.clock.advance(LateTranslations::writeInterval);
+        Rig::pump();
+        c.history()->finishBackgroundWrites();
+        const QList<SessionRecord> records = savedOnDisk();
+        QCOMPARE(records.size(), 1);
+        QStringList chinese;
+        for (const Segment &s : records.first().segments)
+            chinese << s.chinese.value_or(QString());
+        QCOMPARE(chinese,
+                 (QStringList{QStringLiteral("〔译〕Good morning everyone"), QStringLiteral("〔译〕Let us begin")}));
     }
 
     // Spoken sentences, left as a raw recording without a conversation, read back by the local

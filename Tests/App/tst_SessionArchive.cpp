@@ -355,6 +355,43 @@ private slots:
         QCOMPARE(savedRecords().first().audioFiles->size(), 1);
     }
 
+    // An archive that keeps failing (a read-only recordings folder, an encoder that refuses) is
+    // tried less and less often, up to every ten minutes, and goes through once it can.
+    void failingArchiveBacksOff()
+    {
+        Rig rig;
+        rig.settings.setKeepRecordings(true);
+        rig.analysis.archiveFailures = {AudioChannel::mic};
+        SessionController &c = rig.make();
+        rig.startListening(AudioSource::microphone);
+        const QString raw = rig.recordKeptAudio();
+        QVERIFY(!raw.isEmpty());
+        rig.transcribers.at(0)->onFinal(QStringLiteral("One"), 0.0, 1.0);
+        auto stop = c.stop();
+        QTRY_VERIFY(!c.analysisRunning());
+        const auto attempts = [&rig] { return rig.analysis.calls.count(QStringLiteral("archive 我")); };
+        const auto wait = [](Rig &r, double seconds) {
+            for (int i = 0; i < int(seconds); ++i) {
+                r.clock.advance(1.0);
+                Rig::pump();
+            }
+        };
+        QCOMPARE(attempts(), 1);
+        // Retries 2, 6, 14, 30, 62 and 126 s after the failure.
+        wait(rig, 180.0);
+        QCOMPARE(attempts(), 7);
+        // Then no more often than every ten minutes.
+        wait(rig, 3600.0);
+        QVERIFY2(attempts() <= 7 + 3 + 6, qPrintable(QString::number(attempts())));
+        QVERIFY(rig.rawFiles().contains(raw));
+
+        rig.analysis.archiveFailures.clear();
+        wait(rig, 600.0);
+        QTRY_VERIFY(!c.analysisRunning());
+        QCOMPARE(rig.rawFiles(), QStringList());
+        QCOMPARE(savedRecords().first().audioFiles->size(), 1);
+    }
+
     void rawRecordingsLeftBehindAreRecoveredAtLaunch()
     {
         Rig rig;

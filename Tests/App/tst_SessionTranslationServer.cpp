@@ -6,6 +6,7 @@
 #include "Platform/Translation/TranslationServerEngine.h"
 #include "Platform/Translation/TranslationSession.h"
 #include "Support/LoopbackHttpServer.h"
+#include "Translate/RetrySchedule.h"
 #include "Translate/TranslationTaskBinder.h"
 
 #include <QJsonArray>
@@ -21,21 +22,24 @@ namespace {
 
 enum class Answer { healthy, html, empty, tooLong, refusal, serverError, withControls };
 
-// Control characters and direction marks, as a broken or hostile server might send them.
+// Control characters, direction marks and a byte order mark, as a broken or hostile server might
+// send them.
 QString hostileMarks()
 {
-    return QString(QChar(u'\0')) + QStringLiteral("\x1b[31m\a\r") + QChar(0x202E) + QChar(0x2066);
+    return QString(QChar(u'\0')) + QStringLiteral("\x1b[31m\a\r") + QChar(0x202E) + QChar(0x2066) + QChar(0x200F)
+           + QChar(0xFEFF) + QChar(0x061C);
 }
 
 // Whether a stored or exported text holds a control character (other than the line breaks of
-// a text of several lines) or a direction override or isolate.
+// a text of several lines), a direction mark, override or isolate, or a byte order mark.
 bool holdsMarks(const QString &text, bool lineBreaksAllowed = false)
 {
     return std::any_of(text.cbegin(), text.cend(), [lineBreaksAllowed](QChar c) {
         const char16_t u = c.unicode();
         if (u == u'\n')
             return !lineBreaksAllowed;
-        return u < 0x20 || (u >= 0x7F && u <= 0x9F) || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+        return u < 0x20 || (u >= 0x7F && u <= 0x9F) || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069)
+               || u == 0x200E || u == 0x200F || u == 0x061C || u == 0xFEFF;
     });
 }
 
@@ -92,7 +96,9 @@ struct ChatServer {
                 response.body = R"({"error":{"message":"model crashed"}})";
                 break;
             case Answer::withControls:
-                response.body = chatReply(hostileMarks() + translationOf(english) + hostileMarks());
+                // Within the answer too: what follows a NUL is kept.
+                response.body = chatReply(hostileMarks() + QStringLiteral("译文：") + hostileMarks() + english.trimmed()
+                                          + hostileMarks());
                 break;
             }
             return response;
@@ -374,6 +380,30 @@ private slots:
         s.stop();
     }
 
+    // The server stays away until every line has been given up on after its last try, and comes
+    // back while the window is idle: the lines are translated and saved without anything new
+    // being said, as the alert promises.
+    void givenUpLinesAreTranslatedWhenTheServerReturnsWhileIdle()
+    {
+        ServerRig s;
+        s.rig.startListening(AudioSource::both);
+        s.run(1.0);
+        s.server.http.stop();
+        s.sayLines(3);
+        s.stop();
+        s.run(RetrySchedule::attempts * RetrySchedule::longestDelay,
+              [&s] { return s.controller->translator()->givenUp() == 3; });
+        QCOMPARE(s.controller->translator()->givenUp(), 3);
+        QVERIFY(s.controller->alert() && s.controller->alert()->message.contains(QStringLiteral("自动补上")));
+        s.run(30.0);
+        QCOMPARE(s.savedTranslated(), 0);
+
+        s.server.http.listen();
+        s.run(120.0, [&s] { return s.savedTranslated() == 3; });
+        QCOMPARE(s.savedTranslated(), 3);
+        QVERIFY(!s.controller->alert());
+    }
+
     // Lines still waiting for their translation when the application quits are translated after
     // the next launch, once the server answers; the user does nothing. Lines spoken in Chinese
     // wait for nothing.
@@ -443,7 +473,9 @@ private slots:
         QVERIFY2(!holdsMarks(line.english) && !holdsMarks(*line.chinese) && !holdsMarks(saved->title),
                  qPrintable(*line.chinese));
         QCOMPARE(line.english, QStringLiteral("we met  today"));
-        QVERIFY(line.chinese->contains(QStringLiteral("we met")));
+        // All of it, also what came after a NUL.
+        QVERIFY2(line.chinese->contains(QStringLiteral("we met")) && line.chinese->contains(QStringLiteral("today")),
+                 qPrintable(*line.chinese));
         for (const QString &exported :
              {HistoryStore::markdown(*saved), HistoryStore::plainText(*saved), HistoryStore::srt(*saved, true)})
             QVERIFY(!holdsMarks(exported, true));

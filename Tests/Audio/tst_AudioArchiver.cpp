@@ -129,18 +129,44 @@ private slots:
         }
     }
 
-    // A raw recording holding NaN and infinities (left by a version that did not silence them,
-    // or named by automation) is archived, those samples silent; the encoder refuses them.
-    void nonFiniteSamplesAreArchivedAsSilence()
+    // A raw recording holding what no capture gives (left by a version that did not repair it,
+    // random bytes, or named by automation) is archived; the encoder refuses NaN, infinities and
+    // values as large as 1e20 for good.
+    void samplesOutOfRangeAreArchived_data()
     {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("NaN and infinities") << QStringLiteral("non-finite");
+        QTest::newRow("1e10 for a quarter second") << QStringLiteral("1e10");
+        QTest::newRow("1e20 for a quarter second") << QStringLiteral("1e20");
+        QTest::newRow("3e38 for a quarter second") << QStringLiteral("3e38");
+        QTest::newRow("random bytes") << QStringLiteral("random");
+    }
+
+    void samplesOutOfRangeAreArchived()
+    {
+        QFETCH(QString, kind);
         TestEnvironment env;
         const QString raw = writeRaw(env.root() + QStringLiteral("/raw.pcm"), 32'000);
         QFile file(raw);
         QVERIFY(file.open(QIODevice::ReadWrite));
-        const float bad[] = {std::nanf(""), INFINITY, -INFINITY, -std::nanf("")};
-        for (int i = 0; i < 400; ++i) {
-            file.seek(qint64(i) * 80 * 4);
-            file.write(reinterpret_cast<const char *>(&bad[i % 4]), 4);
+        if (kind == QStringLiteral("non-finite")) {
+            const float bad[] = {std::nanf(""), INFINITY, -INFINITY, -std::nanf("")};
+            for (int i = 0; i < 400; ++i) {
+                file.seek(qint64(i) * 80 * 4);
+                file.write(reinterpret_cast<const char *>(&bad[i % 4]), 4);
+            }
+        } else if (kind == QStringLiteral("random")) {
+            QByteArray bytes(32'000 * 4, Qt::Uninitialized);
+            QRandomGenerator generator(52);
+            generator.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+            file.write(bytes);
+        } else {
+            const float large = kind.toFloat();
+            std::vector<float> quarter(4000);
+            for (std::size_t i = 0; i < quarter.size(); ++i)
+                quarter[i] = i % 2 == 0 ? large : -large;
+            file.seek(8000 * 4);
+            file.write(reinterpret_cast<const char *>(quarter.data()), qint64(quarter.size()) * qint64(sizeof(float)));
         }
         file.close();
         const QUuid id = QUuid::createUuid();

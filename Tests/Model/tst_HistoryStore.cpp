@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -233,6 +234,75 @@ private slots:
         QVERIFY(!DiagnosticsLog::shared().recentLines(1).first().contains(QStringLiteral("崩溃恢复")));
     }
 
+    // A crash left a conversation just under the largest file read: marking it finished makes
+    // its pretty-printed form a few bytes too long, so it is written without the indentation,
+    // once, and nothing says it is too long to be saved.
+    void interruptedConversationJustUnderTheLimitIsFinishedOnce()
+    {
+        TestEnvironment env;
+        SessionRecord big = record(QStringLiteral("长会"), at(10));
+        big.inProgress = true;
+        QList<Segment> lines;
+        for (int i = 0; i < 1000; ++i) {
+            Segment line;
+            line.english = QStringLiteral("Line %1").arg(i);
+            lines << line;
+        }
+        big.segments = lines;
+        const qint64 without = HistoryStore::encode(big)->size();
+        lines.last().english += QString(int(HistoryStore::maxFileBytes - without - 8), u'a');
+        big.segments = lines;
+        PrivateStore::makeDirectory(sessionsDir());
+        writeFile(pathOf(big), *HistoryStore::encode(big));
+        QCOMPARE(QFileInfo(pathOf(big)).size(), HistoryStore::maxFileBytes - 8);
+
+        {
+            HistoryStore store;
+            QSignalSpy tooLarge(&store, &HistoryStore::tooLargeToSave);
+            QVERIFY(loaded(store));
+            QCOMPARE(tooLarge.size(), 0);
+            QVERIFY(!store.hasUnsaved());
+            QCOMPARE(store.records().first().title, QStringLiteral("（未正常结束）长会"));
+        }
+        // On disk it is finished: the next launch has nothing to recover.
+        const QByteArray written = contents(pathOf(big));
+        QVERIFY(written.size() <= HistoryStore::maxFileBytes);
+        const std::optional<SessionRecord> finished =
+            SessionRecord::fromJson(QJsonDocument::fromJson(written).object());
+        QVERIFY(finished);
+        QCOMPARE(finished->inProgress, std::optional(false));
+        QCOMPARE(finished->title, QStringLiteral("（未正常结束）长会"));
+        QCOMPARE(finished->segments.size(), 1000);
+    }
+
+    // Late translations that would take a saved conversation past the largest file stay in
+    // memory: its file is left as it was, and nothing tells of a conversation too long to record.
+    void backgroundWriteTooLongLeavesTheFile()
+    {
+        TestEnvironment env;
+        SessionRecord big = record(QStringLiteral("长会"), at(10));
+        big.inProgress = false;
+        QList<Segment> lines = big.segments.toList();
+        const qint64 without = HistoryStore::encode(big)->size();
+        lines.first().english += QString(int(HistoryStore::maxFileBytes - without - 100), u'a');
+        big.segments = lines;
+        HistoryStore store;
+        QVERIFY(loaded(store));
+        QVERIFY(store.save(big));
+        const QByteArray before = contents(pathOf(big));
+
+        lines.first().chinese = QString(1'000'000, QChar(u'译'));
+        SessionRecord translated = big;
+        translated.segments = lines;
+        QSignalSpy tooLarge(&store, &HistoryStore::tooLargeToSave);
+        QVERIFY(store.updateInBackground(translated));
+        store.finishBackgroundWrites();
+        QTRY_VERIFY(store.hasUnsaved());
+        QCOMPARE(tooLarge.size(), 0);
+        QCOMPARE(store.records().first().segments.first().chinese, lines.first().chinese);
+        QCOMPARE(contents(pathOf(big)), before);
+    }
+
     void strayCopyNeverOverwritesTheConversation()
     {
         TestEnvironment env;
@@ -420,6 +490,53 @@ private slots:
         QVERIFY(!QFile::exists(RecordingsFolder::path() + QLatin1Char('/') + system));
         QVERIFY(QFile::exists(keep));
         store.remove(r); // a missing file is no error
+    }
+
+    // A rewrite on the worker thread lists the record at once and writes it in the order the
+    // writes were asked for: a later write or a deletion is never undone by it.
+    void backgroundWritesKeepTheirOrder()
+    {
+        TestEnvironment env;
+        HistoryStore store;
+        QVERIFY(loaded(store));
+        SessionRecord first = record(QStringLiteral("第一版"), at(10));
+        QVERIFY(store.save(first));
+        QList<Segment> lines;
+        for (int i = 0; i < 20000; ++i) {
+            Segment line;
+            line.english = QStringLiteral("Line %1").arg(i);
+            line.chinese = QStringLiteral("第 %1 句").arg(i);
+            lines << line;
+        }
+        SessionRecord long1 = first;
+        long1.segments = lines;
+        SessionRecord second = first;
+        second.title = QStringLiteral("第二版");
+
+        QSignalSpy changes(&store, &HistoryStore::recordsChanged);
+        QVERIFY(store.updateInBackground(long1));
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(store.records().first().segments.size(), 20000);
+        store.finishBackgroundWrites();
+        QTRY_VERIFY(
+            logged(QStringLiteral("会话已更新: ") + UuidText::shortForm(first.id) + QStringLiteral(" · 20000 句")));
+        QCOMPARE(reloaded().first().segments.size(), 20000);
+
+        // A long one asked for first, a short one right after: the short one stays.
+        QVERIFY(store.updateInBackground(long1));
+        QVERIFY(store.update(second));
+        store.finishBackgroundWrites();
+        QCOMPARE(reloaded().first().title, QStringLiteral("第二版"));
+        QCOMPARE(reloaded().first().segments.size(), 1);
+
+        // Deleted while it is written: it stays deleted.
+        QVERIFY(store.updateInBackground(long1));
+        store.remove(long1);
+        store.finishBackgroundWrites();
+        QTest::qWait(50);
+        QVERIFY(!QFile::exists(pathOf(long1)));
+        QVERIFY(reloaded().isEmpty());
+        QVERIFY(!store.hasUnsaved());
     }
 
     void updateOfADeletedConversationWritesNothing()

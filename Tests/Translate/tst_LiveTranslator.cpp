@@ -181,7 +181,11 @@ private slots:
         rig.clock.advance(4.0);
         QCOMPARE(failures.size(), 3);
         // Every try up to the last; the waits never exceed a minute.
-        rig.clock.advance(RetrySchedule::attempts * RetrySchedule::longestDelay);
+        double lastTry = 0.0;
+        for (int failed = 1; failed < RetrySchedule::attempts; ++failed)
+            lastTry += RetrySchedule::delay(failed);
+        QVERIFY(lastTry <= (RetrySchedule::attempts - 1) * RetrySchedule::longestDelay);
+        rig.clock.advance(lastTry - 6.0);
         QCOMPARE(failures.size(), RetrySchedule::attempts);
         QVERIFY(failures.last() == std::make_pair(bad, false));
         QCOMPARE(rig.engine->translatedTexts().count(QStringLiteral("bad")), RetrySchedule::attempts);
@@ -276,6 +280,69 @@ private slots:
         }
         QCOMPARE(rig.texts(), QStringList(4, QStringLiteral("这个预算")));
         QCOMPARE(log.messages().count(QStringLiteral("首句翻译成功 (4 字)")), 2);
+    }
+
+    // What an engine answers is cleaned before its script is converted: a NUL in it would end
+    // the converter's text, and the marks that set a line's direction go.
+    void answerIsCleanedWholeBeforeItsScriptIsConverted()
+    {
+        Rig rig;
+        const QString answer = QString(QChar(0x200F)) + QStringLiteral("這個") + QChar(u'\0') + QChar(0xFEFF)
+                               + QStringLiteral("預算") + QChar(0x061C);
+        rig.engine->setReply(QStringLiteral("budget"), answer);
+        auto running = rig.translator.run(rig.session());
+        rig.submit(QStringLiteral("budget"));
+        QCOMPARE(rig.texts(), QStringList{QStringLiteral("这个预算")});
+    }
+
+    // A long backlog of saved lines to an engine that answers at once never holds the event loop
+    // until it is done: something posted meanwhile runs after the first of them.
+    void savedBacklogLeavesTheEventLoopATurn()
+    {
+        Rig rig;
+        constexpr int backlog = 500;
+        for (int i = 0; i < backlog; ++i)
+            rig.translator.translateSaved(QStringLiteral("saved %1").arg(i), QUuid::createUuid());
+        qsizetype doneWhenPostedRan = -1;
+        QMetaObject::invokeMethod(
+            &rig.translator, [&] { doneWhenPostedRan = rig.results.size(); }, Qt::QueuedConnection);
+        auto running = rig.translator.run(rig.session());
+        QTRY_COMPARE(rig.results.size(), backlog);
+        QVERIFY2(doneWhenPostedRan >= 0 && doneWhenPostedRan < 5, qPrintable(QString::number(doneWhenPostedRan)));
+    }
+
+    // Lines given up on after their last try are tried again once the engine is back, even when
+    // nothing new is said: while it stays away, one of them is sent each minute.
+    void givenUpLinesFollowAnEngineThatComesBack()
+    {
+        Rig rig;
+        LogWatch log;
+        const QStringList failing{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+        for (const QString &text : failing)
+            rig.engine->failOn(text);
+        auto running = rig.translator.run(rig.session());
+        for (const QString &text : failing)
+            rig.submit(text);
+        rig.clock.advance(RetrySchedule::attempts * RetrySchedule::longestDelay);
+        QCOMPARE(rig.translator.givenUp(), 3);
+        QVERIFY(rig.translator.inTrouble());
+        const qsizetype sent = rig.engine->translatedTexts().size();
+        const qsizetype warnings = log.messages().filter(QStringLiteral("⚠️ 一句翻译失败")).size();
+
+        // Still away for ten minutes: ten tries, no new warning.
+        rig.clock.advance(10 * RetrySchedule::longestDelay);
+        QCOMPARE(rig.engine->translatedTexts().size() - sent, 10);
+        QCOMPARE(log.messages().filter(QStringLiteral("⚠️ 一句翻译失败")).size(), warnings);
+
+        for (const QString &text : failing)
+            rig.engine->failOn(text, false);
+        rig.clock.advance(RetrySchedule::longestDelay);
+        QCOMPARE(rig.translator.givenUp(), 0);
+        QVERIFY(!rig.translator.inTrouble());
+        QStringList translated = rig.texts();
+        translated.sort();
+        QCOMPARE(translated,
+                 (QStringList{QStringLiteral("〔译〕a"), QStringLiteral("〔译〕b"), QStringLiteral("〔译〕c")}));
     }
 
     void drainWithoutQueueReturnsAtOnce()

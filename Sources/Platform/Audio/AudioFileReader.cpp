@@ -1,7 +1,7 @@
 #include "Platform/Audio/AudioFileReader.h"
 
 #include "Platform/Audio/FfmpegError.h"
-#include "Platform/Audio/FiniteSamples.h"
+#include "Platform/Audio/ValidSamples.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -201,8 +201,8 @@ bool AudioFileReader::read(PcmBuffer &buffer)
             const float *from = m_pending[c].data() + m_pendingOffset;
             float *to = buffer.floatChannelData(static_cast<int>(c)) + filled;
             std::copy(from, from + take, to);
-            // A float file may hold NaN or infinities: they arrive as silence.
-            FiniteSamples::silence(to, static_cast<std::size_t>(take));
+            // A float file may hold NaN, infinities or values far beyond full scale.
+            ValidSamples::repair(to, static_cast<std::size_t>(take));
         }
         m_pendingOffset += static_cast<std::size_t>(take);
         filled += take;

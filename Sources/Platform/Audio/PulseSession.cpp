@@ -1,6 +1,6 @@
 #include "Platform/Audio/PulseSession.h"
 
-#include "Platform/Audio/FiniteSamples.h"
+#include "Platform/Audio/ValidSamples.h"
 
 #include <pulse/pulseaudio.h>
 
@@ -337,7 +337,7 @@ void PulseSession::streamReadable(pa_stream *stream, size_t, void *userdata)
         // No data with a length is a hole in the stream: skipped.
         if (data && !self->m_failed && !self->m_closing && s->onData) {
             const float *samples =
-                FiniteSamples::cleaned(static_cast<const float *>(data), bytes / sizeof(float), s->scratch);
+                ValidSamples::repaired(static_cast<const float *>(data), bytes / sizeof(float), s->scratch);
             s->onData(samples, static_cast<int>(bytes / frameBytes));
         }
         pa_stream_drop(stream);

@@ -1,6 +1,6 @@
 #include "Platform/Audio/RawRecordingFile.h"
 
-#include "Platform/Audio/FiniteSamples.h"
+#include "Platform/Audio/ValidSamples.h"
 
 #include <QFile>
 
@@ -82,8 +82,8 @@ std::optional<std::vector<float>> RawRecordingFile::loadSamples(const QString &p
     if (read < 0)
         return std::nullopt;
     samples.resize(static_cast<std::size_t>(read) / sizeof(float)); // a file that shrank meanwhile
-    // A file named by automation, or one written before capture made such samples silent.
-    FiniteSamples::silence(samples.data(), samples.size());
+    // A file named by automation, random bytes, or one written before capture repaired its samples.
+    ValidSamples::repair(samples.data(), samples.size());
     return samples;
 }
 

@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <coroutine>
 #include <functional>
 #include <utility>
 
@@ -31,6 +32,21 @@ void startTask(Body body)
 {
     post(
         [body = std::move(body)]() mutable { [](Body owned) -> QCoro::Task<> { co_await owned(); }(std::move(body)); });
+}
+
+// Lets the event loop run what waits before the awaiting main-thread coroutine goes on:
+// `auto turn = MainThread::yield(); co_await turn;`.
+inline auto yield()
+{
+    struct Turn {
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> handle) const
+        {
+            post([handle] { handle.resume(); });
+        }
+        void await_resume() const noexcept {}
+    };
+    return Turn{};
 }
 
 } // namespace MainThread

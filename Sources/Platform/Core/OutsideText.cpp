@@ -9,10 +9,20 @@ bool isControl(char16_t c)
     return c < 0x20 || (c >= 0x7F && c <= 0x9F);
 }
 
-// Embeddings and overrides (U+202A to U+202E) and isolates (U+2066 to U+2069).
+// Embeddings and overrides (U+202A to U+202E), isolates (U+2066 to U+2069) and the implicit
+// marks (U+200E, U+200F, U+061C): a right-to-left mark first decides that a whole line runs
+// right to left.
 bool isDirectionMark(char16_t c)
 {
-    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F || c == 0x061C;
+}
+
+// Invisible format characters that only hide in a text (and keep a search from finding it): the
+// byte order mark, the word joiner and invisible operators, the deprecated shaping and swapping
+// controls, and the annotation anchors. The joiners that build emoji and scripts stay.
+bool isHiddenFormat(char16_t c)
+{
+    return c == 0xFEFF || (c >= 0x2060 && c <= 0x2064) || (c >= 0x206A && c <= 0x206F) || (c >= 0xFFF9 && c <= 0xFFFB);
 }
 
 bool isLineBreak(char16_t c)
@@ -24,7 +34,7 @@ bool unwanted(char16_t c, OutsideText::Lines lines)
 {
     if (c == u'\n' && lines == OutsideText::Lines::several)
         return false;
-    return isControl(c) || isDirectionMark(c) || isLineBreak(c);
+    return isControl(c) || isDirectionMark(c) || isHiddenFormat(c) || isLineBreak(c);
 }
 
 // The end of an ESC sequence that starts at `start`: a control sequence ("ESC [" parameters and a

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <map>
 #include <numbers>
 
 namespace {
@@ -87,20 +88,21 @@ private slots:
         QVERIFY(!reader->read(wrong));
     }
 
-    // A float file holding NaN and infinities (fed through automation) arrives with those
-    // samples silent and the others as they are.
-    void nonFiniteSamplesArriveAsSilence()
+    // A float file holding NaN, infinities and values far beyond full scale (fed through
+    // automation) arrives with the non-finite samples silent, the large ones at full scale and
+    // the others as they are.
+    void samplesOutOfRangeArriveRepaired()
     {
         TestEnvironment env;
         std::vector<float> samples(6000);
         for (std::size_t i = 0; i < samples.size(); ++i)
             samples[i] = 0.25f * std::sin(float(i) / 10.0f);
-        const std::vector<std::size_t> bad{0, 1, 4095, 4096, 5999};
-        samples[0] = std::nanf("");
-        samples[1] = INFINITY;
-        samples[4095] = -INFINITY;
-        samples[4096] = -std::nanf("");
-        samples[5999] = std::nanf("");
+        const std::map<std::size_t, std::pair<float, float>> bad{
+            {0, {std::nanf(""), 0.0f}},     {1, {INFINITY, 0.0f}},         {4095, {-INFINITY, 0.0f}},
+            {4096, {-std::nanf(""), 0.0f}}, {5999, {std::nanf(""), 0.0f}}, {10, {1e10f, 1.0f}},
+            {11, {-1e20f, -1.0f}},          {12, {3e38f, 1.0f}},           {13, {1.5f, 1.0f}}};
+        for (const auto &[index, values] : bad)
+            samples[index] = values.first;
         const QString path = writeFloatWav(env.root() + QStringLiteral("/nan.wav"), 16000, samples);
         auto reader = AudioFileReader::open(path);
         QVERIFY(reader);
@@ -110,8 +112,8 @@ private slots:
             read.insert(read.end(), buffer.floatChannelData(0), buffer.floatChannelData(0) + buffer.frameLength());
         QCOMPARE(read.size(), samples.size());
         for (std::size_t i = 0; i < read.size(); ++i) {
-            const bool silenced = std::find(bad.begin(), bad.end(), i) != bad.end();
-            QCOMPARE(read[i], silenced ? 0.0f : samples[i]);
+            const auto repaired = bad.find(i);
+            QCOMPARE(read[i], repaired != bad.end() ? repaired->second.second : samples[i]);
         }
     }
 

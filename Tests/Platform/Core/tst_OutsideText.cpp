@@ -39,10 +39,20 @@ private slots:
             << QString(QChar(0x202A)) + QChar(0x202B) + QChar(0x202C) + QChar(0x202D) + QStringLiteral("x")
                    + QChar(0x2066) + QChar(0x2067) + QChar(0x2068) + QChar(0x2069)
             << Lines::several << QStringLiteral("x");
-        // Marks that do not override stay: they are part of ordinary text.
-        QTest::newRow("left-to-right mark and joiners stay")
-            << QStringLiteral("a") + QChar(0x200E) + QChar(0x200D) + QStringLiteral("b") << Lines::one
-            << QStringLiteral("a") + QChar(0x200E) + QChar(0x200D) + QStringLiteral("b");
+        // A right-to-left mark first turns the whole line around; the others only hide in it.
+        QTest::newRow("implicit direction marks go")
+            << QString(QChar(0x200F)) + QStringLiteral("hello!") + QChar(0x061C) + QChar(0x200E) << Lines::one
+            << QStringLiteral("hello!");
+        QTest::newRow("byte order mark and other hidden format characters go")
+            << QString(QChar(0xFEFF)) + QStringLiteral("a") + QChar(0x2060) + QChar(0x206F) + QChar(0xFFF9)
+                   + QStringLiteral("b")
+            << Lines::several << QStringLiteral("ab");
+        // Joiners are part of ordinary text: emoji and scripts are built with them.
+        QTest::newRow("joiners stay") << QStringLiteral("a") + QChar(0x200C) + QChar(0x200D) + QStringLiteral("b")
+                                      << Lines::one
+                                      << QStringLiteral("a") + QChar(0x200C) + QChar(0x200D) + QStringLiteral("b");
+        QTest::newRow("text after a NUL stays")
+            << QStringLiteral("前") + nul + QStringLiteral("后") << Lines::one << QStringLiteral("前后");
         QTest::newRow("emoji stays") << QStringLiteral("好👍") << Lines::one << QStringLiteral("好👍");
     }
 
