@@ -7,6 +7,7 @@
 #include "Support/PrivateSessionBus.h"
 #include "UI/LaunchWaitDialog.h"
 
+#include <QDBusConnection>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -173,6 +174,29 @@ private slots:
         QVERIFY(log.waitFor(QStringLiteral("又一次启动：显示已在运行的窗口")));
         second->terminate();
         QVERIFY(second->waitForFinished(20000));
+    }
+
+    // The name is held by a program that answers "Activate" with an error and no copy runs: the
+    // launch does not end silently but runs, since the data folder is free.
+    void nameHeldByAStrangerStillLaunches()
+    {
+        EndToEndApp app;
+        if (!app.failure().isEmpty())
+            QFAIL(qPrintable(app.failure()));
+        QVERIFY(app.quit());
+        QDBusConnection stranger = QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"),
+                                                                 QStringLiteral("vornalis-stranger"));
+        QVERIFY(stranger.isConnected());
+        QVERIFY(stranger.registerService(QStringLiteral("org.vornalis.Vornalis.dev")));
+        const std::unique_ptr<QProcess> second = app.launchBeside();
+        QVERIFY(second);
+        CopyLog log(*second);
+        QVERIFY(log.waitFor(QStringLiteral("⚠️ 已有一个闻澜在运行，但它没有回应")));
+        QVERIFY(log.waitFor(QStringLiteral("⚠️ 会话总线上的 org.vornalis.Vornalis.dev 仍被一个不回应的程序占着")));
+        QVERIFY(log.waitFor(QStringLiteral("历史加载: 0 个会话")));
+        second->terminate();
+        QVERIFY(second->waitForFinished(20000));
+        QDBusConnection::disconnectFromBus(QStringLiteral("vornalis-stranger"));
     }
 
     // Launched again just after a quit began: the quitting copy has given the name up, so the
