@@ -7,15 +7,12 @@
 #include "Model/RecordingsFolder.h"
 #include "Model/UuidText.h"
 #include "Platform/Speech/SpeechEngine.h"
+#include "Support/FileLocks.h"
 #include "Support/HelperProcess.h"
 #include "Support/SpeechFixture.h"
 
 #include <QSignalSpy>
 #include <QtTest>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 using namespace fakes;
 
@@ -43,15 +40,15 @@ QString rawRecording(const QUuid &id, AudioChannel channel, qint64 size,
     return path;
 }
 
-// Whether some process holds the file's lock (asked without taking it for long).
-bool lockedElsewhere(const QString &path)
+// A conversation as autosave leaves it while it runs: one line, in progress.
+SessionRecord inProgress(const Rig &rig, const QString &title)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    ::close(fd);
-    return locked;
+    SessionRecord record;
+    record.title = title;
+    record.date = rig.clock.currentDate();
+    record.segments = {line(QStringLiteral("One"), 0.0)};
+    record.inProgress = true;
+    return record;
 }
 
 } // namespace
@@ -192,11 +189,7 @@ private slots:
         QFETCH(bool, archiveFails);
         Rig rig;
         rig.settings.setKeepRecordings(true);
-        SessionRecord left;
-        left.title = QStringLiteral("未正常结束");
-        left.date = rig.clock.currentDate();
-        left.segments = {line(QStringLiteral("One"), 0.0)};
-        left.inProgress = true;
+        const SessionRecord left = inProgress(rig, QStringLiteral("未正常结束"));
         {
             HistoryStore store;
             store.autosave(left);
@@ -332,11 +325,7 @@ private slots:
         QFETCH(bool, listed);
         Rig rig;
         rig.settings.setKeepRecordings(true);
-        SessionRecord live;
-        live.title = QStringLiteral("进行中");
-        live.date = rig.clock.currentDate();
-        live.segments = {line(QStringLiteral("One"), 0.0)};
-        live.inProgress = true;
+        const SessionRecord live = inProgress(rig, QStringLiteral("进行中"));
         SessionRecord left = live;
         left.id = QUuid::createUuid();
         left.inProgress = false;

@@ -2,6 +2,7 @@
 // folder where no lock file can be made.
 
 #include "Platform/Core/DataFolderLock.h"
+#include "Support/FileLocks.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,24 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
-
-namespace {
-
-// Whether some process holds the file's lock (asked without keeping it).
-bool lockedElsewhere(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    ::close(fd);
-    return locked;
-}
-
-} // namespace
 
 class TestDataFolderLock : public QObject {
     Q_OBJECT
