@@ -18,6 +18,10 @@ int openLockTarget(const QString &folder)
     const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd >= 0)
         return fd;
+    // The file a copy made before the folder became read-only (a read-only mount) is still the lock.
+    const int existing = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (existing >= 0)
+        return existing;
     // A read-only folder still has to be guarded: a lock on the folder itself needs no file.
     return ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
