@@ -23,8 +23,14 @@ QString RecoveredConversation::sourceLabel(const RecordingFiles &files)
     return title(files.firstKey() == AudioChannel::mic ? AudioSource::microphone : AudioSource::system);
 }
 
+QString RecoveredConversation::endText(const QDateTime &ended)
+{
+    return QLocale(QLocale::Chinese, QLocale::China).toString(ended.toLocalTime(), "M月d日 HH:mm");
+}
+
 QCoro::Task<SessionRecord> RecoveredConversation::build(QUuid id, RecordingFiles files, QString locale,
-                                                        LoadSamples load, Transcribe transcribe)
+                                                        LoadSamples load, Transcribe transcribe, std::stop_token stop,
+                                                        QDateTime now)
 {
     SessionRecord record;
     record.id = id;
@@ -37,21 +43,23 @@ QCoro::Task<SessionRecord> RecoveredConversation::build(QUuid id, RecordingFiles
         if (!ended.isValid() || written > ended)
             ended = written;
     }
+    // A date in the future would keep it first in the history for good.
+    if (!ended.isValid() || ended > now)
+        ended = now.toUTC();
     record.date = ended;
-    record.title =
-        titlePrefix + QLocale(QLocale::Chinese, QLocale::China).toString(ended.toLocalTime(), "M月d日 HH:mm");
+    record.title = titlePrefix + endText(ended);
 
     // With both channels each line says whose it is, as in a conversation that listened to both.
     const bool markChannel = files.size() > 1;
     QList<Segment> lines;
-    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+    for (auto it = files.cbegin(); it != files.cend() && !stop.stop_requested(); ++it) {
         auto loading = load(it.value());
         std::optional<std::vector<float>> samples = co_await loading;
         if (!samples)
             continue;
         record.duration = std::max(record.duration, double(samples->size()) / kSampleRate);
         try {
-            auto transcribing = transcribe(std::move(*samples), locale);
+            auto transcribing = transcribe(std::move(*samples), locale, stop);
             QList<Segment> channelLines = co_await transcribing;
             for (Segment &line : channelLines) {
                 if (markChannel)
@@ -59,6 +67,8 @@ QCoro::Task<SessionRecord> RecoveredConversation::build(QUuid id, RecordingFiles
                 lines.append(line);
             }
         } catch (...) {
+            if (stop.stop_requested())
+                break;
             DiagnosticsLog::shared().log(
                 QStringLiteral("⚠️ 录音恢复: %1 声道转写失败: %2")
                     .arg(rawValue(it.key()), EngineErrorInfo::from(std::current_exception()).description));

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 // A conversation that never reached the history (the disk was full from its start, or the
@@ -21,12 +22,17 @@ public:
     static inline const QString titlePrefix = QStringLiteral("（录音恢复）");
 
     using LoadSamples = std::function<QFuture<std::optional<std::vector<float>>>(const QString &pcm)>;
-    using Transcribe = std::function<QFuture<QList<Segment>>(std::vector<float> samples, QString locale)>;
+    using Transcribe =
+        std::function<QFuture<QList<Segment>>(std::vector<float> samples, QString locale, std::stop_token stop)>;
 
     // `files` are recordings worth keeping. A channel that cannot be read or transcribed gives
-    // no lines; the record is made all the same.
+    // no lines; the record is made all the same. A recording last written after `now` (a clock
+    // that was wrong) is dated `now`. Once `stop` is requested the channels left are not read,
+    // and the record is not to be kept.
     static QCoro::Task<SessionRecord> build(QUuid id, RecordingFiles files, QString locale, LoadSamples load,
-                                            Transcribe transcribe);
+                                            Transcribe transcribe, std::stop_token stop, QDateTime now);
+    // When the recordings' conversation ended, as its date says.
+    static QString endText(const QDateTime &ended);
 
     // The source a conversation with these recordings listened to, as its label.
     static QString sourceLabel(const RecordingFiles &files);

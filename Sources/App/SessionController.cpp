@@ -6,6 +6,8 @@
 #include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Core/MainThread.h"
 
+#include <algorithm>
+
 SessionController::SessionController(SessionServices services, QObject *parent)
     : QObject(parent), m_services(std::move(services)), m_clock(*m_services.clock)
 {
@@ -176,7 +178,35 @@ void SessionController::setStatusMessage(const QString &value)
 
 void SessionController::setAlert(const std::optional<AppAlert> &value)
 {
-    m_alert = value;
+    std::optional<AppAlert> next = value;
+    if (m_shownNotice && m_alert == m_shownNotice->alert && next != m_alert) {
+        Notice shown = std::move(*m_shownNotice);
+        m_shownNotice.reset();
+        if (next)
+            m_notices.push_front(std::move(shown)); // replaced before it was closed: it comes back
+        else if (shown.told)
+            shown.told();
+    }
+    if (!next && !m_notices.empty()) {
+        m_shownNotice = std::move(m_notices.front());
+        m_notices.pop_front();
+        next = m_shownNotice->alert;
+    }
+    m_alert = next;
+    emit alertChanged();
+}
+
+void SessionController::tell(const AppAlert &notice, std::function<void()> told)
+{
+    const auto same = [&notice](const Notice &other) { return other.alert == notice; };
+    if ((m_shownNotice && same(*m_shownNotice)) || std::any_of(m_notices.begin(), m_notices.end(), same))
+        return;
+    if (m_alert) {
+        m_notices.push_back(Notice{notice, std::move(told)});
+        return;
+    }
+    m_shownNotice = Notice{notice, std::move(told)};
+    m_alert = notice;
     emit alertChanged();
 }
 

@@ -43,6 +43,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 class Clock;
@@ -135,7 +136,12 @@ public:
     QString statusMessage() const { return m_statusMessage; }
     void setStatusMessage(const QString &value);
     std::optional<AppAlert> alert() const { return m_alert; }
+    // A problem replaces the banner; a notice it replaces comes back once it is gone.
     void setAlert(const std::optional<AppAlert> &value);
+    // A notice of something that happened (files that could not be read, a recovery): shown when
+    // the banner is free, otherwise after what holds it, never lost to another notice or alert.
+    // `told` runs once the notice has been shown and closed.
+    void tell(const AppAlert &notice, std::function<void()> told = {});
     bool showDiagnostics() const { return m_showDiagnostics; }
     void setShowDiagnostics(bool value);
     bool overlayVisible() const { return m_overlayVisible; }
@@ -316,6 +322,13 @@ private:
     AudioSource m_source = AudioSource::both;
     QString m_statusMessage = QStringLiteral("准备就绪");
     std::optional<AppAlert> m_alert;
+    struct Notice {
+        AppAlert alert;
+        std::function<void()> told;
+    };
+    // The notice in the banner now, and those waiting for it, in order.
+    std::optional<Notice> m_shownNotice;
+    std::deque<Notice> m_notices;
     bool m_showDiagnostics = false;
     bool m_overlayVisible = false;
     std::unique_ptr<OverlayWindowController> m_overlay;
@@ -462,8 +475,10 @@ public:
                                                               AudioChannel channel, bool singleChannel, QString locale)>
             reconcile;
         std::function<QFuture<QList<SpeakerDiarizer::SpeakerSpan>>(std::vector<float> samples)> diarize;
-        // The lines of a recording whose conversation never reached the history; may fail.
-        std::function<QFuture<QList<Segment>>(std::vector<float> samples, QString locale)> transcribe;
+        // The lines of a recording whose conversation never reached the history; may fail, and
+        // fails soon once `stop` is requested.
+        std::function<QFuture<QList<Segment>>(std::vector<float> samples, QString locale, std::stop_token stop)>
+            transcribe;
     };
     static AnalysisEngines defaultAnalysisEngines();
     void setAnalysisEngines(AnalysisEngines engines) { m_analysis = std::move(engines); }
@@ -503,6 +518,9 @@ private:
     // answers whether it is listed now (else its recordings stay on disk for the next launch).
     static QCoro::Task<bool> recoverConversation(QPointer<SessionController> self, QUuid id, RecordingFiles files,
                                                  AnalysisEngines engines);
+    // Recordings in which nothing was heard: archived without a conversation, and told once.
+    static QCoro::Task<> keepUnheardRecording(QPointer<SessionController> self, QUuid id, RecordingFiles files,
+                                              AnalysisEngines engines, QDateTime ended);
 
     QMap<QUuid, AudioChannel> m_draftMeta;
     QMap<AudioChannel, QUuid> m_draftPending;
@@ -513,6 +531,8 @@ private:
     AnalysisEngines m_analysis = defaultAnalysisEngines();
     int m_analysesRunning = 0;
     bool m_quitting = false;
+    // Requested by the quit: long work off the main thread gives up.
+    std::stop_source m_quitStop;
     std::unique_ptr<LateTranslations> m_lateTranslations;
     // Conversations the user was told are too long to be saved.
     QSet<QUuid> m_toldTooLarge;

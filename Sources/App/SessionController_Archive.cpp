@@ -88,9 +88,9 @@ SessionController::AnalysisEngines SessionController::defaultAnalysisEngines()
                                                       std::move(locale));
     };
     engines.diarize = [](std::vector<float> samples) { return SpeakerDiarizer::shared().diarize(std::move(samples)); };
-    engines.transcribe = [](std::vector<float> samples, QString locale) {
-        return fileWork().run([samples = std::move(samples), locale = std::move(locale)] {
-            return ReconcilerTranscription().lines(samples, locale);
+    engines.transcribe = [](std::vector<float> samples, QString locale, std::stop_token stop) {
+        return fileWork().run([samples = std::move(samples), locale = std::move(locale), stop = std::move(stop)] {
+            return ReconcilerTranscription().lines(samples, locale, stop);
         });
     };
     return engines;
@@ -383,6 +383,8 @@ void SessionController::prepareToQuit()
     // Translations that arrived since the last write go to disk now, not at the next one.
     if (m_lateTranslations)
         m_lateTranslations->flush();
+    // A launch's recovery transcribing a long recording stops; the recording stays for the next.
+    m_quitStop.request_stop();
     // The quit waits for this as for an analysis.
     retryKeptRecordings();
 }

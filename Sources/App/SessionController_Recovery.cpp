@@ -2,6 +2,7 @@
 
 #include "App/RecoveredConversation.h"
 #include "App/SaveRetry.h"
+#include "Model/RecordingsFolder.h"
 #include "Model/UuidText.h"
 #include "Platform/Audio/RawRecordingLocks.h"
 #include "Platform/Core/DiagnosticsLog.h"
@@ -13,6 +14,8 @@
 #include <QCoroSignal>
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 // Raw recordings left by a conversation that did not finish here (the process was killed, or quit
 // before its audio was archived): at launch they go into their conversation's record. Deleting a
@@ -41,6 +44,8 @@ void SessionController::recoverRawRecordingsAtLaunch()
     }
     if (found.isEmpty())
         return;
+    // A quit waits for it as for an analysis; it stops a transcription at once.
+    ++m_analysesRunning;
     // From the event loop, with the engines in place by then and the history read: a recording
     // belongs to a conversation only the history can name.
     MainThread::startTask([self = QPointer<SessionController>(this), found]() -> QCoro::Task<> {
@@ -61,7 +66,9 @@ void SessionController::recoverRawRecordingsAtLaunch()
             self->m_keptRecordings[it.key()].insert(it.value());
         if (!kept.isEmpty())
             self->m_archiveRetry->schedule();
+        --self->m_analysesRunning;
         emit self->rawRecordingsRecovered();
+        emit self->afterSessionAnalysisFinished(QUuid());
     });
 }
 
@@ -103,6 +110,12 @@ QCoro::Task<QMap<QUuid, RecordingFiles>> SessionController::runRawRecovery(QPoin
         const RecordingFiles &files = it.value();
         if (self->m_liveRecordID == id)
             continue;
+        // Deleted with its conversation while an earlier one was worked on: nothing is left to do.
+        if (std::none_of(files.cbegin(), files.cend(), [](const QString &path) {
+                const QFileInfo file(path);
+                return file.exists() || file.isSymLink();
+            }))
+            continue;
         if (self->m_history->indexOf(id) < 0) {
             QCoro::Task<bool> recovering = recoverConversation(self, id, files, engines);
             const bool listed = co_await recovering;
@@ -131,7 +144,7 @@ QCoro::Task<QMap<QUuid, RecordingFiles>> SessionController::runRawRecovery(QPoin
             channels.append(channel);
             archiving.append(engines.archive(file.value(), id, channel));
         }
-        int archived = 0;
+        QStringList archived;
         for (qsizetype i = 0; i < channels.size(); ++i) {
             QFuture<std::optional<QString>> pending = archiving.at(i);
             const std::optional<QString> name = co_await pending;
@@ -139,10 +152,18 @@ QCoro::Task<QMap<QUuid, RecordingFiles>> SessionController::runRawRecovery(QPoin
                 co_return kept;
             if (name) {
                 audio.insert(rawValue(channels.at(i)), *name);
-                ++archived;
+                archived.append(*name);
             }
         }
-        if (archived > 0) {
+        // Deleted while its audio was archived: the archives go the way of the rest of it.
+        if (self->m_history->indexOf(id) < 0) {
+            RecordingsFolder::deleteFiles(archived);
+            SessionAudioRecorder::cleanup(files);
+            DiagnosticsLog::shared().log(
+                QStringLiteral("录音存档: 会话 %1 在存档时已被删除，录音一并删除").arg(UuidText::shortForm(id)));
+            continue;
+        }
+        if (!archived.isEmpty()) {
             const int current = self->m_history->indexOf(id);
             if (current >= 0) {
                 SessionRecord record = self->m_history->records().at(current);
@@ -164,14 +185,14 @@ QCoro::Task<QMap<QUuid, RecordingFiles>> SessionController::runRawRecovery(QPoin
         DiagnosticsLog::shared().log(
             QStringLiteral("录音存档: 会话 %1 的录音已存档 %2 个声道%3")
                 .arg(UuidText::shortForm(id))
-                .arg(archived)
+                .arg(archived.size())
                 .arg(kept.contains(id) ? QStringLiteral("，%1 个稍后重试").arg(kept.value(id).size()) : QString()));
     }
     if (self && recovered > 0) {
-        self->setAlert(AppAlert{QStringLiteral("有 %1 段对话上次没能存进历史，已从录音恢复，标题以「%2」开头。")
-                                    .arg(recovered)
-                                    .arg(RecoveredConversation::titlePrefix),
-                                std::nullopt});
+        self->tell(AppAlert{QStringLiteral("有 %1 段对话上次没能存进历史，已从录音恢复，标题以「%2」开头。")
+                                .arg(recovered)
+                                .arg(RecoveredConversation::titlePrefix),
+                            std::nullopt});
         // Their lines are translated now, like those saved without Chinese before this launch.
         self->resumeSavedTranslations();
     }
@@ -207,16 +228,28 @@ QCoro::Task<bool> SessionController::recoverConversation(QPointer<SessionControl
             QStringLiteral("⚠️ 录音恢复: 会话 %1 的文件无法读取，原始录音保留").arg(UuidText::shortForm(id)));
         co_return false;
     }
+    // Transcribing takes about a tenth of the recording's length: it waits for the next launch.
+    if (self->m_quitting)
+        co_return false;
     const QString locale = self->sourceLocaleID();
+    DiagnosticsLog::shared().log(QStringLiteral("录音恢复: 会话 %1 没能存进历史，正在转写 %2 个声道的录音")
+                                     .arg(UuidText::shortForm(id))
+                                     .arg(files.size()));
     QCoro::Task<SessionRecord> building =
-        RecoveredConversation::build(id, files, locale, engines.loadSamples, engines.transcribe);
+        RecoveredConversation::build(id, files, locale, engines.loadSamples, engines.transcribe,
+                                     self->m_quitStop.get_token(), self->m_clock.currentDate());
     const SessionRecord record = co_await building;
     if (!self)
         co_return false;
-    // Without lines and without keeping audio nothing would be left of it: the recordings stay.
-    if (record.segments.isEmpty() && !self->m_services.settings->keepRecordings()) {
+    if (self->m_quitting) {
         DiagnosticsLog::shared().log(
-            QStringLiteral("⚠️ 录音恢复: 会话 %1 的录音没有转写出句子，原始录音保留").arg(UuidText::shortForm(id)));
+            QStringLiteral("退出: 会话 %1 的录音恢复中止，原始录音留到下次启动").arg(UuidText::shortForm(id)));
+        co_return false;
+    }
+    // Nothing was heard in it (noise, silence): a conversation without lines is not listed.
+    if (record.segments.isEmpty()) {
+        QCoro::Task<> keeping = keepUnheardRecording(self, id, files, engines, record.date);
+        co_await keeping;
         co_return false;
     }
     // Listed even when the disk is still full: the retries write it.
@@ -226,6 +259,41 @@ QCoro::Task<bool> SessionController::recoverConversation(QPointer<SessionControl
                                      .arg(files.size())
                                      .arg(record.segments.size()));
     co_return true;
+}
+
+QCoro::Task<> SessionController::keepUnheardRecording(QPointer<SessionController> self, QUuid id, RecordingFiles files,
+                                                      AnalysisEngines engines, QDateTime ended)
+{
+    // Its audio is all that is left of it, whatever is kept of other conversations: archived as
+    // theirs is, and so taken out of the raw recordings that every launch would go through again.
+    const QList<AudioChannel> channels = files.keys();
+    QList<QFuture<std::optional<QString>>> archiving;
+    for (const AudioChannel channel : channels)
+        archiving.append(engines.archive(files.value(channel), id, channel));
+    RecordingFiles archived;
+    for (qsizetype i = 0; i < channels.size(); ++i) {
+        QFuture<std::optional<QString>> pending = archiving.at(i);
+        const std::optional<QString> name = co_await pending;
+        if (name)
+            archived.insert(channels.at(i), files.value(channels.at(i)));
+    }
+    if (!self)
+        co_return;
+    SessionAudioRecorder::cleanup(archived);
+    if (archived.size() < files.size()) {
+        DiagnosticsLog::shared().log(
+            QStringLiteral("⚠️ 录音恢复: 会话 %1 的录音没有转写出句子，%2 个声道未能存档，原始录音保留")
+                .arg(UuidText::shortForm(id))
+                .arg(files.size() - archived.size()));
+        co_return;
+    }
+    DiagnosticsLog::shared().log(QStringLiteral("录音恢复: 会话 %1 的录音没有转写出句子，未列入历史，已存档 %2 个声道")
+                                     .arg(UuidText::shortForm(id))
+                                     .arg(archived.size()));
+    self->tell(
+        AppAlert{QStringLiteral("%1 结束的一段录音里没有识别出句子，没有列进历史；录音已存在 %2。")
+                     .arg(RecoveredConversation::endText(ended), QDir::toNativeSeparators(RecordingsFolder::path())),
+                 std::nullopt});
 }
 
 void SessionController::conversationRemoved(const QUuid &id)

@@ -10,11 +10,10 @@ void SessionController::watchStorage()
         setAlert(AppAlert{*problem, std::nullopt});
     const auto tellUnreadable = [this] {
         const std::optional<QString> notice = StorageNotices::unreadableFiles(*m_history, *m_services.settings);
-        // A banner already up (the folder, a failed save) says more; this waits for the next launch.
-        if (!notice || m_alert)
+        if (!notice)
             return;
-        setAlert(AppAlert{*notice, std::nullopt});
-        StorageNotices::told(*m_history, *m_services.settings);
+        // Told once it has been read and closed; until then it comes again at the next launch.
+        tell(AppAlert{*notice, std::nullopt}, [this] { StorageNotices::told(*m_history, *m_services.settings); });
     };
     if (m_history->isLoaded())
         tellUnreadable();

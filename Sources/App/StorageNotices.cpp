@@ -3,9 +3,9 @@
 #include "Model/HistoryStore.h"
 #include "Platform/Core/Settings.h"
 
+#include <QDateTime>
 #include <QDir>
-
-#include <algorithm>
+#include <QFileInfo>
 
 namespace {
 
@@ -26,23 +26,43 @@ std::optional<QString> StorageNotices::unusableFolder(const HistoryStore &histor
 std::optional<QString> StorageNotices::unreadableFiles(const HistoryStore &history, const Settings &settings)
 {
     const QStringList &files = history.unreadableFiles();
-    const QStringList told = settings.value(kToldKey).toStringList();
-    const bool fresh =
-        std::any_of(files.begin(), files.end(), [&told](const QString &name) { return !told.contains(name); });
-    if (!fresh)
+    // What was told is remembered as the last write of the newest file told, not name by name:
+    // thousands of files would make the settings file as large and every launch slow.
+    const QDateTime toldUpTo = QDateTime::fromString(settings.value(kToldKey).toString(), Qt::ISODateWithMs);
+    QStringList fresh;
+    for (const QString &name : files) {
+        if (!toldUpTo.isValid() || lastWrite(history, name) > toldUpTo)
+            fresh.append(name);
+    }
+    if (fresh.isEmpty())
         return std::nullopt;
-    QString names = files.mid(0, kNamesShown).join(QStringLiteral("、"));
-    if (files.size() > kNamesShown)
-        names += QStringLiteral(" 等 %1 个").arg(files.size());
-    return QStringLiteral("有 %1 个会话文件读不出来，没有列在历史里：%2。它们原样保留在 %3，没有被改动或删除。")
+    QString names = fresh.mid(0, kNamesShown).join(QStringLiteral("、"));
+    if (fresh.size() > kNamesShown)
+        names += QStringLiteral(" 等 %1 个").arg(fresh.size());
+    const QString which = fresh.size() == files.size() ? QStringLiteral("没有列在历史里：%1").arg(names)
+                                                       : QStringLiteral("没有列在历史里，其中新的有：%1").arg(names);
+    return QStringLiteral("有 %1 个会话文件读不出来，%2。它们原样保留在 %3，没有被改动或删除。")
         .arg(files.size())
-        .arg(names, QDir::toNativeSeparators(history.dir()));
+        .arg(which, QDir::toNativeSeparators(history.dir()));
 }
 
 void StorageNotices::told(const HistoryStore &history, Settings &settings)
 {
-    // Only what is still unreadable: a file that goes and comes back is told again.
-    settings.setValue(kToldKey, history.unreadableFiles());
+    QDateTime newest;
+    for (const QString &name : history.unreadableFiles()) {
+        const QDateTime written = lastWrite(history, name);
+        if (!newest.isValid() || written > newest)
+            newest = written;
+    }
+    if (newest.isValid())
+        settings.setValue(kToldKey, newest.toString(Qt::ISODateWithMs));
+    // Earlier versions kept every name.
+    settings.remove(kOldToldKey);
+}
+
+QDateTime StorageNotices::lastWrite(const HistoryStore &history, const QString &name)
+{
+    return QFileInfo(history.dir() + QLatin1Char('/') + name).lastModified().toUTC();
 }
 
 QString StorageNotices::tooLargeToSave()

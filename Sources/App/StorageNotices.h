@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -13,12 +14,15 @@ class Settings;
 class StorageNotices {
 public:
     static std::optional<QString> unusableFolder(const HistoryStore &history);
-    // The notice of the unreadable files, when one of them was not told before. `told` marks
-    // them as told; until it is called the notice comes again.
+    // The notice of the unreadable files, when one of them was written after those told before
+    // (it names the new ones). `told` marks them as told; until it is called the notice comes again.
     static std::optional<QString> unreadableFiles(const HistoryStore &history, const Settings &settings);
     static void told(const HistoryStore &history, Settings &settings);
     static QString tooLargeToSave();
 
 private:
-    static inline const QString kToldKey = QStringLiteral("history/unreadableFilesTold");
+    static QDateTime lastWrite(const HistoryStore &history, const QString &name);
+
+    static inline const QString kToldKey = QStringLiteral("history/unreadableFilesToldUpTo");
+    static inline const QString kOldToldKey = QStringLiteral("history/unreadableFilesTold");
 };

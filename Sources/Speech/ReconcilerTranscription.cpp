@@ -20,7 +20,8 @@ ReconcilerTranscription::ReconcilerTranscription(SpeechEngine &engine) : m_engin
 }
 
 std::vector<SpeechResult> ReconcilerTranscription::finalResults(const std::vector<float> &samples16k,
-                                                                const QString &localeId, int &words) const
+                                                                const QString &localeId, int &words,
+                                                                const std::stop_token &stop) const
 {
     const QString locale = SpeechLocale::bcp47(localeId);
 
@@ -54,6 +55,9 @@ std::vector<SpeechResult> ReconcilerTranscription::finalResults(const std::vecto
     };
     const int total = static_cast<int>(samples16k.size());
     for (int offset = 0; offset < total; offset += kChunkFrames) {
+        // A recording of hours takes minutes: a quit must not wait for it.
+        if (stop.stop_requested())
+            throw SpeechError(SpeechError::Kind::failed, QStringLiteral("转写已中止"));
         const int length = std::min(kChunkFrames, total - offset);
         PcmBuffer chunk(inputFormat, length);
         if (!chunk.isValid())
@@ -86,7 +90,7 @@ std::vector<ReconcilerToken> ReconcilerTranscription::tokens(const std::vector<f
                                                              const QString &localeId) const
 {
     int words = 0;
-    const std::vector<SpeechResult> results = finalResults(samples16k, localeId, words);
+    const std::vector<SpeechResult> results = finalResults(samples16k, localeId, words, {});
     // 11. A token per timed, non-empty word of every final result.
     std::vector<ReconcilerToken> tokens;
     for (const SpeechResult &result : results) {
@@ -100,10 +104,11 @@ std::vector<ReconcilerToken> ReconcilerTranscription::tokens(const std::vector<f
     return tokens;
 }
 
-QList<Segment> ReconcilerTranscription::lines(const std::vector<float> &samples16k, const QString &localeId) const
+QList<Segment> ReconcilerTranscription::lines(const std::vector<float> &samples16k, const QString &localeId,
+                                              const std::stop_token &stop) const
 {
     int words = 0;
-    const std::vector<SpeechResult> results = finalResults(samples16k, localeId, words);
+    const std::vector<SpeechResult> results = finalResults(samples16k, localeId, words, stop);
     QList<Segment> lines;
     for (const SpeechResult &result : results) {
         const QString text = result.text.trimmed();

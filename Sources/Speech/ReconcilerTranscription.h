@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 // Offline transcription of a whole recording into timed, scored word tokens, for the language
@@ -23,8 +24,10 @@ public:
     // Throws SpeechError: modelUnavailable when the locale has no model here, failed otherwise.
     std::vector<ReconcilerToken> tokens(const std::vector<float> &samples16k, const QString &localeId) const;
     // The same transcript as lines, one per final result with text, timed from the first sample;
-    // no translation, no channel. Throws as `tokens`.
-    QList<Segment> lines(const std::vector<float> &samples16k, const QString &localeId) const;
+    // no translation, no channel. Throws as `tokens`, and SpeechError failed once `stop` is
+    // requested (checked every second of audio).
+    QList<Segment> lines(const std::vector<float> &samples16k, const QString &localeId,
+                         const std::stop_token &stop = {}) const;
 
     // `buffer` in `format` through `converter`; nothing without either or on an error.
     static std::optional<PcmBuffer> convert(const PcmBuffer &buffer, AudioConverter *converter,
@@ -32,8 +35,8 @@ public:
 
 private:
     // The final results, and how many words they hold; logs what it took.
-    std::vector<SpeechResult> finalResults(const std::vector<float> &samples16k, const QString &localeId,
-                                           int &words) const;
+    std::vector<SpeechResult> finalResults(const std::vector<float> &samples16k, const QString &localeId, int &words,
+                                           const std::stop_token &stop) const;
 
     SpeechEngine &m_engine;
 };

@@ -7,6 +7,8 @@
 #include "App/UpdateController.h"
 #include "Platform/Core/AppIdentity.h"
 #include "Platform/Core/Clock.h"
+#include "Platform/Core/DataFolderLock.h"
+#include "Platform/Core/DataRoot.h"
 #include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Core/FreedMemory.h"
 #include "Platform/Core/MainThread.h"
@@ -22,6 +24,7 @@
 #include "Translate/TranslationTaskBinder.h"
 #include "UI/AppCommands.h"
 #include "UI/AppLanguage.h"
+#include "UI/LaunchWaitDialog.h"
 #include "UI/MainWindow.h"
 #include "UI/MenuBarContent.h"
 #include "UI/MenuBarIcon.h"
@@ -113,7 +116,8 @@ int VornalisApp::run(int argc, char *argv[])
     // A second copy would share the data and raw recordings of the first: it shows the first's
     // window instead, before it reads or cleans up anything.
     SingleInstance instance(AppIdentity::bundleIdentifier());
-    if (instance.claim() == SingleInstance::Claim::handedOver)
+    const SingleInstance::Claim claim = instance.claim();
+    if (claim == SingleInstance::Claim::handedOver)
         return 0;
     // Closing the last window is not quitting: the menu-bar item stays, and a
     // quit must first end a running conversation.
@@ -123,6 +127,16 @@ int VornalisApp::run(int argc, char *argv[])
     FrameTicker::shared().setMotion(true);
     // The palette and shapes of every window, Qt's standard widgets included.
     Appearance::install();
+    TerminationSignals termination;
+    // A copy on another bus (another desktop session of this user), one that is quitting or one
+    // that does not answer still holds the data folder: this launch says so and waits for it.
+    DataFolderLock dataLock(DataRoot::path());
+    const auto reason = claim == SingleInstance::Claim::unanswered ? LaunchWaitDialog::Reason::notAnswering
+                                                                   : LaunchWaitDialog::Reason::dataInUse;
+    if (!LaunchWaitDialog::untilHeld(dataLock, reason, termination))
+        return 0;
+    if (claim == SingleInstance::Claim::unanswered)
+        instance.takeName();
 
     // The update dialogs must be in place before the menus first ask for the
     // shared controller.
@@ -130,11 +144,12 @@ int VornalisApp::run(int argc, char *argv[])
     // Automation's snapshot draws the real window.
     MainWindowSnapshot::setShared(std::make_unique<WidgetMainWindowSnapshot>());
     Settings settings;
-    TerminationSignals termination;
     SessionServices services = productionSessionServices(RealClock::shared(), settings);
     services.makeOverlay = [&settings] { return std::make_unique<WidgetOverlayWindowController>(settings); };
     VornalisApp app(std::move(services), UpdateController::shared(), DesktopLinks::system());
     connect(&termination, &TerminationSignals::received, &app, &VornalisApp::requestQuit);
+    // A launch from now on waits for this copy to end instead of being handed to it.
+    connect(&app, &VornalisApp::quitting, &instance, &SingleInstance::release);
     // exit, not quit: quit would first ask the main window to close, which only
     // hides it.
     connect(&app, &VornalisApp::quitReady, &application, [&app] {
@@ -199,6 +214,7 @@ void VornalisApp::requestQuit()
     if (m_quitRequested)
         return;
     m_quitRequested = true;
+    emit quitting();
     m_controller->prepareToQuit();
     if (m_controller->state() == SessionState::idle && !m_controller->analysisRunning()) {
         finishQuit();

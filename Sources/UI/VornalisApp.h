@@ -56,6 +56,8 @@ public:
     bool quitTimedOut() const { return m_quitTimedOut; }
 
 signals:
+    // A quit has begun.
+    void quitting();
     // Everything is saved: the process may end now.
     void quitReady();
 

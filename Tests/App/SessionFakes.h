@@ -11,6 +11,7 @@
 #include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Core/ManualClock.h"
 #include "Platform/Core/Settings.h"
+#include "Platform/Speech/SpeechError.h"
 #include "Platform/Translation/FakeTranslationEngine.h"
 #include "Platform/Translation/TranslationEngines.h"
 #include "Platform/Voice/DiarizationError.h"
@@ -19,6 +20,7 @@
 #include "Support/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +29,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
 #include <stdexcept>
@@ -284,6 +288,10 @@ struct Analysis {
     std::function<LanguageReconciler::Reconciled(QList<Segment>, AudioChannel, bool singleChannel)> reconcile;
     // What the offline transcription of each channel's recording gives.
     QMap<AudioChannel, QList<Segment>> transcripts;
+    // What happens meanwhile, as the archive of a conversation's channel runs.
+    std::function<void(const QUuid &, AudioChannel)> whileArchiving;
+    // The transcription runs on until the quit stops it.
+    bool transcriptionRunsUntilStopped = false;
     QStringList calls; // "archive 我", "reconcile 我", "diarize 电脑", "transcribe 我", ...
 
     static AudioChannel channelOf(const QString &path)
@@ -297,7 +305,10 @@ struct Analysis {
         SessionController::AnalysisEngines e;
         e.archive = [this](const QString &pcm, const QUuid &id, AudioChannel channel) {
             calls << QStringLiteral("archive ") + rawValue(channel);
-            if (archiveFailures.contains(channel) || !QFile::exists(pcm))
+            const bool fails = archiveFailures.contains(channel) || !QFile::exists(pcm);
+            if (whileArchiving)
+                whileArchiving(id, channel);
+            if (fails)
                 return readyFuture(std::optional<QString>());
             return readyFuture(std::optional<QString>(id.toString(QUuid::WithoutBraces).toUpper() + QLatin1Char('-')
                                                       + rawValue(channel) + QStringLiteral(".m4a")));
@@ -328,10 +339,20 @@ struct Analysis {
             promise.reportFinished();
             return promise.future();
         };
-        e.transcribe = [this](std::vector<float> samples, const QString &) {
+        e.transcribe = [this](std::vector<float> samples, const QString &, const std::stop_token &stop) {
             const AudioChannel channel = samples.at(0) != 0.0f ? AudioChannel::system : AudioChannel::mic;
             calls << QStringLiteral("transcribe ") + rawValue(channel);
-            return readyFuture(transcripts.value(channel));
+            if (!transcriptionRunsUntilStopped)
+                return readyFuture(transcripts.value(channel));
+            // A recording of hours: it ends only when told to (or after a minute, as a bound).
+            return QtConcurrent::run([stop, lines = transcripts.value(channel)] {
+                QDeadlineTimer bound(60000);
+                while (!stop.stop_requested() && !bound.hasExpired())
+                    QThread::msleep(5);
+                if (stop.stop_requested())
+                    throw SpeechError(SpeechError::Kind::failed, QStringLiteral("转写已中止"));
+                return lines;
+            });
         };
         return e;
     }

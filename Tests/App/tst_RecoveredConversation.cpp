@@ -3,21 +3,19 @@
 
 #include "App/LateTranslations.h"
 #include "App/RecoveredConversation.h"
+#include "App/SaveRetry.h"
 #include "App/SessionFakes.h"
 #include "Model/RecordingsFolder.h"
 #include "Model/UuidText.h"
 #include "Platform/Speech/SpeechEngine.h"
 #include "Platform/Translation/TranslationSession.h"
+#include "Support/FileLocks.h"
 #include "Support/HelperProcess.h"
 #include "Support/SpeechFixture.h"
 #include "Translate/TranslationTaskBinder.h"
 
 #include <QSignalSpy>
 #include <QtTest>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 using namespace fakes;
 
@@ -45,15 +43,15 @@ QString rawRecording(const QUuid &id, AudioChannel channel, qint64 size,
     return path;
 }
 
-// Whether some process holds the file's lock (asked without taking it for long).
-bool lockedElsewhere(const QString &path)
+// A conversation as autosave leaves it while it runs: one line, in progress.
+SessionRecord inProgress(const Rig &rig, const QString &title)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    ::close(fd);
-    return locked;
+    SessionRecord record;
+    record.title = title;
+    record.date = rig.clock.currentDate();
+    record.segments = {line(QStringLiteral("One"), 0.0)};
+    record.inProgress = true;
+    return record;
 }
 
 } // namespace
@@ -82,7 +80,7 @@ private slots:
                                                        line(QStringLiteral("Let us begin"), 9.0)};
         rig.analysis.transcripts[AudioChannel::system] = {line(QStringLiteral("Can you hear me"), 4.0)};
         const QUuid id = QUuid::createUuid();
-        const QDateTime ended(QDate(2026, 12, 1), QTime(14, 30, 5), Qt::UTC);
+        const QDateTime ended(QDate(2025, 12, 1), QTime(14, 30, 5), Qt::UTC);
         QStringList raw{rawRecording(id, AudioChannel::mic, SessionAudioRecorder::minimumBytes, ended.addSecs(-3))};
         if (bothChannels)
             raw << rawRecording(id, AudioChannel::system, SessionAudioRecorder::minimumBytes, ended);
@@ -170,6 +168,118 @@ private slots:
                  (QStringList{QStringLiteral("〔译〕Good morning everyone"), QStringLiteral("〔译〕Let us begin")}));
     }
 
+    // A recording written "in 2099" (a wrong clock) is dated when it is recovered, not first in
+    // the history for good; one in which nothing was heard lists no conversation without lines,
+    // keeps its audio as an archive and says so once.
+    void recordingsDatedAheadOrWithoutSpeech_data()
+    {
+        QTest::addColumn<bool>("heard");
+        QTest::newRow("dated 2099") << true;
+        QTest::newRow("noise, no line") << false;
+    }
+
+    void recordingsDatedAheadOrWithoutSpeech()
+    {
+        QFETCH(bool, heard);
+        Rig rig;
+        rig.settings.setKeepRecordings(false);
+        if (heard)
+            rig.analysis.transcripts[AudioChannel::mic] = {line(QStringLiteral("Hello there"), 1.0)};
+        const QUuid id = QUuid::createUuid();
+        const QString raw = rawRecording(id, AudioChannel::mic, SessionAudioRecorder::minimumBytes,
+                                         QDateTime(QDate(2099, 6, 1), QTime(12, 0), Qt::UTC));
+        SessionController &c = rig.make();
+        QSignalSpy recovered(&c, &SessionController::rawRecordingsRecovered);
+        QVERIFY(recovered.wait(5000));
+        const QList<SessionRecord> records = savedOnDisk();
+        QVERIFY(!QFile::exists(raw));
+        QVERIFY(c.alert());
+        if (heard) {
+            QCOMPARE(records.size(), 1);
+            QCOMPARE(records.first().date, rig.clock.currentDate());
+            return;
+        }
+        QVERIFY(records.isEmpty());
+        QCOMPARE(rig.analysis.calls, (QStringList{"transcribe 我", "archive 我"}));
+        QVERIFY2(c.alert()->message.contains(QStringLiteral("没有识别出句子"))
+                     && c.alert()->message.contains(RecordingsFolder::path()),
+                 qPrintable(c.alert()->message));
+        // Said once: the next launch finds nothing to recover.
+        rig.controller.reset();
+        SessionController &again = rig.make();
+        QTRY_VERIFY(again.history()->isLoaded());
+        Rig::pump();
+        QVERIFY(!again.alert());
+    }
+
+    // The user deletes a recovered conversation while its audio is archived: the archive goes
+    // with it, and a failed one is not retried as a recording "too short" to recover.
+    void deletedWhileItsAudioIsArchived_data()
+    {
+        QTest::addColumn<bool>("archiveFails");
+        QTest::newRow("archived") << false;
+        QTest::newRow("archive fails") << true;
+    }
+
+    void deletedWhileItsAudioIsArchived()
+    {
+        QFETCH(bool, archiveFails);
+        Rig rig;
+        rig.settings.setKeepRecordings(true);
+        const SessionRecord left = inProgress(rig, QStringLiteral("未正常结束"));
+        {
+            HistoryStore store;
+            store.autosave(left);
+        }
+        const QString raw = rawRecording(left.id, AudioChannel::mic, SessionAudioRecorder::minimumBytes);
+        if (archiveFails)
+            rig.analysis.archiveFailures.insert(AudioChannel::mic);
+        const QString archive = RecordingsFolder::path() + QLatin1Char('/')
+                                + left.id.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral("-我.m4a");
+        rig.analysis.whileArchiving = [&rig, &archive, archiveFails](const QUuid &id, AudioChannel) {
+            if (!archiveFails) {
+                QFile written(archive);
+                QVERIFY(written.open(QIODevice::WriteOnly) && written.write("m4a") == 3);
+            }
+            const int index = rig.controller->history()->indexOf(id);
+            QVERIFY(index >= 0);
+            rig.controller->history()->remove(rig.controller->history()->records().at(index));
+        };
+        const QStringList before = logLines();
+        SessionController &c = rig.make();
+        QSignalSpy recovered(&c, &SessionController::rawRecordingsRecovered);
+        QVERIFY(recovered.wait(5000));
+        rig.clock.advance(SaveRetry::firstDelay);
+        Rig::pump();
+        QVERIFY(savedOnDisk().isEmpty());
+        QVERIFY(!QFile::exists(raw));
+        QVERIFY(!QFile::exists(archive));
+        QCOMPARE(rig.analysis.calls, QStringList{QStringLiteral("archive 我")});
+        const QStringList log = logSince(before);
+        QVERIFY(log.filter(QStringLiteral("太短")).isEmpty());
+        QVERIFY(log.contains(
+            QStringLiteral("录音存档: 会话 %1 在存档时已被删除，录音一并删除").arg(UuidText::shortForm(left.id))));
+    }
+
+    // A quit while a long recording is transcribed: the quit waits for the recovery as for an
+    // analysis, the transcription stops at once, nothing is listed and the recording stays.
+    void quitStopsTheTranscriptionAndKeepsTheRecording()
+    {
+        Rig rig;
+        rig.analysis.transcriptionRunsUntilStopped = true;
+        rig.analysis.transcripts[AudioChannel::mic] = {line(QStringLiteral("Good morning everyone"), 1.0)};
+        const QString raw = rawRecording(QUuid::createUuid(), AudioChannel::mic, SessionAudioRecorder::minimumBytes);
+        SessionController &c = rig.make();
+        QVERIFY(c.analysisRunning());
+        QTRY_VERIFY(rig.analysis.calls.contains(QStringLiteral("transcribe 我")));
+        QSignalSpy finished(&c, &SessionController::afterSessionAnalysisFinished);
+        c.prepareToQuit();
+        QVERIFY(finished.wait(10000));
+        QVERIFY(!c.analysisRunning());
+        QVERIFY(savedOnDisk().isEmpty());
+        QCOMPARE(QFileInfo(raw).size(), SessionAudioRecorder::minimumBytes);
+    }
+
     // Spoken sentences, left as a raw recording without a conversation, read back by the local
     // recogniser and archived by the real engines.
     void realSpeechComesBackAsLines()
@@ -252,11 +362,7 @@ private slots:
         QFETCH(bool, listed);
         Rig rig;
         rig.settings.setKeepRecordings(true);
-        SessionRecord live;
-        live.title = QStringLiteral("进行中");
-        live.date = rig.clock.currentDate();
-        live.segments = {line(QStringLiteral("One"), 0.0)};
-        live.inProgress = true;
+        const SessionRecord live = inProgress(rig, QStringLiteral("进行中"));
         SessionRecord left = live;
         left.id = QUuid::createUuid();
         left.inProgress = false;

@@ -5,6 +5,7 @@
 #include "Platform/Core/DataRoot.h"
 #include "Platform/Core/PrivateStore.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace fakes;
@@ -87,7 +88,12 @@ private slots:
         QVERIFY(logSince(before).contains(QStringLiteral("⚠️ 会话文件无法读取，已跳过并保留: bad-date.json")));
         QCOMPARE(QDir(sessionsDir()).entryList(QDir::Files).size(), 7);
 
-        // The next launch says nothing more of them.
+        // Not closed, it is told again; once closed, the next launch says nothing more of them.
+        rig.controller.reset();
+        SessionController &unread = rig.make();
+        QTRY_VERIFY(unread.history()->isLoaded());
+        QVERIFY(unread.alert() && unread.alert()->message == told);
+        unread.setAlert(std::nullopt);
         rig.controller.reset();
         SessionController &again = rig.make();
         QTRY_VERIFY(again.history()->isLoaded());
@@ -100,6 +106,78 @@ private slots:
         QTRY_VERIFY(third.history()->isLoaded());
         QVERIFY(third.alert());
         QVERIFY(third.alert()->message.contains(QStringLiteral("7 个会话文件")));
+        QVERIFY(third.alert()->message.contains(QStringLiteral("其中新的有：empty.json。")));
+    }
+
+    // Many unreadable files: what is remembered of them stays small, and those added later are
+    // the ones named, not the first three in the folder's listing.
+    void manyUnreadableFilesAreRememberedInLittle()
+    {
+        Rig rig;
+        QVERIFY(PrivateStore::makeDirectory(sessionsDir()));
+        for (int i = 0; i < 200; ++i)
+            writeFile(sessionsDir() + QStringLiteral("/broken-%1.json").arg(i, 3, 10, QLatin1Char('0')), "{");
+        SessionController &c = rig.make();
+        QTRY_VERIFY(c.alert());
+        QVERIFY(c.alert()->message.contains(QStringLiteral("有 200 个会话文件")));
+        c.setAlert(std::nullopt);
+        rig.controller.reset();
+        rig.settings.sync();
+        QVERIFY(QFileInfo(rig.environment.settingsPath()).size() < 1024);
+
+        // Written later than those told (a second on, whatever the file system's resolution).
+        const QDateTime later = QDateTime::currentDateTimeUtc().addSecs(1);
+        for (const QString &name : {QStringLiteral("a-new.json"), QStringLiteral("b-new.json")}) {
+            writeFile(sessionsDir() + QLatin1Char('/') + name, "[");
+            QFile file(sessionsDir() + QLatin1Char('/') + name);
+            QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(later, QFileDevice::FileModificationTime));
+        }
+        SessionController &again = rig.make();
+        QTRY_VERIFY(again.alert());
+        QVERIFY2(
+            again.alert()->message.contains(QStringLiteral("有 202 个会话文件读不出来，没有列在历史里，其中新的有："))
+                && again.alert()->message.contains(QStringLiteral("a-new.json"))
+                && again.alert()->message.contains(QStringLiteral("b-new.json"))
+                && !again.alert()->message.contains(QStringLiteral("broken-")),
+            qPrintable(again.alert()->message));
+    }
+
+    // Notices of different kinds wait for each other; a problem that replaces one (a failed
+    // save) gives it back once it is gone; each is marked told only once it has been closed.
+    void noticesQueueAndComeBack()
+    {
+        Rig rig;
+        QVERIFY(PrivateStore::makeDirectory(sessionsDir()));
+        writeFile(sessionsDir() + QStringLiteral("/broken.json"), "{");
+        Segment heard;
+        heard.english = QStringLiteral("Recovered words");
+        rig.analysis.transcripts[AudioChannel::mic] = {heard};
+        const QUuid id = QUuid::createUuid();
+        QFile raw(SessionAudioRecorder::temporaryFolder() + QLatin1Char('/')
+                  + SessionAudioRecorder::fileName(id, AudioChannel::mic));
+        QVERIFY(raw.open(QIODevice::WriteOnly) && raw.resize(SessionAudioRecorder::minimumBytes));
+        raw.close();
+
+        SessionController &c = rig.make();
+        QSignalSpy recovered(&c, &SessionController::rawRecordingsRecovered);
+        QVERIFY(recovered.wait(5000));
+        QVERIFY(c.alert() && c.alert()->message.contains(QStringLiteral("读不出来")));
+        c.setAlert(std::nullopt);
+        QVERIFY(c.alert() && c.alert()->message.contains(QStringLiteral("已从录音恢复")));
+        const AppAlert recovery = *c.alert();
+        const AppAlert diskFull{QStringLiteral("磁盘已满"), std::nullopt};
+        c.setAlert(diskFull);
+        QCOMPARE(c.alert(), std::optional<AppAlert>(diskFull));
+        c.setAlert(std::nullopt);
+        QCOMPARE(c.alert(), std::optional<AppAlert>(recovery));
+        c.setAlert(std::nullopt);
+        QVERIFY(!c.alert());
+
+        rig.controller.reset();
+        SessionController &again = rig.make();
+        QTRY_VERIFY(again.history()->isLoaded());
+        Rig::pump();
+        QVERIFY(!again.alert());
     }
 
     // Never a file the next launch could not read: the one before stays, and the user is told

@@ -1,14 +1,77 @@
-// One running copy per user session: launching the application again while a conversation runs
-// shows the running window and ends, and the running conversation keeps its audio.
+// One running copy per data folder: launching the application again while a conversation runs
+// shows the running window and ends, and the running conversation keeps its audio. A copy that
+// cannot be handed over to (on another session bus, stopped, quitting) is waited for on screen.
 
 #include "ConversationChecks.h"
 #include "Support/EndToEndApp.h"
+#include "Support/PrivateSessionBus.h"
+#include "UI/LaunchWaitDialog.h"
 
+#include <QDBusConnection>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <csignal>
+
 using namespace ConversationChecks;
+
+namespace {
+
+// The log of a copy started beside the application, read as it comes.
+class CopyLog {
+public:
+    explicit CopyLog(QProcess &process) : m_process(process) {}
+
+    // Whether a line matching `pattern` came within `timeoutMs`.
+    bool waitFor(const QString &pattern, int timeoutMs = 30000)
+    {
+        const QRegularExpression expression(QStringLiteral("\\] ") + pattern);
+        QDeadlineTimer deadline(timeoutMs);
+        while (true) {
+            m_text += QString::fromUtf8(m_process.readAllStandardError());
+            if (expression.match(m_text).hasMatch())
+                return true;
+            if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning) {
+                qInfo().noquote() << "the other copy wrote:" << m_text;
+                return false;
+            }
+            m_process.waitForReadyRead(100);
+        }
+    }
+
+private:
+    QProcess &m_process;
+    QString m_text;
+};
+
+// The application in a conversation of five spoken sentences, autosaved.
+bool autosavedConversation(EndToEndApp &app)
+{
+    const QStringList sentences = SpeechFixture::meetingSentences().mid(0, 5);
+    const auto fixture = SpeechFixture::make(sentences, QStringLiteral("slt"), 1.5, 1.0);
+    const QString wav = app.root() + QStringLiteral("/five.wav");
+    if (!fixture || !writeSpeech(*fixture, wav))
+        return false;
+    if (!app.post(QStringLiteral("start"), {{"source", "mic"}, {"capture", "0"}})
+        || !app.waitForLog(QStringLiteral("^capture=0：")).hasMatch()
+        || !app.post(QStringLiteral("feed"), {{"path", wav}, {"realtime", "0"}})
+        || !app.waitForLog(QStringLiteral("^自动化: feed 完成 \\(\\d+ 帧\\)$")).hasMatch())
+        return false;
+    QDeadlineTimer deadline(30000);
+    while (app.savedConversations().isEmpty() && !deadline.hasExpired())
+        QTest::qWait(100);
+    return !app.savedConversations().isEmpty();
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
 
 class TestSingleInstance : public QObject {
     Q_OBJECT
@@ -25,22 +88,12 @@ private slots:
         EndToEndApp app;
         if (!app.failure().isEmpty())
             QFAIL(qPrintable(app.failure()));
-        const QStringList sentences = SpeechFixture::meetingSentences().mid(0, 5);
-        const auto fixture = SpeechFixture::make(sentences, QStringLiteral("slt"), 1.5, 1.0);
-        QVERIFY(fixture);
-        const QString wav = app.root() + QStringLiteral("/five.wav");
-        QVERIFY(writeSpeech(*fixture, wav));
-
-        QVERIFY(app.post(QStringLiteral("start"), {{"source", "mic"}, {"capture", "0"}}));
-        QVERIFY(app.waitForLog(QStringLiteral("^capture=0：")).hasMatch());
-        QVERIFY(app.post(QStringLiteral("feed"), {{"path", wav}, {"realtime", "0"}}));
-        QVERIFY(app.waitForLog(QStringLiteral("^自动化: feed 完成 \\(\\d+ 帧\\)$")).hasMatch());
+        // The conversation is autosaved, as a launch would find it after a while.
+        QVERIFY(autosavedConversation(app));
         const QDir rawFolder(app.rawRecordingsFolder());
         const QStringList pattern{QStringLiteral("vornalis-*.pcm")};
-        QTRY_VERIFY_WITH_TIMEOUT(!rawFolder.entryList(pattern).isEmpty(), 30000);
         const QStringList raw = rawFolder.entryList(pattern);
-        // The conversation is autosaved, as a launch would find it after a while.
-        QTRY_VERIFY_WITH_TIMEOUT(!app.savedConversations().isEmpty(), 30000);
+        QVERIFY(!raw.isEmpty());
 
         const int from = app.messages().size();
         QElapsedTimer took;
@@ -60,6 +113,111 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             QFile::exists(app.dataRoot() + QStringLiteral("/recordings/") + id + QStringLiteral("-我.m4a")), 60000);
         QVERIFY(app.quit());
+    }
+
+    // Another desktop session of the same user has a session bus of its own, so the name finds
+    // no copy there. The copy started in it waits on screen for the data folder, and the first
+    // copy's conversation, finished and archived meanwhile, stays whole after it takes over.
+    void copyOnAnotherBusWaitsForTheDataFolder()
+    {
+        EndToEndApp app;
+        if (!app.failure().isEmpty())
+            QFAIL(qPrintable(app.failure()));
+        QVERIFY(autosavedConversation(app));
+        PrivateSessionBus otherBus;
+        QVERIFY2(otherBus.isRunning(), qPrintable(otherBus.failure()));
+        const std::unique_ptr<QProcess> second = app.launchBeside(otherBus.address());
+        QVERIFY(second);
+        CopyLog log(*second);
+        QVERIFY(log.waitFor(QStringLiteral("等待: 数据文件夹正被另一个闻澜（进程 %1）使用").arg(app.pid())));
+        QVERIFY(!app.windowNamed(QString::fromUtf8(LaunchWaitDialog::windowName)).isEmpty());
+
+        QVERIFY(app.post(QStringLiteral("stop")));
+        const QJsonObject record = app.finishedConversation(60000);
+        const qsizetype spoken = lines(record).size();
+        QVERIFY(spoken > 0);
+        const QString id = record.value(QStringLiteral("id")).toString();
+        const QString audio = app.dataRoot() + QStringLiteral("/recordings/") + id + QStringLiteral("-我.m4a");
+        const QString file = app.dataRoot() + QStringLiteral("/sessions/") + id + QStringLiteral(".json");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(audio) && contents(file).contains(QByteArrayLiteral("-我.m4a")), 60000);
+        const QByteArray whole = contents(file);
+        QVERIFY(app.quit());
+
+        QVERIFY(log.waitFor(QStringLiteral("另一个闻澜已退出，接着启动")));
+        QVERIFY(log.waitFor(QStringLiteral("历史加载: 1 个会话")));
+        second->terminate();
+        QVERIFY(second->waitForFinished(20000));
+        QCOMPARE(contents(file), whole);
+        QVERIFY(QFile::exists(audio));
+    }
+
+    // The copy that owns the name is stopped (SIGSTOP): a launch says on screen that it does not
+    // answer, and takes over, name and all, once that copy is gone.
+    void stoppedCopyIsWaitedForOnScreen()
+    {
+        EndToEndApp app;
+        if (!app.failure().isEmpty())
+            QFAIL(qPrintable(app.failure()));
+        QVERIFY(::kill(pid_t(app.pid()), SIGSTOP) == 0);
+        const std::unique_ptr<QProcess> second = app.launchBeside();
+        QVERIFY(second);
+        CopyLog log(*second);
+        QVERIFY(log.waitFor(QStringLiteral("⚠️ 已有一个闻澜在运行，但它没有回应")));
+        QVERIFY(log.waitFor(QStringLiteral("等待: 数据文件夹正被另一个闻澜")));
+        QVERIFY(!app.windowNamed(QString::fromUtf8(LaunchWaitDialog::windowName)).isEmpty());
+        QVERIFY(::kill(pid_t(app.pid()), SIGKILL) == 0);
+        QVERIFY(log.waitFor(QStringLiteral("另一个闻澜已退出，接着启动")));
+        QVERIFY(log.waitFor(QStringLiteral("历史加载:")));
+        // The name is its own now: the next launch is handed to it.
+        const std::optional<QString> third = app.launchAgain();
+        QVERIFY(third && third->contains(QStringLiteral("已把它的窗口带到前面")));
+        QVERIFY(log.waitFor(QStringLiteral("又一次启动：显示已在运行的窗口")));
+        second->terminate();
+        QVERIFY(second->waitForFinished(20000));
+    }
+
+    // The name is held by a program that answers "Activate" with an error and no copy runs: the
+    // launch does not end silently but runs, since the data folder is free.
+    void nameHeldByAStrangerStillLaunches()
+    {
+        EndToEndApp app;
+        if (!app.failure().isEmpty())
+            QFAIL(qPrintable(app.failure()));
+        QVERIFY(app.quit());
+        QDBusConnection stranger = QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"),
+                                                                 QStringLiteral("vornalis-stranger"));
+        QVERIFY(stranger.isConnected());
+        QVERIFY(stranger.registerService(QStringLiteral("org.vornalis.Vornalis.dev")));
+        const std::unique_ptr<QProcess> second = app.launchBeside();
+        QVERIFY(second);
+        CopyLog log(*second);
+        QVERIFY(log.waitFor(QStringLiteral("⚠️ 已有一个闻澜在运行，但它没有回应")));
+        QVERIFY(log.waitFor(QStringLiteral("⚠️ 会话总线上的 org.vornalis.Vornalis.dev 仍被一个不回应的程序占着")));
+        QVERIFY(log.waitFor(QStringLiteral("历史加载: 0 个会话")));
+        second->terminate();
+        QVERIFY(second->waitForFinished(20000));
+        QDBusConnection::disconnectFromBus(QStringLiteral("vornalis-stranger"));
+    }
+
+    // Launched again just after a quit began: the quitting copy has given the name up, so the
+    // launch is not handed to it; it waits for the copy to end and then runs.
+    void launchDuringAQuitRunsAfterIt()
+    {
+        EndToEndApp app;
+        if (!app.failure().isEmpty())
+            QFAIL(qPrintable(app.failure()));
+        QVERIFY(autosavedConversation(app));
+        const int from = int(app.messages().size());
+        QVERIFY(::kill(pid_t(app.pid()), SIGTERM) == 0);
+        QVERIFY(app.waitForLog(QStringLiteral("^退出前结束正在进行的会话$"), 10000, from).hasMatch());
+        const std::unique_ptr<QProcess> second = app.launchBeside();
+        QVERIFY(second);
+        CopyLog log(*second);
+        QVERIFY(app.waitForExit(30000));
+        QVERIFY(log.waitFor(QStringLiteral("历史加载: 1 个会话")));
+        QVERIFY(second->state() == QProcess::Running);
+        second->terminate();
+        QVERIFY(second->waitForFinished(20000));
     }
 };
 

@@ -85,15 +85,44 @@ EndToEndApp::EndToEndApp(const Options &options)
     m_app.setProcessEnvironment(environment);
     m_app.setProcessChannelMode(QProcess::ForwardedOutputChannel);
     m_app.setReadChannel(QProcess::StandardError);
+    m_failure = startApp();
+}
+
+QString EndToEndApp::startApp()
+{
+    const int from = int(m_messages.size());
     m_app.start(executable(), {});
-    if (!m_app.waitForStarted(10000)) {
-        m_failure = QStringLiteral("the application did not start");
-        return;
-    }
+    if (!m_app.waitForStarted(10000))
+        return QStringLiteral("the application did not start");
     // Ready once the window is up and the hooks listen: an unknown command is answered by nothing,
     // so wait for the start-up line of the log instead.
-    if (!waitForLog(QStringLiteral("."), 20000).hasMatch())
-        m_failure = QStringLiteral("the application wrote no log line");
+    if (!waitForLog(QStringLiteral("."), 20000, from).hasMatch())
+        return QStringLiteral("the application wrote no log line");
+    return {};
+}
+
+bool EndToEndApp::relaunch()
+{
+    if (m_app.state() != QProcess::NotRunning)
+        return false;
+    const QString failure = startApp();
+    if (!failure.isEmpty())
+        qWarning() << failure;
+    return failure.isEmpty();
+}
+
+std::unique_ptr<QProcess> EndToEndApp::launchBeside(const QString &busAddress)
+{
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment environment = m_app.processEnvironment();
+    if (!busAddress.isEmpty())
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+    process->setProcessEnvironment(environment);
+    process->setReadChannel(QProcess::StandardError);
+    process->start(executable(), {});
+    if (!process->waitForStarted(10000))
+        return nullptr;
+    return process;
 }
 
 namespace {

@@ -121,6 +121,14 @@ public:
     // with status 0; nothing when it failed or still ran (it is then ended by its process id).
     std::optional<QString> launchAgain(int timeoutMs = 20000);
 
+    // The application started again in the same world once it has ended, as a user starts it
+    // the next day; false when it wrote no log line in time.
+    bool relaunch();
+    // Another copy started in the same world and left running; its log is its standard error.
+    // `busAddress` puts it on another session bus (another desktop session of the same user);
+    // empty keeps this one's. Nothing when it did not start.
+    std::unique_ptr<QProcess> launchBeside(const QString &busAddress = {});
+
     // The saved conversations, newest file last.
     QList<QJsonObject> savedConversations() const;
     // The entries of the saved vocabulary book.
@@ -129,6 +137,8 @@ public:
     QJsonObject finishedConversation(int timeoutMs = 30000) const;
 
 private:
+    // Starts the application and waits for its first log line; why not, or empty.
+    QString startApp();
     void readLog();
     bool startWindowManager();
     // The KEY=value lines of an xdotool command run with --shell; empty when it failed.

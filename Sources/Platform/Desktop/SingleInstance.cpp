@@ -25,6 +25,25 @@ SingleInstance::SingleInstance(QString serviceName, QObject *parent)
 {
 }
 
+SingleInstance::Registration SingleInstance::registerName()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    // The object answers before the name is taken, so a launch that finds the name can call it.
+    bus.registerObject(objectPath, this, QDBusConnection::ExportScriptableSlots);
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus.interface()->registerService(
+        m_serviceName, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
+    if (!reply.isValid()) {
+        log(QStringLiteral("⚠️ 无法在会话总线上登记 %1: %2").arg(m_serviceName, reply.error().message()));
+        return Registration::failed;
+    }
+    if (reply.value() == QDBusConnectionInterface::ServiceRegistered) {
+        m_owned = true;
+        return Registration::taken;
+    }
+    bus.unregisterObject(objectPath);
+    return Registration::ownedElsewhere;
+}
+
 SingleInstance::Claim SingleInstance::claim()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -32,26 +51,43 @@ SingleInstance::Claim SingleInstance::claim()
         log(QStringLiteral("⚠️ 会话总线不可用，无法确认是否已有闻澜在运行"));
         return Claim::noBus;
     }
-    // The object answers before the name is taken, so a launch that finds the name can call it.
-    bus.registerObject(objectPath, this, QDBusConnection::ExportScriptableSlots);
-    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus.interface()->registerService(
-        m_serviceName, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
-    if (!reply.isValid()) {
-        log(QStringLiteral("⚠️ 无法在会话总线上登记 %1: %2").arg(m_serviceName, reply.error().message()));
+    const Registration registration = registerName();
+    if (registration == Registration::failed)
         return Claim::noBus;
-    }
-    if (reply.value() == QDBusConnectionInterface::ServiceRegistered)
+    if (registration == Registration::taken)
         return Claim::first;
 
-    bus.unregisterObject(objectPath);
     const QDBusMessage call =
         QDBusMessage::createMethodCall(m_serviceName, objectPath, interfaceName, QStringLiteral("Activate"));
     const QDBusMessage answer = bus.call(call, QDBus::Block, kActivateTimeoutMs);
-    if (answer.type() == QDBusMessage::ErrorMessage)
+    if (answer.type() == QDBusMessage::ErrorMessage) {
         log(QStringLiteral("⚠️ 已有一个闻澜在运行，但它没有回应: ") + answer.errorMessage());
-    else
-        log(QStringLiteral("已有一个闻澜在运行，已把它的窗口带到前面"));
+        return Claim::unanswered;
+    }
+    log(QStringLiteral("已有一个闻澜在运行，已把它的窗口带到前面"));
     return Claim::handedOver;
+}
+
+bool SingleInstance::takeName()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (m_owned || !bus.isConnected() || !bus.interface())
+        return m_owned;
+    const Registration registration = registerName();
+    if (registration == Registration::ownedElsewhere)
+        log(QStringLiteral("⚠️ 会话总线上的 %1 仍被一个不回应的程序占着，再次启动时无法把窗口带到前面")
+                .arg(m_serviceName));
+    return registration == Registration::taken;
+}
+
+void SingleInstance::release()
+{
+    if (!m_owned)
+        return;
+    m_owned = false;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.unregisterService(m_serviceName);
+    bus.unregisterObject(objectPath);
 }
 
 void SingleInstance::Activate()
