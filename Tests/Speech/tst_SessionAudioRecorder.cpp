@@ -20,10 +20,16 @@
 
 namespace {
 
+// Reading a recording keeps its samples within full scale, so the counted samples are written
+// as steps of 2^-18: every count of these tests stays below 1 and converts back exactly.
+constexpr float sampleStep = 1.0f / 262144.0f;
+
 PcmBuffer ramp(int frames, float start = 0.0f)
 {
     std::vector<float> samples(static_cast<std::size_t>(frames));
     std::iota(samples.begin(), samples.end(), start);
+    for (float &sample : samples)
+        sample *= sampleStep;
     return PcmBuffer::fromMonoFloat(samples.data(), frames, 16000);
 }
 
@@ -32,9 +38,17 @@ QStringList rawFiles()
     return QDir(SessionAudioRecorder::temporaryFolder()).entryList({QStringLiteral("*.pcm")}, QDir::Files, QDir::Name);
 }
 
+// The counts a file holds, as ramp wrote them.
+std::vector<float> counts(std::vector<float> samples)
+{
+    for (float &sample : samples)
+        sample /= sampleStep;
+    return samples;
+}
+
 std::vector<float> fileSamples(const QString &path)
 {
-    return RawRecordingFile::loadSamples(path).value_or(std::vector<float>{});
+    return counts(RawRecordingFile::loadSamples(path).value_or(std::vector<float>{}));
 }
 
 void writeBytes(const QString &path, const QByteArray &bytes)
@@ -127,7 +141,9 @@ private slots:
         pcm16.setFrameLength(2);
         recorder.append(pcm16, AudioChannel::mic);
         QCOMPARE(rawFiles().size(), 1);
-        QCOMPARE(fileSamples(SessionAudioRecorder::temporaryFolder() + QLatin1Char('/') + rawFiles().first()),
+        QCOMPARE(RawRecordingFile::loadSamples(SessionAudioRecorder::temporaryFolder() + QLatin1Char('/')
+                                               + rawFiles().first())
+                     .value_or(std::vector<float>{}),
                  (std::vector<float>{-1.0f, 0.5f}));
         recorder.discard();
     }
@@ -262,11 +278,13 @@ private slots:
         const QString path = env.root() + QStringLiteral("/raw.pcm");
         std::vector<float> values(10);
         std::iota(values.begin(), values.end(), 0.0f);
+        for (float &value : values)
+            value *= sampleStep;
         writeBytes(path, QByteArray(reinterpret_cast<const char *>(values.data()), 40) + QByteArray(2, '\x7f'));
 
         QCOMPARE(RawRecordingFile::sampleCount(path), std::optional<qint64>(10));
-        QCOMPARE(*RawRecordingFile::loadSamples(path, 8, 5), (std::vector<float>{8, 9}));
-        QCOMPARE(*RawRecordingFile::loadSamples(path, -3, 2), (std::vector<float>{0, 1}));
+        QCOMPARE(counts(*RawRecordingFile::loadSamples(path, 8, 5)), (std::vector<float>{8, 9}));
+        QCOMPARE(counts(*RawRecordingFile::loadSamples(path, -3, 2)), (std::vector<float>{0, 1}));
         QVERIFY(RawRecordingFile::loadSamples(path, 50, 2)->empty());
     }
 };
