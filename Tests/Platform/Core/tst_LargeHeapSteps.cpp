@@ -1,6 +1,7 @@
 #include "Platform/Core/LargeHeapSteps.h"
 #include "Support/Sanitizer.h"
 
+#include <QThreadPool>
 #include <QtTest>
 
 #include <malloc.h>
@@ -18,6 +19,9 @@ constexpr std::size_t kAllocated = 80 << 20;
 // pieces of the size a loading recogniser mostly asks for.
 std::size_t growthDuringAllocations(std::size_t room)
 {
+    // The last holder's steps trim the heaps from the thread pool: a trim still running would give
+    // this row's room back to the system and the heap would grow after all.
+    QThreadPool::globalInstance()->waitForDone();
     std::size_t growth = 0;
     // A thread of its own, so the allocations go to a heap of their own.
     std::thread worker([room, &growth] {
