@@ -8,6 +8,7 @@
 #include "UI/Theme/Typography.h"
 #include "UI/Widgets/EmptyState.h"
 #include "UI/Widgets/FileSavePanel.h"
+#include "UI/Widgets/SearchField.h"
 #include "UI/Widgets/SecondaryLabel.h"
 
 #include <QHBoxLayout>
@@ -75,10 +76,7 @@ HistoryView::HistoryView(HistoryStore &history, DesktopLinks &desktop, QWidget *
     sidebar->setMinimumWidth(220);
     auto *side = new QVBoxLayout(sidebar);
     side->setContentsMargins(8, 0, 0, 8);
-    m_search = new QLineEdit(sidebar);
-    m_search->setObjectName(QStringLiteral("searchField"));
-    m_search->setPlaceholderText(QStringLiteral("搜索中英文内容"));
-    m_search->setClearButtonEnabled(true);
+    m_search = new SearchField(sidebar);
     connect(m_search, &QLineEdit::textChanged, this, &HistoryView::setQuery);
     side->addWidget(m_search);
     m_list = new QListWidget(sidebar);

@@ -17,6 +17,7 @@
 #include "UI/Widgets/FileSavePanel.h"
 #include "UI/Widgets/RoleLabel.h"
 #include "UI/Widgets/SampleCard.h"
+#include "UI/Widgets/SearchField.h"
 
 #include <QClipboard>
 #include <QEvent>
@@ -128,10 +129,7 @@ QWidget *HomeView::buildList()
         new CapsuleButton(QStringLiteral("选择"), QStringLiteral("checkmark.circle"), borderlessLook(), list);
     m_selectButton->setObjectName(QStringLiteral("selectButton"));
     connect(m_selectButton, &QAbstractButton::clicked, this, [this] { setSelectMode(true); });
-    m_searchField = new QLineEdit(list);
-    m_searchField->setObjectName(QStringLiteral("searchField"));
-    m_searchField->setPlaceholderText(QStringLiteral("搜索中英文内容"));
-    m_searchField->setClearButtonEnabled(true);
+    m_searchField = new SearchField(list);
     m_searchField->setFixedWidth(180);
     m_searchField->setFont(Typography::font(Typography::Style::body, Typography::Design::plain));
     connect(m_searchField, &QLineEdit::textChanged, this, &HomeView::setQuery);

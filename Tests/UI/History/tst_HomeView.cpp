@@ -5,6 +5,7 @@
 #include "HistoryFixtures.h"
 #include "Model/HistoryStore.h"
 #include "Platform/Core/DiagnosticsLog.h"
+#include "UI/AccessibleTree.h"
 #include "UI/AppFakes.h"
 #include "UI/History/ConversationDetail.h"
 #include "UI/History/ConversationRow.h"
@@ -116,8 +117,18 @@ private slots:
     void searchFiltersAsTyped()
     {
         HomeRig a;
-        QTest::keyClicks(a.child<QLineEdit>("searchField"), QStringLiteral("BUDGET"));
+        auto *field = a.child<QLineEdit>("searchField");
+        QTest::keyClicks(field, QStringLiteral("BUDGET"));
         QCOMPARE(a.home().query(), QStringLiteral("BUDGET"));
+        // A screen reader names the field and, now that there is text, its clear button.
+        QCOMPARE(accessibleTree::of(field)->text(QAccessible::Name), QStringLiteral("搜索"));
+        QAccessibleInterface *clear =
+            accessibleTree::find(accessibleTree::of(field), QAccessible::Button, QStringLiteral("清除搜索"));
+        QVERIFY(clear);
+        QCOMPARE(accessibleTree::unnamedControls(field), QStringList{});
+        clear->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(a.home().query(), QString());
+        QTest::keyClicks(field, QStringLiteral("BUDGET"));
         QCOMPARE(a.shownTitles(), QStringList{"Weekly Sync 周会"});
         a.home().setQuery(QStringLiteral("注意力"));
         QCOMPARE(a.shownTitles(), QStringList{"Lecture: attention"});
