@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
+
 ElidedLabel::ElidedLabel(const QFont &font, Palette::Role role, QWidget *parent) : QWidget(parent), m_role(role)
 {
     setFont(font);
@@ -47,16 +49,9 @@ QStringList ElidedLabel::shownLines(int width) const
     const QFontMetrics metrics = fontMetrics();
     if (m_maximumLines == 1 || metrics.horizontalAdvance(line) <= width)
         return {metrics.elidedText(line, Qt::ElideRight, width)};
-    // Two lines that part at a " · " read better than a phrase cut in a word.
-    if (m_maximumLines == 2) {
-        const QString separator = QStringLiteral(" · ");
-        for (qsizetype at = line.lastIndexOf(separator); at > 0; at = line.lastIndexOf(separator, at - 1)) {
-            const QString first = line.left(at + 2).trimmed();
-            const QString second = line.mid(at + separator.size()).trimmed();
-            if (metrics.horizontalAdvance(first) <= width && metrics.horizontalAdvance(second) <= width)
-                return {first, second};
-        }
-    }
+    // Lines that part at a " · " read better than a phrase cut in a word ("听电" and "脑").
+    if (const QStringList parted = partedLines(line, width); !parted.isEmpty())
+        return parted;
     QTextLayout layout(line, font());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -75,6 +70,30 @@ QStringList ElidedLabel::shownLines(int width) const
         lines << metrics.elidedText(line.mid(last.textStart()).trimmed(), Qt::ElideRight, width);
     layout.endLayout();
     return lines;
+}
+
+QStringList ElidedLabel::partedLines(const QString &line, int width) const
+{
+    // As many parts on a line as fit, each line but the last ending in its " ·".
+    const QString separator = QStringLiteral(" · ");
+    const QStringList parts = line.split(separator);
+    if (parts.size() < 2)
+        return {};
+    const QFontMetrics metrics = fontMetrics();
+    QStringList lines{parts.first().trimmed()};
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QString part = parts.at(i).trimmed();
+        const QString joined = lines.last() + separator + part;
+        if (metrics.horizontalAdvance(joined) <= width) {
+            lines.last() = joined;
+            continue;
+        }
+        lines.last() += QStringLiteral(" ·");
+        lines << part;
+    }
+    const bool fits =
+        std::ranges::all_of(lines, [&](const QString &shown) { return metrics.horizontalAdvance(shown) <= width; });
+    return fits && lines.size() <= m_maximumLines ? lines : QStringList{};
 }
 
 QString ElidedLabel::shownText() const

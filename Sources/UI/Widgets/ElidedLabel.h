@@ -5,9 +5,9 @@
 #include <QWidget>
 
 // A line of plain text in a palette colour, cut with "…" at its end when it does not fit; with
-// more lines allowed it wraps first (anywhere, as Chinese does) and cuts only the last line. Its
-// accessible name is the whole text, and so is its tool tip while it is cut. With more lines it
-// takes the height of the lines it shows in a layout.
+// more lines allowed it wraps first (at its " · " where the parts fit, else anywhere, as Chinese
+// does) and cuts only the last line. Its accessible name is the whole text, and so is its tool tip
+// while it is cut. With more lines it takes the height of the lines it shows in a layout.
 class ElidedLabel : public QWidget {
     Q_OBJECT
 
@@ -34,6 +34,7 @@ protected:
 
 private:
     QStringList shownLines(int width) const;
+    QStringList partedLines(const QString &line, int width) const;
     void updateToolTip();
 
     QString m_text;

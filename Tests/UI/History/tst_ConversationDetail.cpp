@@ -296,7 +296,8 @@ private slots:
     }
 
     // A title of about forty characters at the window's least and default widths: the title ends
-    // in "…", the summary line wraps whole, and the header's controls keep their spacing inside it.
+    // in "…", the summary line wraps whole between its parts, and the header's controls keep their
+    // spacing inside it.
     void longTitleKeepsTheHeaderInShape()
     {
         DetailRig rig;
@@ -329,6 +330,9 @@ private slots:
             QCOMPARE(lines.join(QString()).remove(QLatin1Char(' ')), QString(summary->text()).remove(QLatin1Char(' ')));
             for (const QString &line : lines)
                 QVERIFY(summary->fontMetrics().horizontalAdvance(line) <= summary->width());
+            // Parted between its parts, none cut in two ("听电" and "脑").
+            for (const QString &line : lines.first(lines.size() - 1))
+                QVERIFY2(line.endsWith(QStringLiteral(" ·")), qPrintable(summary->shownText()));
             QVERIFY(summary->height() >= int(lines.size()) * summary->fontMetrics().height());
         }
     }
