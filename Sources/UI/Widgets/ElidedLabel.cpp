@@ -50,7 +50,7 @@ QStringList ElidedLabel::shownLines(int width) const
     if (m_maximumLines == 1 || metrics.horizontalAdvance(line) <= width)
         return {metrics.elidedText(line, Qt::ElideRight, width)};
     // Lines that part at a " · " read better than a phrase cut in a word ("听电" and "脑").
-    if (const QStringList parted = partedLines(line, width); !parted.isEmpty())
+    if (QStringList parted = partedLines(line, width); !parted.isEmpty())
         return parted;
     QTextLayout layout(line, font());
     QTextOption option;
