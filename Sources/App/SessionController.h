@@ -496,6 +496,10 @@ signals:
 private:
     void maybeTranslateDraft(const QString &text, AudioChannel channel);
     static QCoro::Task<> runLanguagePackWatch(QPointer<SessionController> self, Clock *clock);
+    // Archives every channel of `files`, side by side; answers the archive's name of each channel
+    // that was archived.
+    static QCoro::Task<QMap<AudioChannel, QString>> archiveChannels(AnalysisEngines engines, QUuid id,
+                                                                    RecordingFiles files);
     static QCoro::Task<> runAfterSessionAnalysis(QPointer<SessionController> self, SessionRecord record,
                                                  RecordingFiles audioFiles, bool keep, QString locale,
                                                  AnalysisEngines engines,

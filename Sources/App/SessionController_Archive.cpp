@@ -222,6 +222,24 @@ void SessionController::analyzeAfterSession(const SessionRecord &record, const R
                             m_services.cleanupRecordings);
 }
 
+QCoro::Task<QMap<AudioChannel, QString>> SessionController::archiveChannels(AnalysisEngines engines, QUuid id,
+                                                                            RecordingFiles files)
+{
+    // Every channel is asked for before the first is awaited.
+    const QList<AudioChannel> channels = files.keys();
+    QList<QFuture<std::optional<QString>>> archiving;
+    for (const AudioChannel channel : channels)
+        archiving.append(engines.archive(files.value(channel), id, channel));
+    QMap<AudioChannel, QString> names;
+    for (qsizetype i = 0; i < channels.size(); ++i) {
+        QFuture<std::optional<QString>> pending = archiving.at(i);
+        const std::optional<QString> name = co_await pending;
+        if (name)
+            names.insert(channels.at(i), *name);
+    }
+    co_return names;
+}
+
 QCoro::Task<> SessionController::runAfterSessionAnalysis(QPointer<SessionController> self, SessionRecord record,
                                                          RecordingFiles audioFiles, bool keep, QString locale,
                                                          AnalysisEngines engines,
@@ -232,17 +250,11 @@ QCoro::Task<> SessionController::runAfterSessionAnalysis(QPointer<SessionControl
     bool changed = false;
 
     if (keep) {
-        // Every channel is asked for before the first is awaited.
-        QList<QFuture<std::optional<QString>>> archiving;
-        for (const AudioChannel channel : channelOrder)
-            archiving.append(engines.archive(audioFiles.value(channel), record.id, channel));
+        QCoro::Task<QMap<AudioChannel, QString>> archiving = archiveChannels(engines, record.id, audioFiles);
+        const QMap<AudioChannel, QString> names = co_await archiving;
         QMap<QString, QString> archived;
-        for (qsizetype i = 0; i < channelOrder.size(); ++i) {
-            QFuture<std::optional<QString>> pending = archiving.at(i);
-            const std::optional<QString> name = co_await pending;
-            if (name)
-                archived.insert(rawValue(channelOrder.at(i)), *name);
-        }
+        for (auto name = names.cbegin(); name != names.cend(); ++name)
+            archived.insert(rawValue(name.key()), name.value());
         if (!archived.isEmpty()) {
             record.audioFiles = archived;
             changed = true;

@@ -130,31 +130,22 @@ QCoro::Task<QMap<QUuid, RecordingFiles>> SessionController::runRawRecovery(QPoin
         QMap<QString, QString> audio =
             self->m_history->records().at(index).audioFiles.value_or(QMap<QString, QString>{});
         // The channels are archived side by side; one too short to keep is only removed.
-        QList<AudioChannel> channels;
-        QList<QFuture<std::optional<QString>>> archiving;
+        RecordingFiles toArchive;
         RecordingFiles done;
         for (auto file = files.cbegin(); file != files.cend(); ++file) {
             const AudioChannel channel = file.key();
-            if (!keep || QFileInfo(file.value()).size() < SessionAudioRecorder::minimumBytes) {
+            if (!keep || QFileInfo(file.value()).size() < SessionAudioRecorder::minimumBytes)
                 done.insert(channel, file.value());
-                continue;
-            }
-            if (audio.contains(rawValue(channel)))
-                continue;
-            channels.append(channel);
-            archiving.append(engines.archive(file.value(), id, channel));
+            else if (!audio.contains(rawValue(channel)))
+                toArchive.insert(channel, file.value());
         }
-        QStringList archived;
-        for (qsizetype i = 0; i < channels.size(); ++i) {
-            QFuture<std::optional<QString>> pending = archiving.at(i);
-            const std::optional<QString> name = co_await pending;
-            if (!self)
-                co_return kept;
-            if (name) {
-                audio.insert(rawValue(channels.at(i)), *name);
-                archived.append(*name);
-            }
-        }
+        QCoro::Task<QMap<AudioChannel, QString>> archiving = archiveChannels(engines, id, toArchive);
+        const QMap<AudioChannel, QString> names = co_await archiving;
+        if (!self)
+            co_return kept;
+        const QStringList archived = names.values();
+        for (auto name = names.cbegin(); name != names.cend(); ++name)
+            audio.insert(rawValue(name.key()), name.value());
         // Deleted while its audio was archived: the archives go the way of the rest of it.
         if (self->m_history->indexOf(id) < 0) {
             RecordingsFolder::deleteFiles(archived);
@@ -266,17 +257,11 @@ QCoro::Task<> SessionController::keepUnheardRecording(QPointer<SessionController
 {
     // Its audio is all that is left of it, whatever is kept of other conversations: archived as
     // theirs is, and so taken out of the raw recordings that every launch would go through again.
-    const QList<AudioChannel> channels = files.keys();
-    QList<QFuture<std::optional<QString>>> archiving;
-    for (const AudioChannel channel : channels)
-        archiving.append(engines.archive(files.value(channel), id, channel));
+    QCoro::Task<QMap<AudioChannel, QString>> archiving = archiveChannels(engines, id, files);
+    const QMap<AudioChannel, QString> names = co_await archiving;
     RecordingFiles archived;
-    for (qsizetype i = 0; i < channels.size(); ++i) {
-        QFuture<std::optional<QString>> pending = archiving.at(i);
-        const std::optional<QString> name = co_await pending;
-        if (name)
-            archived.insert(channels.at(i), files.value(channels.at(i)));
-    }
+    for (auto name = names.cbegin(); name != names.cend(); ++name)
+        archived.insert(name.key(), files.value(name.key()));
     if (!self)
         co_return;
     SessionAudioRecorder::cleanup(archived);
