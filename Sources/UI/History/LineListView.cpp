@@ -5,6 +5,7 @@
 #include "UI/History/RevealedLines.h"
 #include "UI/History/ReviewWords.h"
 #include "UI/Theme/Palette.h"
+#include "UI/Widgets/FocusFrame.h"
 #include "UI/Widgets/FrameTicker.h"
 #include "UI/Widgets/Painters.h"
 #include "UI/Widgets/Transition.h"
@@ -18,7 +19,6 @@
 #include <QPainter>
 #include <QScopeGuard>
 #include <QScrollBar>
-#include <QStyleOptionFocusRect>
 #include <QToolTip>
 
 #include <algorithm>
@@ -320,13 +320,7 @@ void LineListView::paintFocus(QPainter &painter)
         control ? controlBox(m_current, *control).adjusted(-3, -2, 3, 2) : rowBox(m_current).adjusted(-10, -6, 10, 6);
     if (!box.intersects(viewport()->rect()))
         return;
-    // The style's own focus frame, as every other control of the window shows it.
-    QStyleOptionFocusRect option;
-    option.initFrom(this);
-    option.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
-    option.rect = box;
-    option.backgroundColor = palette().color(QPalette::Window);
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    FocusFrame::paint(painter, this, box);
 }
 
 LineListView::Found LineListView::find(QPoint at) const

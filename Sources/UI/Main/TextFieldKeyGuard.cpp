@@ -1,10 +1,14 @@
 #include "UI/Main/TextFieldKeyGuard.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTextEdit>
 
 void TextFieldKeyGuard::install()
@@ -28,13 +32,45 @@ bool TextFieldKeyGuard::isTextField(const QObject *widget)
     return false;
 }
 
+bool TextFieldKeyGuard::takesReturnAndSpace(const QObject *widget)
+{
+    return isTextField(widget) || qobject_cast<const QAbstractButton *>(widget);
+}
+
+namespace {
+
+bool isReturnOrSpace(const QKeyEvent *key)
+{
+    const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    return plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space);
+}
+
+// Return on a focused button presses it, as Space does. A push button of a dialog does so by
+// itself; a check box or a radio button leaves Return to its dialog's default button.
+bool pressesOnReturn(const QObject *widget)
+{
+    auto *button = qobject_cast<const QAbstractButton *>(widget);
+    if (!button || qobject_cast<const QCheckBox *>(button) || qobject_cast<const QRadioButton *>(button))
+        return false;
+    auto *push = qobject_cast<const QPushButton *>(button);
+    return !push || !push->autoDefault();
+}
+
+} // namespace
+
 bool TextFieldKeyGuard::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ShortcutOverride && isTextField(watched)) {
+    if (event->type() == QEvent::ShortcutOverride && takesReturnAndSpace(watched)
+        && isReturnOrSpace(static_cast<QKeyEvent *>(event))) {
+        event->accept(); // the control takes the key; no shortcut sees it
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && pressesOnReturn(watched)) {
         auto *key = static_cast<QKeyEvent *>(event);
-        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-        if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space)) {
-            event->accept(); // the field takes the key; no shortcut sees it
+        if (isReturnOrSpace(key) && key->key() != Qt::Key_Space && !key->isAutoRepeat()) {
+            auto *button = static_cast<QAbstractButton *>(watched);
+            if (button->isEnabled())
+                button->animateClick();
             return true;
         }
     }

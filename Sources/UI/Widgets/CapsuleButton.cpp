@@ -2,6 +2,7 @@
 
 #include "UI/Theme/Icons.h"
 #include "UI/Theme/Typography.h"
+#include "UI/Widgets/FocusFrame.h"
 #include "UI/Widgets/Painters.h"
 
 #include <QFontMetrics>
@@ -41,7 +42,8 @@ CapsuleButton::CapsuleButton(const QString &title, const QString &symbol, const 
     // title changes ("全选" / "全不选").
     setText(title);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it, a click does not take the focus: Return and Space stay the window's after a click.
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -103,6 +105,8 @@ void CapsuleButton::paintEvent(QPaintEvent *)
     if (shown < 1.0)
         paintLook(painter, m_previous, opacity * (1.0 - shown));
     paintLook(painter, m_look, opacity * shown);
+    painter.setOpacity(1.0);
+    FocusFrame::paint(painter, this, rect());
 }
 
 void CapsuleButton::paintLook(QPainter &painter, const Look &look, qreal opacity) const

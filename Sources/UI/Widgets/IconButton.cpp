@@ -1,6 +1,7 @@
 #include "UI/Widgets/IconButton.h"
 
 #include "UI/Theme/Icons.h"
+#include "UI/Widgets/FocusFrame.h"
 
 #include <QMenu>
 #include <QPainter>
@@ -10,7 +11,8 @@ IconButton::IconButton(const QString &symbol, const QString &help, QWidget *pare
 {
     setHelp(help);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it, a click does not take the focus: Return and Space stay the window's after a click.
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_menu)
@@ -58,4 +60,6 @@ void IconButton::paintEvent(QPaintEvent *)
     painter.setOpacity((isEnabled() ? 1.0 : 0.4) * (isDown() ? 0.6 : 1.0));
     const QPixmap icon = Icons::pixmap(m_symbol, Palette::color(m_role), m_iconSize, devicePixelRatioF());
     painter.drawPixmap(QPointF((width() - m_iconSize) / 2.0, (height() - m_iconSize) / 2.0), icon);
+    painter.setOpacity(1.0);
+    FocusFrame::paint(painter, this, rect());
 }
