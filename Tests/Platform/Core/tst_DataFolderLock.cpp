@@ -1,12 +1,14 @@
 // One copy per data folder: the lock is free once its holder ends, however it ends, holds whatever
-// becomes of its file, and guards a folder where no lock file can be made.
+// becomes of its file, and guards a folder where no lock file can be made (a read-only mount).
 
 #include "Platform/Core/DataFolderLock.h"
 #include "Support/FileLocks.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -27,6 +29,18 @@ int holdDataFolder(const char *folder)
     std::fflush(stdout);
     while (std::getchar() != EOF) {}
     return 0;
+}
+
+// Starts a copy that holds the folder and returns what it said; empty when it said nothing.
+QByteArray startCopy(QProcess &copy, const QString &program, const QStringList &arguments)
+{
+    copy.start(program, arguments);
+    if (!copy.waitForStarted(10000))
+        return {};
+    QDeadlineTimer deadline(10000);
+    while (!copy.canReadLine() && copy.state() == QProcess::Running && !deadline.hasExpired())
+        copy.waitForReadyRead(100);
+    return copy.readLine().trimmed();
 }
 
 // What happens to the lock file, or to the folder, while the first copy runs.
@@ -65,24 +79,48 @@ private slots:
         QCOMPARE(again.tryHold(), DataFolderLock::State::heldElsewhere);
     }
 
-    // A folder that takes no files (read-only) is locked itself; a missing one is made first.
-    void readOnlyAndMissingFolders()
+    void missingFolderIsMade()
     {
-        if (::geteuid() == 0)
-            QSKIP("root writes into read-only folders");
         QTemporaryDir root;
-        const QString readOnly = root.filePath(QStringLiteral("read-only"));
-        QVERIFY(QDir().mkpath(readOnly));
-        QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner));
-        DataFolderLock first(readOnly);
-        QCOMPARE(first.tryHold(), DataFolderLock::State::held);
-        QVERIFY(!QFile::exists(readOnly + QLatin1Char('/') + DataFolderLock::fileName));
-        DataFolderLock second(readOnly);
-        QCOMPARE(second.tryHold(), DataFolderLock::State::heldElsewhere);
-        QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-
         DataFolderLock missing(root.filePath(QStringLiteral("new/Vornalis")));
         QCOMPARE(missing.tryHold(), DataFolderLock::State::held);
+        QVERIFY(QFile::exists(root.filePath(QStringLiteral("new/Vornalis/")) + DataFolderLock::fileName));
+    }
+
+    // A copy that sees the folder through a read-only mount, where it can make no file, holds the
+    // folder all the same; and a copy that holds it keeps one on the read-only mount off.
+    void readOnlyMountIsGuarded()
+    {
+        if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
+            QSKIP("a read-only mount of the folder needs root and unshare(1)");
+        QTemporaryDir root;
+        const QString writable = root.filePath(QStringLiteral("writable"));
+        const QString readOnly = root.filePath(QStringLiteral("read-only"));
+        QVERIFY(QDir().mkpath(writable + QStringLiteral("/Vornalis")) && QDir().mkpath(readOnly));
+        const auto throughReadOnlyMount = [&](QProcess &copy) {
+            return startCopy(copy, QStringLiteral("unshare"),
+                             {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                              QStringLiteral("mount --bind \"$1\" \"$2\" && mount -o remount,bind,ro \"$2\" && "
+                                             "exec \"$0\" %1 \"$2/Vornalis\"")
+                                  .arg(QLatin1String(holdArgument)),
+                              QCoreApplication::applicationFilePath(), writable, readOnly});
+        };
+        QProcess first;
+        const QByteArray said = throughReadOnlyMount(first);
+        if (said.isEmpty())
+            QSKIP("no mount namespace of its own here");
+        QCOMPARE(said, QByteArray("held"));
+        QVERIFY(!QFile::exists(writable + QStringLiteral("/Vornalis/") + DataFolderLock::fileName));
+        DataFolderLock second(writable + QStringLiteral("/Vornalis"));
+        QCOMPARE(second.tryHold(), DataFolderLock::State::heldElsewhere);
+        first.kill();
+        QVERIFY(first.waitForFinished(10000));
+
+        QCOMPARE(second.tryHold(), DataFolderLock::State::held);
+        QProcess third;
+        QCOMPARE(throughReadOnlyMount(third), QByteArray("not held"));
+        third.closeWriteChannel();
+        QVERIFY(third.waitForFinished(10000));
     }
 
     // The first copy runs in another process while its lock file is removed, replaced by a link or
@@ -115,10 +153,8 @@ private slots:
             QVERIFY(QFile::link(root.filePath(QStringLiteral("gone")), file));
 
         QProcess first;
-        first.start(QCoreApplication::applicationFilePath(), {QLatin1String(holdArgument), folder});
-        QVERIFY(first.waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(first.canReadLine() || first.state() == QProcess::NotRunning, 10000);
-        QCOMPARE(first.readLine().trimmed(), QByteArray("held"));
+        QCOMPARE(startCopy(first, QCoreApplication::applicationFilePath(), {QLatin1String(holdArgument), folder}),
+                 QByteArray("held"));
 
         switch (mishap) {
         case Mishap::removed: QVERIFY(QFile::remove(file)); break;
