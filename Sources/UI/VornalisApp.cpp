@@ -46,6 +46,34 @@
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
+namespace {
+
+// Only a copy that holds the data folder has been handed over to. A program that holds the name
+// and says yes to anything, or a copy that itself waits for the folder, leaves this launch to run,
+// or to wait on screen for the copy that holds the folder.
+bool handedOverToHolder(qint64 answeredBy, DataFolderLock &lock)
+{
+    const DataFolderLock::State state = lock.tryHold();
+    if (state == DataFolderLock::State::held) {
+        DiagnosticsLog::shared().log(
+            QStringLiteral("⚠️ 会话总线上回应的程序不是在运行的闻澜：没有闻澜在使用数据文件夹，照常启动"));
+        return false;
+    }
+    // Where nobody can lock the folder the answer is all there is to go by.
+    const qint64 holder = state == DataFolderLock::State::heldElsewhere ? lock.holder() : 0;
+    if (answeredBy > 0 && holder > 0 && holder != answeredBy) {
+        DiagnosticsLog::shared().log(
+            QStringLiteral("⚠️ 会话总线上回应的程序（进程 %1）不是使用数据文件夹的闻澜（进程 %2）")
+                .arg(answeredBy)
+                .arg(holder));
+        return false;
+    }
+    DiagnosticsLog::shared().log(QStringLiteral("已有一个闻澜在运行，已把它的窗口带到前面"));
+    return true;
+}
+
+} // namespace
+
 VornalisApp::VornalisApp(SessionServices services, UpdateController &updates, DesktopLinks &desktop, QObject *parent)
     : QObject(parent)
     , m_desktop(std::make_unique<NoticingDesktopLinks>(desktop, [this]() -> QWidget * { return m_mainWindow.get(); }))
@@ -117,7 +145,8 @@ int VornalisApp::run(int argc, char *argv[])
     // window instead, before it reads or cleans up anything.
     SingleInstance instance(AppIdentity::bundleIdentifier());
     const SingleInstance::Claim claim = instance.claim();
-    if (claim == SingleInstance::Claim::handedOver)
+    DataFolderLock dataLock(DataRoot::path());
+    if (claim == SingleInstance::Claim::handedOver && handedOverToHolder(instance.answeredBy(), dataLock))
         return 0;
     // Closing the last window is not quitting: the menu-bar item stays, and a
     // quit must first end a running conversation.
@@ -130,12 +159,11 @@ int VornalisApp::run(int argc, char *argv[])
     TerminationSignals termination;
     // A copy on another bus (another desktop session of this user), one that is quitting or one
     // that does not answer still holds the data folder: this launch says so and waits for it.
-    DataFolderLock dataLock(DataRoot::path());
     const auto reason = claim == SingleInstance::Claim::unanswered ? LaunchWaitDialog::Reason::notAnswering
                                                                    : LaunchWaitDialog::Reason::dataInUse;
     if (!LaunchWaitDialog::untilHeld(dataLock, reason, termination))
         return 0;
-    if (claim == SingleInstance::Claim::unanswered)
+    if (claim == SingleInstance::Claim::unanswered || claim == SingleInstance::Claim::handedOver)
         instance.takeName();
 
     // The update dialogs must be in place before the menus first ask for the

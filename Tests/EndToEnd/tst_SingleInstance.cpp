@@ -3,6 +3,8 @@
 // cannot be handed over to (on another session bus, stopped, quitting) is waited for on screen.
 
 #include "ConversationChecks.h"
+#include "Platform/Core/DataFolderLock.h"
+#include "Platform/Desktop/SingleInstance.h"
 #include "Support/EndToEndApp.h"
 #include "Support/PrivateSessionBus.h"
 #include "UI/LaunchWaitDialog.h"
@@ -37,13 +39,27 @@ public:
                 qInfo().noquote() << "the other copy wrote:" << m_text;
                 return false;
             }
-            m_process.waitForReadyRead(100);
+            // Events go on meanwhile: a stranger on the bus in this process answers calls.
+            QTest::qWait(50);
         }
     }
 
 private:
     QProcess &m_process;
     QString m_text;
+};
+
+// A program that is no copy of the application but holds its name on the bus and answers every
+// "Activate" with success.
+class YesSayer : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.vornalis.Instance")
+
+public:
+    int calls = 0;
+
+public slots:
+    Q_SCRIPTABLE void Activate() { ++calls; }
 };
 
 // The application in a conversation of five spoken sentences, autosaved.
@@ -176,10 +192,27 @@ private slots:
         QVERIFY(second->waitForFinished(20000));
     }
 
-    // The name is held by a program that answers "Activate" with an error and no copy runs: the
-    // launch does not end silently but runs, since the data folder is free.
+    // The name is held by a program that answers "Activate" with an error, or with success. A
+    // launch while no copy runs takes neither for a hand-over but runs, since the data folder is
+    // free; the next launch, which the program answers instead of that copy, says on screen that
+    // the data folder is in use.
+    void nameHeldByAStrangerStillLaunches_data()
+    {
+        QTest::addColumn<bool>("answers");
+        QTest::addColumn<QString>("firstSays");
+        QTest::addColumn<QString>("secondSays");
+        QTest::newRow("with an error") << false << QStringLiteral("⚠️ 已有一个闻澜在运行，但它没有回应")
+                                       << QStringLiteral("⚠️ 已有一个闻澜在运行，但它没有回应");
+        QTest::newRow("with success") << true << QStringLiteral("⚠️ 会话总线上回应的程序不是在运行的闻澜")
+                                      << QStringLiteral("⚠️ 会话总线上回应的程序（进程 {stranger}）"
+                                                        "不是使用数据文件夹的闻澜（进程 {first}）");
+    }
+
     void nameHeldByAStrangerStillLaunches()
     {
+        QFETCH(bool, answers);
+        QFETCH(QString, firstSays);
+        QFETCH(QString, secondSays);
         EndToEndApp app;
         if (!app.failure().isEmpty())
             QFAIL(qPrintable(app.failure()));
@@ -187,16 +220,55 @@ private slots:
         QDBusConnection stranger = QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"),
                                                                  QStringLiteral("vornalis-stranger"));
         QVERIFY(stranger.isConnected());
+        YesSayer yesSayer;
+        if (answers)
+            QVERIFY(
+                stranger.registerObject(SingleInstance::objectPath, &yesSayer, QDBusConnection::ExportScriptableSlots));
         QVERIFY(stranger.registerService(QStringLiteral("org.vornalis.Vornalis.dev")));
+        const std::unique_ptr<QProcess> first = app.launchBeside();
+        QVERIFY(first);
+        CopyLog firstLog(*first);
+        QVERIFY(firstLog.waitFor(firstSays));
+        QVERIFY(firstLog.waitFor(QStringLiteral("⚠️ 会话总线上的 org.vornalis.Vornalis.dev 仍被另一个程序占着")));
+        QVERIFY(firstLog.waitFor(QStringLiteral("历史加载: 0 个会话")));
+
+        const QString firstPid = QString::number(first->processId());
         const std::unique_ptr<QProcess> second = app.launchBeside();
         QVERIFY(second);
-        CopyLog log(*second);
-        QVERIFY(log.waitFor(QStringLiteral("⚠️ 已有一个闻澜在运行，但它没有回应")));
-        QVERIFY(log.waitFor(QStringLiteral("⚠️ 会话总线上的 org.vornalis.Vornalis.dev 仍被一个不回应的程序占着")));
-        QVERIFY(log.waitFor(QStringLiteral("历史加载: 0 个会话")));
+        CopyLog secondLog(*second);
+        QVERIFY(secondLog.waitFor(
+            secondSays.replace(QStringLiteral("{stranger}"), QString::number(QCoreApplication::applicationPid()))
+                .replace(QStringLiteral("{first}"), firstPid)));
+        QVERIFY(secondLog.waitFor(QStringLiteral("等待: 数据文件夹正被另一个闻澜（进程 %1）使用").arg(firstPid)));
+        QVERIFY(!app.windowNamed(QString::fromUtf8(LaunchWaitDialog::windowName)).isEmpty());
+        QCOMPARE(yesSayer.calls, answers ? 2 : 0);
         second->terminate();
         QVERIFY(second->waitForFinished(20000));
+        first->terminate();
+        QVERIFY(first->waitForFinished(20000));
         QDBusConnection::disconnectFromBus(QStringLiteral("vornalis-stranger"));
+    }
+
+    // The running copy's lock file is removed (a clean-up script): a copy on another bus still
+    // finds the data folder held, waits on screen, and runs once the first copy has ended.
+    void copyOnAnotherBusWaitsWhenTheLockFileIsGone()
+    {
+        EndToEndApp app;
+        if (!app.failure().isEmpty())
+            QFAIL(qPrintable(app.failure()));
+        QVERIFY(QFile::remove(app.dataRoot() + QLatin1Char('/') + DataFolderLock::fileName));
+        PrivateSessionBus otherBus;
+        QVERIFY2(otherBus.isRunning(), qPrintable(otherBus.failure()));
+        const std::unique_ptr<QProcess> second = app.launchBeside(otherBus.address());
+        QVERIFY(second);
+        CopyLog log(*second);
+        QVERIFY(log.waitFor(QStringLiteral("等待: 数据文件夹正被另一个闻澜使用")));
+        QVERIFY(!app.windowNamed(QString::fromUtf8(LaunchWaitDialog::windowName)).isEmpty());
+        QVERIFY(app.quit());
+        QVERIFY(log.waitFor(QStringLiteral("另一个闻澜已退出，接着启动")));
+        QVERIFY(log.waitFor(QStringLiteral("历史加载:")));
+        second->terminate();
+        QVERIFY(second->waitForFinished(20000));
     }
 
     // Launched again just after a quit began: the quitting copy has given the name up, so the

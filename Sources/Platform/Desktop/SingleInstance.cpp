@@ -64,7 +64,9 @@ SingleInstance::Claim SingleInstance::claim()
         log(QStringLiteral("⚠️ 已有一个闻澜在运行，但它没有回应: ") + answer.errorMessage());
         return Claim::unanswered;
     }
-    log(QStringLiteral("已有一个闻澜在运行，已把它的窗口带到前面"));
+    // The sender of the answer, not the name's owner now: the owner may have changed since.
+    const QDBusReply<uint> pid = bus.interface()->servicePid(answer.service());
+    m_answeredBy = pid.isValid() ? qint64(pid.value()) : 0;
     return Claim::handedOver;
 }
 
@@ -75,8 +77,7 @@ bool SingleInstance::takeName()
         return m_owned;
     const Registration registration = registerName();
     if (registration == Registration::ownedElsewhere)
-        log(QStringLiteral("⚠️ 会话总线上的 %1 仍被一个不回应的程序占着，再次启动时无法把窗口带到前面")
-                .arg(m_serviceName));
+        log(QStringLiteral("⚠️ 会话总线上的 %1 仍被另一个程序占着，再次启动时无法把窗口带到前面").arg(m_serviceName));
     return registration == Registration::taken;
 }
 

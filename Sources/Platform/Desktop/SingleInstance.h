@@ -19,7 +19,8 @@ public:
     enum class Claim {
         // This process is the one running copy.
         first,
-        // Another copy runs and was asked to show its window: this one ends.
+        // The name's owner was asked to show its window and said it did; whether it is a copy that
+        // holds the data folder is for the launch to see (answeredBy).
         handedOver,
         // The name's owner did not answer (it hangs, is stopped, or is no copy of this build):
         // this launch must not end unseen.
@@ -30,6 +31,8 @@ public:
 
     explicit SingleInstance(QString serviceName, QObject *parent = nullptr);
     Claim claim();
+    // The process that answered a hand-over; 0 when the bus does not say.
+    qint64 answeredBy() const { return m_answeredBy; }
     // Takes the name without asking its owner anything, once a copy that did not answer is gone.
     // False when it is still taken (the launch runs on without it).
     bool takeName();
@@ -47,4 +50,5 @@ private:
 
     QString m_serviceName;
     bool m_owned = false;
+    qint64 m_answeredBy = 0;
 };
