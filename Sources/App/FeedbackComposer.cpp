@@ -3,6 +3,7 @@
 #include "App/SessionController.h"
 #include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Core/PrivateStore.h"
+#include "Platform/Desktop/ChosenFile.h"
 #include "Platform/Desktop/DesktopLinks.h"
 
 #include <QDir>
@@ -43,10 +44,9 @@ void FeedbackComposer::compose(const std::function<QString()> &report, DesktopLi
     // 2. Its place: owner-only, never a folder other users share.
     const QString path = reportPath();
     PrivateStore::makeDirectory(QFileInfo(path).absolutePath());
-    // 3. A failed write is ignored: the user still gets the folder and the draft.
-    PrivateStore::writeAtomically(path, text.toUtf8());
-    // 4.
-    desktop.revealInFileManager(path, {});
+    // 3.-4. Shown when written; a failed write is said on screen instead, and the user still
+    // gets the draft.
+    ChosenFile::save(path, text.toUtf8(), AtomicFile::Access::ownerOnly, QStringLiteral("诊断报告未能保存"), desktop);
     // 5.-6.
     const QUrl mail = mailLink();
     if (mail.isValid())

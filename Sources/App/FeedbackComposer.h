@@ -10,7 +10,8 @@ class SessionController;
 
 // The feedback action: writes the diagnostics report to a file of the user's own, shows it in the
 // file manager and opens a mail draft to the support address that asks for it as an attachment.
-// Opens no window of the application and reports no failure.
+// Opens no window of its own; a report that cannot be written is said through the desktop's
+// notice in place of showing it, and the draft still opens.
 class FeedbackComposer {
 public:
     static constexpr auto reportFileName = "Vornalis诊断报告.txt";

@@ -4,7 +4,7 @@
 #include "Platform/Core/AppIdentity.h"
 #include "Platform/Core/Clock.h"
 #include "Platform/Core/DiagnosticsLog.h"
-#include "Platform/Core/PrivateStore.h"
+#include "Platform/Desktop/ChosenFile.h"
 #include "Platform/Desktop/DesktopLinks.h"
 #include "Platform/Desktop/SystemVersion.h"
 #include "Platform/Speech/SpeechLocale.h"
@@ -119,8 +119,9 @@ void SessionController::exportDiagnostics()
     panel->begin(name, [panel, self = QPointer<SessionController>(this)](std::optional<QString> path) {
         if (!path || path->isEmpty() || !self)
             return;
-        PrivateStore::writeAtomically(*path, self->diagnosticsReport().toUtf8());
         DesktopLinks &desktop = self->m_desktopLinks ? *self->m_desktopLinks : DesktopLinks::system();
-        desktop.revealInFileManager(*path, {});
+        // Owner-only: the report names the user's devices and holds the recent log.
+        ChosenFile::save(*path, self->diagnosticsReport().toUtf8(), AtomicFile::Access::ownerOnly,
+                         QStringLiteral("诊断报告导出失败"), desktop);
     });
 }

@@ -68,7 +68,7 @@ private slots:
         QCOMPARE(desktop.revealed.size(), 2);
     }
 
-    void failedWriteStillRevealsAndMails()
+    void failedWriteIsSaidAndStillMails()
     {
         TestEnvironment environment;
         FakeDesktopLinks desktop;
@@ -78,7 +78,10 @@ private slots:
 
         FeedbackComposer::compose([] { return QStringLiteral("报告"); }, desktop);
         QVERIFY(QFileInfo(FeedbackComposer::reportPath()).isDir());
-        QCOMPARE(desktop.revealed, QStringList{FeedbackComposer::reportPath()});
+        QVERIFY(desktop.revealed.isEmpty());
+        using Said = QList<std::pair<QString, QString>>;
+        QCOMPARE(desktop.unsaved,
+                 (Said{{QStringLiteral("诊断报告未能保存：同名的是一个文件夹。"), FeedbackComposer::reportPath()}}));
         QCOMPARE(desktop.opened.size(), 1);
         QCOMPARE(logCount(QStringLiteral("反馈流程已触发")), logged + 1);
     }

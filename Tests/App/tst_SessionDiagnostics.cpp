@@ -5,6 +5,7 @@
 #include "Platform/Desktop/DesktopLinks.h"
 #include "Platform/Desktop/SystemVersion.h"
 #include "Support/SettingsText.h"
+#include "Support/SmallFileSystem.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -32,7 +33,22 @@ struct SavePanel final : SaveDialog {
 
 struct Desktop final : DesktopLinks {
     QStringList revealed;
+    QStringList unsaved;
     void revealInFileManager(const QString &path, Unshown) override { revealed << path; }
+    void tellUnsaved(const QString &message, const QString &path) override { unsaved << message << path; }
+};
+
+// A controller whose save panel the test answers.
+struct PanelRig {
+    SavePanel *panel = nullptr;
+    void attach(SessionController &c)
+    {
+        c.setSaveDialogFactory([this] {
+            auto p = std::make_unique<SavePanel>();
+            panel = p.get();
+            return std::unique_ptr<SaveDialog>(std::move(p));
+        });
+    }
 };
 
 QString readExpected(const QString &name)
@@ -113,12 +129,9 @@ private slots:
         Desktop desktop;
         c.setDesktopLinks(&desktop);
         c.exportDiagnostics(); // no panel yet: nothing happens
-        SavePanel *panel = nullptr;
-        c.setSaveDialogFactory([&panel] {
-            auto p = std::make_unique<SavePanel>();
-            panel = p.get();
-            return std::unique_ptr<SaveDialog>(std::move(p));
-        });
+        PanelRig panels;
+        panels.attach(c);
+        SavePanel *&panel = panels.panel;
 
         c.exportDiagnostics();
         QVERIFY(panel);
@@ -138,12 +151,36 @@ private slots:
         QVERIFY(written.startsWith(QStringLiteral("闻澜 Vornalis 诊断报告\n")));
         QVERIFY(written.endsWith(QStringLiteral("] 面板打开之后")));
 
-        // A write that fails still shows the place.
+        // A write that fails is said, with its reason, and nothing is shown.
         c.exportDiagnostics();
         const QString impossible = rig.environment.root() + QStringLiteral("/missing/report.txt");
         panel->answer(impossible);
-        QCOMPARE(desktop.revealed.last(), impossible);
+        QCOMPARE(desktop.revealed, QStringList{path});
+        QCOMPARE(desktop.unsaved, (QStringList{QStringLiteral("诊断报告导出失败：文件夹不存在。"), impossible}));
         QVERIFY(!QFile::exists(impossible));
+    }
+
+    void exportToAFullDiskKeepsTheOldReport()
+    {
+        SmallFileSystem disk;
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.skipReason()));
+        Rig rig;
+        SessionController &c = rig.make();
+        Desktop desktop;
+        c.setDesktopLinks(&desktop);
+        PanelRig panels;
+        panels.attach(c);
+        const QString path = disk.filePath(QStringLiteral("report.txt"));
+        const QByteArray old = disk.fullAround(QStringLiteral("report.txt"));
+        QVERIFY(!old.isEmpty());
+
+        c.exportDiagnostics();
+        panels.panel->answer(path);
+        QCOMPARE(disk.read(QStringLiteral("report.txt")), old);
+        QVERIFY(desktop.revealed.isEmpty());
+        QCOMPARE(desktop.unsaved,
+                 (QStringList{QStringLiteral("诊断报告导出失败：磁盘已满。原有的同名文件没有改动。"), path}));
     }
 };
 

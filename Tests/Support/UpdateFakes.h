@@ -54,6 +54,9 @@ public:
         if (revealFails && unshown)
             unshown();
     }
+    // What was said on screen about files that could not be saved: the message, then the path.
+    QList<std::pair<QString, QString>> unsaved;
+    void tellUnsaved(const QString &message, const QString &path) override { unsaved.append({message, path}); }
     void openUrl(const QUrl &url, Unshown unshown) override
     {
         opened.append(url);

@@ -208,6 +208,14 @@ private slots:
             return made;
         };
         gallery::shootFresh(QStringLiteral("desktop-notice"), QSize(440, 200), notice);
+        // An export that found the disk full.
+        const auto unsaved = [] {
+            auto made = std::make_unique<DesktopNotice>(nullptr, QString::fromUtf8(DesktopNotice::unsavedWindowName));
+            made->add(QStringLiteral("导出失败：磁盘已满。原有的同名文件没有改动。"),
+                      QStringLiteral("/home/user/Documents/Weekly Sync 周会.md"));
+            return made;
+        };
+        gallery::shootFresh(QStringLiteral("unsaved-notice"), QSize(440, 130), unsaved);
     }
     void liveList()
     {

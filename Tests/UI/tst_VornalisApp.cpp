@@ -1,5 +1,6 @@
 #include "App/FeedbackComposer.h"
 #include "Platform/Update/Updater.h"
+#include "Support/SmallFileSystem.h"
 #include "UI/AppCommands.h"
 #include "UI/AppFakes.h"
 #include "UI/MainWindow.h"
@@ -52,6 +53,25 @@ QAction *item(const QMenu &menu, const QString &text)
             return action;
     }
     return nullptr;
+}
+
+// The visible windows with this title.
+QList<QWidget *> shownWindows(const QString &title)
+{
+    QList<QWidget *> windows;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->windowTitle() == title)
+            windows << window;
+    }
+    return windows;
+}
+
+QStringList labelTexts(const QWidget &widget)
+{
+    QStringList texts;
+    for (const QLabel *label : widget.findChildren<QLabel *>())
+        texts << label->text();
+    return texts;
 }
 
 const QStringList tail = {"-", "场景 ▸", "打开悬浮字幕条", "打开主窗口", "-", "使用指南", "反馈问题…", "-", "退出闻澜"};
@@ -193,24 +213,47 @@ private slots:
         a.desktop.openFails = true;
         item(a.app->menuBarContent(), QStringLiteral("反馈问题…"))->trigger();
         Rig::pump();
-        QList<QWidget *> notices;
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (window->isVisible() && window->windowTitle() == QStringLiteral("没有找到需要的程序"))
-                notices << window;
-        }
+        const QList<QWidget *> notices = shownWindows(QStringLiteral("没有找到需要的程序"));
         QCOMPARE(notices.size(), 1);
         QStringList fields;
         for (const QLineEdit *field : notices.first()->findChildren<QLineEdit *>())
             fields << field->text();
         QCOMPARE(fields, (QStringList{QDir::toNativeSeparators(FeedbackComposer::reportPath()),
                                       FeedbackComposer::supportAddress()}));
-        QStringList said;
-        for (const QLabel *label : notices.first()->findChildren<QLabel *>())
-            said << label->text();
+        const QStringList said = labelTexts(*notices.first());
         QVERIFY(said.join(u' ').contains(QStringLiteral("文件管理器")));
         QVERIFY(said.join(u' ').contains(QStringLiteral("邮件程序")));
         notices.first()->findChild<QPushButton *>(QStringLiteral("copyButton"))->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QDir::toNativeSeparators(FeedbackComposer::reportPath()));
+        notices.first()->close();
+    }
+
+    // A report that cannot be written for a full disk is said in a notice of its own, with the
+    // reason and the path; the old report stays whole, nothing is shown, the draft still opens.
+    void feedbackOnAFullDiskSaysTheReportWasNotSaved()
+    {
+        SmallFileSystem disk;
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.skipReason()));
+        AppRig a;
+        a.rig.settings.setOnboardingVersion(2);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(disk.path()));
+        const QString path = FeedbackComposer::reportPath();
+        QCOMPARE(QFileInfo(path).absolutePath(), disk.path());
+        const QString name = QFileInfo(path).fileName();
+        const QByteArray old = disk.fullAround(name);
+        QVERIFY(!old.isEmpty());
+
+        item(a.app->menuBarContent(), QStringLiteral("反馈问题…"))->trigger();
+        Rig::pump();
+        QVERIFY(a.desktop.revealed.isEmpty());
+        QCOMPARE(a.desktop.opened.size(), 1);
+        QCOMPARE(disk.read(name), old);
+        const QList<QWidget *> notices = shownWindows(QStringLiteral("文件没有保存"));
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(labelTexts(*notices.first()),
+                 QStringList{QStringLiteral("诊断报告未能保存：磁盘已满。原有的同名文件没有改动。")});
+        QCOMPARE(notices.first()->findChild<QLineEdit *>()->text(), QDir::toNativeSeparators(path));
         notices.first()->close();
     }
 

@@ -1,5 +1,7 @@
 #include "Platform/Core/PrivateStore.h"
 
+#include "Platform/Core/AtomicFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -36,30 +38,7 @@ void PrivateStore::protect(const QString &path)
 
 bool PrivateStore::writeAtomically(const QString &path, const QByteArray &data)
 {
-    const QFileInfo target(path);
-    QByteArray pattern =
-        QFile::encodeName(target.absolutePath() + QLatin1String("/.") + target.fileName() + QLatin1String(".XXXXXX"));
-    // mkstemp creates the file 0600.
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        return false;
-
-    bool ok = true;
-    qsizetype written = 0;
-    while (ok && written < data.size()) {
-        const ssize_t n = ::write(fd, data.constData() + written, static_cast<size_t>(data.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            written += n;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(pattern.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) == 0;
-    if (!ok)
-        ::unlink(pattern.constData());
-    return ok;
+    return AtomicFile::write(path, data, AtomicFile::Access::ownerOnly) == 0;
 }
 
 bool PrivateStore::canCreateFilesIn(const QString &folder)

@@ -50,6 +50,10 @@ void launch(const QUrl &url, const DesktopLinks::Unshown &unshown)
 
 } // namespace
 
+void DesktopLinks::tellUnsaved(const QString & /*message*/, const QString & /*path*/)
+{
+}
+
 void DesktopLinks::revealInFileManager(const QString &path, Unshown unshown)
 {
     const QUrl folder = QUrl::fromLocalFile(QFileInfo(path).absolutePath());

@@ -25,6 +25,10 @@ public:
     // manager answers, opens its folder instead; where nothing opens folders either, `unshown`
     // (may be empty). Returns at once.
     virtual void revealInFileManager(const QString &path, Unshown unshown);
+    // Says, in place of showing it, that a file the user chose could not be saved: `message`
+    // (Chinese, with the reason) and the file's path. The bare desktop has no window to say it
+    // in and does nothing; the application's windows show a notice.
+    virtual void tellUnsaved(const QString &message, const QString &path);
     // Opens the address with the desktop's default program; `unshown` (may be empty) when no
     // program took it, which may be known only later. Returns at once.
     virtual void openUrl(const QUrl &url, Unshown unshown);

@@ -1,5 +1,6 @@
 #include "Platform/Update/Updater.h"
 
+#include "Platform/Core/AtomicFile.h"
 #include "Platform/Core/MainThread.h"
 #include "Platform/Desktop/DesktopLinks.h"
 #include "Platform/Update/Ed25519.h"
@@ -13,7 +14,6 @@
 #include <QMimeDatabase>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QSaveFile>
 #include <QSslConfiguration>
 #include <QStandardPaths>
 
@@ -202,9 +202,8 @@ std::optional<QString> Updater::save(const UpdateItem &item, const QByteArray &b
         return std::nullopt;
     }
     const QString path = freeFileName(folder, name);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *failure = error(SaveFailed, QStringLiteral("无法保存下载的新版本：%1").arg(file.errorString()));
+    if (const int written = AtomicFile::write(path, bytes, AtomicFile::Access::shared); written != 0) {
+        *failure = error(SaveFailed, QStringLiteral("无法保存下载的新版本：%1").arg(AtomicFile::reason(written)));
         return std::nullopt;
     }
     return path;

@@ -1,12 +1,8 @@
 #include "UI/History/ConversationExport.h"
 
 #include "Model/HistoryStore.h"
-#include "Platform/Core/DiagnosticsLog.h"
-#include "Platform/Desktop/DesktopLinks.h"
+#include "Platform/Desktop/ChosenFile.h"
 #include "UI/History/ConversationText.h"
-
-#include <QFileInfo>
-#include <QSaveFile>
 
 namespace ConversationExport {
 
@@ -26,14 +22,9 @@ QString text(const SessionRecord &record, const QString &extension)
     return HistoryStore::plainText(record);
 }
 
-bool write(const QString &path, const QString &text, QString *error)
+bool save(const QString &path, const QString &text, DesktopLinks &desktop)
 {
-    QSaveFile file(path);
-    const QByteArray data = text.toUtf8();
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
-    if (!written && error)
-        *error = file.errorString();
-    return written;
+    return ChosenFile::save(path, text.toUtf8(), AtomicFile::Access::shared, QStringLiteral("导出失败"), desktop);
 }
 
 void run(const SessionRecord &record, const QString &extension, const DialogFactory &dialogs, DesktopLinks &desktop)
@@ -49,17 +40,7 @@ void run(const SessionRecord &record, const QString &extension, const DialogFact
     panel->begin(name, [panel, record, extension, &desktop](std::optional<QString> path) {
         if (!path || path->isEmpty())
             return;
-        QString error;
-        if (!write(*path, text(record, extension), &error)) {
-            // The file's name comes from the conversation's first line: the log never holds it.
-            const QString name = QFileInfo(*path).fileName();
-            error.replace(*path, QStringLiteral("…"));
-            if (!name.isEmpty())
-                error.replace(name, QStringLiteral("…"));
-            DiagnosticsLog::shared().log(QStringLiteral("❌ 导出失败（%1）").arg(error));
-            return;
-        }
-        desktop.revealInFileManager(*path, {});
+        save(*path, text(record, extension), desktop);
     });
 }
 

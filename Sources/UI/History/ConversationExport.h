@@ -12,9 +12,10 @@ class DesktopLinks;
 
 // Saving a conversation as Markdown ("md"), plain text ("txt") or bilingual
 // subtitles ("srt"): a save panel with a proposed name, the text written as
-// UTF-8 in one step, then the file shown in the file manager. Nothing is logged
-// for an export that succeeds; a write that fails is logged with ❌, without the
-// file's name (a conversation's title is its first line), and shows nothing.
+// UTF-8 all or nothing, then the file shown in the file manager. Nothing is
+// logged for an export that succeeds; a write that fails is said on screen with
+// its reason and logged with ❌, without the file's name (a conversation's title
+// is its first line), and an old file of that name stays whole.
 namespace ConversationExport {
 
 using DialogFactory = std::function<std::unique_ptr<SaveDialog>()>;
@@ -24,9 +25,9 @@ using DialogFactory = std::function<std::unique_ptr<SaveDialog>()>;
 QString fileName(const QString &title, const QString &extension);
 // "md": Markdown; "srt": bilingual subtitles; anything else: plain text.
 QString text(const SessionRecord &record, const QString &extension);
-// Writes `text` as UTF-8, replacing the file only once all of it is written;
-// false on failure.
-bool write(const QString &path, const QString &text, QString *error = nullptr);
+// Writes `text` as UTF-8 with the file's usual permissions and shows it; says
+// why on screen when it could not be written. False then.
+bool save(const QString &path, const QString &text, DesktopLinks &desktop);
 
 // Asks for the place and returns at once; the rest happens when the panel
 // answers.

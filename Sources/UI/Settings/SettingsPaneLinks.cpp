@@ -14,6 +14,11 @@ void SettingsPaneLinks::revealInFileManager(const QString &path, Unshown unshown
     m_desktop.revealInFileManager(path, std::move(unshown));
 }
 
+void SettingsPaneLinks::tellUnsaved(const QString &message, const QString &path)
+{
+    m_desktop.tellUnsaved(message, path);
+}
+
 void SettingsPaneLinks::openUrl(const QUrl &url, Unshown unshown)
 {
     m_desktop.openUrl(url, std::move(unshown));

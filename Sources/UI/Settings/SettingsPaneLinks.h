@@ -13,6 +13,7 @@ public:
     SettingsPaneLinks(DesktopLinks &desktop, SessionController &controller);
 
     void revealInFileManager(const QString &path, Unshown unshown) override;
+    void tellUnsaved(const QString &message, const QString &path) override;
     void openUrl(const QUrl &url, Unshown unshown) override;
     bool openSystemSettings(SettingsPane pane) override;
 

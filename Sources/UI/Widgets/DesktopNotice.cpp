@@ -10,10 +10,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-DesktopNotice::DesktopNotice(QWidget *parent) : QDialog(parent)
+DesktopNotice::DesktopNotice(QWidget *parent, const QString &title) : QDialog(parent)
 {
     setObjectName(QStringLiteral("desktopNotice"));
-    setWindowTitle(QString::fromUtf8(windowName));
+    setWindowTitle(title);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::NonModal);
     setFixedWidth(440);

@@ -10,23 +10,28 @@ NoticingDesktopLinks::NoticingDesktopLinks(DesktopLinks &desktop, std::function<
 {
 }
 
+void NoticingDesktopLinks::show(QPointer<DesktopNotice> &notice, const QString &title, const QString &message,
+                                const QString &copyable)
+{
+    if (!notice) {
+        // Over the sheet that asked when there is one: a window-modal sheet blocks its window's
+        // other children.
+        QWidget *owner = QApplication::activeModalWidget();
+        if (!owner && m_parent)
+            owner = m_parent();
+        notice = new DesktopNotice(owner, title);
+        notice->show();
+    }
+    notice->add(message, copyable);
+    notice->raise();
+    notice->activateWindow();
+}
+
 DesktopLinks::Unshown NoticingDesktopLinks::telling(const QString &message, const QString &copyable, Unshown then)
 {
     return [self = QPointer<NoticingDesktopLinks>(this), message, copyable, then = std::move(then)] {
-        if (self) {
-            if (!self->m_notice) {
-                // Over the sheet that asked when there is one: a window-modal sheet blocks its
-                // window's other children.
-                QWidget *owner = QApplication::activeModalWidget();
-                if (!owner && self->m_parent)
-                    owner = self->m_parent();
-                self->m_notice = new DesktopNotice(owner);
-                self->m_notice->show();
-            }
-            self->m_notice->add(message, copyable);
-            self->m_notice->raise();
-            self->m_notice->activateWindow();
-        }
+        if (self)
+            self->show(self->m_notice, QString::fromUtf8(DesktopNotice::windowName), message, copyable);
         if (then)
             then();
     };
@@ -36,6 +41,11 @@ void NoticingDesktopLinks::revealInFileManager(const QString &path, Unshown unsh
 {
     m_desktop.revealInFileManager(path, telling(QStringLiteral("没有找到文件管理器，文件保存在这里："),
                                                 QDir::toNativeSeparators(path), std::move(unshown)));
+}
+
+void NoticingDesktopLinks::tellUnsaved(const QString &message, const QString &path)
+{
+    show(m_unsaved, QString::fromUtf8(DesktopNotice::unsavedWindowName), message, QDir::toNativeSeparators(path));
 }
 
 void NoticingDesktopLinks::openUrl(const QUrl &url, Unshown unshown)

@@ -1,4 +1,5 @@
 #include "Platform/Update/Updater.h"
+#include "Support/SmallFileSystem.h"
 #include "Support/UpdateFakes.h"
 
 #include <QDir>
@@ -80,6 +81,28 @@ private slots:
         const QString second = downloads() + QStringLiteral("/Vornalis-0.2.0-1.tar.gz");
         QCOMPARE(read(second), package);
         QCOMPARE(read(saved), package);
+    }
+
+    // A full disk: the download is refused with the reason, nothing is shown as downloaded and
+    // no empty file is left.
+    void fullDiskIsAFailedSave()
+    {
+        SmallFileSystem disk;
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.skipReason()));
+        QVERIFY(QFile::link(disk.path(), downloads()));
+        QVERIFY(disk.fill());
+        m_world->feed.publishFeed(
+            {m_world->feed.publishDownload(QStringLiteral("/Vornalis-0.2.0.tar.gz"), QStringLiteral("0.2.0"),
+                                           QStringLiteral("0.2"), "the 0.2.0 package")});
+        auto updater = makeUpdater(configuration());
+        QVERIFY(check(*updater));
+        QCOMPARE(m_delegate.aborted.size(), 1);
+        QCOMPARE(m_delegate.aborted.first().code, int(Updater::SaveFailed));
+        QCOMPARE(m_delegate.aborted.first().message, QStringLiteral("无法保存下载的新版本：磁盘已满"));
+        QVERIFY(m_delegate.installing.isEmpty() && m_world->desktop.revealed.isEmpty());
+        QVERIFY(m_world->ui.downloaded.isEmpty());
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files), QStringList{});
     }
 
     void declinedOfferDownloadsNothing()

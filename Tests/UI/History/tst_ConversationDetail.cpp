@@ -1,11 +1,12 @@
 // The conversation detail offscreen: start tabs, line tags and copy texts,
-// export through a fake save panel, deletion, the playback and review slots,
+// export through a fake save panel (also onto a full disk), deletion, the playback and review slots,
 // and the summary tab's card.
 
 #include "HistoryFixtures.h"
 #include "Model/HistoryStore.h"
 #include "Model/VocabStore.h"
 #include "Platform/Core/DiagnosticsLog.h"
+#include "Support/SmallFileSystem.h"
 #include "Support/TestEnvironment.h"
 #include "Support/UpdateFakes.h"
 #include "UI/AccessibleTree.h"
@@ -377,13 +378,65 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         detail->exportAs(QStringLiteral("md"));
-        rig.panels.answer(locked + QStringLiteral("/out.md"));
+        const QString target = locked + QStringLiteral("/out.md");
+        rig.panels.answer(target);
         QVERIFY(rig.desktop.revealed.isEmpty());
-        QVERIFY(!QFile::exists(locked + QStringLiteral("/out.md")));
+        QVERIFY(!QFile::exists(target));
+        using Said = QList<std::pair<QString, QString>>;
+        QCOMPARE(rig.desktop.unsaved, (Said{{QStringLiteral("导出失败：文件夹不存在。"), target}}));
         // The line says why, but not the file's name: a conversation's title names its files.
         const QString lines = DiagnosticsLog::shared().recentLines(5).join('\n');
-        QVERIFY2(lines.contains(QStringLiteral("❌ 导出失败")), qPrintable(lines));
+        QVERIFY2(lines.contains(QStringLiteral("❌ 导出失败（文件夹不存在）")), qPrintable(lines));
         QVERIFY2(!lines.contains(QStringLiteral("out.md")) && !lines.contains(locked), qPrintable(lines));
+    }
+
+    // A real full disk: the old file of that name stays whole, the failure is said on screen with
+    // its reason, nothing is shown in the file manager; with room again the export goes through.
+    void exportToAFullDisk_data()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("Markdown, 60 lines") << "md" << 60;
+        QTest::newRow("text, 60 lines") << "txt" << 60;
+        QTest::newRow("subtitles, 60 lines") << "srt" << 60;
+        QTest::newRow("Markdown, about 60 KB") << "md" << 700;
+    }
+    void exportToAFullDisk()
+    {
+        QFETCH(QString, extension);
+        QFETCH(int, lines);
+        // Room for the larger export once the disk is cleared.
+        SmallFileSystem disk(256);
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.skipReason()));
+        DetailRig rig;
+        QList<Segment> segments;
+        for (int i = 0; i < lines; ++i)
+            segments << line(QStringLiteral("Line %1 of the weekly sync, said out loud.").arg(i),
+                             QStringLiteral("周会的第 %1 句，大声说出来。").arg(i), i * 3.0);
+        const SessionRecord record = conversation(QStringLiteral("Weekly Sync 周会"), 0, segments);
+        const QString name = ConversationExport::fileName(record.title, extension);
+        const QString path = disk.filePath(name);
+        const QByteArray old = disk.fullAround(name);
+        QVERIFY(!old.isEmpty());
+
+        auto detail = rig.open(record);
+        detail->exportAs(extension);
+        rig.panels.answer(path);
+        QCOMPARE(disk.read(name), old);
+        QVERIFY(rig.desktop.revealed.isEmpty());
+        using Said = QList<std::pair<QString, QString>>;
+        QCOMPARE(rig.desktop.unsaved, (Said{{QStringLiteral("导出失败：磁盘已满。原有的同名文件没有改动。"), path}}));
+        const QString logged = DiagnosticsLog::shared().recentLines(1).join('\n');
+        QVERIFY2(logged.endsWith(QStringLiteral("❌ 导出失败（磁盘已满）")), qPrintable(logged));
+        QVERIFY2(!logged.contains(QStringLiteral("周会")), qPrintable(logged));
+
+        disk.clear();
+        detail->exportAs(extension);
+        rig.panels.answer(path);
+        QCOMPARE(readFile(path), ConversationExport::text(record, extension));
+        QCOMPARE(rig.desktop.revealed, QStringList{path});
+        QCOMPARE(rig.desktop.unsaved.size(), 1);
     }
 
     void deleteReturnsToTheList()

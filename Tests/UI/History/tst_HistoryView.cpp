@@ -4,6 +4,7 @@
 #include "HistoryFixtures.h"
 #include "Model/HistoryStore.h"
 #include "Platform/Core/DiagnosticsLog.h"
+#include "Support/SmallFileSystem.h"
 #include "UI/AccessibleTree.h"
 #include "UI/AppFakes.h"
 #include "UI/History/HistoryView.h"
@@ -194,6 +195,30 @@ private slots:
         auto *notice = a.app->mainWindow().findChild<QDialog *>(QStringLiteral("desktopNotice"));
         QVERIFY(notice && notice->isVisible());
         QCOMPARE(notice->findChild<QLineEdit *>()->text(), QDir::toNativeSeparators(path));
+        notice->close();
+    }
+
+    // The history sheet's export onto a full disk: the old file stays whole and a notice over
+    // the sheet says why; nothing is shown in the file manager.
+    void exportToAFullDiskIsSaidOverTheSheet()
+    {
+        SmallFileSystem disk;
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.skipReason()));
+        SheetRig a;
+        HistoryView *view = a.open();
+        FakeSavePanels panels;
+        view->setSaveDialogFactory(panels.factory());
+        const QByteArray old = disk.fullAround(QStringLiteral("coffee.srt"));
+        QVERIFY(!old.isEmpty());
+        view->detail()->exportMenu()->actions().at(2)->trigger();
+        panels.answer(disk.filePath(QStringLiteral("coffee.srt")));
+        QCOMPARE(disk.read(QStringLiteral("coffee.srt")), old);
+        QVERIFY(a.desktop.revealed.isEmpty());
+        auto *notice = a.app->mainWindow().findChild<QDialog *>(QStringLiteral("desktopNotice"));
+        QVERIFY(notice && notice->isVisible());
+        QCOMPARE(notice->windowTitle(), QStringLiteral("文件没有保存"));
+        QCOMPARE(notice->findChild<QLabel *>()->text(), QStringLiteral("导出失败：磁盘已满。原有的同名文件没有改动。"));
         notice->close();
     }
 };
