@@ -22,6 +22,8 @@ std::atomic<std::size_t> largestAllocation{0};
 
 } // namespace
 
+// Every plain form is replaced, so that what one form allocates another never frees (a
+// sanitiser's own forms would be mixed with these otherwise).
 void *operator new(std::size_t size)
 {
     if (trackAllocations.load(std::memory_order_relaxed)) {
@@ -33,14 +35,53 @@ void *operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
+void *operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept
+{
+    try {
+        return operator new(size);
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+
+void *operator new[](std::size_t size, const std::nothrow_t &tag) noexcept
+{
+    return operator new(size, tag);
+}
+
 void operator delete(void *memory) noexcept
 {
     std::free(memory); // NOLINT(cppcoreguidelines-no-malloc)
 }
 
+void operator delete[](void *memory) noexcept
+{
+    operator delete(memory);
+}
+
 void operator delete(void *memory, std::size_t) noexcept
 {
-    std::free(memory); // NOLINT(cppcoreguidelines-no-malloc)
+    operator delete(memory);
+}
+
+void operator delete[](void *memory, std::size_t) noexcept
+{
+    operator delete(memory);
+}
+
+void operator delete(void *memory, const std::nothrow_t &) noexcept
+{
+    operator delete(memory);
+}
+
+void operator delete[](void *memory, const std::nothrow_t &) noexcept
+{
+    operator delete(memory);
 }
 
 class TestReconcilerTranscription : public QObject {
