@@ -2,6 +2,7 @@
 
 #include "App/EngineErrorInfo.h"
 #include "Model/AudioSource.h"
+#include "Platform/Audio/RawRecordingFile.h"
 #include "Platform/Core/DiagnosticsLog.h"
 
 #include <QCoroFuture>
@@ -29,8 +30,7 @@ QString RecoveredConversation::endText(const QDateTime &ended)
 }
 
 QCoro::Task<SessionRecord> RecoveredConversation::build(QUuid id, RecordingFiles files, QString locale,
-                                                        LoadSamples load, Transcribe transcribe, std::stop_token stop,
-                                                        QDateTime now)
+                                                        Transcribe transcribe, std::stop_token stop, QDateTime now)
 {
     SessionRecord record;
     record.id = id;
@@ -53,13 +53,13 @@ QCoro::Task<SessionRecord> RecoveredConversation::build(QUuid id, RecordingFiles
     const bool markChannel = files.size() > 1;
     QList<Segment> lines;
     for (auto it = files.cbegin(); it != files.cend() && !stop.stop_requested(); ++it) {
-        auto loading = load(it.value());
-        std::optional<std::vector<float>> samples = co_await loading;
-        if (!samples)
+        // The length without reading it: the transcription reads it a second at a time.
+        const std::optional<qint64> samples = RawRecordingFile::sampleCount(it.value());
+        if (!samples || *samples == 0)
             continue;
-        record.duration = std::max(record.duration, double(samples->size()) / kSampleRate);
+        record.duration = std::max(record.duration, double(*samples) / kSampleRate);
         try {
-            auto transcribing = transcribe(std::move(*samples), locale, stop);
+            auto transcribing = transcribe(it.value(), locale, stop);
             QList<Segment> channelLines = co_await transcribing;
             for (Segment &line : channelLines) {
                 if (markChannel)

@@ -9,9 +9,7 @@
 #include <QUuid>
 
 #include <functional>
-#include <optional>
 #include <stop_token>
-#include <vector>
 
 // A conversation that never reached the history (the disk was full from its start, or the
 // process ended before its first autosave) but left its raw recordings: its record is made again
@@ -21,16 +19,15 @@ class RecoveredConversation {
 public:
     static inline const QString titlePrefix = QStringLiteral("（录音恢复）");
 
-    using LoadSamples = std::function<QFuture<std::optional<std::vector<float>>>(const QString &pcm)>;
-    using Transcribe =
-        std::function<QFuture<QList<Segment>>(std::vector<float> samples, QString locale, std::stop_token stop)>;
+    // Transcribes the raw recording at `pcm` off the main thread, reading it piece by piece.
+    using Transcribe = std::function<QFuture<QList<Segment>>(QString pcm, QString locale, std::stop_token stop)>;
 
     // `files` are recordings worth keeping. A channel that cannot be read or transcribed gives
     // no lines; the record is made all the same. A recording last written after `now` (a clock
     // that was wrong) is dated `now`. Once `stop` is requested the channels left are not read,
     // and the record is not to be kept.
-    static QCoro::Task<SessionRecord> build(QUuid id, RecordingFiles files, QString locale, LoadSamples load,
-                                            Transcribe transcribe, std::stop_token stop, QDateTime now);
+    static QCoro::Task<SessionRecord> build(QUuid id, RecordingFiles files, QString locale, Transcribe transcribe,
+                                            std::stop_token stop, QDateTime now);
     // When the recordings' conversation ended, as its date says.
     static QString endText(const QDateTime &ended);
 

@@ -475,10 +475,9 @@ public:
                                                               AudioChannel channel, bool singleChannel, QString locale)>
             reconcile;
         std::function<QFuture<QList<SpeakerDiarizer::SpeakerSpan>>(std::vector<float> samples)> diarize;
-        // The lines of a recording whose conversation never reached the history; may fail, and
-        // fails soon once `stop` is requested.
-        std::function<QFuture<QList<Segment>>(std::vector<float> samples, QString locale, std::stop_token stop)>
-            transcribe;
+        // The lines of a recording whose conversation never reached the history, read from its file
+        // piece by piece; may fail, and fails soon once `stop` is requested.
+        std::function<QFuture<QList<Segment>>(QString pcm, QString locale, std::stop_token stop)> transcribe;
     };
     static AnalysisEngines defaultAnalysisEngines();
     void setAnalysisEngines(AnalysisEngines engines) { m_analysis = std::move(engines); }
@@ -506,6 +505,8 @@ private:
                                                  std::function<void(const RecordingFiles &)> cleanup);
     QString listenedTimeText() const;
     void recoverRawRecordingsAtLaunch();
+    // Raw recordings too large to be the recorder's own: logged, and told once.
+    void tellOversizedRecordings(const QStringList &paths);
     // Archives what `found` holds for conversations in the history and removes what is done;
     // answers the raw recordings that must stay for another try.
     static QCoro::Task<QMap<QUuid, RecordingFiles>>

@@ -7,9 +7,11 @@
 #include "Audio/AudioArchiver.h"
 #include "Model/UuidText.h"
 #include "Platform/Audio/RawRecordingFile.h"
+#include "Platform/Audio/RawRecordingReader.h"
 #include "Platform/Core/Clock.h"
 #include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Core/FreedMemory.h"
+#include "Platform/Core/FutureResult.h"
 #include "Platform/Core/SerialExecutor.h"
 #include "Platform/Core/Settings.h"
 #include "Speech/ReconcilerTranscription.h"
@@ -88,9 +90,10 @@ SessionController::AnalysisEngines SessionController::defaultAnalysisEngines()
                                                       std::move(locale));
     };
     engines.diarize = [](std::vector<float> samples) { return SpeakerDiarizer::shared().diarize(std::move(samples)); };
-    engines.transcribe = [](std::vector<float> samples, QString locale, std::stop_token stop) {
-        return fileWork().run([samples = std::move(samples), locale = std::move(locale), stop = std::move(stop)] {
-            return ReconcilerTranscription().lines(samples, locale, stop);
+    engines.transcribe = [](QString pcm, QString locale, std::stop_token stop) {
+        return fileWork().run([pcm = std::move(pcm), locale = std::move(locale), stop = std::move(stop)] {
+            const RawRecordingReader recording(pcm);
+            return ReconcilerTranscription().lines(recording, locale, stop);
         });
     };
     return engines;
@@ -276,7 +279,9 @@ QCoro::Task<> SessionController::runAfterSessionAnalysis(QPointer<SessionControl
         for (const Segment &line : std::as_const(record.segments))
             singleChannel = singleChannel && !line.origin;
         for (const AudioChannel channel : channelOrder) {
-            auto loading = engines.loadSamples(audioFiles.value(channel));
+            // Taken, not copied: one recording in memory, never two.
+            QCoro::Task<std::optional<std::vector<float>>> loading =
+                FutureResult::take(engines.loadSamples(audioFiles.value(channel)));
             std::optional<std::vector<float>> samples = co_await loading;
             if (!samples)
                 continue;
@@ -302,7 +307,8 @@ QCoro::Task<> SessionController::runAfterSessionAnalysis(QPointer<SessionControl
     }
 
     for (const AudioChannel channel : channelOrder) {
-        auto loading = engines.loadSamples(audioFiles.value(channel));
+        QCoro::Task<std::optional<std::vector<float>>> loading =
+            FutureResult::take(engines.loadSamples(audioFiles.value(channel)));
         std::optional<std::vector<float>> samples = co_await loading;
         if (!samples)
             continue;

@@ -1,7 +1,9 @@
 #include "App/SessionController.h"
 
+#include "App/EngineErrorInfo.h"
 #include "App/RecoveredConversation.h"
 #include "App/SaveRetry.h"
+#include "App/StorageNotices.h"
 #include "Model/RecordingsFolder.h"
 #include "Model/UuidText.h"
 #include "Platform/Audio/RawRecordingLocks.h"
@@ -27,6 +29,7 @@ void SessionController::recoverRawRecordingsAtLaunch()
 {
     const QString folder = SessionAudioRecorder::temporaryFolder();
     QMap<QUuid, RecordingFiles> found;
+    QStringList oversized;
     const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString &name : names) {
         const auto owner = SessionAudioRecorder::ownerOf(name);
@@ -40,8 +43,17 @@ void SessionController::recoverRawRecordingsAtLaunch()
                                              .arg(UuidText::shortForm(owner->recordID)));
             continue;
         }
+        // Larger than any the recorder writes (another program's file, or a damaged one): loading
+        // it could take more memory than there is, and transcribing it hours. It stays as it is;
+        // a link is junk and goes below.
+        const QFileInfo info(path);
+        if (!info.isSymLink() && info.size() > SessionAudioRecorder::largestBytes) {
+            oversized.append(path);
+            continue;
+        }
         found[owner->recordID].insert(owner->channel, path);
     }
+    tellOversizedRecordings(oversized);
     if (found.isEmpty())
         return;
     // A quit waits for it as for an analysis; it stops a transcription at once.
@@ -58,8 +70,16 @@ void SessionController::recoverRawRecordingsAtLaunch()
                 co_return;
         }
         const AnalysisEngines engines = self->m_analysis;
-        QCoro::Task<QMap<QUuid, RecordingFiles>> recovering = runRawRecovery(self, found, engines);
-        const QMap<QUuid, RecordingFiles> kept = co_await recovering;
+        QMap<QUuid, RecordingFiles> kept;
+        try {
+            QCoro::Task<QMap<QUuid, RecordingFiles>> recovering = runRawRecovery(self, found, engines);
+            kept = co_await recovering;
+        } catch (...) {
+            // Whatever failed, the recovery is over: a quit must not wait for it. The recordings
+            // stay for the next launch.
+            DiagnosticsLog::shared().log(QStringLiteral("⚠️ 录音恢复失败，原始录音留到下次启动: %1")
+                                             .arg(EngineErrorInfo::from(std::current_exception()).description));
+        }
         if (!self)
             co_return;
         for (auto it = kept.cbegin(); it != kept.cend(); ++it)
@@ -70,6 +90,26 @@ void SessionController::recoverRawRecordingsAtLaunch()
         emit self->rawRecordingsRecovered();
         emit self->afterSessionAnalysisFinished(QUuid());
     });
+}
+
+void SessionController::tellOversizedRecordings(const QStringList &paths)
+{
+    const std::optional<QString> notice = StorageNotices::oversizedRecordings(paths, *m_services.settings);
+    for (const QString &path : paths) {
+        const auto owner = SessionAudioRecorder::ownerOf(QFileInfo(path).fileName());
+        if (!owner)
+            continue;
+        const QString which = QStringLiteral("会话 %1 的 %2 声道原始录音")
+                                  .arg(UuidText::shortForm(owner->recordID), rawValue(owner->channel));
+        DiagnosticsLog::shared().log(
+            notice ? QStringLiteral("⚠️ 录音恢复: %1有 %2 MB，超过录音上限，不是完整写下的录音：不转写，原样保留")
+                         .arg(which)
+                         .arg(QFileInfo(path).size() / (1024 * 1024))
+                   : QStringLiteral("跳过: %1超过录音上限（已告知），原样保留").arg(which));
+    }
+    if (notice)
+        tell(AppAlert{*notice, std::nullopt},
+             [this, paths] { StorageNotices::toldRecordings(paths, *m_services.settings); });
 }
 
 void SessionController::retryKeptRecordings()
@@ -226,9 +266,8 @@ QCoro::Task<bool> SessionController::recoverConversation(QPointer<SessionControl
     DiagnosticsLog::shared().log(QStringLiteral("录音恢复: 会话 %1 没能存进历史，正在转写 %2 个声道的录音")
                                      .arg(UuidText::shortForm(id))
                                      .arg(files.size()));
-    QCoro::Task<SessionRecord> building =
-        RecoveredConversation::build(id, files, locale, engines.loadSamples, engines.transcribe,
-                                     self->m_quitStop.get_token(), self->m_clock.currentDate());
+    QCoro::Task<SessionRecord> building = RecoveredConversation::build(
+        id, files, locale, engines.transcribe, self->m_quitStop.get_token(), self->m_clock.currentDate());
     const SessionRecord record = co_await building;
     if (!self)
         co_return false;

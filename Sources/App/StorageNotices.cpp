@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 // Names listed in the banner; the rest are counted.
@@ -70,4 +72,36 @@ QString StorageNotices::tooLargeToSave()
     return QStringLiteral("这段会话太长，超出了一个会话文件能保存的上限（%1 MB），之后的句子存不进历史，"
                           "只留在内存里。请在历史里把它导出保存，再开始新的会话。")
         .arg(HistoryStore::maxFileBytes / (1024 * 1024));
+}
+
+std::optional<QString> StorageNotices::oversizedRecordings(const QStringList &paths, const Settings &settings)
+{
+    const QStringList told = settings.value(kRecordingsToldKey).toStringList();
+    const bool fresh = std::any_of(paths.cbegin(), paths.cend(),
+                                   [&told](const QString &path) { return !told.contains(QFileInfo(path).fileName()); });
+    if (!fresh)
+        return std::nullopt;
+    QStringList names;
+    for (const QString &path : paths)
+        names.append(QFileInfo(path).fileName());
+    QString shown = names.mid(0, kNamesShown).join(QStringLiteral("、"));
+    if (names.size() > kNamesShown)
+        shown += QStringLiteral(" 等 %1 个").arg(names.size());
+    return QStringLiteral(
+               "有 %1 个上次留下的录音文件比闻澜能录下的最长录音（每个声道 8 小时）还大，不是完整写下的录音，"
+               "没有从中恢复对话：%2。它们原样保留在 %3，没有被改动或删除；不再需要的话可以自己删除。")
+        .arg(paths.size())
+        .arg(shown, QDir::toNativeSeparators(QFileInfo(paths.first()).absolutePath()));
+}
+
+void StorageNotices::toldRecordings(const QStringList &paths, Settings &settings)
+{
+    // Only the files still there are remembered: the list never outgrows what is on disk.
+    QStringList names;
+    for (const QString &path : paths)
+        names.append(QFileInfo(path).fileName());
+    if (names.isEmpty())
+        settings.remove(kRecordingsToldKey);
+    else
+        settings.setValue(kRecordingsToldKey, names);
 }

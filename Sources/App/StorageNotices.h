@@ -19,10 +19,15 @@ public:
     static std::optional<QString> unreadableFiles(const HistoryStore &history, const Settings &settings);
     static void told(const HistoryStore &history, Settings &settings);
     static QString tooLargeToSave();
+    // The notice of raw recordings larger than any the recorder writes, when one of them was not
+    // told before (it names those). `toldRecordings` marks them as told.
+    static std::optional<QString> oversizedRecordings(const QStringList &paths, const Settings &settings);
+    static void toldRecordings(const QStringList &paths, Settings &settings);
 
 private:
     static QDateTime lastWrite(const HistoryStore &history, const QString &name);
 
     static inline const QString kToldKey = QStringLiteral("history/unreadableFilesToldUpTo");
     static inline const QString kOldToldKey = QStringLiteral("history/unreadableFilesTold");
+    static inline const QString kRecordingsToldKey = QStringLiteral("recovery/oversizedRecordingsTold");
 };

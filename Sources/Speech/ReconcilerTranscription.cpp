@@ -1,5 +1,6 @@
 #include "Speech/ReconcilerTranscription.h"
 
+#include "Platform/Audio/RawRecordingReader.h"
 #include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Speech/SpeechError.h"
 #include "Platform/Speech/SpeechLocale.h"
@@ -19,7 +20,7 @@ ReconcilerTranscription::ReconcilerTranscription(SpeechEngine &engine) : m_engin
 {
 }
 
-std::vector<SpeechResult> ReconcilerTranscription::finalResults(const std::vector<float> &samples16k,
+std::vector<SpeechResult> ReconcilerTranscription::finalResults(qint64 total, const ReadSamples &read,
                                                                 const QString &localeId, int &words,
                                                                 const std::stop_token &stop) const
 {
@@ -53,21 +54,25 @@ std::vector<SpeechResult> ReconcilerTranscription::finalResults(const std::vecto
     const auto collect = [&results](std::vector<SpeechResult> produced) {
         std::move(produced.begin(), produced.end(), std::back_inserter(results));
     };
-    const int total = static_cast<int>(samples16k.size());
-    for (int offset = 0; offset < total; offset += kChunkFrames) {
+    for (qint64 offset = 0; offset < total; offset += kChunkFrames) {
         // A recording of hours takes minutes: a quit must not wait for it.
         if (stop.stop_requested())
             throw SpeechError(SpeechError::Kind::failed, QStringLiteral("转写已中止"));
-        const int length = std::min(kChunkFrames, total - offset);
+        const int length = static_cast<int>(std::min<qint64>(kChunkFrames, total - offset));
         PcmBuffer chunk(inputFormat, length);
         if (!chunk.isValid())
             break;
-        std::copy_n(samples16k.data() + offset, length, chunk.floatChannelData(0));
-        chunk.setFrameLength(length);
+        const auto got =
+            static_cast<int>(std::clamp<qint64>(read(offset, chunk.floatChannelData(0), length), 0, length));
+        if (got == 0)
+            break;
+        chunk.setFrameLength(got);
         if (std::optional<PcmBuffer> converted = convert(chunk, converter.get(), target))
             collect(decoder->process(*converted));
         else
             collect(decoder->process(chunk));
+        if (got < length)
+            break;
     }
     collect(decoder->finish());
     std::erase_if(results, [](const SpeechResult &result) { return !result.isFinal; });
@@ -90,7 +95,8 @@ std::vector<ReconcilerToken> ReconcilerTranscription::tokens(const std::vector<f
                                                              const QString &localeId) const
 {
     int words = 0;
-    const std::vector<SpeechResult> results = finalResults(samples16k, localeId, words, {});
+    const std::vector<SpeechResult> results =
+        finalResults(qint64(samples16k.size()), readFrom(samples16k), localeId, words, {});
     // 11. A token per timed, non-empty word of every final result.
     std::vector<ReconcilerToken> tokens;
     for (const SpeechResult &result : results) {
@@ -108,7 +114,29 @@ QList<Segment> ReconcilerTranscription::lines(const std::vector<float> &samples1
                                               const std::stop_token &stop) const
 {
     int words = 0;
-    const std::vector<SpeechResult> results = finalResults(samples16k, localeId, words, stop);
+    return linesOf(finalResults(qint64(samples16k.size()), readFrom(samples16k), localeId, words, stop));
+}
+
+QList<Segment> ReconcilerTranscription::lines(const RawRecordingReader &recording, const QString &localeId,
+                                              const std::stop_token &stop) const
+{
+    int words = 0;
+    const auto read = [&recording](qint64 first, float *out, qint64 count) {
+        return recording.read(first, out, count).value_or(0);
+    };
+    return linesOf(finalResults(recording.sampleCount().value_or(0), read, localeId, words, stop));
+}
+
+ReconcilerTranscription::ReadSamples ReconcilerTranscription::readFrom(const std::vector<float> &samples16k)
+{
+    return [&samples16k](qint64 first, float *out, qint64 count) {
+        std::copy_n(samples16k.data() + first, count, out);
+        return count;
+    };
+}
+
+QList<Segment> ReconcilerTranscription::linesOf(const std::vector<SpeechResult> &results)
+{
     QList<Segment> lines;
     for (const SpeechResult &result : results) {
         const QString text = result.text.trimmed();

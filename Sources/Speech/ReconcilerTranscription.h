@@ -10,12 +10,15 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <vector>
 
 // Offline transcription of a whole recording into timed, scored word tokens, for the language
 // reconciler. Runs synchronously on the calling thread (the reconciler's executor).
+class RawRecordingReader;
+
 class ReconcilerTranscription {
 public:
     explicit ReconcilerTranscription(SpeechEngine &engine = SpeechEngine::shared());
@@ -28,15 +31,24 @@ public:
     // requested (checked every second of audio).
     QList<Segment> lines(const std::vector<float> &samples16k, const QString &localeId,
                          const std::stop_token &stop = {}) const;
+    // The same from a raw recording, read a second at a time: a recording of hours is never held
+    // whole. A read that fails ends the audio there.
+    QList<Segment> lines(const RawRecordingReader &recording, const QString &localeId,
+                         const std::stop_token &stop = {}) const;
 
     // `buffer` in `format` through `converter`; nothing without either or on an error.
     static std::optional<PcmBuffer> convert(const PcmBuffer &buffer, AudioConverter *converter,
                                             const std::optional<AudioFormat> &format);
 
 private:
-    // The final results, and how many words they hold; logs what it took.
-    std::vector<SpeechResult> finalResults(const std::vector<float> &samples16k, const QString &localeId, int &words,
+    // Fills `out` with at most `count` samples from sample `first` on; answers how many.
+    using ReadSamples = std::function<qint64(qint64 first, float *out, qint64 count)>;
+
+    // The final results of `total` samples, and how many words they hold; logs what it took.
+    std::vector<SpeechResult> finalResults(qint64 total, const ReadSamples &read, const QString &localeId, int &words,
                                            const std::stop_token &stop) const;
+    static ReadSamples readFrom(const std::vector<float> &samples16k);
+    static QList<Segment> linesOf(const std::vector<SpeechResult> &results);
 
     SpeechEngine &m_engine;
 };

@@ -20,6 +20,10 @@ public:
     static constexpr qint64 defaultMaxBytes = 1'843'200'000;
     // Recordings under this size (10 s at 16 kHz) are not kept.
     static constexpr qint64 minimumBytes = 640'000;
+    // The largest recording this recorder writes: the cap is checked before each buffer, so the
+    // last one taken may carry a file past it, and no buffer holds 10 s. A larger file was not
+    // written whole here.
+    static constexpr qint64 largestBytes = defaultMaxBytes + minimumBytes;
 
     // `recordID` is the conversation's; `maxBytes` the per-channel cap, which tests lower.
     explicit SessionAudioRecorder(const QUuid &recordID, qint64 maxBytes = defaultMaxBytes);

@@ -293,6 +293,10 @@ struct Analysis {
     // The transcription runs on until the quit stops it.
     bool transcriptionRunsUntilStopped = false;
     QStringList calls; // "archive 我", "reconcile 我", "diarize 电脑", "transcribe 我", ...
+    // Where the samples loaded lay, and where those handed to reconcile and diarize lay, in
+    // order: the same places when the analysis hands on what it loaded without copying it.
+    QList<const float *> loadedSamples;
+    QList<const float *> handedSamples;
 
     static AudioChannel channelOf(const QString &path)
     {
@@ -313,16 +317,18 @@ struct Analysis {
             return readyFuture(std::optional<QString>(id.toString(QUuid::WithoutBraces).toUpper() + QLatin1Char('-')
                                                       + rawValue(channel) + QStringLiteral(".m4a")));
         };
-        e.loadSamples = [](const QString &pcm) {
-            if (!RawRecordingFile::loadSamples(pcm))
+        e.loadSamples = [this](const QString &pcm) {
+            if (RawRecordingFile::sampleCount(pcm).value_or(0) == 0)
                 return readyFuture(std::optional<std::vector<float>>());
-            return readyFuture(
-                std::optional<std::vector<float>>(std::vector<float>{float(channelOf(pcm) == AudioChannel::system)}));
+            std::vector<float> samples{float(channelOf(pcm) == AudioChannel::system)};
+            loadedSamples << samples.data();
+            return readyFuture(std::optional<std::vector<float>>(std::move(samples)));
         };
         e.reconcile = [this](QList<Segment> segments, std::vector<float> samples, AudioChannel channel, bool single,
                              const QString &) {
             Q_ASSERT(!samples.empty() && (samples[0] != 0.0f) == (channel == AudioChannel::system));
             calls << QStringLiteral("reconcile ") + rawValue(channel);
+            handedSamples << samples.data();
             if (reconcile)
                 return readyFuture(reconcile(std::move(segments), channel, single));
             return readyFuture(LanguageReconciler::Reconciled{std::move(segments), {}});
@@ -330,6 +336,7 @@ struct Analysis {
         e.diarize = [this](std::vector<float> samples) {
             const AudioChannel channel = samples.at(0) != 0.0f ? AudioChannel::system : AudioChannel::mic;
             calls << QStringLiteral("diarize ") + rawValue(channel);
+            handedSamples << samples.data();
             QFutureInterface<QList<SpeakerDiarizer::SpeakerSpan>> promise;
             promise.reportStarted();
             if (diarizeFailures.contains(channel))
@@ -339,8 +346,8 @@ struct Analysis {
             promise.reportFinished();
             return promise.future();
         };
-        e.transcribe = [this](std::vector<float> samples, const QString &, const std::stop_token &stop) {
-            const AudioChannel channel = samples.at(0) != 0.0f ? AudioChannel::system : AudioChannel::mic;
+        e.transcribe = [this](const QString &pcm, const QString &, const std::stop_token &stop) {
+            const AudioChannel channel = channelOf(pcm);
             calls << QStringLiteral("transcribe ") + rawValue(channel);
             if (!transcriptionRunsUntilStopped)
                 return readyFuture(transcripts.value(channel));

@@ -280,6 +280,81 @@ private slots:
         QCOMPARE(QFileInfo(raw).size(), SessionAudioRecorder::minimumBytes);
     }
 
+    void oversizedRecordingIsKeptAndToldOnce_data()
+    {
+        QTest::addColumn<bool>("otherChannel");
+        QTest::newRow("alone") << false;
+        QTest::newRow("beside a channel that is recovered") << true;
+    }
+
+    // A raw recording far larger than the recorder ever writes (7 GB, more than the process could
+    // load; sparse, so it costs no disk) is neither read nor archived: the recovery ends, the user
+    // is told once where it is, and it stays as it was, at this launch and the next.
+    void oversizedRecordingIsKeptAndToldOnce()
+    {
+        QFETCH(bool, otherChannel);
+        const qint64 size = qint64(7) * 1024 * 1024 * 1024;
+        Rig rig;
+        rig.settings.setKeepRecordings(true);
+        rig.analysis.transcripts[AudioChannel::mic] = {line(QStringLiteral("Never read"), 1.0)};
+        rig.analysis.transcripts[AudioChannel::system] = {line(QStringLiteral("Can you hear me"), 4.0)};
+        const QUuid id = QUuid::createUuid();
+        const QString huge = rawRecording(id, AudioChannel::mic, size);
+        QVERIFY(!huge.isEmpty());
+        if (otherChannel)
+            QVERIFY(!rawRecording(id, AudioChannel::system, SessionAudioRecorder::minimumBytes).isEmpty());
+        const QStringList before = logLines();
+        SessionController &c = rig.make();
+        QSignalSpy recovered(&c, &SessionController::rawRecordingsRecovered);
+        if (otherChannel)
+            QVERIFY(recovered.wait(5000));
+        QTRY_VERIFY(c.history()->isLoaded());
+        Rig::pump();
+        QVERIFY(!c.analysisRunning()); // nothing for a quit to wait for
+        QCOMPARE(QFileInfo(huge).size(), size);
+        const QStringList read = otherChannel ? QStringList{"transcribe 电脑", "archive 电脑"} : QStringList();
+        QCOMPARE(rig.analysis.calls, read);
+        QCOMPARE(savedOnDisk().size(), otherChannel ? 1 : 0);
+        QVERIFY(c.alert());
+        const QString notice = c.alert()->message;
+        QVERIFY2(notice.contains(QFileInfo(huge).fileName()) && notice.contains(SessionAudioRecorder::temporaryFolder())
+                     && notice.contains(QStringLiteral("没有被改动或删除")),
+                 qPrintable(notice));
+        QCOMPARE(logSince(before).filter(QStringLiteral("超过录音上限，不是完整写下的录音")).size(), 1);
+        c.setAlert(std::nullopt); // read and closed
+        if (otherChannel)
+            QVERIFY(c.alert() && c.alert()->message.contains(QStringLiteral("已从录音恢复")));
+
+        // The next launch leaves it alone again, without telling it again.
+        rig.controller.reset();
+        rig.analysis.calls.clear();
+        SessionController &again = rig.make();
+        QTRY_VERIFY(again.history()->isLoaded());
+        Rig::pump();
+        QVERIFY(!again.alert());
+        QVERIFY(!again.analysisRunning());
+        QVERIFY(rig.analysis.calls.isEmpty());
+        QCOMPARE(QFileInfo(huge).size(), size);
+    }
+
+    // Whatever fails in a recovery (here memory runs out while the audio is archived), it ends:
+    // a quit does not wait for it, and the recording stays for the next launch.
+    void aFailedRecoveryEndsAndKeepsTheRecording()
+    {
+        Rig rig;
+        rig.settings.setKeepRecordings(true);
+        rig.analysis.transcripts[AudioChannel::mic] = {line(QStringLiteral("Hello"), 1.0)};
+        rig.analysis.whileArchiving = [](const QUuid &, AudioChannel) { throw std::bad_alloc(); };
+        const QString raw = rawRecording(QUuid::createUuid(), AudioChannel::mic, SessionAudioRecorder::minimumBytes);
+        const QStringList before = logLines();
+        SessionController &c = rig.make();
+        QSignalSpy recovered(&c, &SessionController::rawRecordingsRecovered);
+        QVERIFY(recovered.wait(5000));
+        QVERIFY(!c.analysisRunning());
+        QCOMPARE(QFileInfo(raw).size(), SessionAudioRecorder::minimumBytes);
+        QCOMPARE(logSince(before).filter(QStringLiteral("⚠️ 录音恢复失败，原始录音留到下次启动")).size(), 1);
+    }
+
     // Spoken sentences, left as a raw recording without a conversation, read back by the local
     // recogniser and archived by the real engines.
     void realSpeechComesBackAsLines()

@@ -48,6 +48,18 @@ QList<SessionRecord> savedRecords()
     return QTest::qWaitFor([&] { return store.isLoaded(); }, 5000) ? store.records() : QList<SessionRecord>{};
 }
 
+// A conversation listening to both channels, keeping recordings, with one line on the microphone.
+SessionController &listeningToBoth(Rig &rig)
+{
+    rig.settings.setKeepRecordings(true);
+    SessionController &c = rig.make();
+    rig.startListening(AudioSource::both);
+    rig.feed(AudioChannel::mic, -20, 1);
+    rig.feed(AudioChannel::system, -20, 2);
+    rig.transcribers.at(0)->onFinal(QStringLiteral("Mic line"), 0.5, 1.5);
+    return c;
+}
+
 } // namespace
 
 class TestSessionArchive : public QObject {
@@ -182,6 +194,21 @@ private slots:
             QVERIFY(log.contains(zh > 0 ? QStringLiteral("中英分析: 我 声道 1 句判为中文, 另补 0 句")
                                         : QStringLiteral("中英分析: 我 声道全是 en-US")));
         QCOMPARE(rig.rawFiles(), QStringList());
+    }
+
+    // Each channel's samples are loaded off the main thread and handed to the reconciler and the
+    // diariser as loaded: a copy would hold a recording of hours twice and be made on the main
+    // thread.
+    void loadedSamplesAreHandedOnNotCopied()
+    {
+        Rig rig;
+        SessionController &c = listeningToBoth(rig);
+        QSignalSpy finished(&c, &SessionController::afterSessionAnalysisFinished);
+        auto stop = c.stop();
+        Rig::pump();
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(rig.analysis.loadedSamples.size(), 4); // reconciled and diarised, both channels
+        QCOMPARE(rig.analysis.handedSamples, rig.analysis.loadedSamples);
     }
 
     void unchangedAnalysisKeepsTheStatusUnlessOverwritten()
@@ -448,12 +475,7 @@ private slots:
     void quittingArchivesTheAudioAndSkipsTheAnalysis()
     {
         Rig rig;
-        rig.settings.setKeepRecordings(true);
-        SessionController &c = rig.make();
-        rig.startListening(AudioSource::both);
-        rig.feed(AudioChannel::mic, -20, 1);
-        rig.feed(AudioChannel::system, -20, 2);
-        rig.transcribers.at(0)->onFinal(QStringLiteral("Mic line"), 0.5, 1.5);
+        SessionController &c = listeningToBoth(rig);
 
         // A write failure on the way is told once, and the conversation goes on.
         rig.recorders.at(0)->failureHandler(AudioChannel::system);

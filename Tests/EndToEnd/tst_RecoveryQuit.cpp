@@ -64,6 +64,39 @@ private slots:
         QVERIFY(app.savedConversations().isEmpty());
         QVERIFY(!app.messages().filter(QStringLiteral("录音恢复中止，原始录音留到下次启动")).isEmpty());
     }
+
+    // A leftover file far larger than any recording (7 GB, sparse), more than the process could
+    // load: the launch leaves it alone and says so, and a quit does not wait for its recovery.
+    void oversizedRecordingDoesNotHoldTheQuit()
+    {
+        EndToEndApp app;
+        if (!app.failure().isEmpty())
+            QFAIL(qPrintable(app.failure()));
+        QVERIFY(app.quit());
+        const qint64 size = qint64(7) * 1024 * 1024 * 1024;
+        const QUuid id = QUuid::createUuid();
+        QVERIFY(QDir().mkpath(app.rawRecordingsFolder()));
+        QFile file(app.rawRecordingsFolder() + QStringLiteral("/vornalis-") + UuidText::format(id)
+                   + QStringLiteral("-我.pcm"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(size));
+        file.close();
+
+        const int from = int(app.messages().size());
+        QVERIFY(app.relaunch());
+        QVERIFY(app.waitForLog(QStringLiteral("^⚠️ 录音恢复: 会话 %1 的 我 声道原始录音有 \\d+ MB，超过录音上限")
+                                   .arg(UuidText::shortForm(id)),
+                               30000, from)
+                    .hasMatch());
+        QElapsedTimer took;
+        took.start();
+        QVERIFY(app.quit());
+        qInfo("the quit beside a 7 GB leftover recording ended after %lld ms", took.elapsed());
+        const QStringList since = app.messages().mid(from);
+        QVERIFY(since.filter(QStringLiteral("结束会话超时")).isEmpty());
+        QVERIFY(since.filter(QStringLiteral("正在转写")).isEmpty());
+        QCOMPARE(QFileInfo(file.fileName()).size(), size);
+        QVERIFY(app.savedConversations().isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRecoveryQuit)

@@ -1,3 +1,4 @@
+#include "Platform/Audio/RawRecordingReader.h"
 #include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Speech/SpeechError.h"
 #include "Speech/ReconcilerTranscription.h"
@@ -7,6 +8,81 @@
 #include "Support/TestEnvironment.h"
 
 #include <QtTest>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+// The largest single allocation of the process while `trackAllocations` is set: a recording
+// read whole would be one allocation of its size.
+std::atomic<bool> trackAllocations{false};
+std::atomic<std::size_t> largestAllocation{0};
+
+} // namespace
+
+// Every plain form is replaced, so that what one form allocates another never frees (a
+// sanitiser's own forms would be mixed with these otherwise).
+void *operator new(std::size_t size)
+{
+    if (trackAllocations.load(std::memory_order_relaxed)) {
+        std::size_t seen = largestAllocation.load(std::memory_order_relaxed);
+        while (size > seen && !largestAllocation.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {}
+    }
+    if (void *memory = std::malloc(size == 0 ? 1 : size)) // NOLINT(cppcoreguidelines-no-malloc)
+        return memory;
+    throw std::bad_alloc();
+}
+
+void *operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept
+{
+    try {
+        return operator new(size);
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+
+void *operator new[](std::size_t size, const std::nothrow_t &tag) noexcept
+{
+    return operator new(size, tag);
+}
+
+void operator delete(void *memory) noexcept
+{
+    std::free(memory); // NOLINT(cppcoreguidelines-no-malloc)
+}
+
+void operator delete[](void *memory) noexcept
+{
+    operator delete(memory);
+}
+
+void operator delete(void *memory, std::size_t) noexcept
+{
+    operator delete(memory);
+}
+
+void operator delete[](void *memory, std::size_t) noexcept
+{
+    operator delete(memory);
+}
+
+void operator delete(void *memory, const std::nothrow_t &) noexcept
+{
+    operator delete(memory);
+}
+
+void operator delete[](void *memory, const std::nothrow_t &) noexcept
+{
+    operator delete(memory);
+}
 
 class TestReconcilerTranscription : public QObject {
     Q_OBJECT
@@ -66,6 +142,43 @@ private slots:
             seen << QStringLiteral("%1 %2-%3").arg(line.english).arg(line.time).arg(line.end.value_or(-1));
         QCOMPARE(seen, (QStringList{"hello there 0.5-1.5", "bye 2-2.4"}));
         QVERIFY(!lines.first().chinese && !lines.first().origin);
+    }
+
+    // A recovered recording of hours is read from its file a second at a time, never whole: the
+    // chunks are those of the same samples in memory, and no allocation comes near its size.
+    void recordingIsReadFromItsFileInPieces()
+    {
+        QTemporaryDir folder;
+        QFile file(folder.filePath(QStringLiteral("vornalis-我-test.pcm")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        std::vector<float> start(40000);
+        for (std::size_t i = 0; i < start.size(); ++i) {
+            const std::size_t second = i / 16000;
+            start[i] = float(second) * 0.25f;
+        }
+        QVERIFY(file.write(reinterpret_cast<const char *>(start.data()), qint64(start.size() * sizeof(float))) > 0);
+        // Silence after that, 64 MB in all (sparse), and half a sample that is not read.
+        const qint64 samples = qint64(16) * 1024 * 1024;
+        QVERIFY(file.resize(samples * qint64(sizeof(float)) + 2));
+        file.close();
+
+        FakeSpeechEngine engine;
+        SpeechResult heard{QStringLiteral("hello"), true, 0.5, 1.5, {}};
+        engine.script->perBuffer.push_back({heard});
+        const RawRecordingReader recording(file.fileName());
+        largestAllocation = 0;
+        trackAllocations = true;
+        const QList<Segment> lines = ReconcilerTranscription(engine).lines(recording, settingsText(u"en-US"));
+        trackAllocations = false;
+
+        QCOMPARE(lines.size(), 1);
+        const auto chunks = std::size_t((samples + 15999) / 16000);
+        QCOMPARE(engine.script->framesFed.size(), chunks);
+        QCOMPARE(engine.script->framesFed.back(), int(samples % 16000));
+        QCOMPARE(std::vector<float>(engine.script->firstSampleFed.begin(), engine.script->firstSampleFed.begin() + 4),
+                 (std::vector<float>{0.0f, 0.25f, 0.5f, 0.0f}));
+        QVERIFY(engine.script->finished);
+        QVERIFY2(largestAllocation < std::size_t(1024 * 1024), qPrintable(QString::number(largestAllocation)));
     }
 
     void chineseHasNoModel()

@@ -19,6 +19,7 @@ public:
     struct Script {
         QMutex lock;
         std::vector<int> framesFed;
+        std::vector<float> firstSampleFed;               // of each buffer, when it holds floats
         std::deque<std::vector<SpeechResult>> perBuffer; // results for the 1st, 2nd, ... buffer
         std::vector<SpeechResult> atFinish;
         bool failOnProcess = false;
@@ -35,6 +36,8 @@ public:
             if (m_script->failOnProcess)
                 throw SpeechError(SpeechError::Kind::failed, QStringLiteral("解码失败"));
             m_script->framesFed.push_back(buffer.frameLength());
+            if (const float *samples = buffer.frameLength() > 0 ? buffer.floatChannelData(0) : nullptr)
+                m_script->firstSampleFed.push_back(samples[0]);
             if (m_script->perBuffer.empty())
                 return {};
             auto results = std::move(m_script->perBuffer.front());
