@@ -282,8 +282,8 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(!file.readAll().contains("word1968"));
 
-        // The end of the book: its last card, still few built; Delete there goes to the one above.
         QScrollBar *bar = list->verticalScrollBar();
+        // The end of the book: its last card, still few built; Delete there goes to the one above.
         bar->setValue(bar->maximum());
         QCOMPARE(rig.words().last(), QStringLiteral("word0"));
         QVERIFY(view.cards().size() < 20);
@@ -304,7 +304,7 @@ private slots:
                     QStringLiteral("欢迎来听讲座。"));
         rig.collect(QStringLiteral("networks."), QStringLiteral("On neural networks."));
         VocabBookView &view = rig.open();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowActive(&view));
         QCOMPARE(accessibleTree::unnamedControls(&view), QStringList{});
         QAccessibleInterface *list =
             accessibleTree::find(accessibleTree::of(&view), QAccessible::List, QStringLiteral("生词"));
@@ -331,6 +331,12 @@ private slots:
         QTRY_COMPARE(rig.words(), QStringList{QStringLiteral("lecture")});
         QCOMPARE(rig.count(), QStringLiteral("1 个词"));
         QCOMPARE(list->childCount(), 1);
+
+        // Delete on the last card leaves the empty state with the focus on 关闭.
+        view.cards().at(0)->deleteButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QVERIFY(rig.emptyShown());
+        QCOMPARE(QApplication::focusWidget(), view.findChild<QPushButton *>());
     }
 
     void returnCloses()
