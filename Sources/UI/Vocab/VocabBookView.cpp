@@ -4,7 +4,7 @@
 #include "Model/VocabStore.h"
 #include "UI/Theme/Icons.h"
 #include "UI/Theme/Typography.h"
-#include "UI/Vocab/VocabCard.h"
+#include "UI/Vocab/VocabCardList.h"
 #include "UI/Widgets/Painters.h"
 #include "UI/Widgets/RoleLabel.h"
 
@@ -12,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -92,24 +91,13 @@ VocabBookView::VocabBookView(VocabStore &vocab, QWidget *parent, Pronounce prono
     empty->addWidget(emptyText);
     empty->addStretch(1);
 
-    m_scroll = new QScrollArea(m_content);
-    m_scroll->setObjectName(QStringLiteral("cardList"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    auto *list = new QWidget;
-    list->setAutoFillBackground(false);
-    // The cards' height follows the width; the wrapped texts' own minimum (measured narrow) must
-    // not make the scroll area think the list is taller than it is.
-    list->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
-    m_cards = new QVBoxLayout(list);
-    m_cards->setContentsMargins(14, 14, 14, 14);
-    m_cards->setSpacing(14);
-    m_cards->addStretch(1);
-    m_scroll->setWidget(list);
+    m_list = new VocabCardList(m_content);
+    m_list->setObjectName(QStringLiteral("cardList"));
+    m_list->setAccessibleName(QStringLiteral("生词"));
+    connect(m_list, &VocabCardList::pronounceRequested, this, [this](const QString &word) { m_pronounce(word); });
+    connect(m_list, &VocabCardList::deleteRequested, this, [this](const QUuid &id) { m_vocab.remove(id); });
     m_content->addWidget(m_empty);
-    m_content->addWidget(m_scroll);
+    m_content->addWidget(m_list);
     column->addWidget(m_content, 1);
 
     connect(&vocab, &VocabStore::itemsChanged, this, &VocabBookView::sync);
@@ -123,42 +111,15 @@ QString VocabBookView::countText(qsizetype count)
 
 QList<VocabCard *> VocabBookView::cards() const
 {
-    QList<VocabCard *> shown;
-    for (int i = 0; i < m_cards->count(); ++i)
-        if (auto *card = qobject_cast<VocabCard *>(m_cards->itemAt(i)->widget()))
-            shown << card;
-    return shown;
+    return m_list->cards();
 }
 
 void VocabBookView::sync()
 {
     const QList<VocabItem> &items = m_vocab.items();
     m_count->setText(countText(items.size()));
-    QHash<QUuid, VocabCard *> old = std::exchange(m_cardByID, {});
-    int index = 0;
-    for (const VocabItem &item : items) {
-        if (m_cardByID.contains(item.id))
-            continue; // the same identifier twice shows once
-        VocabCard *card = old.take(item.id);
-        if (!card) {
-            card = new VocabCard(item, m_scroll->widget());
-            connect(card, &VocabCard::pronounceRequested, this, [this](const QString &word) { m_pronounce(word); });
-            connect(card, &VocabCard::deleteRequested, this, [this](const QUuid &id) { m_vocab.remove(id); });
-        }
-        m_cardByID.insert(item.id, card);
-        if (m_cards->indexOf(card) != index) {
-            m_cards->removeWidget(card);
-            m_cards->insertWidget(index, card);
-        }
-        ++index;
-    }
-    // Cards of entries gone: deleted later, since one of them may be sending the signal now.
-    for (VocabCard *card : std::as_const(old)) {
-        m_cards->removeWidget(card);
-        card->hide();
-        card->deleteLater();
-    }
-    m_content->setCurrentWidget(items.isEmpty() ? m_empty : static_cast<QWidget *>(m_scroll));
+    m_list->setItems(items);
+    m_content->setCurrentWidget(items.isEmpty() ? m_empty : static_cast<QWidget *>(m_list));
 }
 
 void VocabBookView::paintEvent(QPaintEvent *)

@@ -2,22 +2,18 @@
 
 #include "UI/Widgets/SheetDialog.h"
 
-#include <QHash>
-#include <QUuid>
-
 #include <functional>
 
 class QLabel;
-class QScrollArea;
 class QStackedWidget;
-class QVBoxLayout;
 class VocabCard;
+class VocabCardList;
 class VocabStore;
 
 // The vocabulary book sheet (520 × 500): a header with the title, the number of words and
 // "关闭", then either the empty state or one card per entry, newest first. It only reads and
-// deletes; collecting happens in the review tab. When the book changes, cards of entries that
-// stay are kept and only the others come or go.
+// deletes; collecting happens in the review tab. Only the cards near the view are built
+// (VocabCardList), so a long book opens and deletes at once.
 class VocabBookView : public SheetDialog {
     Q_OBJECT
 
@@ -27,8 +23,9 @@ public:
     // `pronounce` speaks a word (the shared pronouncer unless a test gives another).
     VocabBookView(VocabStore &vocab, QWidget *parent, Pronounce pronounce = {});
 
-    // The cards in the order shown.
+    // The cards built now (those in view and a few around them), in the order shown.
     QList<VocabCard *> cards() const;
+    VocabCardList *cardList() const { return m_list; }
     // "<n> 个词".
     static QString countText(qsizetype count);
 
@@ -44,7 +41,5 @@ private:
     QLabel *m_count;
     QStackedWidget *m_content;
     QWidget *m_empty;
-    QScrollArea *m_scroll;
-    QVBoxLayout *m_cards;
-    QHash<QUuid, VocabCard *> m_cardByID;
+    VocabCardList *m_list;
 };

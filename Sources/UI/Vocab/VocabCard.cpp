@@ -9,6 +9,7 @@
 #include "UI/Widgets/SentenceText.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -16,7 +17,7 @@ using Palette::Role;
 using Typography::Design;
 using Typography::Style;
 
-VocabCard::VocabCard(const VocabItem &item, QWidget *parent) : QWidget(parent), m_id(item.id)
+VocabCard::VocabCard(const VocabItem &item, QWidget *parent) : QWidget(parent), m_item(item)
 {
     setObjectName(QStringLiteral("vocabCard"));
     auto *column = new QVBoxLayout(this);
@@ -32,19 +33,21 @@ VocabCard::VocabCard(const VocabItem &item, QWidget *parent) : QWidget(parent), 
     top->addWidget(word);
     m_pronounce = new IconButton(QStringLiteral("speaker.wave.2"), QString(), this, 11);
     m_pronounce->setObjectName(QStringLiteral("pronounce"));
-    // Without a help text, a name for assistive technology all the same.
-    m_pronounce->setAccessibleName(QStringLiteral("朗读"));
+    // Without a help text, a name for assistive technology all the same, saying which word.
+    m_pronounce->setAccessibleName(QStringLiteral("朗读 ") + item.word);
     top->addWidget(m_pronounce);
     top->addStretch(1);
     m_delete = new IconButton(QStringLiteral("trash"), QString(), this, 11);
     m_delete->setObjectName(QStringLiteral("delete"));
-    m_delete->setAccessibleName(QStringLiteral("删除"));
+    m_delete->setAccessibleName(QStringLiteral("删除 ") + item.word);
     top->addWidget(m_delete);
     column->addLayout(top);
 
     const QFont sentenceFont = Typography::font(Style::callout, Design::serif);
     auto *sentence = new SentenceText(sentenceFont, Role::muted, this);
     sentence->setObjectName(QStringLiteral("sentenceEN"));
+    // A screen reader reads the text itself through the field; the name says what it is.
+    sentence->setAccessibleName(QStringLiteral("例句"));
     std::optional<SentenceText::Emphasis> emphasis;
     if (const auto range = VocabHighlight::range(item.sentenceEN, item.word)) {
         QFont bold = sentenceFont;
@@ -69,8 +72,11 @@ VocabCard::VocabCard(const VocabItem &item, QWidget *parent) : QWidget(parent), 
     origin->setWordWrap(true);
     column->addWidget(origin);
 
+    // A button takes Up and Down for the next control; here they go to the card above or below.
+    m_pronounce->installEventFilter(this);
+    m_delete->installEventFilter(this);
     connect(m_pronounce, &QAbstractButton::clicked, this, [this, w = item.word] { emit pronounceRequested(w); });
-    connect(m_delete, &QAbstractButton::clicked, this, [this] { emit deleteRequested(m_id); });
+    connect(m_delete, &QAbstractButton::clicked, this, [this] { emit deleteRequested(m_item.id); });
 }
 
 QString VocabCard::originText(const VocabItem &item, const QLocale &locale)
@@ -78,6 +84,45 @@ QString VocabCard::originText(const VocabItem &item, const QLocale &locale)
     const QDate day = item.date.toLocalTime().date();
     return item.recordTitle + QStringLiteral(" · ")
            + locale.toString(day, TranscriptExporter::mediumDateFormat(locale));
+}
+
+QString VocabCard::sentencesText(const VocabItem &item)
+{
+    return item.sentenceZH ? item.sentenceEN + QLatin1Char('\n') + *item.sentenceZH : item.sentenceEN;
+}
+
+namespace {
+
+bool plain(const QKeyEvent *event)
+{
+    return (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+bool upOrDown(const QKeyEvent *event)
+{
+    return plain(event) && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down);
+}
+
+} // namespace
+
+void VocabCard::keyPressEvent(QKeyEvent *event)
+{
+    if (plain(event) && event->key() == Qt::Key_Delete)
+        emit deleteRequested(m_item.id);
+    else if (upOrDown(event))
+        emit stepRequested(event->key() == Qt::Key_Up ? -1 : 1);
+    else
+        return QWidget::keyPressEvent(event);
+    event->accept();
+}
+
+bool VocabCard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && upOrDown(static_cast<QKeyEvent *>(event))) {
+        emit stepRequested(static_cast<QKeyEvent *>(event)->key() == Qt::Key_Up ? -1 : 1);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void VocabCard::paintEvent(QPaintEvent *)

@@ -2,9 +2,11 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 
 #include <cmath>
 #include <memory>
@@ -86,4 +88,12 @@ void SentenceText::changeEvent(QEvent *event)
     QTextEdit::changeEvent(event);
     if (event->type() == QEvent::ApplicationPaletteChange)
         render();
+}
+
+QMimeData *SentenceText::createMimeDataFromSelection() const
+{
+    auto *data = new QMimeData;
+    // The selection's own text, its paragraph separators made line breaks.
+    data->setText(textCursor().selection().toPlainText());
+    return data;
 }

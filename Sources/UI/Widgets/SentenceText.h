@@ -9,7 +9,7 @@
 
 // Selectable, wrapping plain text with one optional emphasised stretch (another font and colour),
 // as tall as its text at its width. The text goes into the document as plain characters, so text
-// that looks like markup shows as it is.
+// that looks like markup shows as it is, and a selection copies as plain text.
 class SentenceText : public QTextEdit {
     Q_OBJECT
 
@@ -33,6 +33,8 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    // Copying and dragging give the selected characters alone, without the fonts and colours.
+    QMimeData *createMimeDataFromSelection() const override;
 
 private:
     void render();
