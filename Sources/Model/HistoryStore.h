@@ -75,8 +75,9 @@ public:
     bool isUnsaved(const QUuid &id) const { return m_unsaved.contains(id); }
     // The listed position of the record with this identifier, or -1.
     int indexOf(const QUuid &id) const;
-    // Removes the conversation's file, its archived audio and its entries. `removing` is told
-    // first, so whatever else belongs to it goes before its file does.
+    // Removes the conversation's file, the file it was read from and every copy of it in the
+    // folder (another file that reads as the same conversation), its archived audio and its
+    // entries. `removing` is told first, so whatever else belongs to it goes before its file does.
     void remove(const SessionRecord &record);
 
     // The text builders, in the user's locale and time zone.
@@ -115,10 +116,17 @@ private:
         QList<SessionRecord> records;
         // The file each record was read from.
         QHash<QUuid, QString> files;
+        // The other files that hold the same conversation.
+        QHash<QUuid, QStringList> copies;
         // Files that could not be read, by name.
         QStringList unreadable;
     };
     static Loaded read(const QString &dir);
+    // The record a file's content holds, if it is one.
+    static std::optional<SessionRecord> parse(const QByteArray &data);
+    // Every file of the conversation in the folder: its own, the one it was read from, the copies
+    // seen at loading and those named after it since.
+    QStringList filesOf(const QUuid &id) const;
     void adopt(Loaded found);
     // Marks the listed records that a stopped process left in progress, and writes them back.
     void recoverInterrupted(const QList<QUuid> &ids);
@@ -147,6 +155,8 @@ private:
     QString m_dir;
     // The file each listed record was loaded from.
     QHash<QUuid, QString> m_files;
+    // The other files found holding a listed conversation, kept as they are until it is deleted.
+    QHash<QUuid, QStringList> m_copies;
     // Listed records whose file does not hold what is listed.
     QSet<QUuid> m_unsaved;
     // Unsaved because too long for one file: writing them again unchanged cannot succeed.
