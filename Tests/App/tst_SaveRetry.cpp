@@ -81,6 +81,35 @@ private slots:
         QCOMPARE(c.statusMessage(), QStringLiteral("已结束 · 16 句存入历史"));
     }
 
+    // The conversation was saved at the stop, but the disk filled before its analysis was: the
+    // status says the analysis is not saved until the retry writes it, then what it found.
+    void analysisSavedLaterClearsItsFailure()
+    {
+        Rig rig;
+        rig.settings.setKeepRecordings(true);
+        SessionController &c = rig.make();
+        std::unique_ptr<FileSizeLimit> full;
+        rig.analysis.whileArchiving = [&full](const QUuid &, AudioChannel) {
+            full = std::make_unique<FileSizeLimit>(8);
+        };
+        rig.startListening(AudioSource::microphone);
+        QVERIFY(!rig.recordKeptAudio().isEmpty());
+        for (int i = 1; i <= 16; ++i)
+            rig.transcribers.at(0)->onFinal(QStringLiteral("Line %1").arg(i), i, i + 1.0);
+        QSignalSpy finished(&c, &SessionController::afterSessionAnalysisFinished);
+        auto stop = c.stop();
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(savedLines(), 16);
+        QCOMPARE(c.statusMessage(), QStringLiteral("已结束 · 分析结果未能保存"));
+        QVERIFY(!savedOnDisk().first().audioFiles);
+
+        full.reset();
+        advanceUntil(rig, SaveRetry::maxDelay, [] { return savedOnDisk().first().audioFiles.has_value(); });
+        QVERIFY(savedOnDisk().first().audioFiles);
+        QCOMPARE(c.alert(), std::nullopt);
+        QCOMPARE(c.statusMessage(), QStringLiteral("已结束 · 说话人已标注"));
+    }
+
     // The back-off: soon at first, then less often, never rarer than the cap; a success ends it and
     // a later failure starts it afresh.
     void retriesBackOffUntilTheyLand()
