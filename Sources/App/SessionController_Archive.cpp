@@ -117,6 +117,8 @@ void SessionController::watchSaveFailures()
     connect(m_history.get(), &HistoryStore::saveFailed, this, [this] { reportSaveFailure(kHistoryUnsaved); });
     connect(m_vocab.get(), &VocabStore::saveFailed, this, [this] { reportSaveFailure(kVocabUnsaved); });
     connect(m_glossary.get(), &Glossary::saveFailed, this, [this] { reportSaveFailure(kGlossaryUnsaved); });
+    // A retry on the worker thread landed: the alert and the status go now, not at the next round.
+    connect(m_history.get(), &HistoryStore::unsavedWritten, this, [this] { attemptPendingSaves(); });
     // The stores may have failed while loading (recovery, the glossary's write-back).
     if (m_history->hasUnsaved())
         reportSaveFailure(kHistoryUnsaved);

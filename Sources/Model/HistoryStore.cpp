@@ -272,6 +272,11 @@ bool HistoryStore::retryUnsaved()
         }
         if (m_tooLarge.contains(id))
             continue;
+        if (m_retryInBackground.contains(id)) {
+            if (!m_writingInBackground.contains(id))
+                writeInBackground(m_records.at(index));
+            continue;
+        }
         const SessionRecord record = m_records.at(index);
         if (persist(record))
             DiagnosticsLog::shared().log(QStringLiteral("会话已补存: ") + describe(record));
@@ -297,6 +302,7 @@ void HistoryStore::remove(const SessionRecord &record)
         RecordingsFolder::deleteFiles(record.audioFiles->values());
     m_unsaved.remove(record.id);
     m_tooLarge.remove(record.id);
+    m_retryInBackground.remove(record.id);
     const auto removed = m_records.removeIf([&](const SessionRecord &r) { return r.id == record.id; });
     if (removed > 0)
         emit recordsChanged();
@@ -352,6 +358,8 @@ bool HistoryStore::write(const SessionRecord &record, const QByteArray &data, co
 
 bool HistoryStore::noteWritten(const SessionRecord &record, Written written, bool tell)
 {
+    if (written != Written::overtaken)
+        m_retryInBackground.remove(record.id);
     switch (written) {
     case Written::written:
         m_tooLarge.remove(record.id);
@@ -384,6 +392,13 @@ bool HistoryStore::updateInBackground(const SessionRecord &record)
         return update(record);
     m_records[index] = record;
     emit recordsChanged();
+    writeInBackground(record);
+    return true;
+}
+
+void HistoryStore::writeInBackground(const SessionRecord &record)
+{
+    m_writingInBackground[record.id] += 1;
     quint64 turn = 0;
     {
         const std::lock_guard lock(m_turns->mutex);
@@ -407,16 +422,25 @@ bool HistoryStore::updateInBackground(const SessionRecord &record)
         watcher->deleteLater();
     });
     watcher->setFuture(m_writer.run(std::move(writing)));
-    return true;
 }
 
 void HistoryStore::backgroundWriteDone(const SessionRecord &record, Written written)
 {
+    if (--m_writingInBackground[record.id] <= 0)
+        m_writingInBackground.remove(record.id);
     // Deleted meanwhile: its deletion came after this write, or kept it from writing.
     if (indexOf(record.id) < 0)
         return;
-    if (noteWritten(record, written, false))
-        DiagnosticsLog::shared().log(QStringLiteral("会话已更新: ") + describe(record));
+    const bool retried = m_unsaved.contains(record.id);
+    const bool saved = noteWritten(record, written, false);
+    if (written == Written::failed)
+        m_retryInBackground.insert(record.id);
+    if (!saved)
+        return;
+    DiagnosticsLog::shared().log((retried ? QStringLiteral("会话已补存: ") : QStringLiteral("会话已更新: "))
+                                 + describe(record));
+    if (retried && m_unsaved.isEmpty())
+        emit unsavedWritten();
 }
 
 void HistoryStore::finishBackgroundWrites()

@@ -68,7 +68,9 @@ public:
     // Waits until the writes on the worker thread are on disk.
     void finishBackgroundWrites();
     // Writes again every listed record whose last write failed; true when none is left that a
-    // retry could write (a record too long for one file waits for its next change instead).
+    // retry could write (a record too long for one file waits for its next change instead). A
+    // record whose failed write was on the worker thread is retried there: false while it is
+    // written, `unsavedWritten` once every record is on disk.
     bool retryUnsaved();
     bool hasUnsaved() const { return !m_unsaved.isEmpty(); }
     // Whether this record's last write failed (it is in memory only).
@@ -109,6 +111,8 @@ signals:
     void tooLargeToSave(const QUuid &id);
     // The user deletes this conversation; its file is still there.
     void removing(const QUuid &id);
+    // A retry on the worker thread wrote the last record whose write had failed.
+    void unsavedWritten();
 
 private:
     // What the worker threads read from the folder.
@@ -139,6 +143,8 @@ private:
         QHash<QUuid, quint64> newest;
     };
     enum class Written { written, failed, tooLarge, notEncoded, overtaken };
+    // Encodes and writes the record on the worker thread, in its turn.
+    void writeInBackground(const SessionRecord &record);
     void backgroundWriteDone(const SessionRecord &record, Written written);
     // Bookkeeping after a write of the whole record; false unless it was written. `tell`: whether a
     // record too long for one file is reported by `tooLargeToSave`.
@@ -161,6 +167,10 @@ private:
     QSet<QUuid> m_unsaved;
     // Unsaved because too long for one file: writing them again unchanged cannot succeed.
     QSet<QUuid> m_tooLarge;
+    // Unsaved records whose failed write was on the worker thread, and so are their retries: a
+    // long conversation takes seconds to encode. The writes of each still there.
+    QSet<QUuid> m_retryInBackground;
+    QHash<QUuid, int> m_writingInBackground;
     bool m_loaded = false;
     bool m_folderUsable = false;
     QStringList m_unreadable;
