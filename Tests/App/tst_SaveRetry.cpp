@@ -110,6 +110,36 @@ private slots:
         QCOMPARE(c.statusMessage(), QStringLiteral("已结束 · 说话人已标注"));
     }
 
+    // A rewrite that failed on the worker thread (late translations) is retried there; the alert
+    // goes as soon as that retry lands, not at the round after it.
+    void retryOnTheWorkerClearsTheAlertWhenItLands()
+    {
+        Rig rig;
+        SessionController &c = rig.make();
+        QTRY_VERIFY(c.history()->isLoaded());
+        SessionRecord record;
+        record.title = QStringLiteral("周会");
+        record.date = rig.clock.currentDate();
+        record.sourceLabel = QStringLiteral("听我说");
+        Segment heard;
+        heard.english = QStringLiteral("Late words.");
+        record.segments = {heard};
+        QVERIFY(c.history()->save(record));
+
+        auto full = std::make_unique<FileSizeLimit>(8);
+        QList<Segment> lines = record.segments.toList();
+        lines.first().chinese = QStringLiteral("迟到的话。");
+        record.segments = lines;
+        QVERIFY(c.history()->updateInBackground(record));
+        c.history()->finishBackgroundWrites();
+        QTRY_VERIFY(c.alert());
+        full.reset();
+        rig.clock.advance(SaveRetry::firstDelay);
+        c.history()->finishBackgroundWrites();
+        QTRY_COMPARE(c.alert(), std::nullopt);
+        QCOMPARE(savedOnDisk().first().segments.first().chinese, lines.first().chinese);
+    }
+
     // The back-off: soon at first, then less often, never rarer than the cap; a success ends it and
     // a later failure starts it afresh.
     void retriesBackOffUntilTheyLand()
