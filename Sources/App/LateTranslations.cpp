@@ -61,10 +61,13 @@ bool LateTranslations::deliver(const QUuid &line, const QString &chinese)
     m_unwritten[recordID].insert(line, chinese);
     if (m_justEnded.contains(recordID))
         m_arrived[recordID].insert(line, chinese);
+    // A write already waiting takes it, also when its timer is late: one batch, one rewrite.
+    if (m_flushScheduled)
+        return true;
     const double now = m_clock.now();
     if (!m_lastWrite || now - *m_lastWrite >= writeInterval) {
         flush();
-    } else if (!m_flushScheduled) {
+    } else {
         m_flushScheduled = true;
         flushLater(QPointer<LateTranslations>(this), m_clock, *m_lastWrite + writeInterval - now);
     }

@@ -44,6 +44,7 @@
 #include <memory>
 #include <optional>
 #include <stop_token>
+#include <utility>
 #include <vector>
 
 class Clock;
@@ -291,6 +292,11 @@ private:
     // read, and of a conversation too long to be saved.
     void watchStorage();
     void reportSaveFailure(const QString &message);
+    // The status after a save: `saved` once written, else `failed` until a retry writes
+    // everything, which then puts `saved` in its place.
+    void setSaveStatus(bool written, const QString &saved, const QString &failed);
+    // The stop's word on a conversation of so many lines: in the history or not saved yet.
+    void setLinesSavedStatus(bool written, qsizetype lines);
     // One round of the retries of what could not be written, and once that is on disk of the
     // audio not yet archived. True when nothing is left for a later round.
     bool attemptPendingSaves();
@@ -321,6 +327,8 @@ private:
     SessionState m_state = SessionState::idle;
     AudioSource m_source = AudioSource::both;
     QString m_statusMessage = QStringLiteral("准备就绪");
+    // A status that says a save failed, and the one that replaces it once the retry saved.
+    std::optional<std::pair<QString, QString>> m_statusOnceSaved;
     std::optional<AppAlert> m_alert;
     struct Notice {
         AppAlert alert;

@@ -120,6 +120,8 @@ void SessionController::watchSaveFailures()
     connect(m_history.get(), &HistoryStore::saveFailed, this, [this] { reportSaveFailure(kHistoryUnsaved); });
     connect(m_vocab.get(), &VocabStore::saveFailed, this, [this] { reportSaveFailure(kVocabUnsaved); });
     connect(m_glossary.get(), &Glossary::saveFailed, this, [this] { reportSaveFailure(kGlossaryUnsaved); });
+    // A retry on the worker thread landed: the alert and the status go now, not at the next round.
+    connect(m_history.get(), &HistoryStore::unsavedWritten, this, [this] { attemptPendingSaves(); });
     // The stores may have failed while loading (recovery, the glossary's write-back).
     if (m_history->hasUnsaved())
         reportSaveFailure(kHistoryUnsaved);
@@ -153,13 +155,27 @@ bool SessionController::retryUnsavedSaves()
         && (m_alert->message == kHistoryUnsaved || m_alert->message == kVocabUnsaved
             || m_alert->message == kGlossaryUnsaved))
         setAlert(std::nullopt);
-    // Nor does the stop's word that the lines are not saved.
-    static const QString unsavedEnd = QStringLiteral(" 句未能保存，稍后重试");
-    // A record too long for one file is still not saved, though retrying it is pointless.
-    if (saved && !m_history->hasUnsaved() && m_statusMessage.startsWith(QStringLiteral("已结束 · "))
-        && m_statusMessage.endsWith(unsavedEnd))
-        setStatusMessage(m_statusMessage.chopped(unsavedEnd.size()) + QStringLiteral(" 句存入历史"));
+    // Nor does the status's word that a save failed. A record too long for one file is still not
+    // saved, though retrying it is pointless.
+    if (saved && !m_history->hasUnsaved()) {
+        if (const auto waiting = std::exchange(m_statusOnceSaved, std::nullopt);
+            waiting && m_statusMessage == waiting->first)
+            setStatusMessage(waiting->second);
+    }
     return saved;
+}
+
+void SessionController::setSaveStatus(bool written, const QString &saved, const QString &failed)
+{
+    setStatusMessage(written ? saved : failed);
+    if (!written)
+        m_statusOnceSaved = std::pair{failed, saved};
+}
+
+void SessionController::setLinesSavedStatus(bool written, qsizetype lines)
+{
+    setSaveStatus(written, QStringLiteral("已结束 · %1 句存入历史").arg(lines),
+                  QStringLiteral("已结束 · %1 句未能保存，稍后重试").arg(lines));
 }
 
 void SessionController::autosaveIfDue()
@@ -344,17 +360,13 @@ QCoro::Task<> SessionController::runAfterSessionAnalysis(QPointer<SessionControl
             qsizetype chinese = 0;
             for (const Segment &line : std::as_const(record.segments))
                 chinese += line.language == QStringLiteral("zh") ? 1 : 0;
-            if (!saved)
-                self->setStatusMessage(QStringLiteral("已结束 · 分析结果未能保存"));
-            else
-                self->setStatusMessage(chinese > 0 ? QStringLiteral("已结束 · %1 句中文已识别").arg(chinese)
-                                                   : QStringLiteral("已结束 · 说话人已标注"));
+            self->setSaveStatus(saved,
+                                chinese > 0 ? QStringLiteral("已结束 · %1 句中文已识别").arg(chinese)
+                                            : QStringLiteral("已结束 · 说话人已标注"),
+                                QStringLiteral("已结束 · 分析结果未能保存"));
         } else if (self->statusMessage().startsWith(QStringLiteral("正在分析"))) {
             // The final save may have failed: that stays the last word until a retry succeeds.
-            const qsizetype lines = record.segments.size();
-            self->setStatusMessage(self->m_history->isUnsaved(record.id)
-                                       ? QStringLiteral("已结束 · %1 句未能保存，稍后重试").arg(lines)
-                                       : QStringLiteral("已结束 · %1 句存入历史").arg(lines));
+            self->setLinesSavedStatus(!self->m_history->isUnsaved(record.id), record.segments.size());
         }
     }
 

@@ -289,8 +289,7 @@ QCoro::Task<> SessionController::stop()
     if (deleted)
         setStatusMessage(QStringLiteral("已结束 · 这段会话已删除，未存入历史"));
     else
-        setStatusMessage(m_history->hasUnsaved() ? QStringLiteral("已结束 · %1 句未能保存，稍后重试").arg(lines)
-                                                 : QStringLiteral("已结束 · %1 句存入历史").arg(lines));
+        setLinesSavedStatus(!m_history->hasUnsaved(), lines);
     // Raw recordings an earlier conversation could not archive get another try.
     retryKeptRecordings();
     if (!record) {

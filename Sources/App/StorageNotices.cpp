@@ -1,9 +1,9 @@
 #include "App/StorageNotices.h"
 
+#include "App/FingerprintSet.h"
 #include "Model/HistoryStore.h"
 #include "Platform/Core/Settings.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -28,13 +28,14 @@ std::optional<QString> StorageNotices::unusableFolder(const HistoryStore &histor
 std::optional<QString> StorageNotices::unreadableFiles(const HistoryStore &history, const Settings &settings)
 {
     const QStringList &files = history.unreadableFiles();
-    // What was told is remembered as the last write of the newest file told, not name by name:
-    // thousands of files would make the settings file as large and every launch slow.
-    const QDateTime toldUpTo = QDateTime::fromString(settings.value(kToldKey).toString(), Qt::ISODateWithMs);
+    if (files.isEmpty())
+        return std::nullopt;
+    const FingerprintSet told = FingerprintSet::decode(settings.value(kToldKey).toString());
+    const QList<quint64> prints = fingerprints(history);
     QStringList fresh;
-    for (const QString &name : files) {
-        if (!toldUpTo.isValid() || lastWrite(history, name) > toldUpTo)
-            fresh.append(name);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (!told.contains(prints.at(i)))
+            fresh.append(files.at(i));
     }
     if (fresh.isEmpty())
         return std::nullopt;
@@ -50,21 +51,19 @@ std::optional<QString> StorageNotices::unreadableFiles(const HistoryStore &histo
 
 void StorageNotices::told(const HistoryStore &history, Settings &settings)
 {
-    QDateTime newest;
-    for (const QString &name : history.unreadableFiles()) {
-        const QDateTime written = lastWrite(history, name);
-        if (!newest.isValid() || written > newest)
-            newest = written;
-    }
-    if (newest.isValid())
-        settings.setValue(kToldKey, newest.toString(Qt::ISODateWithMs));
-    // Earlier versions kept every name.
-    settings.remove(kOldToldKey);
+    // Only the files there now: one that went is forgotten, so the set stays as small as the folder.
+    settings.setValue(kToldKey, FingerprintSet::encode(fingerprints(history)));
+    settings.remove(kNamesToldKey);
+    settings.remove(kToldUpToKey);
 }
 
-QDateTime StorageNotices::lastWrite(const HistoryStore &history, const QString &name)
+QList<quint64> StorageNotices::fingerprints(const HistoryStore &history)
 {
-    return QFileInfo(history.dir() + QLatin1Char('/') + name).lastModified().toUTC();
+    QList<quint64> prints;
+    prints.reserve(history.unreadableFiles().size());
+    for (const QString &name : history.unreadableFiles())
+        prints.append(FingerprintSet::of(QFileInfo(history.dir() + QLatin1Char('/') + name)));
+    return prints;
 }
 
 QString StorageNotices::tooLargeToSave()

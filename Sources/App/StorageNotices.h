@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -14,7 +14,7 @@ class Settings;
 class StorageNotices {
 public:
     static std::optional<QString> unusableFolder(const HistoryStore &history);
-    // The notice of the unreadable files, when one of them was written after those told before
+    // The notice of the unreadable files, when one of them was not told before, whatever its date
     // (it names the new ones). `told` marks them as told; until it is called the notice comes again.
     static std::optional<QString> unreadableFiles(const HistoryStore &history, const Settings &settings);
     static void told(const HistoryStore &history, Settings &settings);
@@ -25,9 +25,13 @@ public:
     static void toldRecordings(const QStringList &paths, Settings &settings);
 
 private:
-    static QDateTime lastWrite(const HistoryStore &history, const QString &name);
+    static QList<quint64> fingerprints(const HistoryStore &history);
 
-    static inline const QString kToldKey = QStringLiteral("history/unreadableFilesToldUpTo");
-    static inline const QString kOldToldKey = QStringLiteral("history/unreadableFilesTold");
+    // The files told, as a `FingerprintSet`: thousands of names would make the settings file as
+    // large and every launch slow.
+    static inline const QString kToldKey = QStringLiteral("history/unreadableFilesToldPrints");
+    // Earlier versions kept every name, then the last write of the newest file told.
+    static inline const QString kNamesToldKey = QStringLiteral("history/unreadableFilesTold");
+    static inline const QString kToldUpToKey = QStringLiteral("history/unreadableFilesToldUpTo");
     static inline const QString kRecordingsToldKey = QStringLiteral("recovery/oversizedRecordingsTold");
 };

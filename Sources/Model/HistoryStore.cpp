@@ -80,12 +80,8 @@ HistoryStore::Loaded HistoryStore::read(const QString &dir)
                 DiagnosticsLog::shared().log(QStringLiteral("⚠️ 会话文件不是普通文件，已跳过: ") + entry.fileName());
             if (file.status != BoundedFile::Status::read)
                 return std::nullopt;
-            QJsonParseError error{};
-            const QJsonDocument document = QJsonDocument::fromJson(file.data, &error);
             // An unreadable record is skipped and its file left as it is.
-            std::optional<SessionRecord> record;
-            if (error.error == QJsonParseError::NoError && document.isObject())
-                record = SessionRecord::fromJson(document.object());
+            std::optional<SessionRecord> record = parse(file.data);
             if (!record)
                 DiagnosticsLog::shared().log(QStringLiteral("⚠️ 会话文件无法读取，已跳过并保留: ") + entry.fileName());
             return record;
@@ -93,6 +89,7 @@ HistoryStore::Loaded HistoryStore::read(const QString &dir)
 
     QList<SessionRecord> loaded;
     QHash<QUuid, QFileInfo> files;
+    QHash<QUuid, QStringList> copies;
     QHash<QUuid, qsizetype> positions;
     QStringList unreadable;
     for (qsizetype i = 0; i < entries.size(); ++i) {
@@ -121,6 +118,7 @@ HistoryStore::Loaded HistoryStore::read(const QString &dir)
         }
         const QFileInfo listed = files.value(loaded.at(index).id);
         const QFileInfo kept = listed == entry ? other : entry;
+        copies[record->id].append(kept.filePath());
         DiagnosticsLog::shared().log(
             QStringLiteral("⚠️ 两个文件是同一会话，都已保留: 列出 %1，另有 %2").arg(listed.fileName(), kept.fileName()));
     }
@@ -128,9 +126,19 @@ HistoryStore::Loaded HistoryStore::read(const QString &dir)
     Loaded result;
     result.records = std::move(loaded);
     result.unreadable = std::move(unreadable);
+    result.copies = std::move(copies);
     for (auto it = files.cbegin(); it != files.cend(); ++it)
         result.files.insert(it.key(), it.value().filePath());
     return result;
+}
+
+std::optional<SessionRecord> HistoryStore::parse(const QByteArray &data)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return SessionRecord::fromJson(document.object());
 }
 
 void HistoryStore::adopt(Loaded found)
@@ -138,11 +146,25 @@ void HistoryStore::adopt(Loaded found)
     // What was written or deleted while the files were read is newer than they are.
     QList<QUuid> interrupted;
     for (SessionRecord &record : found.records) {
-        if (m_touchedBeforeLoad.contains(record.id) || m_removedBeforeLoad.contains(record.id))
+        QStringList copies = found.copies.value(record.id);
+        if (m_removedBeforeLoad.contains(record.id)) {
+            // Its files were not known when it was deleted: they go now, or it would come back.
+            const std::lock_guard lock(m_turns->mutex);
+            for (const QString &path : std::as_const(copies) + QStringList{found.files.value(record.id)})
+                QFile::remove(path);
             continue;
+        }
+        if (m_touchedBeforeLoad.contains(record.id)) {
+            // Written meanwhile to its own file; the one read goes with it if it is deleted.
+            copies.append(found.files.value(record.id));
+            m_copies.insert(record.id, copies);
+            continue;
+        }
         if (record.inProgress.value_or(false))
             interrupted.append(record.id);
         m_files.insert(record.id, found.files.value(record.id));
+        if (!copies.isEmpty())
+            m_copies.insert(record.id, copies);
         m_records.append(std::move(record));
     }
     m_touchedBeforeLoad.clear();
@@ -250,6 +272,11 @@ bool HistoryStore::retryUnsaved()
         }
         if (m_tooLarge.contains(id))
             continue;
+        if (m_retryInBackground.contains(id)) {
+            if (!m_writingInBackground.contains(id))
+                writeInBackground(m_records.at(index));
+            continue;
+        }
         const SessionRecord record = m_records.at(index);
         if (persist(record))
             DiagnosticsLog::shared().log(QStringLiteral("会话已补存: ") + describe(record));
@@ -264,17 +291,47 @@ void HistoryStore::remove(const SessionRecord &record)
         // A write still on the worker thread would bring the file back.
         const std::lock_guard lock(m_turns->mutex);
         m_turns->newest[record.id] += 1;
-        QFile::remove(m_dir + QLatin1Char('/') + fileName(record));
+        for (const QString &path : filesOf(record.id))
+            QFile::remove(path);
     }
+    m_files.remove(record.id);
+    m_copies.remove(record.id);
     if (!m_loaded)
         m_removedBeforeLoad.insert(record.id);
     if (record.audioFiles)
         RecordingsFolder::deleteFiles(record.audioFiles->values());
     m_unsaved.remove(record.id);
     m_tooLarge.remove(record.id);
+    m_retryInBackground.remove(record.id);
     const auto removed = m_records.removeIf([&](const SessionRecord &r) { return r.id == record.id; });
     if (removed > 0)
         emit recordsChanged();
+}
+
+QStringList HistoryStore::filesOf(const QUuid &id) const
+{
+    const QString own = UuidText::format(id) + QStringLiteral(".json");
+    QStringList paths{m_dir + QLatin1Char('/') + own};
+    if (const QString read = m_files.value(id); !read.isEmpty())
+        paths.append(read);
+    paths.append(m_copies.value(id));
+    // A copy made since the launch (by the user or a sync tool) is named after the conversation:
+    // "<id> (copy).json". It counts only when it holds this conversation.
+    const QString stem = UuidText::format(id);
+    const QStringList named =
+        QDir(m_dir).entryList({stem + QStringLiteral("*.json")}, QDir::Files | QDir::System | QDir::Hidden);
+    for (const QString &name : named) {
+        const QString path = m_dir + QLatin1Char('/') + name;
+        if (name == own || paths.contains(path))
+            continue;
+        const BoundedFile::Result file = BoundedFile::read(path, maxFileBytes);
+        const std::optional<SessionRecord> record =
+            file.status == BoundedFile::Status::read ? parse(file.data) : std::nullopt;
+        if (record && record->id == id)
+            paths.append(path);
+    }
+    paths.removeDuplicates();
+    return paths;
 }
 
 bool HistoryStore::persist(const SessionRecord &record)
@@ -301,6 +358,8 @@ bool HistoryStore::write(const SessionRecord &record, const QByteArray &data, co
 
 bool HistoryStore::noteWritten(const SessionRecord &record, Written written, bool tell)
 {
+    if (written != Written::overtaken)
+        m_retryInBackground.remove(record.id);
     switch (written) {
     case Written::written:
         m_tooLarge.remove(record.id);
@@ -333,6 +392,13 @@ bool HistoryStore::updateInBackground(const SessionRecord &record)
         return update(record);
     m_records[index] = record;
     emit recordsChanged();
+    writeInBackground(record);
+    return true;
+}
+
+void HistoryStore::writeInBackground(const SessionRecord &record)
+{
+    m_writingInBackground[record.id] += 1;
     quint64 turn = 0;
     {
         const std::lock_guard lock(m_turns->mutex);
@@ -356,16 +422,25 @@ bool HistoryStore::updateInBackground(const SessionRecord &record)
         watcher->deleteLater();
     });
     watcher->setFuture(m_writer.run(std::move(writing)));
-    return true;
 }
 
 void HistoryStore::backgroundWriteDone(const SessionRecord &record, Written written)
 {
+    if (--m_writingInBackground[record.id] <= 0)
+        m_writingInBackground.remove(record.id);
     // Deleted meanwhile: its deletion came after this write, or kept it from writing.
     if (indexOf(record.id) < 0)
         return;
-    if (noteWritten(record, written, false))
-        DiagnosticsLog::shared().log(QStringLiteral("会话已更新: ") + describe(record));
+    const bool retried = m_unsaved.contains(record.id);
+    const bool saved = noteWritten(record, written, false);
+    if (written == Written::failed)
+        m_retryInBackground.insert(record.id);
+    if (!saved)
+        return;
+    DiagnosticsLog::shared().log((retried ? QStringLiteral("会话已补存: ") : QStringLiteral("会话已更新: "))
+                                 + describe(record));
+    if (retried && m_unsaved.isEmpty())
+        emit unsavedWritten();
 }
 
 void HistoryStore::finishBackgroundWrites()

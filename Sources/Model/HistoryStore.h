@@ -68,15 +68,18 @@ public:
     // Waits until the writes on the worker thread are on disk.
     void finishBackgroundWrites();
     // Writes again every listed record whose last write failed; true when none is left that a
-    // retry could write (a record too long for one file waits for its next change instead).
+    // retry could write (a record too long for one file waits for its next change instead). A
+    // record whose failed write was on the worker thread is retried there: false while it is
+    // written, `unsavedWritten` once every record is on disk.
     bool retryUnsaved();
     bool hasUnsaved() const { return !m_unsaved.isEmpty(); }
     // Whether this record's last write failed (it is in memory only).
     bool isUnsaved(const QUuid &id) const { return m_unsaved.contains(id); }
     // The listed position of the record with this identifier, or -1.
     int indexOf(const QUuid &id) const;
-    // Removes the conversation's file, its archived audio and its entries. `removing` is told
-    // first, so whatever else belongs to it goes before its file does.
+    // Removes the conversation's file, the file it was read from and every copy of it in the
+    // folder (another file that reads as the same conversation), its archived audio and its
+    // entries. `removing` is told first, so whatever else belongs to it goes before its file does.
     void remove(const SessionRecord &record);
 
     // The text builders, in the user's locale and time zone.
@@ -108,6 +111,8 @@ signals:
     void tooLargeToSave(const QUuid &id);
     // The user deletes this conversation; its file is still there.
     void removing(const QUuid &id);
+    // A retry on the worker thread wrote the last record whose write had failed.
+    void unsavedWritten();
 
 private:
     // What the worker threads read from the folder.
@@ -115,10 +120,17 @@ private:
         QList<SessionRecord> records;
         // The file each record was read from.
         QHash<QUuid, QString> files;
+        // The other files that hold the same conversation.
+        QHash<QUuid, QStringList> copies;
         // Files that could not be read, by name.
         QStringList unreadable;
     };
     static Loaded read(const QString &dir);
+    // The record a file's content holds, if it is one.
+    static std::optional<SessionRecord> parse(const QByteArray &data);
+    // Every file of the conversation in the folder: its own, the one it was read from, the copies
+    // seen at loading and those named after it since.
+    QStringList filesOf(const QUuid &id) const;
     void adopt(Loaded found);
     // Marks the listed records that a stopped process left in progress, and writes them back.
     void recoverInterrupted(const QList<QUuid> &ids);
@@ -131,6 +143,8 @@ private:
         QHash<QUuid, quint64> newest;
     };
     enum class Written { written, failed, tooLarge, notEncoded, overtaken };
+    // Encodes and writes the record on the worker thread, in its turn.
+    void writeInBackground(const SessionRecord &record);
     void backgroundWriteDone(const SessionRecord &record, Written written);
     // Bookkeeping after a write of the whole record; false unless it was written. `tell`: whether a
     // record too long for one file is reported by `tooLargeToSave`.
@@ -147,10 +161,16 @@ private:
     QString m_dir;
     // The file each listed record was loaded from.
     QHash<QUuid, QString> m_files;
+    // The other files found holding a listed conversation, kept as they are until it is deleted.
+    QHash<QUuid, QStringList> m_copies;
     // Listed records whose file does not hold what is listed.
     QSet<QUuid> m_unsaved;
     // Unsaved because too long for one file: writing them again unchanged cannot succeed.
     QSet<QUuid> m_tooLarge;
+    // Unsaved records whose failed write was on the worker thread, and so are their retries: a
+    // long conversation takes seconds to encode. The writes of each still there.
+    QSet<QUuid> m_retryInBackground;
+    QHash<QUuid, int> m_writingInBackground;
     bool m_loaded = false;
     bool m_folderUsable = false;
     QStringList m_unreadable;

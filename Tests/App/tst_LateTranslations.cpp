@@ -1,7 +1,10 @@
 #include "App/LateTranslations.h"
 
 #include "Model/HistoryStore.h"
+#include "Model/UuidText.h"
+#include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Core/ManualClock.h"
+#include "Support/SmallFileSystem.h"
 #include "Support/TestEnvironment.h"
 
 #include <QSignalSpy>
@@ -43,6 +46,16 @@ QList<std::optional<QString>> savedChinese(const HistoryStore &history, const QU
     }
     return result;
 }
+
+// Timers that fire half a second late, as coarse timers do on a loaded machine.
+class LateClock final : public Clock {
+public:
+    double now() const override { return manual.now(); }
+    QDateTime currentDate() const override { return manual.currentDate(); }
+    QCoro::Task<> sleep(double seconds) override { return manual.sleep(seconds + 0.5); }
+
+    ManualClock manual;
+};
 
 } // namespace
 
@@ -196,6 +209,88 @@ private slots:
         QCOMPARE(
             savedChinese(reread, saved.id),
             (QList<std::optional<QString>>{QStringLiteral("一。"), QStringLiteral("二。"), QStringLiteral("三。")}));
+    }
+
+    // A translation that arrives when the next write is due but before its timer has fired joins
+    // that write: each batch is one rewrite of the conversation, not one more for a line.
+    void eachBatchIsOneWrite()
+    {
+        TestEnvironment environment;
+        HistoryStore history;
+        const SessionRecord saved = conversation({line(QStringLiteral("One.")), line(QStringLiteral("Two.")),
+                                                  line(QStringLiteral("Three.")), line(QStringLiteral("Four."))});
+        QVERIFY(history.save(saved));
+        LateClock clock;
+        LateTranslations late(history, clock);
+        late.expect(saved);
+        QSignalSpy writes(&history, &HistoryStore::recordsChanged);
+        const QStringList chinese{QStringLiteral("一。"), QStringLiteral("二。"), QStringLiteral("三。"),
+                                  QStringLiteral("四。")};
+        // At 0 s, 1 s, then 20.2 s and 20.4 s: the timer of 20 s fires at 20.5 s.
+        const QList<double> steps{0.0, 1.0, 19.2, 0.2};
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            clock.manual.advance(steps.at(i));
+            QVERIFY(late.deliver(saved.segments.at(i).id, chinese.at(i)));
+        }
+        QCOMPARE(writes.size(), 1);
+        clock.manual.advance(1.0);
+        QCOMPARE(writes.size(), 2);
+        QCOMPARE(late.unwrittenCount(), 0);
+        QCOMPARE(savedChinese(history, saved.id),
+                 (QList<std::optional<QString>>{chinese.at(0), chinese.at(1), chinese.at(2), chinese.at(3)}));
+    }
+
+    // On a full disk (a real one: a small tmpfs) the rewrite that failed is retried on the worker
+    // thread, as it was first tried, not encoded and written on the window's thread; once there is
+    // room the retry writes every translation and says so.
+    void failedWriteIsRetriedOffTheWindowThread()
+    {
+        TestEnvironment environment;
+        SmallFileSystem disk(environment.dataRoot(), 8 * 1024 * 1024);
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.skipReason()));
+        HistoryStore history;
+        QTRY_VERIFY(history.isLoaded());
+        QList<Segment> lines;
+        for (int i = 0; i < 2000; ++i)
+            lines << line(QStringLiteral("Line %1.").arg(i));
+        const SessionRecord saved = conversation(lines);
+        QVERIFY(history.save(saved));
+        ManualClock clock;
+        LateTranslations late(history, clock);
+        late.expect(saved);
+
+        disk.fill();
+        QSignalSpy failed(&history, &HistoryStore::saveFailed);
+        for (const Segment &segment : saved.segments)
+            QVERIFY(late.deliver(segment.id, QStringLiteral("译：") + segment.english));
+        late.flush();
+        history.finishBackgroundWrites();
+        QTRY_VERIFY(failed.size() >= 1);
+        QVERIFY(history.isUnsaved(saved.id));
+
+        // Still full: the retry reports its failure from the worker, never before it returns.
+        failed.clear();
+        QVERIFY(!history.retryUnsaved());
+        QCOMPARE(failed.size(), 0);
+        history.finishBackgroundWrites();
+        QTRY_COMPARE(failed.size(), 1);
+        QVERIFY(history.isUnsaved(saved.id));
+
+        disk.clear();
+        QSignalSpy written(&history, &HistoryStore::unsavedWritten);
+        QVERIFY(!history.retryUnsaved());
+        history.finishBackgroundWrites();
+        QTRY_COMPARE(written.size(), 1);
+        QVERIFY(!history.hasUnsaved());
+        QVERIFY(history.retryUnsaved());
+        QVERIFY(DiagnosticsLog::shared().recentLines(5).join(u'\n').contains(
+            QStringLiteral("会话已补存: %1 · 2000 句").arg(UuidText::shortForm(saved.id))));
+        HistoryStore reread;
+        QTRY_VERIFY(reread.isLoaded());
+        const QList<std::optional<QString>> translated = savedChinese(reread, saved.id);
+        QCOMPARE(translated.size(), 2000);
+        QVERIFY(std::all_of(translated.begin(), translated.end(), [](const auto &c) { return c.has_value(); }));
     }
 
     // A conversation deleted before its translation arrives stays deleted.

@@ -81,6 +81,65 @@ private slots:
         QCOMPARE(c.statusMessage(), QStringLiteral("已结束 · 16 句存入历史"));
     }
 
+    // The conversation was saved at the stop, but the disk filled before its analysis was: the
+    // status says the analysis is not saved until the retry writes it, then what it found.
+    void analysisSavedLaterClearsItsFailure()
+    {
+        Rig rig;
+        rig.settings.setKeepRecordings(true);
+        SessionController &c = rig.make();
+        std::unique_ptr<FileSizeLimit> full;
+        rig.analysis.whileArchiving = [&full](const QUuid &, AudioChannel) {
+            full = std::make_unique<FileSizeLimit>(8);
+        };
+        rig.startListening(AudioSource::microphone);
+        QVERIFY(!rig.recordKeptAudio().isEmpty());
+        for (int i = 1; i <= 16; ++i)
+            rig.transcribers.at(0)->onFinal(QStringLiteral("Line %1").arg(i), i, i + 1.0);
+        QSignalSpy finished(&c, &SessionController::afterSessionAnalysisFinished);
+        auto stop = c.stop();
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(savedLines(), 16);
+        QCOMPARE(c.statusMessage(), QStringLiteral("已结束 · 分析结果未能保存"));
+        QVERIFY(!savedOnDisk().first().audioFiles);
+
+        full.reset();
+        advanceUntil(rig, SaveRetry::maxDelay, [] { return savedOnDisk().first().audioFiles.has_value(); });
+        QVERIFY(savedOnDisk().first().audioFiles);
+        QCOMPARE(c.alert(), std::nullopt);
+        QCOMPARE(c.statusMessage(), QStringLiteral("已结束 · 说话人已标注"));
+    }
+
+    // A rewrite that failed on the worker thread (late translations) is retried there; the alert
+    // goes as soon as that retry lands, not at the round after it.
+    void retryOnTheWorkerClearsTheAlertWhenItLands()
+    {
+        Rig rig;
+        SessionController &c = rig.make();
+        QTRY_VERIFY(c.history()->isLoaded());
+        SessionRecord record;
+        record.title = QStringLiteral("周会");
+        record.date = rig.clock.currentDate();
+        record.sourceLabel = QStringLiteral("听我说");
+        Segment heard;
+        heard.english = QStringLiteral("Late words.");
+        record.segments = {heard};
+        QVERIFY(c.history()->save(record));
+
+        auto full = std::make_unique<FileSizeLimit>(8);
+        QList<Segment> lines = record.segments.toList();
+        lines.first().chinese = QStringLiteral("迟到的话。");
+        record.segments = lines;
+        QVERIFY(c.history()->updateInBackground(record));
+        c.history()->finishBackgroundWrites();
+        QTRY_VERIFY(c.alert());
+        full.reset();
+        rig.clock.advance(SaveRetry::firstDelay);
+        c.history()->finishBackgroundWrites();
+        QTRY_COMPARE(c.alert(), std::nullopt);
+        QCOMPARE(savedOnDisk().first().segments.first().chinese, lines.first().chinese);
+    }
+
     // The back-off: soon at first, then less often, never rarer than the cap; a success ends it and
     // a later failure starts it afresh.
     void retriesBackOffUntilTheyLand()

@@ -142,6 +142,61 @@ private slots:
             qPrintable(again.alert()->message));
     }
 
+    // Files are told by what they are, not by their dates: one dated in the future (a clock set
+    // wrong) hides none found later, and one restored with its old date (cp -p, rsync, tar) is told
+    // too. Each once; so are 30,000, remembered in a settings file that stays small.
+    void unreadableFilesAreToldWhateverTheirDates()
+    {
+        Rig rig;
+        QVERIFY(PrivateStore::makeDirectory(sessionsDir()));
+        auto broken = [](const QString &name, const QDateTime &written) {
+            const QString path = sessionsDir() + QLatin1Char('/') + name;
+            writeFile(path, "{");
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(written, QFileDevice::FileModificationTime));
+        };
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        broken(QStringLiteral("future.json"), QDateTime(QDate(2099, 1, 1), QTime(0, 0), Qt::UTC));
+        auto launch = [&rig]() -> std::optional<AppAlert> {
+            rig.controller.reset();
+            SessionController &c = rig.make();
+            if (!QTest::qWaitFor([&c] { return c.history()->isLoaded(); }, 60'000))
+                return AppAlert{QStringLiteral("not loaded"), std::nullopt};
+            Rig::pump();
+            std::optional<AppAlert> told = c.alert();
+            c.setAlert(std::nullopt);
+            return told;
+        };
+        std::optional<AppAlert> told = launch();
+        QVERIFY(told && told->message.contains(QStringLiteral("future.json")));
+
+        broken(QStringLiteral("today.json"), now);
+        broken(QStringLiteral("restored.json"), QDateTime(QDate(2001, 5, 1), QTime(8, 0), Qt::UTC));
+        told = launch();
+        QVERIFY(told);
+        QVERIFY2(told->message.contains(QStringLiteral("有 3 个会话文件读不出来，没有列在历史里，其中新的有："))
+                     && told->message.contains(QStringLiteral("today.json"))
+                     && told->message.contains(QStringLiteral("restored.json"))
+                     && !told->message.contains(QStringLiteral("future.json")),
+                 qPrintable(told->message));
+        QVERIFY(!launch());
+
+        // The same name written again is another file.
+        broken(QStringLiteral("today.json"), now.addSecs(-60));
+        told = launch();
+        QVERIFY2(told && told->message.contains(QStringLiteral("其中新的有：today.json。")), qPrintable(told->message));
+
+        for (int i = 0; i < 30'000; ++i)
+            writeFile(sessionsDir() + QStringLiteral("/many-%1.json").arg(i), "[");
+        told = launch();
+        QVERIFY(told && told->message.contains(QStringLiteral("有 30003 个会话文件")));
+        QVERIFY(!launch());
+        rig.controller.reset();
+        rig.settings.sync();
+        const qint64 size = QFileInfo(rig.environment.settingsPath()).size();
+        QVERIFY2(size < 128 * 1024, qPrintable(QString::number(size)));
+    }
+
     // Notices of different kinds wait for each other; a problem that replaces one (a failed
     // save) gives it back once it is gone; each is marked told only once it has been closed.
     void noticesQueueAndComeBack()

@@ -145,12 +145,14 @@ private slots:
         QCOMPARE(store.records(), (QList<SessionRecord>{newer, older}));
         QVERIFY(logged(QStringLiteral("历史加载: 2 个会话")));
 
-        // A file named otherwise is rewritten under the identifier; delete removes only that one.
+        // A file named otherwise is rewritten under the identifier; delete removes both, or the
+        // conversation would be back at the next launch.
         store.autosave(newer);
         QVERIFY(QFile::exists(pathOf(newer)));
         store.remove(newer);
         QVERIFY(!QFile::exists(pathOf(newer)));
-        QVERIFY(QFile::exists(sessionsDir() + QStringLiteral("/renamed.json")));
+        QVERIFY(!QFile::exists(sessionsDir() + QStringLiteral("/renamed.json")));
+        QVERIFY(QFile::exists(sessionsDir() + QStringLiteral("/upper.JSON")));
     }
 
     void unreadableFilesAreSkippedAndKept_data()
@@ -490,6 +492,63 @@ private slots:
         QVERIFY(!QFile::exists(RecordingsFolder::path() + QLatin1Char('/') + system));
         QVERIFY(QFile::exists(keep));
         store.remove(r); // a missing file is no error
+    }
+
+    // A conversation read from a copy ("<id> (copy).json", alone or beside its own file, or under
+    // any name) is deleted with every file that holds it, also one copied after the launch, and
+    // does not come back. Files named after it that hold another conversation, or nothing
+    // readable, stay.
+    void deletionTakesEveryCopy_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QString>("later");
+        QTest::addColumn<bool>("beforeLoad");
+        const QString own = QStringLiteral("<id>.json");
+        const QString copy = QStringLiteral("<id> (copy).json");
+        const QString backup = QStringLiteral("backup.json");
+        QTest::newRow("copy alone") << QStringList{copy} << QString() << false;
+        QTest::newRow("copy beside its file") << QStringList{own, copy} << QString() << false;
+        QTest::newRow("three files") << QStringList{backup, own, copy} << QString() << false;
+        QTest::newRow("copied after launch") << QStringList{own} << QStringLiteral("<id> (copy 2).json") << false;
+        QTest::newRow("deleted before loading") << QStringList{backup, copy} << QString() << true;
+    }
+
+    void deletionTakesEveryCopy()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QString, later);
+        QFETCH(bool, beforeLoad);
+        TestEnvironment env;
+        PrivateStore::makeDirectory(sessionsDir());
+        SessionRecord r = record(QStringLiteral("周会"), at(9));
+        r.inProgress = false;
+        const SessionRecord other = record(QStringLiteral("别的"), at(8));
+        const QString id = UuidText::format(r.id);
+        auto path = [&](QString name) {
+            return sessionsDir() + QLatin1Char('/') + name.replace(QStringLiteral("<id>"), id);
+        };
+        for (const QString &name : std::as_const(before))
+            writeFile(path(name), *HistoryStore::encode(r));
+        const QStringList kept{path(QStringLiteral("<id> (notes).json")), path(QStringLiteral("<id> (broken).json"))};
+        writeFile(kept.at(0), *HistoryStore::encode(other));
+        writeFile(kept.at(1), "{");
+
+        {
+            HistoryStore store;
+            if (!beforeLoad) {
+                QVERIFY(loaded(store));
+                QCOMPARE(store.records().size(), 2);
+            }
+            if (!later.isEmpty())
+                writeFile(path(later), *HistoryStore::encode(r));
+            store.remove(r);
+            QVERIFY(loaded(store));
+            QCOMPARE(store.records(), QList<SessionRecord>{other});
+        }
+        QCOMPARE(reloaded(), QList<SessionRecord>{other});
+        QStringList left = QDir(sessionsDir()).entryList(QDir::Files);
+        left.sort();
+        QCOMPARE(left, (QStringList{id + QStringLiteral(" (broken).json"), id + QStringLiteral(" (notes).json")}));
     }
 
     // A rewrite on the worker thread lists the record at once and writes it in the order the

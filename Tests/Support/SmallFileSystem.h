@@ -17,27 +17,28 @@
 // where it is refused the test skips with `skipReason()`. Unmounted when destroyed.
 class SmallFileSystem {
 public:
+    // Over a temporary folder of its own.
     explicit SmallFileSystem(int kib = 64)
     {
         if (!m_folder.isValid()) {
             m_skipReason = QStringLiteral("no temporary folder to mount on");
             return;
         }
-        const QByteArray options = "size=" + QByteArray::number(kib) + "k,mode=0700";
-        if (::mount("tmpfs", QFile::encodeName(m_folder.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
-                    options.constData())
-            != 0) {
-            m_skipReason = QStringLiteral("a small tmpfs cannot be mounted here (%1); run the test as root to meet "
-                                          "a real full disk")
-                               .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        mount(m_folder.path(), qint64(kib) * 1024);
+    }
+    // Over `folder` (made when missing), such as a test's data folder: `bytes` of room.
+    SmallFileSystem(const QString &folder, qint64 bytes) : m_path(folder)
+    {
+        if (!QDir().mkpath(folder)) {
+            m_skipReason = QStringLiteral("cannot make ") + folder;
             return;
         }
-        m_mounted = true;
+        mount(folder, bytes);
     }
     ~SmallFileSystem()
     {
         if (m_mounted)
-            ::umount2(QFile::encodeName(m_folder.path()).constData(), MNT_DETACH);
+            ::umount2(QFile::encodeName(path()).constData(), MNT_DETACH);
     }
 
     SmallFileSystem(const SmallFileSystem &) = delete;
@@ -45,8 +46,8 @@ public:
 
     bool mounted() const { return m_mounted; }
     QString skipReason() const { return m_skipReason; }
-    QString path() const { return m_folder.path(); }
-    QString filePath(const QString &name) const { return QDir(m_folder.path()).filePath(name); }
+    QString path() const { return m_path.isEmpty() ? m_folder.path() : m_path; }
+    QString filePath(const QString &name) const { return QDir(path()).filePath(name); }
 
     // An old file named `name` of `size` bytes, then all the room taken: what a write of that
     // name must leave whole. Its content; empty when the disk could not be set up so.
@@ -86,7 +87,21 @@ public:
     void clear() { QFile::remove(filePath(QStringLiteral(".filler"))); }
 
 private:
+    void mount(const QString &folder, qint64 bytes)
+    {
+        const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0700";
+        if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData())
+            != 0) {
+            m_skipReason = QStringLiteral("a small tmpfs cannot be mounted here (%1); run the test as root to meet "
+                                          "a real full disk")
+                               .arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return;
+        }
+        m_mounted = true;
+    }
+
     QTemporaryDir m_folder;
+    QString m_path;
     bool m_mounted = false;
     QString m_skipReason;
 };
