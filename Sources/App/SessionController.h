@@ -431,10 +431,12 @@ private:
     // A start or stop still running: automation drops further starts and stops meanwhile.
     bool lifecycleBusy() const { return m_startsInFlight > 0 || m_stopping; }
     AutomationBurst m_lifecycleBurst{QStringLiteral("自动化: 开始/结束仍在进行，忽略这次及随后的 start/stop 请求")};
-    AutomationBurst m_feedBurst{QStringLiteral("自动化: feed 仍在进行，忽略这次及随后的请求")};
     AutomationSlot m_vadCheckSlot{QStringLiteral("vadcheck")};
-    // The file playing into a channel; stopped and waited for when the controller ends.
+    // The files playing into the channels; stopped and waited for when the controller ends.
     FileFeeder m_feeder;
+    // Per channel: files playing (until their end is handled here) and dropped requests.
+    std::map<AudioChannel, int> m_feedsPlaying;
+    std::map<AudioChannel, AutomationBurst> m_feedBursts;
 
     // ---- Line wiring, language pack, diagnostics report and the after-session analysis ----
 public:

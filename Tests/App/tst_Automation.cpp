@@ -510,8 +510,8 @@ private slots:
         stopConversation();
 
         // In real time on the computer's channel while it captures: the capture is detached for
-        // the file and gets its handler back afterwards. One file at a time: a flood plays the
-        // first and drops the rest.
+        // the files and gets its handler back when the last has ended. Two files at a time: a
+        // flood plays the first two and drops the rest.
         controller().setCaptureDisabled(false);
         rig->startListening(AudioSource::system);
         Capture *system = rig->captures.back();
@@ -519,12 +519,49 @@ private slots:
         log = logLines();
         flood(QStringLiteral("feed"),
               {{"path", wav}, {"channel", QStringLiteral("system")}, {"realtime", QStringLiteral("1")}}, 30);
-        QCOMPARE(logSince(log).first(), QStringLiteral("自动化: feed tone.wav → 电脑 16000Hz 实时"));
-        QCOMPARE(logSince(log).count(QStringLiteral("自动化: feed 仍在进行，忽略这次及随后的请求")), 1);
+        const QString started = QStringLiteral("自动化: feed tone.wav → 电脑 16000Hz 实时");
+        QCOMPARE(logSince(log).mid(0, 3),
+                 (QStringList{started, started, "自动化: 电脑 声道已有 2 个 feed 在进行，忽略这次及随后的请求"}));
+        QCOMPARE(logSince(log).size(), 3);
         QVERIFY(!system->onBuffer);
-        QTRY_VERIFY(logSince(log).contains(QStringLiteral("自动化: feed 完成 (10000 帧)")));
-        QCOMPARE(logSince(log).count(QStringLiteral("自动化: feed 完成 (10000 帧)")), 1);
+        QTRY_COMPARE(logSince(log).count(QStringLiteral("自动化: feed 完成 (10000 帧)")), 2);
         QVERIFY(system->onBuffer);
+        stopConversation();
+    }
+
+    // Each channel takes its files at the same time, and a channel's capture stays detached until
+    // its last file has ended, however the files overlap.
+    void feedsOverlapPerChannel()
+    {
+        QTemporaryDir dir;
+        const QString second = dir.filePath(QStringLiteral("second.wav"));
+        const QString threeSeconds = dir.filePath(QStringLiteral("three.wav"));
+        writeWav(second, 16'000);
+        writeWav(threeSeconds, 48'000);
+
+        controller().setCaptureDisabled(true);
+        rig->startListening(AudioSource::both);
+        const std::vector<Transcriber *> made(rig->transcribers.end() - 2, rig->transcribers.end());
+        QStringList log = logLines();
+        post(QStringLiteral("feed"), {{"path", second}});
+        post(QStringLiteral("feed"), {{"path", second}, {"channel", QStringLiteral("system")}});
+        QCOMPARE(logSince(log), (QStringList{"自动化: feed second.wav → 我 16000Hz 实时",
+                                             "自动化: feed second.wav → 电脑 16000Hz 实时"}));
+        QTRY_COMPARE(logSince(log).count(QStringLiteral("自动化: feed 完成 (16000 帧)")), 2);
+        for (Transcriber *transcriber : made)
+            QTRY_COMPARE(transcriber->fed.size(), 4); // 3 × 4096 + 3712 frames each
+        stopConversation();
+
+        controller().setCaptureDisabled(false);
+        rig->startListening(AudioSource::microphone);
+        Capture *mic = rig->captures.back();
+        log = logLines();
+        post(QStringLiteral("feed"), {{"path", second}});
+        post(QStringLiteral("feed"), {{"path", threeSeconds}});
+        QTRY_VERIFY(logSince(log).contains(QStringLiteral("自动化: feed 完成 (16000 帧)")));
+        QVERIFY(!mic->onBuffer); // the longer file still plays
+        QTRY_VERIFY(logSince(log).contains(QStringLiteral("自动化: feed 完成 (48000 帧)")));
+        QVERIFY(mic->onBuffer);
         stopConversation();
     }
 
