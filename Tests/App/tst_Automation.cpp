@@ -227,13 +227,34 @@ private slots:
         const int seq = controller().openRequest().seq;
         QSignalSpy opened(&controller(), &SessionController::openRequestChanged);
         post(QStringLiteral("open"), {{"tab", QStringLiteral("review")}});
+        QCOMPARE(opened.count(), 1);
+        // The next opens a quarter of a second after: a repeated tab is a new request all the same.
         post(QStringLiteral("open"), {{"tab", QStringLiteral("review")}});
+        QCOMPARE(opened.count(), 1);
+        rig->clock.advance(0.25);
+        Rig::pump();
         QCOMPARE(opened.count(), 2);
         QCOMPARE(controller().openRequest(), (SessionController::OpenRequest{QStringLiteral("review"), seq + 2}));
-        const QStringList log = logLines();
+        rig->clock.advance(0.25);
+        QStringList log = logLines();
         post(QStringLiteral("open"));
         QCOMPARE(controller().openRequest().tab, QStringLiteral("readback"));
         QCOMPARE(logSince(log), QStringList{"自动化: open readback"});
+
+        // A flood opens once per quarter of a second, on the tab of the newest request.
+        opened.clear();
+        log = logLines();
+        for (int i = 0; i < 1000; ++i)
+            DistributedNotificationCenter::defaultCenter().dispatch(
+                {QStringLiteral("vornalis.open"),
+                 {{"tab", i < 999 ? QStringLiteral("review") : QStringLiteral("tidy")}}});
+        Rig::pump();
+        QCOMPARE(opened.count(), 0);
+        rig->clock.advance(0.25);
+        Rig::pump();
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(controller().openRequest(), (SessionController::OpenRequest{QStringLiteral("tidy"), seq + 4}));
+        QCOMPARE(logSince(log), QStringList{"自动化: open tidy"});
 
         const QList<std::pair<QVariant, int>> pages{{QStringLiteral("2"), 2},
                                                     {QStringLiteral("two"), 0},
@@ -292,6 +313,14 @@ private slots:
         QCOMPARE(logSince(log), QStringList{QStringLiteral("快照已保存 300×200 → ") + path});
         QCOMPARE(QImageReader(path).size(), QSize(300, 200));
         snapshot->sheetOpen = false;
+
+        // A relative path is refused, whatever folder the application was started from.
+        for (const QString &relative : {QStringLiteral("shot.png"), QStringLiteral("../shot.png"), QString()}) {
+            log = logLines();
+            post(QStringLiteral("snapshot"), {{"path", relative}});
+            QCOMPARE(logSince(log), QStringList{QStringLiteral("快照失败: 不是绝对路径 ") + relative});
+            QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("shot.png"))));
+        }
 
         snapshot->windowExists = false;
         log = logLines();
@@ -585,6 +614,7 @@ private slots:
         rig->prepareTranscriber = nullptr;
         loading.open();
         Rig::pump();
+        rig->clock.advance(1.0); // the dropped start is a second old: no flood any more
         post(QStringLiteral("start"), {{"source", QStringLiteral("mic")}, {"capture", QStringLiteral("0")}});
         QCOMPARE(controller().state(), SessionState::listening);
         QCOMPARE(int(rig->transcribers.size()), made + 1);
@@ -616,10 +646,22 @@ private slots:
         QCOMPARE(controller().state(), SessionState::idle);
         QCOMPARE(int(rig->transcribers.size()), made + 1);
 
-        // The stopped start ends; the next command runs at once.
+        // The stopped start ends. Until a second has passed without a start or stop the flood
+        // goes on and starts nothing more; then the next start runs at once.
         rig->prepareTranscriber = nullptr;
         loading.open();
         Rig::pump();
+        log = logLines();
+        for (int i = 0; i < 500; ++i) {
+            DistributedNotificationCenter::defaultCenter().dispatch({QStringLiteral("vornalis.start"), start});
+            DistributedNotificationCenter::defaultCenter().dispatch({QStringLiteral("vornalis.stop"), {}});
+            Rig::pump();
+            rig->clock.advance(0.01);
+        }
+        QCOMPARE(controller().state(), SessionState::idle);
+        QCOMPARE(int(rig->transcribers.size()), made + 1);
+        QCOMPARE(logSince(log).filter(QStringLiteral("自动化")), QStringList{}); // the burst was told
+        rig->clock.advance(1.0);
         log = logLines();
         post(QStringLiteral("start"), start);
         QCOMPARE(controller().state(), SessionState::listening);
