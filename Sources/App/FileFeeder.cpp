@@ -35,7 +35,8 @@ void play(const std::shared_ptr<AudioFileReader> &reader, const FileFeeder::Hand
                 std::chrono::duration<double>(buffer.frameLength() / format.sampleRate));
             // Short sleeps, so that a stop is seen quickly.
             while (!stopping.load() && Clock::now() < due)
-                std::this_thread::sleep_for(std::min<Clock::duration>(due - Clock::now(), std::chrono::milliseconds(20)));
+                std::this_thread::sleep_for(
+                    std::min<Clock::duration>(due - Clock::now(), std::chrono::milliseconds(20)));
         }
     }
     finished(delivered);
