@@ -6,11 +6,12 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 class AudioFileReader;
 
-// Plays one audio file at a time into a handler, on a thread of its own. The owner's end stops
-// the playback and waits for the thread, so nothing it does outlives the owner.
+// Plays audio files into handlers, each on a thread of its own; several may play at once. The
+// owner's end stops every playback and waits for its thread, so nothing they do outlives the owner.
 class FileFeeder {
 public:
     using Handler = std::function<void(const PcmBuffer &)>;
@@ -27,15 +28,21 @@ public:
 
     // True while a file is playing.
     bool busy() const;
-    // Starts playing `reader` in pieces of `pieceFrames`, in real time or at full speed. False
-    // (nothing started) while another file plays.
-    bool start(std::shared_ptr<AudioFileReader> reader, Handler handler, bool realtime, int pieceFrames,
+    // Starts playing `reader` in pieces of `pieceFrames`, in real time or at full speed, beside
+    // whatever else plays; the caller bounds how many.
+    void start(std::shared_ptr<AudioFileReader> reader, Handler handler, bool realtime, int pieceFrames,
                Finished finished, Backlogged backlogged = {});
-    // Stops the playback and waits for its thread; `finished` is still called.
+    // Stops every playback and waits for their threads; each `finished` is still called.
     void stop();
 
 private:
-    std::thread m_thread;
-    std::shared_ptr<std::atomic_bool> m_running = std::make_shared<std::atomic_bool>(false);
+    struct Playback {
+        std::thread thread;
+        std::shared_ptr<std::atomic_bool> running;
+    };
+    // Joins the threads of playbacks that have ended.
+    void reap();
+
+    std::vector<Playback> m_playbacks;
     std::shared_ptr<std::atomic_bool> m_stop = std::make_shared<std::atomic_bool>(false);
 };

@@ -434,15 +434,26 @@ private:
     void automationStart(const DistributedNotification &notification);
     void automationVadCheck(const DistributedNotification &notification);
     void automationFeed(const DistributedNotification &notification);
+    void automationOpen(const QString &tab);
+    // The tab of the open request still to be served, and when the last was.
+    std::optional<QString> m_openWaiting;
+    std::optional<double> m_openServedAt;
     static void automationSnapshot(QPointer<SessionController> self, const DistributedNotification &notification);
     void feedFile(const QString &path, AudioChannel channel, bool realtime);
     // A start or stop still running: automation drops further starts and stops meanwhile.
     bool lifecycleBusy() const { return m_startsInFlight > 0 || m_stopping; }
+    // Within a flood of starts and stops (one dropped less than a second ago) no conversation
+    // starts after the first: a flood costs one conversation, not one per lull in it.
+    bool lifecycleFlooded() const;
+    void dropLifecycleRequest();
+    std::optional<double> m_lifecycleDroppedAt;
     AutomationBurst m_lifecycleBurst{QStringLiteral("自动化: 开始/结束仍在进行，忽略这次及随后的 start/stop 请求")};
-    AutomationBurst m_feedBurst{QStringLiteral("自动化: feed 仍在进行，忽略这次及随后的请求")};
     AutomationSlot m_vadCheckSlot{QStringLiteral("vadcheck")};
-    // The file playing into a channel; stopped and waited for when the controller ends.
+    // The files playing into the channels; stopped and waited for when the controller ends.
     FileFeeder m_feeder;
+    // Per channel: files playing (until their end is handled here) and dropped requests.
+    std::map<AudioChannel, int> m_feedsPlaying;
+    std::map<AudioChannel, AutomationBurst> m_feedBursts;
 
     // ---- Line wiring, language pack, diagnostics report and the after-session analysis ----
 public:

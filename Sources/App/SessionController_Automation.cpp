@@ -16,12 +16,14 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
 #include <climits>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 // Commands that another process of the user posts on the session bus, and the in-process request
 // to reopen the onboarding.
@@ -33,6 +35,10 @@ const QString kDefaultSnapshotPath = QStringLiteral("/tmp/vornalis_snapshot.png"
 constexpr double kSnapshotSettle = 0.4;
 // Larger than any screen; a 100000-pixel side would need a picture of many gigabytes.
 constexpr int kSnapshotMaxSide = 4096;
+// How long without a dropped start or stop ends a flood of them.
+constexpr double kLifecycleQuiet = 1.0;
+// The shortest time between two conversations opened on request.
+constexpr double kOpenInterval = 0.25;
 
 void log(const QString &message)
 {
@@ -90,8 +96,9 @@ void SessionController::installAutomationHooks()
     });
     onAutomation(QStringLiteral("vornalis.stop"), [self](const DistributedNotification &) {
         // While a stop runs, or a stopped start still loads, another stop has nothing to do.
-        if (self && self->lifecycleBusy() && (self->m_stopping || self->m_state == SessionState::idle)) {
-            self->m_lifecycleBurst.dropped();
+        if (self && (self->lifecycleBusy() || self->lifecycleFlooded())
+            && (self->m_stopping || self->m_state == SessionState::idle)) {
+            self->dropLifecycleRequest();
             return;
         }
         log(QStringLiteral("自动化: stop"));
@@ -155,11 +162,8 @@ void SessionController::installAutomationHooks()
             self->setShowOnboarding(true);
     });
     onAutomation(QStringLiteral("vornalis.open"), [self](const DistributedNotification &n) {
-        if (!self)
-            return;
-        const QString tab = n.string(QStringLiteral("tab")).value_or(QStringLiteral("readback"));
-        log(QStringLiteral("自动化: open ") + tab);
-        self->setOpenRequest(OpenRequest{tab, self->openRequest().seq + 1});
+        if (self)
+            self->automationOpen(n.string(QStringLiteral("tab")).value_or(QStringLiteral("readback")));
     });
     onAutomation(QStringLiteral("vornalis.snapshot"),
                  [self](const DistributedNotification &n) { automationSnapshot(self, n); });
@@ -171,8 +175,8 @@ void SessionController::automationStart(const DistributedNotification &notificat
         return;
     // A superseded start may still be loading its recogniser, or a stop may be saving: one at a
     // time, so that a flood of starts and stops coalesces instead of piling up conversations.
-    if (lifecycleBusy()) {
-        m_lifecycleBurst.dropped();
+    if (lifecycleBusy() || lifecycleFlooded()) {
+        dropLifecycleRequest();
         return;
     }
     m_lifecycleBurst.ran();
@@ -193,6 +197,40 @@ void SessionController::automationStart(const DistributedNotification &notificat
     }(QPointer<SessionController>(this));
 }
 
+bool SessionController::lifecycleFlooded() const
+{
+    return m_lifecycleDroppedAt && now() - *m_lifecycleDroppedAt < kLifecycleQuiet;
+}
+
+void SessionController::dropLifecycleRequest()
+{
+    m_lifecycleDroppedAt = now();
+    m_lifecycleBurst.dropped();
+}
+
+void SessionController::automationOpen(const QString &tab)
+{
+    // Each request opens a conversation afresh: the requests that come while one waits make one,
+    // for the newest tab, and a flood opens a few a second instead of one per signal.
+    const bool waiting = m_openWaiting.has_value();
+    m_openWaiting = tab;
+    if (waiting)
+        return;
+    const double wait = m_openServedAt ? std::max(0.0, *m_openServedAt + kOpenInterval - now()) : 0.0;
+    MainThread::startTask([self = QPointer<SessionController>(this), wait]() -> QCoro::Task<> {
+        if (self && wait > 0.0) {
+            QCoro::Task<> pause = self->m_clock.sleep(wait);
+            co_await pause;
+        }
+        if (!self || !self->m_openWaiting)
+            co_return;
+        const QString newest = *std::exchange(self->m_openWaiting, std::nullopt);
+        self->m_openServedAt = self->now();
+        log(QStringLiteral("自动化: open ") + newest);
+        self->setOpenRequest(OpenRequest{newest, self->openRequest().seq + 1});
+    });
+}
+
 void SessionController::automationSnapshot(QPointer<SessionController> self,
                                            const DistributedNotification &notification)
 {
@@ -200,6 +238,11 @@ void SessionController::automationSnapshot(QPointer<SessionController> self,
     const std::optional<double> height = AutomationValues::number(notification.string(QStringLiteral("height")));
     const QString path = notification.string(QStringLiteral("path")).value_or(kDefaultSnapshotPath);
 
+    // A relative path would land wherever the application happened to be started from.
+    if (QDir::isRelativePath(path)) {
+        log(QStringLiteral("快照失败: 不是绝对路径 ") + path);
+        return;
+    }
     static AutomationSlot slot(QStringLiteral("snapshot"));
     std::shared_ptr<void> claim = slot.claim();
     if (!claim)

@@ -21,6 +21,8 @@ namespace {
 constexpr qint64 kVadCheckWindow = 480'000;
 constexpr qint64 kVadCheckPiece = 8'000;
 constexpr int kFeedPiece = 4096;
+// Files that may play into one channel at once.
+constexpr int kFeedsPerChannel = 2;
 // How far a feed may run ahead: buffers not yet routed, and audio not yet recognised (10 s at the
 // recogniser's 16 kHz).
 constexpr int kFeedBuffersAhead = 32;
@@ -124,11 +126,19 @@ void SessionController::feedFile(const QString &path, AudioChannel channel, bool
         log(QStringLiteral("喂音频失败: ") + rawValue(channel) + QStringLiteral(" 声道未启动"));
         return;
     }
-    if (m_feeder.busy()) {
-        m_feedBurst.dropped();
+    // Each channel takes its own files, a few at a time: a flood cannot pile up readers.
+    AutomationBurst &burst =
+        m_feedBursts
+            .try_emplace(channel, QStringLiteral("自动化: %1 声道已有 %2 个 feed 在进行，忽略这次及随后的请求")
+                                      .arg(rawValue(channel))
+                                      .arg(kFeedsPerChannel))
+            .first->second;
+    int &playing = m_feedsPlaying[channel];
+    if (playing >= kFeedsPerChannel) {
+        burst.dropped();
         return;
     }
-    m_feedBurst.ran();
+    burst.ran();
     const QString name = QFileInfo(path).fileName();
     std::shared_ptr<AudioFileReader> reader = AudioFileReader::open(path);
     if (!reader) {
@@ -136,7 +146,8 @@ void SessionController::feedFile(const QString &path, AudioChannel channel, bool
         return;
     }
 
-    // From now on the channel hears only the file.
+    ++playing;
+    // From now on the channel hears only its files.
     CaptureSource *capture = channel == AudioChannel::system ? m_systemAudio.get() : m_mic.get();
     if (capture)
         capture->setOnBuffer(nullptr);
@@ -156,7 +167,8 @@ void SessionController::feedFile(const QString &path, AudioChannel channel, bool
         reader, handler, realtime, kFeedPiece,
         [self, handler, channel](qint64 delivered) {
             MainThread::post([self, handler, channel, delivered] {
-                if (self) {
+                // The live capture comes back when the channel's last file has ended.
+                if (self && --self->m_feedsPlaying[channel] == 0) {
                     CaptureSource *live =
                         channel == AudioChannel::system ? self->m_systemAudio.get() : self->m_mic.get();
                     if (live)

@@ -22,7 +22,7 @@ constexpr double kFastPublishInterval = 0.066;
 constexpr float kFastPublishStep = 1.5f;
 constexpr double kSlowPublishInterval = 1.0;
 constexpr float kSlowPublishStep = 6.0f;
-// How long routing waits for the gate's answer; a gate that does not answer counts as voice.
+// How long routing waits for the gate's answer; a buffer without one is judged by its level alone.
 constexpr double kGateAnswerLimit = 0.5;
 // Buffers waiting to be routed, several seconds of audio; newer ones are dropped while it is full.
 constexpr std::size_t kRouteQueueLimit = 500;
@@ -143,9 +143,7 @@ QCoro::Task<> SessionController::routeBuffer(float db, AudioChannel channel, std
     std::optional<bool> gate;
     if (shouldConsultVAD(db, channel)) {
         // A gate still busy with an answer it did not give in time is not asked again meanwhile.
-        if (*m_gateOverdue) {
-            gate = true;
-        } else {
+        if (!*m_gateOverdue) {
             VoiceGate *vad = m_vad.get();
             auto ask = [vad, samples = m_gateWindows[channel].take(),
                         overdue = m_gateOverdue]() mutable -> QCoro::Task<std::optional<bool>> {
@@ -160,8 +158,9 @@ QCoro::Task<> SessionController::routeBuffer(float db, AudioChannel channel, std
             } catch (const DeadlineExceeded &) {
                 if (!guard)
                     co_return;
+                // No answer leaves the buffer's voicing to its level: a loaded machine must not
+                // turn noise into speech and keep the listening out of standby.
                 *m_gateOverdue = true;
-                gate = true;
             }
         }
         if (!guard)

@@ -227,13 +227,34 @@ private slots:
         const int seq = controller().openRequest().seq;
         QSignalSpy opened(&controller(), &SessionController::openRequestChanged);
         post(QStringLiteral("open"), {{"tab", QStringLiteral("review")}});
+        QCOMPARE(opened.count(), 1);
+        // The next opens a quarter of a second after: a repeated tab is a new request all the same.
         post(QStringLiteral("open"), {{"tab", QStringLiteral("review")}});
+        QCOMPARE(opened.count(), 1);
+        rig->clock.advance(0.25);
+        Rig::pump();
         QCOMPARE(opened.count(), 2);
         QCOMPARE(controller().openRequest(), (SessionController::OpenRequest{QStringLiteral("review"), seq + 2}));
-        const QStringList log = logLines();
+        rig->clock.advance(0.25);
+        QStringList log = logLines();
         post(QStringLiteral("open"));
         QCOMPARE(controller().openRequest().tab, QStringLiteral("readback"));
         QCOMPARE(logSince(log), QStringList{"自动化: open readback"});
+
+        // A flood opens once per quarter of a second, on the tab of the newest request.
+        opened.clear();
+        log = logLines();
+        for (int i = 0; i < 1000; ++i)
+            DistributedNotificationCenter::defaultCenter().dispatch(
+                {QStringLiteral("vornalis.open"),
+                 {{"tab", i < 999 ? QStringLiteral("review") : QStringLiteral("tidy")}}});
+        Rig::pump();
+        QCOMPARE(opened.count(), 0);
+        rig->clock.advance(0.25);
+        Rig::pump();
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(controller().openRequest(), (SessionController::OpenRequest{QStringLiteral("tidy"), seq + 4}));
+        QCOMPARE(logSince(log), QStringList{"自动化: open tidy"});
 
         const QList<std::pair<QVariant, int>> pages{{QStringLiteral("2"), 2},
                                                     {QStringLiteral("two"), 0},
@@ -292,6 +313,14 @@ private slots:
         QCOMPARE(logSince(log), QStringList{QStringLiteral("快照已保存 300×200 → ") + path});
         QCOMPARE(QImageReader(path).size(), QSize(300, 200));
         snapshot->sheetOpen = false;
+
+        // A relative path is refused, whatever folder the application was started from.
+        for (const QString &relative : {QStringLiteral("shot.png"), QStringLiteral("../shot.png"), QString()}) {
+            log = logLines();
+            post(QStringLiteral("snapshot"), {{"path", relative}});
+            QCOMPARE(logSince(log), QStringList{QStringLiteral("快照失败: 不是绝对路径 ") + relative});
+            QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("shot.png"))));
+        }
 
         snapshot->windowExists = false;
         log = logLines();
@@ -510,8 +539,8 @@ private slots:
         stopConversation();
 
         // In real time on the computer's channel while it captures: the capture is detached for
-        // the file and gets its handler back afterwards. One file at a time: a flood plays the
-        // first and drops the rest.
+        // the files and gets its handler back when the last has ended. Two files at a time: a
+        // flood plays the first two and drops the rest.
         controller().setCaptureDisabled(false);
         rig->startListening(AudioSource::system);
         Capture *system = rig->captures.back();
@@ -519,12 +548,49 @@ private slots:
         log = logLines();
         flood(QStringLiteral("feed"),
               {{"path", wav}, {"channel", QStringLiteral("system")}, {"realtime", QStringLiteral("1")}}, 30);
-        QCOMPARE(logSince(log).first(), QStringLiteral("自动化: feed tone.wav → 电脑 16000Hz 实时"));
-        QCOMPARE(logSince(log).count(QStringLiteral("自动化: feed 仍在进行，忽略这次及随后的请求")), 1);
+        const QString started = QStringLiteral("自动化: feed tone.wav → 电脑 16000Hz 实时");
+        QCOMPARE(logSince(log).mid(0, 3),
+                 (QStringList{started, started, "自动化: 电脑 声道已有 2 个 feed 在进行，忽略这次及随后的请求"}));
+        QCOMPARE(logSince(log).size(), 3);
         QVERIFY(!system->onBuffer);
-        QTRY_VERIFY(logSince(log).contains(QStringLiteral("自动化: feed 完成 (10000 帧)")));
-        QCOMPARE(logSince(log).count(QStringLiteral("自动化: feed 完成 (10000 帧)")), 1);
+        QTRY_COMPARE(logSince(log).count(QStringLiteral("自动化: feed 完成 (10000 帧)")), 2);
         QVERIFY(system->onBuffer);
+        stopConversation();
+    }
+
+    // Each channel takes its files at the same time, and a channel's capture stays detached until
+    // its last file has ended, however the files overlap.
+    void feedsOverlapPerChannel()
+    {
+        QTemporaryDir dir;
+        const QString second = dir.filePath(QStringLiteral("second.wav"));
+        const QString threeSeconds = dir.filePath(QStringLiteral("three.wav"));
+        writeWav(second, 16'000);
+        writeWav(threeSeconds, 48'000);
+
+        controller().setCaptureDisabled(true);
+        rig->startListening(AudioSource::both);
+        const std::vector<Transcriber *> made(rig->transcribers.end() - 2, rig->transcribers.end());
+        QStringList log = logLines();
+        post(QStringLiteral("feed"), {{"path", second}});
+        post(QStringLiteral("feed"), {{"path", second}, {"channel", QStringLiteral("system")}});
+        QCOMPARE(logSince(log), (QStringList{"自动化: feed second.wav → 我 16000Hz 实时",
+                                             "自动化: feed second.wav → 电脑 16000Hz 实时"}));
+        QTRY_COMPARE(logSince(log).count(QStringLiteral("自动化: feed 完成 (16000 帧)")), 2);
+        for (Transcriber *transcriber : made)
+            QTRY_COMPARE(transcriber->fed.size(), 4); // 3 × 4096 + 3712 frames each
+        stopConversation();
+
+        controller().setCaptureDisabled(false);
+        rig->startListening(AudioSource::microphone);
+        Capture *mic = rig->captures.back();
+        log = logLines();
+        post(QStringLiteral("feed"), {{"path", second}});
+        post(QStringLiteral("feed"), {{"path", threeSeconds}});
+        QTRY_VERIFY(logSince(log).contains(QStringLiteral("自动化: feed 完成 (16000 帧)")));
+        QVERIFY(!mic->onBuffer); // the longer file still plays
+        QTRY_VERIFY(logSince(log).contains(QStringLiteral("自动化: feed 完成 (48000 帧)")));
+        QVERIFY(mic->onBuffer);
         stopConversation();
     }
 
@@ -548,6 +614,7 @@ private slots:
         rig->prepareTranscriber = nullptr;
         loading.open();
         Rig::pump();
+        rig->clock.advance(1.0); // the dropped start is a second old: no flood any more
         post(QStringLiteral("start"), {{"source", QStringLiteral("mic")}, {"capture", QStringLiteral("0")}});
         QCOMPARE(controller().state(), SessionState::listening);
         QCOMPARE(int(rig->transcribers.size()), made + 1);
@@ -579,10 +646,22 @@ private slots:
         QCOMPARE(controller().state(), SessionState::idle);
         QCOMPARE(int(rig->transcribers.size()), made + 1);
 
-        // The stopped start ends; the next command runs at once.
+        // The stopped start ends. Until a second has passed without a start or stop the flood
+        // goes on and starts nothing more; then the next start runs at once.
         rig->prepareTranscriber = nullptr;
         loading.open();
         Rig::pump();
+        log = logLines();
+        for (int i = 0; i < 500; ++i) {
+            DistributedNotificationCenter::defaultCenter().dispatch({QStringLiteral("vornalis.start"), start});
+            DistributedNotificationCenter::defaultCenter().dispatch({QStringLiteral("vornalis.stop"), {}});
+            Rig::pump();
+            rig->clock.advance(0.01);
+        }
+        QCOMPARE(controller().state(), SessionState::idle);
+        QCOMPARE(int(rig->transcribers.size()), made + 1);
+        QCOMPARE(logSince(log).filter(QStringLiteral("自动化")), QStringList{}); // the burst was told
+        rig->clock.advance(1.0);
         log = logLines();
         post(QStringLiteral("start"), start);
         QCOMPARE(controller().state(), SessionState::listening);

@@ -26,25 +26,30 @@ private slots:
             0);
     }
 
-    // One file at a time; the owner's end stops a real-time playback at once and waits for it.
-    void oneAtATimeAndEndsWithItsOwner()
+    // Files play side by side; the owner's end stops every real-time playback at once and waits
+    // for them.
+    void playsSideBySideAndEndsWithItsOwner()
     {
         auto pieces = std::make_shared<std::atomic_int>(0);
+        auto others = std::make_shared<std::atomic_int>(0);
         auto finishedWith = std::make_shared<std::atomic<qint64>>(-1);
+        auto otherFinished = std::make_shared<std::atomic_bool>(false);
         QElapsedTimer timer;
         {
             FileFeeder feeder;
-            QVERIFY(feeder.start(
+            feeder.start(
                 AudioFileReader::open(tenSeconds), [pieces](const PcmBuffer &) { ++*pieces; }, true, 1600,
-                [finishedWith](qint64 frames) { *finishedWith = frames; }));
+                [finishedWith](qint64 frames) { *finishedWith = frames; });
+            feeder.start(
+                AudioFileReader::open(tenSeconds), [others](const PcmBuffer &) { ++*others; }, true, 1600,
+                [otherFinished](qint64) { *otherFinished = true; });
             QVERIFY(feeder.busy());
-            QVERIFY(!feeder.start(
-                AudioFileReader::open(tenSeconds), [](const PcmBuffer &) {}, false, 1600, [](qint64) {}));
-            QTRY_VERIFY(*pieces >= 2);
+            QTRY_VERIFY(*pieces >= 2 && *others >= 2);
             timer.start();
         }
         QVERIFY(timer.elapsed() < 2000); // not the rest of the ten seconds
         QVERIFY(*finishedWith >= 3200 && *finishedWith < 160000);
+        QVERIFY(*otherFinished);
     }
 
     void fullSpeedPlaysTheWholeFileThenTakesTheNext()
@@ -52,10 +57,10 @@ private slots:
         FileFeeder feeder;
         auto frames = std::make_shared<std::atomic<qint64>>(0);
         const auto count = [frames](const PcmBuffer &buffer) { *frames += buffer.frameLength(); };
-        QVERIFY(feeder.start(AudioFileReader::open(tenSeconds), count, false, 4096, [](qint64) {}));
+        feeder.start(AudioFileReader::open(tenSeconds), count, false, 4096, [](qint64) {});
         QTRY_VERIFY(!feeder.busy());
         QCOMPARE(frames->load(), qint64(160000));
-        QVERIFY(feeder.start(AudioFileReader::open(tenSeconds), count, false, 4096, [](qint64) {}));
+        feeder.start(AudioFileReader::open(tenSeconds), count, false, 4096, [](qint64) {});
         QTRY_COMPARE(frames->load(), qint64(320000));
     }
 };

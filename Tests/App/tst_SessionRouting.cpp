@@ -246,14 +246,19 @@ private slots:
         QCOMPARE(rig.transcribers.at(0)->fed, (QList<float>{0, 1, 2, 3}));
     }
 
-    // A gate that never answers stops nothing: after half a second the buffer counts as voice,
-    // the gate is not asked again while it still owes that answer, and the queue is bounded.
-    void aGateThatNeverAnswersCountsAsVoice()
+    // A gate that never answers stops nothing: after half a second the buffer is judged by its
+    // level alone, the gate is not asked again while it still owes that answer, and the queue is
+    // bounded. Noise that only the gate could have called speech lets the listening stand by.
+    void aGateThatNeverAnswersLeavesTheLevelToJudge()
     {
         Rig rig;
         Latch stuck;
-        SessionController &c = listenWithHeldGate(rig, stuck);
-        rig.gate->answer = false;
+        SessionController &c = rig.make();
+        c.setCaptureDisabled(true);
+        rig.startListening(AudioSource::microphone);
+        rig.feed(AudioChannel::mic, -90, 0);
+        rig.gate->answerLatch = &stuck;
+        rig.feed(AudioChannel::mic, -70, 1); // noise above the floor: the gate is asked and keeps quiet
         const QStringList before = logLines();
         for (int i = 0; i < 600; ++i)
             c.channelHandler(AudioChannel::mic)(buffer(-90, 2));
@@ -265,10 +270,16 @@ private slots:
         Rig::pump();
         QCOMPARE(rig.transcribers.at(0)->fed.size(), 1 + 1 + 500);
         QCOMPARE(rig.transcribers.at(0)->fed.at(1), 1.0f);
-        rig.clock.advance(1.0);
-        rig.feed(AudioChannel::mic, -20, 3); // the gate still owes its answer: not asked, voice
+        QVERIFY(!c.standby());
+        for (int i = 0; i < 9; ++i) {
+            rig.clock.advance(0.5);
+            rig.feed(AudioChannel::mic, -70, 3);
+        }
         QCOMPARE(rig.gate->consultedSizes.size(), size_t(1));
-        QCOMPARE(rig.transcribers.at(0)->fed.last(), 3.0f);
+        QVERIFY(c.standby());
+        rig.feed(AudioChannel::mic, -20, 4); // loud enough without the gate
+        rig.feed(AudioChannel::mic, -20, 5);
+        QCOMPARE(rig.transcribers.at(0)->fed.last(), 5.0f);
         stuck.open();
         Rig::pump();
     }

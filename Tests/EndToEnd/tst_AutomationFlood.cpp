@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <optional>
+
 using namespace ConversationChecks;
 
 namespace {
@@ -47,6 +49,45 @@ void quitCleanly(EndToEndApp &app)
     QVERIFY(messages.filter(QStringLiteral("结束会话超时")).isEmpty());
 }
 
+// What a flood cost, printed as one line.
+struct Figures {
+    QString flood;
+    qint64 sent = 0;
+    QString outcome; // what it did, such as "3 files played"
+    int lines = 0;
+    qint64 answer = 0;
+    double before = 0.0;
+    double after = 0.0;
+};
+
+void print(const Figures &figures)
+{
+    qInfo().noquote() << QStringLiteral("%1 flood: %2 signals in %3 s, %4, %5 log lines, answer %6 ms after, "
+                                        "memory %7 → %8 MB")
+                             .arg(figures.flood)
+                             .arg(figures.sent)
+                             .arg(kFloodSeconds)
+                             .arg(figures.outcome)
+                             .arg(figures.lines)
+                             .arg(figures.answer)
+                             .arg(figures.before, 0, 'f', 0)
+                             .arg(figures.after, 0, 'f', 0);
+}
+
+// Writes three spoken sentences into the application's folder and starts a conversation without
+// capture; the path of the speech, or nothing when either failed.
+std::optional<QString> startWithSpeech(EndToEndApp &app)
+{
+    const auto fixture =
+        SpeechFixture::make(SpeechFixture::meetingSentences().mid(0, 3), QStringLiteral("slt"), 1.5, 1.0);
+    const QString wav = app.root() + QStringLiteral("/three.wav");
+    if (!fixture || !writeSpeech(*fixture, wav)
+        || !app.post(QStringLiteral("start"), {{"source", "mic"}, {"capture", "0"}})
+        || !app.waitForLog(QStringLiteral("^capture=0：")).hasMatch())
+        return std::nullopt;
+    return wav;
+}
+
 } // namespace
 
 class TestAutomationFlood : public QObject {
@@ -84,17 +125,42 @@ private slots:
         const double after = app.residentMB();
         const int conversations = countSince(app, QStringLiteral("^开始会话 "), from);
         const int lines = int(app.messages().size()) - from;
-        qInfo().noquote() << QStringLiteral("start/stop flood: %1 signals in %2 s, %3 conversations, %4 log lines, "
-                                            "answer %5 ms after, memory %6 → %7 MB")
-                                 .arg(sent)
-                                 .arg(kFloodSeconds)
-                                 .arg(conversations)
-                                 .arg(lines)
-                                 .arg(answer)
-                                 .arg(before, 0, 'f', 0)
-                                 .arg(after, 0, 'f', 0);
+        print({QStringLiteral("start/stop"), sent, QStringLiteral("%1 conversations").arg(conversations), lines, answer,
+               before, after});
         // Coalesced: a few lines per conversation, not one per signal.
         QVERIFY2(lines < conversations * 20 + 100, qPrintable(QString::number(lines)));
+        quitCleanly(app);
+    }
+
+    // Each open shows a saved conversation afresh: a flood of them opens a few a second, not one
+    // per signal.
+    void openFlood()
+    {
+        EndToEndApp app;
+        if (!app.failure().isEmpty())
+            QFAIL(qPrintable(app.failure()));
+        const std::optional<QString> wav = startWithSpeech(app);
+        QVERIFY(wav);
+        QVERIFY(app.post(QStringLiteral("feed"), {{"path", *wav}, {"realtime", "0"}}));
+        QVERIFY(app.waitForLog(QStringLiteral("^自动化: feed 完成 \\(\\d+ 帧\\)$")).hasMatch());
+        QVERIFY(app.post(QStringLiteral("stop")));
+        QVERIFY(app.waitForLog(QStringLiteral("^结束会话$")).hasMatch());
+        QTest::qWait(3000);
+        const double before = app.residentMB();
+        const int from = app.messages().size();
+
+        const qint64 sent =
+            app.flood({{QStringLiteral("open"), {{"tab", "readback"}}}, {QStringLiteral("open"), {{"tab", "review"}}}},
+                      kFloodSeconds, kFloodRate);
+        const qint64 answer = answerTime(app);
+        QVERIFY2(answer >= 0, "no answer after the flood");
+        QTest::qWait(2000);
+        const double after = app.residentMB();
+        const int opened = countSince(app, QStringLiteral("^自动化: open "), from);
+        const int lines = int(app.messages().size()) - from;
+        print({QStringLiteral("open"), sent, QStringLiteral("%1 opened").arg(opened), lines, answer, before, after});
+        // A few openings a second, not one per signal.
+        QVERIFY2(lines < 100, qPrintable(QString::number(lines)));
         quitCleanly(app);
     }
 
@@ -103,19 +169,14 @@ private slots:
         EndToEndApp app;
         if (!app.failure().isEmpty())
             QFAIL(qPrintable(app.failure()));
-        const auto fixture =
-            SpeechFixture::make(SpeechFixture::meetingSentences().mid(0, 3), QStringLiteral("slt"), 1.5, 1.0);
-        QVERIFY(fixture);
-        const QString wav = app.root() + QStringLiteral("/three.wav");
-        QVERIFY(writeSpeech(*fixture, wav));
-        QVERIFY(app.post(QStringLiteral("start"), {{"source", "mic"}, {"capture", "0"}}));
-        QVERIFY(app.waitForLog(QStringLiteral("^capture=0：")).hasMatch());
+        const std::optional<QString> wav = startWithSpeech(app);
+        QVERIFY(wav);
         QTest::qWait(2000);
         const double before = app.residentMB();
         const int from = app.messages().size();
 
         const qint64 sent =
-            app.flood({{QStringLiteral("feed"), {{"path", wav}, {"realtime", "0"}}}}, kFloodSeconds, kFloodRate);
+            app.flood({{QStringLiteral("feed"), {{"path", *wav}, {"realtime", "0"}}}}, kFloodSeconds, kFloodRate);
         const qint64 answer = answerTime(app);
         QVERIFY2(answer >= 0, "no answer after the flood");
         // The last file plays to its end and the recogniser catches up.
@@ -126,15 +187,8 @@ private slots:
         const double after = app.residentMB();
         const int feeds = countSince(app, QStringLiteral("^自动化: feed three.wav"), from);
         const int lines = int(app.messages().size()) - from;
-        qInfo().noquote() << QStringLiteral("feed flood: %1 signals in %2 s, %3 files played, %4 log lines, "
-                                            "answer %5 ms after, memory %6 → %7 MB")
-                                 .arg(sent)
-                                 .arg(kFloodSeconds)
-                                 .arg(feeds)
-                                 .arg(lines)
-                                 .arg(answer)
-                                 .arg(before, 0, 'f', 0)
-                                 .arg(after, 0, 'f', 0);
+        print(
+            {QStringLiteral("feed"), sent, QStringLiteral("%1 files played").arg(feeds), lines, answer, before, after});
         QVERIFY2(lines < 100, qPrintable(QString::number(lines)));
         quitCleanly(app);
     }

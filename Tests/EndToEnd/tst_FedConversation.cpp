@@ -75,6 +75,44 @@ private slots:
         QVERIFY(app.quit());
     }
 
+    // Both channels without capture, each fed its own file at the same time: each file plays and
+    // each channel's lines are saved with their origin.
+    void bothChannelsFedAtOnce()
+    {
+        EndToEndApp app;
+        if (!app.failure().isEmpty())
+            QFAIL(qPrintable(app.failure()));
+        const auto mine = SpeechFixture::make(threeSentences().mid(0, 1), QStringLiteral("slt"), 1.0, 0.5);
+        const auto theirs =
+            SpeechFixture::make(SpeechFixture::meetingSentences().mid(3, 1), QStringLiteral("slt"), 1.0, 0.5);
+        QVERIFY(mine && theirs);
+        const QString micFile = app.root() + QStringLiteral("/mine.wav");
+        const QString systemFile = app.root() + QStringLiteral("/theirs.wav");
+        QVERIFY(writeSpeech(*mine, micFile));
+        QVERIFY(writeSpeech(*theirs, systemFile));
+
+        QVERIFY(app.post(QStringLiteral("start"), {{"source", "both"}, {"capture", "0"}}));
+        QVERIFY(app.waitForLog(QStringLiteral("^capture=0：")).hasMatch());
+        const int from = app.messages().size();
+        QVERIFY(app.post(QStringLiteral("feed"), {{"path", micFile}}));
+        QVERIFY(app.post(QStringLiteral("feed"), {{"path", systemFile}, {"channel", "system"}}));
+        QVERIFY(app.waitForLog(QStringLiteral("^自动化: feed mine.wav → 我 16000Hz 实时$"), 30000, from).hasMatch());
+        QVERIFY(
+            app.waitForLog(QStringLiteral("^自动化: feed theirs.wav → 电脑 16000Hz 实时$"), 30000, from).hasMatch());
+        const auto finished = [&app, from] {
+            return app.messages().mid(from).filter(QRegularExpression(QStringLiteral("^自动化: feed 完成"))).size();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(finished(), 2, 30000);
+        QVERIFY(app.messages().mid(from).filter(QStringLiteral("feed 在进行")).isEmpty());
+        QVERIFY(app.post(QStringLiteral("stop")));
+
+        QSet<QString> origins;
+        for (const QJsonValue value : lines(app.finishedConversation()))
+            origins.insert(value.toObject().value(QStringLiteral("origin")).toString());
+        QCOMPARE(origins, (QSet<QString>{QStringLiteral("我"), QStringLiteral("电脑")}));
+        QVERIFY(app.quit());
+    }
+
     void snapshotVadCheckAndTargets()
     {
         EndToEndApp app;

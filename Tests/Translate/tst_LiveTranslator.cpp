@@ -283,12 +283,15 @@ private slots:
     }
 
     // What an engine answers is cleaned before its script is converted: a NUL in it would end
-    // the converter's text, and the marks that set a line's direction go.
+    // the converter's text, and the marks that set a line's direction and the invisible
+    // characters that would hide in the line (and in the title made from it) go.
     void answerIsCleanedWholeBeforeItsScriptIsConverted()
     {
         Rig rig;
-        const QString answer = QString(QChar(0x200F)) + QStringLiteral("這個") + QChar(u'\0') + QChar(0xFEFF)
-                               + QStringLiteral("預算") + QChar(0x061C);
+        const QString answer = QString(QChar(0x200F)) + QStringLiteral("這") + QChar(0x200B) + QChar(0x00AD)
+                               + QStringLiteral("個") + QChar(u'\0') + QChar(0xFEFF) + QChar(0x180E)
+                               + QString::fromUcs4(U"\U000E0041") + QStringLiteral("預") + QChar(0xFFFC) + QChar(0xFDD0)
+                               + QStringLiteral("算") + QChar(0x061C);
         rig.engine->setReply(QStringLiteral("budget"), answer);
         auto running = rig.translator.run(rig.session());
         rig.submit(QStringLiteral("budget"));

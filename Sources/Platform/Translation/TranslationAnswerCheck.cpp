@@ -57,6 +57,9 @@ std::optional<QString> TranslationAnswerCheck::problem(const QString &source, co
     const QString text = answer.trimmed();
     if (text.isEmpty())
         return QStringLiteral("翻译服务器的回应是空的");
+    // Half of a surrogate pair: no text to store, and no pattern matches it.
+    if (!QStringView(text).isValidUtf16())
+        return QStringLiteral("翻译服务器的回应里有残缺的字符（无效的 UTF-16）");
     if (looksLikeMarkup(text))
         return QStringLiteral("翻译服务器回了一个网页，不是译文（地址可能指向了别的服务）");
     const qsizetype limit = std::max<qsizetype>(minimumLimit, lengthFactor * source.trimmed().size());

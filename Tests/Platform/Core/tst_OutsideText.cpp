@@ -54,6 +54,31 @@ private slots:
         QTest::newRow("text after a NUL stays")
             << QStringLiteral("前") + nul + QStringLiteral("后") << Lines::one << QStringLiteral("前后");
         QTest::newRow("emoji stays") << QStringLiteral("好👍") << Lines::one << QStringLiteral("好👍");
+        // What a translation server may slip into an answer, each invisible where it stands.
+        QTest::newRow("zero width space, soft hyphen, vowel separator, object replacement")
+            << QStringLiteral("你") + QChar(0x200B) + QStringLiteral("好") + QChar(0x00AD) + QChar(0x180E)
+                   + QChar(0xFFFC) + QStringLiteral("吗")
+            << Lines::one << QStringLiteral("你好吗");
+        QTest::newRow("tag characters go")
+            << QStringLiteral("会议") + QString::fromUcs4(U"\U000E0001\U000E0068\U000E0069\U000E007F") << Lines::one
+            << QStringLiteral("会议");
+        QTest::newRow("noncharacters go") << QStringLiteral("a") + QChar(0xFDD0) + QChar(0xFFFE) + QChar(0xFFFF)
+                                                 + QString::fromUcs4(U"\U0001FFFE\U0010FFFF") + QStringLiteral("b")
+                                          << Lines::one << QStringLiteral("ab");
+        QTest::newRow("half a surrogate pair becomes a replacement character")
+            << QStringLiteral("好") + QChar(0xD800) + QStringLiteral("x") + QChar(0xDC00) << Lines::one
+            << QStringLiteral("好\uFFFDx\uFFFD");
+        // The flag of England is a black flag, tags and a cancel tag; the family a joined sequence.
+        QTest::newRow("emoji sequences stay")
+            << QString::fromUcs4(
+                   U"\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F 👨\u200D👩\u200D👧")
+            << Lines::one
+            << QString::fromUcs4(
+                   U"\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F 👨\u200D👩\u200D👧");
+        QTest::newRow("tags after a black flag without their cancel tag go")
+            << QString::fromUcs4(U"\U0001F3F4\U000E0067\U000E0062") << Lines::one << QString::fromUcs4(U"\U0001F3F4");
+        QTest::newRow("accents, CJK extension B and variation selectors stay")
+            << QString::fromUcs4(U"café 𠀀 ☺\uFE0F") << Lines::one << QString::fromUcs4(U"café 𠀀 ☺\uFE0F");
     }
 
     void clean()

@@ -99,6 +99,13 @@ private slots:
                 << QStringLiteral("翻译服务器拒绝翻译这句");
             QTest::addRow("%s english echo", name) << api << 200 << answer(api, QStringLiteral("We need a budget."))
                                                    << QString() << QStringLiteral("翻译服务器的回应里没有中文");
+            // Half of a surrogate pair, as a JSON escape: Chinese around it is no translation either.
+            const QByteArray broken = api == Api::libreTranslate
+                                          ? QByteArray(R"({"translatedText":"我们需要\ud800预算。"})")
+                                          : QByteArray(R"({"choices":[{"message":{"role":"assistant",)"
+                                                       R"("content":"我们需要\udc00预算。"}}]})");
+            QTest::addRow("%s lone surrogate", name)
+                << api << 200 << broken << QString() << QStringLiteral("翻译服务器的回应里有残缺的字符");
         }
     }
 
