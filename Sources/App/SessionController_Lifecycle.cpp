@@ -288,6 +288,8 @@ QCoro::Task<> SessionController::stop()
     // A conversation that is not on disk is never reported as saved.
     if (deleted)
         setStatusMessage(QStringLiteral("已结束 · 这段会话已删除，未存入历史"));
+    else if (lines == 0)
+        setStatusMessage(QStringLiteral("已结束 · 没有识别出句子，未存入历史"));
     else
         setStatusMessage(m_history->hasUnsaved() ? QStringLiteral("已结束 · %1 句未能保存，稍后重试").arg(lines)
                                                  : QStringLiteral("已结束 · %1 句存入历史").arg(lines));
