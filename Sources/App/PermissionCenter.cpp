@@ -79,13 +79,12 @@ QCoro::Task<> PermissionCenter::refresh(QString locale)
         installed = installed || SpeechLocale::bcp47(candidate) == wanted;
     setSpeechModelInstalled(installed);
 
-    // 6.
-    QString source = SpeechLocale::languageCode(locale);
-    if (source.isEmpty())
-        source = QString::fromLatin1(TranslationLanguage::english);
+    // 6. The engine's own readiness for English → Simplified Chinese, the pair the onboarding
+    // names and the only one an engine here translates: a recognition language without a model
+    // is the model's trouble, and reinstalling the dictionary would not mend it.
     LanguageAvailability availability(m_translationEngine());
-    QCoro::Task<LanguageAvailability::Status> status =
-        availability.status(source, QString::fromLatin1(TranslationLanguage::simplifiedChinese));
+    QCoro::Task<LanguageAvailability::Status> status = availability.status(
+        QString::fromLatin1(TranslationLanguage::english), QString::fromLatin1(TranslationLanguage::simplifiedChinese));
     const LanguageAvailability::Status pack = co_await status;
     if (!self)
         co_return;

@@ -288,6 +288,8 @@ QCoro::Task<> SessionController::stop()
     // A conversation that is not on disk is never reported as saved.
     if (deleted)
         setStatusMessage(QStringLiteral("已结束 · 这段会话已删除，未存入历史"));
+    else if (lines == 0)
+        setStatusMessage(QStringLiteral("已结束 · 没有识别出句子，未存入历史"));
     else
         setLinesSavedStatus(!m_history->hasUnsaved(), lines);
     // Raw recordings an earlier conversation could not archive get another try.

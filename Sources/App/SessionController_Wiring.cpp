@@ -1,6 +1,7 @@
 #include "App/SessionController.h"
 
 #include "App/LateTranslations.h"
+#include "Platform/Core/Clause.h"
 #include "Platform/Core/Clock.h"
 #include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Core/OutsideText.h"
@@ -20,7 +21,7 @@ QString translationTroubleMessage(const QString &reason, const QString &engine)
     return kTranslationTroublePrefix
            + QStringLiteral("：%1。请检查%2是否在运行、地址是否与设置里的一致；"
                             "它恢复后，没译成的句子会自动补上。")
-                 .arg(reason, engine);
+                 .arg(Clause::inner(reason), engine);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Translate/LiveTranslator.h"
 
+#include "Platform/Core/Clause.h"
 #include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Core/MainThread.h"
 #include "Platform/Core/OutsideText.h"
@@ -160,7 +161,7 @@ QCoro::Task<> LiveTranslator::run(std::shared_ptr<TranslationSession> session)
         if (failure) {
             log(QStringLiteral("❌ 语言包准备失败: ") + *failure);
             if (onSessionError)
-                onSessionError(preparingFailedPrefix + *failure + preparingFailedSuffix);
+                onSessionError(preparingFailedPrefix + Clause::inner(*failure) + preparingFailedSuffix);
             co_return;
         }
         log(QStringLiteral("语言包准备完成"));

@@ -131,8 +131,10 @@ private slots:
         QTest::newRow("en_US finds en-US") << "en_US" << QStringList{"en-US"} << Pack::installed << true << true;
         QTest::newRow("other spelling on disk") << "en-US" << QStringList{"en-us"} << Pack::installed << true << true;
         QTest::newRow("only another region") << "en-GB" << QStringList{"en-US"} << Pack::installed << false << true;
-        QTest::newRow("Chinese: no model, pair not offered")
-            << "zh-CN" << QStringList{"en-US"} << Pack::installed << false << false;
+        QTest::newRow("Chinese: no model, the engine still ready")
+            << "zh-CN" << QStringList{"en-US"} << Pack::installed << false << true;
+        QTest::newRow("French: no model, the engine not ready")
+            << "fr-FR" << QStringList{"en-US"} << Pack::supported << false << false;
         QTest::newRow("pack supported, not installed")
             << "en-US" << QStringList{"en-US"} << Pack::supported << true << false;
         QTest::newRow("pack unsupported") << "en-US" << QStringList{} << Pack::unsupported << false << false;

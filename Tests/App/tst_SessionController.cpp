@@ -355,7 +355,7 @@ private slots:
         QCOMPARE(c.state(), SessionState::idle);
         QVERIFY(rig.transcribers.at(0)->stopped && rig.transcribers.at(1)->stopped);
         QVERIFY(!c.hasTicker() && !c.hasTranscriber(AudioChannel::system) && c.channelHandlerCount() == 0);
-        QCOMPARE(c.statusMessage(), QStringLiteral("已结束 · 0 句存入历史"));
+        QCOMPARE(c.statusMessage(), QStringLiteral("已结束 · 没有识别出句子，未存入历史"));
         QVERIFY(!c.alert());
     }
 
@@ -520,7 +520,7 @@ private slots:
         rig.feed(AudioChannel::mic, -20, 1);
         QCOMPARE(rig.rawFiles().size(), 1);
         auto stop = c.stop();
-        QCOMPARE(c.statusMessage(), QStringLiteral("已结束 · 0 句存入历史"));
+        QCOMPARE(c.statusMessage(), QStringLiteral("已结束 · 没有识别出句子，未存入历史"));
         QVERIFY(c.history()->records().isEmpty());
         QCOMPARE(rig.rawFiles(), QStringList());
     }

@@ -19,6 +19,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 using namespace ConversationChecks;
@@ -179,6 +181,15 @@ private slots:
         const QString sheet = m_app->windowNamed(QStringLiteral("新手引导"));
         QVERIFY2(!sheet.isEmpty(), "the onboarding did not open on the first launch");
         QVERIFY(logged(QStringLiteral("^引导页检查: "), 0));
+        // Centred over the main window, as it is when opened from the menu: the window manager
+        // framed the window after the sheet had opened.
+        const QString main = m_app->windowNamed(QStringLiteral("闻澜"));
+        QVERIFY(!main.isEmpty());
+        const auto offCentre = [&] {
+            const QPoint apart = m_app->windowGeometry(sheet).center() - m_app->windowGeometry(main).center();
+            return std::max(std::abs(apart.x()), std::abs(apart.y()));
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(offCentre() <= 4, qPrintable(QStringLiteral("%1 px off").arg(offCentre())), 5000);
         shot(QStringLiteral("onboarding-welcome"));
 
         // "下一步" twice, then "开始使用" in its place at the footer's right.

@@ -138,6 +138,18 @@ private slots:
         QVERIFY(rig.errors.first().contains(QStringLiteral("服务器没有回应")));
         QVERIFY(log.messages().contains(QStringLiteral("❌ 语言包准备失败: 服务器没有回应")));
         QVERIFY(!rig.translator.hasActiveSession());
+
+        // The dictionary's own message is a whole sentence: quoted, its full stop is not doubled.
+        Rig dictionary;
+        dictionary.engine->setReadiness(Status::supported);
+        dictionary.engine->setPrepareFailure(
+            QStringLiteral("内置词典是空的（%1）。请重新运行 scripts/setup。").arg(QDir::tempPath()));
+        auto failing = dictionary.translator.run(dictionary.session());
+        QVERIFY(failing.isReady());
+        QCOMPARE(dictionary.errors,
+                 QStringList{QStringLiteral("翻译引擎准备没成功：内置词典是空的（%1）。请重新运行 scripts/setup。"
+                                            "可检查本机翻译服务器，或运行 scripts/setup 生成内置词典后重试。")
+                                 .arg(QDir::tempPath())});
     }
 
     void unsupportedPairOnlyReportsTheError()

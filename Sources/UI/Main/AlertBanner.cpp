@@ -5,6 +5,7 @@
 #include "UI/Theme/Palette.h"
 #include "UI/Theme/Typography.h"
 #include "UI/Widgets/IconButton.h"
+#include "UI/Widgets/SymbolLabel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -19,12 +20,9 @@ AlertBanner::AlertBanner(SessionController &controller, DesktopLinks &desktop, Q
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 8, 12, 8);
     layout->setSpacing(10);
-    auto *icon = new IconButton(QStringLiteral("exclamationmark.bubble.fill"), QString(), this);
-    icon->setRole(Palette::Role::accent);
-    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     // Only a picture, but a screen reader lists it: it says what the banner is.
-    icon->setAccessibleName(QStringLiteral("提醒"));
-    m_icon = icon;
+    m_icon = new SymbolLabel(QStringLiteral("exclamationmark.bubble.fill"), Palette::Role::accent, 15,
+                             QStringLiteral("提醒"), this);
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("alertMessage"));
     m_message->setTextFormat(Qt::PlainText);

@@ -3,7 +3,7 @@
 #include "UI/Theme/Palette.h"
 #include "UI/Theme/Typography.h"
 #include "UI/Widgets/ElidedLabel.h"
-#include "UI/Widgets/IconButton.h"
+#include "UI/Widgets/SymbolLabel.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -14,10 +14,9 @@ SilenceBanner::SilenceBanner(QWidget *parent) : QWidget(parent)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 6, 12, 6);
     layout->setSpacing(8);
-    auto *icon = new IconButton(QStringLiteral("ear.trianglebadge.exclamationmark"), QString(), this, 14);
-    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     // Only a picture, but a screen reader lists it: it says what the banner is.
-    icon->setAccessibleName(QStringLiteral("没有听到声音"));
+    auto *icon = new SymbolLabel(QStringLiteral("ear.trianglebadge.exclamationmark"), Palette::Role::muted, 14,
+                                 QStringLiteral("没有听到声音"), this);
     m_hint = new ElidedLabel(Typography::font(Typography::Style::callout), Palette::Role::muted, this);
     m_hint->setObjectName(QStringLiteral("silenceHint"));
     layout->addWidget(icon);

@@ -120,7 +120,8 @@ QWidget *OnboardingView::makeFooter()
     m_back->setObjectName(QStringLiteral("backButton"));
     m_back->setFlat(true);
     m_back->setAutoDefault(false);
-    m_back->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it, a click does not take the focus: Return stays the next page's after a click.
+    m_back->setFocusPolicy(Qt::TabFocus);
     m_back->setCursor(Qt::PointingHandCursor);
     m_back->setFont(Typography::font(Typography::Style::body));
     connect(m_back, &QPushButton::clicked, this, [this] { setPage(m_page - 1); });
@@ -151,11 +152,15 @@ void OnboardingView::setPage(int page)
 
 void OnboardingView::showPage()
 {
+    // A keyboard user who went on with "下一步" goes on with "开始使用" where it stands, and back.
+    const bool onForward = m_next->hasFocus() || m_start->hasFocus();
     m_header->setPage(m_page);
     m_content->setCurrentIndex(m_page);
     m_back->setVisible(m_page >= 1);
     m_next->setVisible(m_page < 2);
     m_start->setVisible(m_page >= 2);
+    if (onForward)
+        (m_page >= 2 ? m_start : m_next)->setFocus(Qt::TabFocusReason);
     // The back button's text colour follows the appearance with the rest.
     QPalette palette = m_back->palette();
     palette.setColor(QPalette::ButtonText, Palette::color(Palette::Role::muted));
@@ -190,6 +195,9 @@ void OnboardingView::showEvent(QShowEvent *event)
     if (m_opened)
         return;
     m_opened = true;
+    // The sheet itself holds the focus at first, so Return is "下一步" whatever the page shows;
+    // Tab then goes from control to control.
+    setFocus(Qt::OtherFocusReason);
     refresh();
 }
 

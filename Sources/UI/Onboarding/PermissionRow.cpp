@@ -25,6 +25,9 @@ PermissionRow::PermissionRow(const QString &symbol, const QString &title, const 
     m_request->setObjectName(QStringLiteral("requestButton"));
     m_settings = OnboardingPill::make(QStringLiteral("打开系统设置"), false, this);
     m_settings->setObjectName(QStringLiteral("settingsButton"));
+    // Each row has them: a screen reader says which permission they are for.
+    m_request->setAccessibleName(QStringLiteral("授权（%1）").arg(title));
+    m_settings->setAccessibleName(QStringLiteral("打开系统设置（%1）").arg(title));
     row->addWidget(m_request, 0, Qt::AlignTop);
     row->addWidget(m_settings, 0, Qt::AlignTop);
     connect(m_request, &CapsuleButton::clicked, this, &PermissionRow::requestClicked);

@@ -4,10 +4,12 @@
 #include "Platform/Core/Settings.h"
 #include "Platform/Desktop/LocalNotificationCenter.h"
 #include "Platform/Speech/SpeechLocale.h"
+#include "UI/Settings/ScaleSlider.h"
 #include "UI/Settings/SettingsChoices.h"
 #include "UI/Theme/Typography.h"
 #include "UI/Widgets/SecondaryLabel.h"
 
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -15,7 +17,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
-#include <QSlider>
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
@@ -42,15 +43,19 @@ QFormLayout *rows(QGroupBox *box)
     return form;
 }
 
-QSlider *scaleSlider(const QString &name, double maximum, QWidget *parent)
+ScaleSlider *scaleSlider(const QString &name, double maximum, QWidget *parent)
 {
-    auto *slider = new QSlider(Qt::Horizontal, parent);
-    slider->setObjectName(name);
-    slider->setRange(SettingsChoices::sliderPosition(0.8), SettingsChoices::sliderPosition(maximum));
-    slider->setSingleStep(1);
-    slider->setPageStep(1);
+    auto *slider = new ScaleSlider(name, 0.8, maximum, parent);
     slider->setFixedWidth(200);
     return slider;
+}
+
+// A window of its own to a screen reader, named by its title; a plain widget reads as a filler.
+QAccessibleInterface *settingsWindowFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("SettingsView") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
 }
 
 } // namespace
@@ -58,6 +63,11 @@ QSlider *scaleSlider(const QString &name, double maximum, QWidget *parent)
 SettingsView::SettingsView(Settings &settings, std::function<QStringList()> installedLocales, QWidget *parent)
     : QWidget(parent, Qt::Window), m_settings(settings), m_installedLocales(std::move(installedLocales))
 {
+    static const bool windowRole = [] {
+        QAccessible::installFactory(settingsWindowFactory);
+        return true;
+    }();
+    Q_UNUSED(windowRole);
     setObjectName(QStringLiteral("settings"));
     setWindowTitle(QStringLiteral("设置"));
     setFixedSize(440, 420);
@@ -100,12 +110,12 @@ SettingsView::SettingsView(Settings &settings, std::function<QStringList()> inst
     m_mainFontScale = scaleSlider(QStringLiteral("mainFontScale"), 1.6, sizes);
     m_mainFontScale->setAccessibleName(QStringLiteral("主窗口"));
     connect(m_mainFontScale, &QSlider::valueChanged, this,
-            [this](int position) { m_settings.setMainFontScale(SettingsChoices::scale(position)); });
+            [this] { m_settings.setMainFontScale(m_mainFontScale->scale()); });
     sizesForm->addRow(QStringLiteral("主窗口"), m_mainFontScale);
     m_overlayFontScale = scaleSlider(QStringLiteral("overlayFontScale"), 1.8, sizes);
     m_overlayFontScale->setAccessibleName(QStringLiteral("悬浮字幕条"));
     connect(m_overlayFontScale, &QSlider::valueChanged, this,
-            [this](int position) { m_settings.setOverlayFontScale(SettingsChoices::scale(position)); });
+            [this] { m_settings.setOverlayFontScale(m_overlayFontScale->scale()); });
     sizesForm->addRow(QStringLiteral("悬浮字幕条"), m_overlayFontScale);
     column->addWidget(sizes);
 
@@ -157,10 +167,10 @@ void SettingsView::settingChanged(const QString &key)
     // A change made elsewhere shows here without being written back.
     if (key == QLatin1String(Settings::kMainFontScale)) {
         const QSignalBlocker block(m_mainFontScale);
-        m_mainFontScale->setValue(SettingsChoices::sliderPosition(m_settings.mainFontScale()));
+        m_mainFontScale->setScale(m_settings.mainFontScale());
     } else if (key == QLatin1String(Settings::kOverlayFontScale)) {
         const QSignalBlocker block(m_overlayFontScale);
-        m_overlayFontScale->setValue(SettingsChoices::sliderPosition(m_settings.overlayFontScale()));
+        m_overlayFontScale->setScale(m_settings.overlayFontScale());
     } else if (key == QLatin1String(Settings::kKeepRecordings)) {
         const QSignalBlocker block(m_keepRecordings);
         m_keepRecordings->setChecked(m_settings.keepRecordings());

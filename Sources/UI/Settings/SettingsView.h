@@ -9,7 +9,7 @@
 class QCheckBox;
 class QComboBox;
 class QPushButton;
-class QSlider;
+class ScaleSlider;
 class Settings;
 
 // The settings window (440 × 420): the recognition language, the font scales of the main
@@ -46,8 +46,8 @@ private:
     QStringList m_supported;
     QFutureWatcher<QStringList> *m_loading = nullptr;
     QComboBox *m_sourceLocaleID;
-    QSlider *m_mainFontScale;
-    QSlider *m_overlayFontScale;
+    ScaleSlider *m_mainFontScale;
+    ScaleSlider *m_overlayFontScale;
     QCheckBox *m_keepRecordings;
     QPushButton *m_onboarding;
 };

@@ -34,13 +34,14 @@ GlossaryRow::GlossaryRow(const GlossaryRule &rule, QWidget *parent) : QWidget(pa
     row->addWidget(m_replace, 1);
     m_remove = new QToolButton(this);
     m_remove->setObjectName(QStringLiteral("remove"));
-    m_remove->setAccessibleName(QStringLiteral("删除规则"));
     m_remove->setAutoRaise(true);
-    m_remove->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it, a click does not take the focus from the field being typed in.
+    m_remove->setFocusPolicy(Qt::TabFocus);
     m_remove->setCursor(Qt::PointingHandCursor);
     m_remove->setIconSize(QSize(16, 16));
     row->addWidget(m_remove);
     paintSymbols();
+    nameRemoveButton();
 
     // textEdited, not textChanged: only the person's typing writes, never setRule().
     connect(m_find, &QLineEdit::textEdited, this, [this] { report(); });
@@ -56,12 +57,30 @@ void GlossaryRow::setRule(const GlossaryRule &rule, int index)
         m_find->setText(rule.find);
     if (m_replace->text() != rule.replace)
         m_replace->setText(rule.replace);
+    nameRemoveButton();
+}
+
+QString GlossaryRow::removeName(const GlossaryRule &rule)
+{
+    const QString find = rule.find.trimmed();
+    const QString replace = rule.replace.trimmed();
+    if (find.isEmpty() && replace.isEmpty())
+        return QStringLiteral("删除空规则");
+    const QString empty = QStringLiteral("（空）");
+    return QStringLiteral("删除规则：%1 → %2").arg(find.isEmpty() ? empty : find, replace.isEmpty() ? empty : replace);
+}
+
+void GlossaryRow::nameRemoveButton()
+{
+    // Every row has one: a screen reader tells them apart by the rule they remove.
+    m_remove->setAccessibleName(removeName(m_rule));
 }
 
 void GlossaryRow::report()
 {
     m_rule.find = m_find->text();
     m_rule.replace = m_replace->text();
+    nameRemoveButton();
     emit edited(m_index, m_rule);
 }
 

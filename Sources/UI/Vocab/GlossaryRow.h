@@ -25,6 +25,8 @@ public:
     QLineEdit *findField() const { return m_find; }
     QLineEdit *replaceField() const { return m_replace; }
     QToolButton *removeButton() const { return m_remove; }
+    // The remove button's accessible name: which rule it removes.
+    static QString removeName(const GlossaryRule &rule);
 
 signals:
     void edited(int index, const GlossaryRule &rule);
@@ -36,6 +38,7 @@ protected:
 private:
     void report();
     void paintSymbols();
+    void nameRemoveButton();
 
     GlossaryRule m_rule;
     int m_index = 0;

@@ -12,7 +12,10 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using Typography::Design;
 using Typography::Style;
@@ -115,6 +118,24 @@ void GlossaryView::addRule()
         m_rows.last()->findField()->setFocus();
 }
 
+void GlossaryView::remove(const QUuid &id)
+{
+    // Removed from the keyboard: the focus goes to the remove button that takes its place, so
+    // the next rule can go the same way, never back to the top of the sheet.
+    const auto focused = std::find_if(m_rows.cbegin(), m_rows.cend(),
+                                      [](const GlossaryRow *row) { return row->removeButton()->hasFocus(); });
+    const qsizetype place = focused == m_rows.cend() ? -1 : focused - m_rows.cbegin();
+    QList<GlossaryRule> rules = m_glossary.rules();
+    rules.removeIf([&id](const GlossaryRule &r) { return r.id == id; });
+    m_glossary.setRules(rules);
+    if (place < 0)
+        return;
+    if (m_rows.isEmpty())
+        m_add->setFocus(Qt::TabFocusReason);
+    else
+        m_rows.at(std::min(place, m_rows.size() - 1))->removeButton()->setFocus(Qt::TabFocusReason);
+}
+
 void GlossaryView::edit(int index, const GlossaryRule &rule)
 {
     QList<GlossaryRule> rules = m_glossary.rules();
@@ -143,11 +164,7 @@ void GlossaryView::sync()
         if (!row) {
             row = new GlossaryRow(rule, m_list->parentWidget());
             connect(row, &GlossaryRow::edited, this, &GlossaryView::edit);
-            connect(row, &GlossaryRow::removeRequested, this, [this](const QUuid &id) {
-                QList<GlossaryRule> rules = m_glossary.rules();
-                rules.removeIf([&id](const GlossaryRule &r) { return r.id == id; });
-                m_glossary.setRules(rules);
-            });
+            connect(row, &GlossaryRow::removeRequested, this, &GlossaryView::remove);
         }
         row->setRule(rule, i);
         if (m_list->indexOf(row) != i) {

@@ -35,6 +35,7 @@ private:
     void sync();
     void addRule();
     void edit(int index, const GlossaryRule &rule);
+    void remove(const QUuid &id);
 
     Glossary &m_glossary;
     QLabel *m_symbol;

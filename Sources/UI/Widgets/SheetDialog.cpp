@@ -2,6 +2,7 @@
 
 #include "UI/Widgets/WindowPlacement.h"
 
+#include <QEvent>
 #include <QPushButton>
 
 SheetDialog::SheetDialog(const QString &title, QSize size, QWidget *parent) : QDialog(parent)
@@ -15,9 +16,26 @@ void SheetDialog::setVisible(bool visible)
 {
     // Left to Qt, a dialog stands 40 above the centre (room for a title bar it guesses) wherever
     // it cannot measure the window manager's frames.
-    if (visible && !isVisible())
+    if (visible && !isVisible()) {
         WindowPlacement::centre(*this);
+        // A sheet opened as its window first shows (the onboarding of a first launch) would stay
+        // where the window was before the window manager framed it, a title bar too high.
+        QWidget *window = parentWidget() ? parentWidget()->window() : nullptr;
+        if (window && window != m_followed) {
+            if (m_followed)
+                m_followed->removeEventFilter(this);
+            m_followed = window;
+            window->installEventFilter(this);
+        }
+    }
     QDialog::setVisible(visible);
+}
+
+bool SheetDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_followed && isVisible() && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        WindowPlacement::centre(*this);
+    return QDialog::eventFilter(watched, event);
 }
 
 QPushButton *SheetDialog::makeCloseButton(const QString &text, QWidget *parent)

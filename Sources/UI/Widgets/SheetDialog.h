@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class QPushButton;
 
@@ -16,6 +17,12 @@ public:
     // A button that closes the sheet, made the default (Return) button.
     QPushButton *makeCloseButton(const QString &text, QWidget *parent);
 
-    // Opening, it stands centred over its window, every time.
+    // Opening, it stands centred over its window, every time, and follows the window while open.
     void setVisible(bool visible) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPointer<QWidget> m_followed; // the window it stands over
 };

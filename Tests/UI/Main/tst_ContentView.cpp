@@ -347,6 +347,21 @@ private slots:
         // The banners' icons are pictures a screen reader lists: they say what the banner is.
         QCOMPARE(accessibleTree::unnamedControls(alert), QStringList{});
         QCOMPARE(accessibleTree::unnamedControls(silence), QStringList{});
+        // Pictures, not buttons that do nothing.
+        const auto buttons = [](QWidget *banner) {
+            QStringList names;
+            accessibleTree::walk(accessibleTree::of(banner), [&names](QAccessibleInterface *node) {
+                if (node->role() == QAccessible::Button)
+                    names << node->text(QAccessible::Name);
+                return true;
+            });
+            return names;
+        };
+        QCOMPARE(buttons(alert), QStringList{QStringLiteral("关闭")});
+        QCOMPARE(buttons(silence), QStringList{});
+        QVERIFY(accessibleTree::find(accessibleTree::of(alert), QAccessible::Graphic, QStringLiteral("提醒")));
+        QVERIFY(
+            accessibleTree::find(accessibleTree::of(silence), QAccessible::Graphic, QStringLiteral("没有听到声音")));
 
         QTest::mouseClick(a.child<IconButton>("alertCloseButton"), Qt::LeftButton);
         QVERIFY(!c.alert());

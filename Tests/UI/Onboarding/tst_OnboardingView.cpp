@@ -2,9 +2,11 @@
 // engine, offscreen; its first-run rule inside the main window.
 
 #include "Platform/Desktop/LocalNotificationCenter.h"
+#include "UI/AccessibleTree.h"
 #include "UI/AppFakes.h"
 #include "UI/Main/ContentView.h"
 #include "UI/Main/SheetHost.h"
+#include "UI/Main/TextFieldKeyGuard.h"
 #include "UI/MainWindow.h"
 #include "UI/Onboarding/OnboardingHeader.h"
 #include "UI/Onboarding/OnboardingView.h"
@@ -160,6 +162,78 @@ private slots:
         a.key(Qt::Key_Return);
         QCOMPARE(finished.count(), 1);
         QCOMPARE(v.page(), 2);
+    }
+
+    // Every control of a page is in the Tab chain, named for a screen reader, and pressed by Space
+    // or Return; until Tab moves the focus, Return is the footer's "下一步" whatever the page shows.
+    void everyControlWorksFromTheKeyboard()
+    {
+        SheetRig a(1);
+        TextFieldKeyGuard::install();
+        OnboardingView &v = *a.view;
+        QVERIFY(QTest::qWaitForWindowActive(&v));
+        a.probe.info = FakePermissionProbe::devices(false, false);
+        a.refresh();
+        QCOMPARE(QApplication::focusWidget(), &v);
+        const auto press = [](Qt::Key key) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            Rig::pump();
+        };
+        // What a screen reader hears at each of the next `count` Tab stops.
+        const auto tabStops = [&press](int count) {
+            QStringList heard;
+            for (int i = 0; i < count; ++i) {
+                press(Qt::Key_Tab);
+                QAccessibleInterface *node = accessibleTree::of(QApplication::focusWidget());
+                heard << (node->role() == QAccessible::Button ? node->text(QAccessible::Name) : QStringLiteral("?"));
+            }
+            return heard;
+        };
+        QCOMPARE(tabStops(5),
+                 (QStringList{QStringLiteral("授权（麦克风）"), QStringLiteral("授权（电脑声音）"),
+                              QStringLiteral("上一步"), QStringLiteral("下一步"), QStringLiteral("授权（麦克风）")}));
+        QVERIFY(accessibleTree::unnamedControls(&v).isEmpty());
+
+        // Space on "授权": a headset plugged in meanwhile is found, and the focus goes on.
+        a.probe.info = FakePermissionProbe::devices(true, false);
+        press(Qt::Key_Space);
+        QCOMPARE(a.shows(a.row(PermissionPage::microphone)), QStringLiteral("已授权+绿"));
+        QCOMPARE(QApplication::focusWidget(), a.row(PermissionPage::computerAudio)->requestButton());
+        // Return on the computer's audio: no monitor, so the sound settings open.
+        press(Qt::Key_Return);
+        QTRY_COMPARE(a.desktop.settingsOpened, QList<SettingsPane>{SettingsPane::computerAudio});
+        QCOMPARE(v.page(), 1);
+
+        // "上一步" by Return; the focus goes on to "下一步", which Return then presses.
+        QCOMPARE(tabStops(1), QStringList{QStringLiteral("上一步")});
+        press(Qt::Key_Return);
+        QTRY_COMPARE(v.page(), 0);
+        QCOMPARE(QApplication::focusWidget(), v.nextButton());
+        press(Qt::Key_Return);
+        QTRY_COMPARE(v.page(), 1);
+        press(Qt::Key_Space);
+        QTRY_COMPARE(v.page(), 2);
+        QCOMPARE(QApplication::focusWidget(), v.startButton());
+
+        // The readiness page's actions.
+        a.speech.installed.clear();
+        a.rig.engine->setReadiness(LanguageAvailability::Status::supported);
+        a.refresh();
+        QCOMPARE(tabStops(4), (QStringList{QStringLiteral("重新检查"), QStringLiteral("查看使用指南"),
+                                           QStringLiteral("上一步"), QStringLiteral("开始使用")}));
+        QVERIFY(accessibleTree::unnamedControls(&v).isEmpty());
+        tabStops(2);
+        QCOMPARE(QApplication::focusWidget(), v.readinessPage()->translationButton());
+        press(Qt::Key_Space);
+        auto *help = v.findChild<HelpView *>();
+        QVERIFY(help && help->isVisible());
+        help->reject();
+        v.activateWindow(); // no window manager hands it back here
+        QVERIFY(QTest::qWaitForWindowActive(&v));
+        QSignalSpy finished(&v, &QDialog::finished);
+        v.startButton()->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Return);
+        QTRY_COMPARE(finished.count(), 1);
     }
 
     void controllerRequestsAreClamped()
@@ -387,6 +461,9 @@ private slots:
         QVERIFY2(hint.contains(QStringLiteral("(fr-FR)")) && hint.contains(QStringLiteral("(en-US)"))
                      && !hint.contains(QStringLiteral("apt install")),
                  qPrintable(hint));
+        // The translation engine is as ready as before: its card says so and asks for nothing.
+        QCOMPARE(page.translationRow()->readyPill()->text(), QStringLiteral("已就绪"));
+        QVERIFY(!page.translationHint()->isVisibleTo(&page));
     }
 
     void readinessLoopRunsOnlyWhileItsPageShows()

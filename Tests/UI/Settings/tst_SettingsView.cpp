@@ -2,6 +2,7 @@
 
 #include "App/PermissionCenter.h"
 #include "Platform/Desktop/LocalNotificationCenter.h"
+#include "UI/AccessibleTree.h"
 #include "UI/AppFakes.h"
 #include "UI/Live/TranscriptList.h"
 #include "UI/Main/ContentView.h"
@@ -179,6 +180,47 @@ private slots:
         f.settings.setOverlayFontScale(1.2);
         QCOMPARE(overlay->value(), 12);
         QCOMPARE(changed.size(), 1);
+    }
+
+    // A screen reader meets a window named 设置, and sliders that read and set the scale itself.
+    void screenReaderReadsTheWindowAndTheScales()
+    {
+        Form f({QStringLiteral("en-US")});
+        f.settings.setMainFontScale(1.2);
+        SettingsView &view = f.open();
+        QAccessibleInterface *window = accessibleTree::of(&view);
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), QStringLiteral("设置"));
+        QVERIFY(accessibleTree::unnamedControls(&view).isEmpty());
+
+        struct Expected {
+            QString name;
+            double minimum, maximum, current;
+            QString text;
+        };
+        for (const Expected &expected :
+             {Expected{QStringLiteral("主窗口"), 0.8, 1.6, 1.2, QStringLiteral("1.2 倍")},
+              Expected{QStringLiteral("悬浮字幕条"), 0.8, 1.8, 1.0, QStringLiteral("1.0 倍")}}) {
+            QAccessibleInterface *slider = accessibleTree::find(window, QAccessible::Slider, expected.name);
+            QVERIFY2(slider && slider->valueInterface(), qPrintable(expected.name));
+            QAccessibleValueInterface *value = slider->valueInterface();
+            QCOMPARE(value->minimumValue().toDouble(), expected.minimum);
+            QCOMPARE(value->maximumValue().toDouble(), expected.maximum);
+            QCOMPARE(value->minimumStepSize().toDouble(), 0.1);
+            QCOMPARE(value->currentValue().toDouble(), expected.current);
+            QCOMPARE(slider->text(QAccessible::Value), expected.text);
+        }
+
+        // The arrow keys step a tenth; a value set through the screen reader is stored.
+        auto *main = f.child<QSlider>("mainFontScale");
+        main->setFocus();
+        QTest::keyClick(main, Qt::Key_Right);
+        QAccessibleInterface *mainNode = accessibleTree::of(main);
+        QCOMPARE(mainNode->valueInterface()->currentValue().toDouble(), 1.3);
+        QCOMPARE(mainNode->text(QAccessible::Value), QStringLiteral("1.3 倍"));
+        accessibleTree::of(f.child<QSlider>("overlayFontScale"))->valueInterface()->setCurrentValue(1.8);
+        QCOMPARE(f.settings.overlayFontScale(), 1.8);
+        QCOMPARE(f.settings.mainFontScale(), 1.3);
     }
 
     void liveListFollowsTheMainSliderAtOnce()

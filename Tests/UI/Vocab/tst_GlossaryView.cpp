@@ -4,6 +4,7 @@
 #include "App/SessionFakes.h"
 #include "Model/Glossary.h"
 #include "UI/AccessibleTree.h"
+#include "UI/Main/TextFieldKeyGuard.h"
 #include "UI/Vocab/GlossaryRow.h"
 #include "UI/Vocab/GlossaryView.h"
 
@@ -175,6 +176,46 @@ private slots:
         QTest::keyClick(&view, Qt::Key_Return);
         QVERIFY(!view.isVisible());
         QCOMPARE(glossary.rules().size(), 2);
+    }
+
+    // Tab reaches each rule's remove button, named by its rule; Space and Return remove the rule
+    // and leave the focus on the remove button that takes its place, never closing the sheet.
+    void rulesAreRemovedFromTheKeyboard()
+    {
+        TestEnvironment environment;
+        TextFieldKeyGuard::install();
+        Glossary glossary;
+        glossary.setRules({GlossaryRule{QUuid::createUuid(), QStringLiteral("Bob"), QStringLiteral("鲍勃")},
+                           GlossaryRule{QUuid::createUuid(), QStringLiteral("Ann"), QString()},
+                           GlossaryRule{QUuid::createUuid(), QString(), QString()}});
+        SheetRig rig(glossary);
+        GlossaryView &view = *rig.view;
+        QVERIFY2(accessibleTree::unnamedControls(&view).isEmpty(),
+                 qPrintable(accessibleTree::unnamedControls(&view).join(QStringLiteral(", "))));
+        QAccessibleInterface *sheet = accessibleTree::of(&view);
+        for (const QString &name : {QStringLiteral("删除规则：Bob → 鲍勃"), QStringLiteral("删除规则：Ann → （空）"),
+                                    QStringLiteral("删除空规则")})
+            QVERIFY2(accessibleTree::find(sheet, QAccessible::Button, name), qPrintable(name));
+        // The name follows what is typed.
+        view.rows().at(1)->replaceField()->setFocus();
+        type(view.rows().at(1)->replaceField(), QStringLiteral("安"));
+        QVERIFY(accessibleTree::find(sheet, QAccessible::Button, QStringLiteral("删除规则：Ann → 安")));
+
+        // From the first rule's second field, Tab goes to its remove button.
+        view.rows().at(0)->replaceField()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), view.rows().at(0)->removeButton());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTRY_COMPARE(savedRules(glossary), (QStringList{QStringLiteral("Ann→安"), QStringLiteral("→")}));
+        QCOMPARE(QApplication::focusWidget(), view.rows().at(0)->removeButton());
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(savedRules(glossary), QStringList{QStringLiteral("→")});
+        QVERIFY(view.isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+        QTRY_VERIFY(glossary.rules().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), view.addButton());
+        QVERIFY(view.isVisible());
     }
 
     void ruleTypedAppliesToTheNextTranslatedLine()

@@ -31,7 +31,9 @@ private slots:
     }
 
     // Opened, closed and opened again over a window that moved meanwhile: centred each time.
-    void opensCentredEveryTime()
+    // While open it follows its window: opened before the window manager had framed the window
+    // (a first launch), it stood a title bar too high once the window moved down under its frame.
+    void opensCentredAndFollowsItsWindow()
     {
         QWidget window;
         window.setGeometry(60, 80, 620, 480);
@@ -43,8 +45,15 @@ private slots:
             sheet.open();
             QVERIFY(QTest::qWaitForWindowExposed(&sheet));
             QCOMPARE(sheet.geometry().center(), window.geometry().center());
+            window.move(place + QPoint(0, 24));
+            QTRY_COMPARE(sheet.geometry().center(), window.geometry().center());
             sheet.reject();
         }
+        // A closed sheet stays where it was.
+        const QRect closed = sheet.geometry();
+        window.move(200, 150);
+        QCoreApplication::processEvents();
+        QCOMPARE(sheet.geometry(), closed);
     }
 };
 
