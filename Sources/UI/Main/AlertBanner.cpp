@@ -22,6 +22,7 @@ AlertBanner::AlertBanner(SessionController &controller, DesktopLinks &desktop, Q
     auto *icon = new IconButton(QStringLiteral("exclamationmark.bubble.fill"), QString(), this);
     icon->setRole(Palette::Role::accent);
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    icon->setFocusPolicy(Qt::NoFocus);
     // Only a picture, but a screen reader lists it: it says what the banner is.
     icon->setAccessibleName(QStringLiteral("提醒"));
     m_icon = icon;
@@ -33,7 +34,8 @@ AlertBanner::AlertBanner(SessionController &controller, DesktopLinks &desktop, Q
     m_settings = new QPushButton(QStringLiteral("打开系统设置"), this);
     m_settings->setObjectName(QStringLiteral("alertSettingsButton"));
     m_settings->setFont(Typography::font(11, Typography::Design::plain));
-    m_settings->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it, a click does not take the focus: Return and Space stay the window's after a click.
+    m_settings->setFocusPolicy(Qt::TabFocus);
     m_settings->setAutoDefault(false);
     connect(m_settings, &QPushButton::clicked, this, [this] {
         if (m_alert.settingsPane)

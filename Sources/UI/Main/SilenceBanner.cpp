@@ -16,6 +16,7 @@ SilenceBanner::SilenceBanner(QWidget *parent) : QWidget(parent)
     layout->setSpacing(8);
     auto *icon = new IconButton(QStringLiteral("ear.trianglebadge.exclamationmark"), QString(), this, 14);
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    icon->setFocusPolicy(Qt::NoFocus);
     // Only a picture, but a screen reader lists it: it says what the banner is.
     icon->setAccessibleName(QStringLiteral("没有听到声音"));
     m_hint = new ElidedLabel(Typography::font(Typography::Style::callout), Palette::Role::muted, this);
