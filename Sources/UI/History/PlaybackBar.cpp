@@ -132,6 +132,10 @@ void PlaybackBar::showPlaying()
 void PlaybackBar::showProgress()
 {
     m_elapsed->setText(timeString(m_playback.progress()));
+    // The slider counts tenths: a screen reader hears the times as they show.
+    const QString where = elapsedText() + QStringLiteral(" / ") + totalText();
+    if (m_slider->accessibleDescription() != where)
+        m_slider->setAccessibleDescription(where);
     // A held slider stays under the person's hand.
     if (!m_slider->isSliderDown()) {
         const QSignalBlocker quiet(m_slider);

@@ -310,6 +310,8 @@ private slots:
         QCOMPARE(shown.rig.current()->at, 5.0);
         key(Qt::Key_PageUp);
         QCOMPARE(shown.rig.current()->at, 35.0);
+        QCOMPARE(QAccessible::queryAccessibleInterface(bar.slider())->text(QAccessible::Description),
+                 QStringLiteral("0:35 / 1:00"));
         QVERIFY(!shown.rig.playback.isPlaying());
         key(Qt::Key_Space);
         QVERIFY(shown.rig.playback.isPlaying());
