@@ -55,6 +55,8 @@ QAccessible::State ButtonAccessible::state() const
     QAccessible::State state = QAccessibleWidget::state();
     state.pressed = button()->isDown();
     state.checkable = button()->isCheckable();
+    // One of several: Tab reaches the chosen one, the arrows the others.
+    state.focusable = state.focusable || button()->autoExclusive();
     state.checked = button()->isChecked();
     if (hasMenu()) {
         state.hasPopup = true;
