@@ -9,6 +9,7 @@
 #include "UI/History/ConversationSelection.h"
 #include "UI/History/ConversationText.h"
 #include "UI/History/HomeListRow.h"
+#include "UI/History/HomeListRowAccessible.h"
 #include "UI/History/ServerModelProbe.h"
 #include "UI/Main/MascotView.h"
 #include "UI/Theme/Icons.h"
@@ -164,6 +165,8 @@ QWidget *HomeView::buildList()
     // The keyboard goes to the cards themselves, which scroll into view.
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->viewport()->setAutoFillBackground(false);
+    // Read as a list from the start, before the first card is made.
+    HomeListRowAccessible::install();
     auto *rows = new QWidget;
     rows->setObjectName(QStringLiteral("conversationRows"));
     rows->setAccessibleName(QStringLiteral("历史对话"));
