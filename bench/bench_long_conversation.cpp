@@ -3,7 +3,8 @@
 // the history sheet. Figures per size: the time from the tap to the first painted screen, the
 // longest single main-thread step while the conversation stays open (the event loop's turns,
 // scrolling through page by page, switching between the read-back and review tabs), and the
-// resident memory the open conversation adds.
+// resident memory the open conversation adds. Then the time to copy characters selected by a drag
+// from the first line to the last.
 
 #include "ProcessStatus.h"
 #include "QtBenchmarkMain.h"
@@ -11,6 +12,7 @@
 #include "UI/History/ConversationDetail.h"
 #include "UI/History/HistoryView.h"
 #include "UI/History/HomeView.h"
+#include "UI/History/LineListView.h"
 #include "UI/Main/ContentView.h"
 #include "UI/MainWindow.h"
 
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimeZone>
 
 #include <benchmark/benchmark.h>
@@ -111,14 +114,20 @@ void clickTab(QWidget &window, ConversationDetail &detail, const QString &label,
     });
 }
 
-void BM_OpenLongConversation(benchmark::State &state)
+// The main window over a history of one conversation of `lines` lines, its list shown.
+HomeView &homeWith(AppRig &a, int lines)
 {
-    AppRig a;
-    a.controller().history()->save(conversation(int(state.range(0))));
+    a.controller().history()->save(conversation(lines));
     a.rig.settings.setOnboardingVersion(2);
     a.app->openMainWindow();
     QCoreApplication::processEvents();
-    auto &home = *qobject_cast<HomeView *>(a.app->mainWindow().content().homeView());
+    return *qobject_cast<HomeView *>(a.app->mainWindow().content().homeView());
+}
+
+void BM_OpenLongConversation(benchmark::State &state)
+{
+    AppRig a;
+    HomeView &home = homeWith(a, int(state.range(0)));
     QWidget &window = a.app->mainWindow();
     window.repaint();
     const QUuid id = a.controller().history()->records().first().id;
@@ -144,6 +153,35 @@ void BM_OpenLongConversation(benchmark::State &state)
     state.counters["added_MB"] = residentMB() - before;
 }
 BENCHMARK(BM_OpenLongConversation)->Arg(1000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Characters selected by a drag from the first line's English to the last line's, then copied.
+void BM_CopyAcrossLongConversation(benchmark::State &state)
+{
+    AppRig a;
+    HomeView &home = homeWith(a, int(state.range(0)));
+    home.tap(a.controller().history()->records().first().id);
+    a.app->mainWindow().repaint();
+    LineListView &lines = *home.detail()->lines(ConversationDetail::Tab::readback);
+    QWidget *viewport = lines.viewport();
+    const QPoint from = lines.rowRect(0).topLeft() + QPoint(4, 30);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    QTest::mouseMove(viewport, from + QPoint(40, 0));
+    lines.verticalScrollBar()->setValue(lines.verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    const QPoint to = lines.rowRect(lines.rowCount() - 1).topLeft() + QPoint(60, 30);
+    QTest::mouseMove(viewport, to);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+    qsizetype copied = 0;
+    for (auto _ : state)
+        copied = lines.selectedText().size();
+    state.counters["characters"] = double(copied);
+}
+BENCHMARK(BM_CopyAcrossLongConversation)
+    ->Arg(1000)
+    ->Arg(20000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_HistorySheetLongConversation(benchmark::State &state)
 {

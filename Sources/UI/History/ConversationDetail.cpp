@@ -23,6 +23,7 @@
 #include <QHideEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -77,6 +78,14 @@ ConversationDetail::ConversationDetail(const SessionRecord &record, HistoryStore
         m_words = new CollectedWords(*m_vocab, this);
     m_readback = buildLines(false);
     showContent();
+
+    // Escape goes back to the list, wherever the keyboard is in the window (a menu open takes it first).
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (m_onBack)
+            m_onBack();
+    });
 }
 
 ConversationDetail::~ConversationDetail()
@@ -95,6 +104,7 @@ QWidget *ConversationDetail::buildHeader()
 
     auto *back = new CapsuleButton(QStringLiteral("历史"), QStringLiteral("chevron.left"), borderlessLook(), header);
     back->setObjectName(QStringLiteral("backButton"));
+    m_back = back;
     connect(back, &QAbstractButton::clicked, this, [this] {
         if (m_onBack)
             m_onBack();
@@ -129,6 +139,8 @@ QWidget *ConversationDetail::buildHeader()
     for (Tab tab : allTabs) {
         auto *button = new CapsuleButton(label(tab), QString(), CapsuleButton::pillLook(false), picker);
         button->setCheckable(true);
+        // One of three: read as radio buttons with the chosen one checked; the arrows move between them.
+        button->setAutoExclusive(true);
         button->setObjectName(QStringLiteral("tab-") + label(tab));
         group->addButton(button);
         segments->addWidget(button, 1);
@@ -253,6 +265,11 @@ void ConversationDetail::setTab(Tab tab)
     showContent();
 }
 
+void ConversationDetail::focusFirst()
+{
+    m_back->setFocus(Qt::TabFocusReason);
+}
+
 void ConversationDetail::showContent()
 {
     switch (m_tab) {
@@ -283,6 +300,8 @@ void ConversationDetail::updateTabButtons()
         const bool selected = allTabs.at(i) == m_tab;
         m_tabButtons[i]->setChecked(selected);
         m_tabButtons[i]->setLook(CapsuleButton::pillLook(selected));
+        // Tab enters the three at the chosen one; the arrows reach the others.
+        m_tabButtons[i]->setFocusPolicy(selected ? Qt::TabFocus : Qt::NoFocus);
     }
 }
 

@@ -61,6 +61,8 @@ public:
     const SessionRecord &record() const { return m_record; }
     Tab tab() const { return m_tab; }
     void setTab(Tab tab);
+    // Gives the keyboard to the first control of the header (历史).
+    void focusFirst();
     // The review tab's revealed lines and collected words, kept while the detail lives (no words
     // without a vocabulary book).
     RevealedLines *revealedLines() const { return m_revealed; }
@@ -112,6 +114,7 @@ private:
     bool m_appeared = false;
 
     QWidget *m_header = nullptr;
+    CapsuleButton *m_back = nullptr;
     QList<CapsuleButton *> m_tabButtons;
     QMenu *m_exportMenu = nullptr;
     QWidget *m_playbackSlot = nullptr;

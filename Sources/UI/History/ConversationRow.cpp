@@ -4,6 +4,7 @@
 #include "UI/Theme/Icons.h"
 #include "UI/Theme/Palette.h"
 #include "UI/Theme/Typography.h"
+#include "UI/Widgets/FocusFrame.h"
 #include "UI/Widgets/Painters.h"
 
 #include <QFontMetrics>
@@ -86,4 +87,7 @@ void ConversationRow::paintEvent(QPaintEvent *)
     chevron.setAlphaF(0.5f);
     const QPixmap icon = Icons::pixmap(QStringLiteral("chevron.right"), chevron, chevronSize, devicePixelRatioF());
     painter.drawPixmap(QPointF(width() - paddingH - chevronSize, (height() - chevronSize) / 2.0), icon);
+    // The row around the card takes the keyboard; its frame is drawn on the card.
+    if (parentWidget())
+        FocusFrame::paint(painter, parentWidget(), rect());
 }

@@ -1,11 +1,14 @@
 #include "UI/History/HomeListRow.h"
 
 #include "UI/History/ConversationRow.h"
+#include "UI/History/HomeListRowAccessible.h"
 #include "UI/Theme/Icons.h"
 #include "UI/Theme/Palette.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -22,6 +25,10 @@ HomeListRow::HomeListRow(const SessionRecord &record, QWidget *parent) : QWidget
     layout->setSpacing(0);
     m_card = new ConversationRow(record, this);
     layout->addWidget(m_card);
+    // Tab reaches the list's one row that stands for it (the list chooses), a click does not
+    // take the focus: Return stays the window's after a click.
+    setFocusPolicy(Qt::TabFocus);
+    HomeListRowAccessible::install();
 }
 
 const SessionRecord &HomeListRow::record() const
@@ -39,9 +46,20 @@ void HomeListRow::setCheckMark(std::optional<bool> checked)
 {
     if (checked == m_checked)
         return;
+    const bool checkable = checked.has_value() != m_checked.has_value();
     m_checked = checked;
     layout()->setContentsMargins(checked ? checkSize + spacing : 0, 0, 0, 0);
     update();
+    QAccessible::State changed;
+    changed.checked = true;
+    changed.checkable = checkable;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+QPoint HomeListRow::menuPosition() const
+{
+    return m_card->mapToGlobal(QPoint(14, m_card->height() / 2));
 }
 
 void HomeListRow::paintEvent(QPaintEvent *)
@@ -70,5 +88,68 @@ void HomeListRow::mouseReleaseEvent(QMouseEvent *event)
 
 void HomeListRow::contextMenuEvent(QContextMenuEvent *event)
 {
-    emit contextMenuRequested(event->globalPos());
+    // The menu key opens it at the card, not where the pointer happens to be.
+    emit contextMenuRequested(event->reason() == QContextMenuEvent::Keyboard ? menuPosition() : event->globalPos());
+}
+
+namespace {
+
+bool isPlain(const QKeyEvent *key)
+{
+    return (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+bool opens(const QKeyEvent *key)
+{
+    return isPlain(key) && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space);
+}
+
+} // namespace
+
+bool HomeListRow::event(QEvent *event)
+{
+    // Return and Space open or tick the row the keyboard is on, not the window's start.
+    if (event->type() == QEvent::ShortcutOverride && opens(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void HomeListRow::keyPressEvent(QKeyEvent *event)
+{
+    if (opens(event)) {
+        if (!event->isAutoRepeat())
+            emit tapped();
+        return;
+    }
+    // Shift+F10 gives the menu as the menu key does (that one comes as a context menu event).
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        emit contextMenuRequested(menuPosition());
+        return;
+    }
+    if (!isPlain(event))
+        return QWidget::keyPressEvent(event);
+    switch (event->key()) {
+    case Qt::Key_Up: emit stepRequested(Step::previous); break;
+    case Qt::Key_Down: emit stepRequested(Step::next); break;
+    case Qt::Key_PageUp: emit stepRequested(Step::pageUp); break;
+    case Qt::Key_PageDown: emit stepRequested(Step::pageDown); break;
+    case Qt::Key_Home: emit stepRequested(Step::first); break;
+    case Qt::Key_End: emit stepRequested(Step::last); break;
+    default: return QWidget::keyPressEvent(event);
+    }
+}
+
+void HomeListRow::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    m_card->update();
+    emit focused();
+}
+
+void HomeListRow::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    m_card->update();
 }

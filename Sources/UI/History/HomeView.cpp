@@ -9,6 +9,7 @@
 #include "UI/History/ConversationSelection.h"
 #include "UI/History/ConversationText.h"
 #include "UI/History/HomeListRow.h"
+#include "UI/History/HomeListRowAccessible.h"
 #include "UI/History/ServerModelProbe.h"
 #include "UI/Main/MascotView.h"
 #include "UI/Theme/Icons.h"
@@ -19,6 +20,7 @@
 #include "UI/Widgets/SampleCard.h"
 #include "UI/Widgets/SearchField.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QEvent>
 #include <QGuiApplication>
@@ -32,6 +34,8 @@
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 HomeView::HomeView(SessionController &controller, Settings &settings, DesktopLinks &desktop, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_history(*controller.history()), m_desktop(desktop)
@@ -158,8 +162,14 @@ QWidget *HomeView::buildList()
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The keyboard goes to the cards themselves, which scroll into view.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->viewport()->setAutoFillBackground(false);
+    // Read as a list from the start, before the first card is made.
+    HomeListRowAccessible::install();
     auto *rows = new QWidget;
+    rows->setObjectName(QStringLiteral("conversationRows"));
+    rows->setAccessibleName(QStringLiteral("历史对话"));
     m_rowsLayout = new QVBoxLayout(rows);
     m_rowsLayout->setContentsMargins(20, 0, 20, 16);
     m_rowsLayout->setSpacing(8);
@@ -212,9 +222,31 @@ void HomeView::syncRows()
             connect(row, &HomeListRow::tapped, this, [this, id] { tap(id); });
             connect(row, &HomeListRow::contextMenuRequested, this,
                     [this, id](const QPoint &pos) { showContextMenu(id, pos); });
+            connect(row, &HomeListRow::stepRequested, this, [this, row](HomeListRow::Step to) {
+                const int page = std::max(1, m_scroll->viewport()->height() / std::max(1, row->height() + 8));
+                switch (to) {
+                case HomeListRow::Step::previous: step(row, -1); break;
+                case HomeListRow::Step::next: step(row, 1); break;
+                case HomeListRow::Step::pageUp: step(row, -page); break;
+                case HomeListRow::Step::pageDown: step(row, page); break;
+                case HomeListRow::Step::first: step(row, -int(m_order.size())); break;
+                case HomeListRow::Step::last: step(row, int(m_order.size())); break;
+                }
+            });
+            connect(row, &HomeListRow::focused, this, [this, row] {
+                setTabStop(row);
+                m_scroll->ensureWidgetVisible(row, 0, 8);
+            });
+            row->setFocusPolicy(Qt::NoFocus);
         }
         kept.insert(record.id, row);
         order.append(row);
+    }
+    // A row deleted under the keyboard hands it to the row that takes its place.
+    int focusedGone = -1;
+    for (HomeListRow *row : std::as_const(m_rows)) {
+        if (row->hasFocus())
+            focusedGone = int(m_order.indexOf(row));
     }
     qDeleteAll(m_rows);
     m_rows = kept;
@@ -224,10 +256,50 @@ void HomeView::syncRows()
         for (qsizetype i = 0; i < order.size(); ++i)
             m_rowsLayout->insertWidget(int(i), order[i]);
         m_order = order;
+        // A new conversation on top: the keyboard enters the list there, unless it is in the list.
+        if (m_tabStop && !m_tabStop->hasFocus())
+            setTabStop(nullptr);
     }
     m_listPages->setCurrentWidget(records.isEmpty() ? m_emptyState : m_list);
     applyFilter();
     updateChecks();
+    if (focusedGone >= 0 && m_tabStop) {
+        const QList<HomeListRow *> shown = shownRows();
+        if (!shown.isEmpty())
+            setTabStop(shown.at(std::min<qsizetype>(focusedGone, shown.size() - 1)));
+        m_tabStop->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void HomeView::setTabStop(HomeListRow *row)
+{
+    if (row == m_tabStop)
+        return;
+    if (m_tabStop)
+        m_tabStop->setFocusPolicy(Qt::NoFocus);
+    m_tabStop = row;
+    if (row)
+        row->setFocusPolicy(Qt::TabFocus);
+}
+
+void HomeView::keepTabStop()
+{
+    // The Tab stop stays on a row that shows; else the first that does.
+    if (m_tabStop && !m_tabStop->isHidden() && m_order.contains(m_tabStop))
+        return;
+    const QList<HomeListRow *> shown = shownRows();
+    setTabStop(shown.isEmpty() ? nullptr : shown.first());
+}
+
+void HomeView::step(HomeListRow *from, int step)
+{
+    const QList<HomeListRow *> shown = shownRows();
+    const qsizetype at = shown.indexOf(from);
+    if (at < 0 || shown.isEmpty())
+        return;
+    HomeListRow *to = shown.at(std::clamp<qsizetype>(at + step, 0, shown.size() - 1));
+    setTabStop(to);
+    to->setFocus(Qt::TabFocusReason);
 }
 
 void HomeView::applyFilter()
@@ -237,6 +309,7 @@ void HomeView::applyFilter()
         shown.insert(record.id);
     for (HomeListRow *row : std::as_const(m_order))
         row->setHidden(!shown.contains(row->record().id));
+    keepTabStop();
     updateHeader();
 }
 
@@ -355,8 +428,12 @@ void HomeView::openDetail(const SessionRecord &record)
     if (m_detailSetup)
         m_detailSetup(*detail);
     m_detail = detail;
+    const bool keyboard = m_listScreen->isAncestorOf(QApplication::focusWidget());
     m_pages->addWidget(detail);
     m_pages->setCurrentWidget(detail);
+    // Opened from the keyboard: the keyboard goes on in the conversation, at its first control.
+    if (keyboard)
+        detail->focusFirst();
 }
 
 void HomeView::closeDetail()
@@ -374,6 +451,21 @@ void HomeView::closeDetail()
 
 void HomeView::back()
 {
+    // Left with the keyboard: it comes back to the card of the conversation just read.
+    const bool keyboard = m_detail && m_detail->isAncestorOf(QApplication::focusWidget());
+    const std::optional<QUuid> read = m_selected ? std::optional(m_selected->id) : std::nullopt;
+    leaveDetail();
+    if (keyboard) {
+        HomeListRow *row = read ? m_rows.value(*read) : nullptr;
+        if (row && !row->isHidden())
+            setTabStop(row);
+        if (m_tabStop)
+            m_tabStop->setFocus(Qt::TabFocusReason);
+    }
+}
+
+void HomeView::leaveDetail()
+{
     closeDetail();
     m_openInReview = false;
     m_openTab = QStringLiteral("readback");
@@ -381,7 +473,7 @@ void HomeView::back()
 
 void HomeView::startAfresh()
 {
-    back();
+    leaveDetail();
     setSelectMode(false);
     setQuery(QString());
     m_scroll->verticalScrollBar()->setValue(0);

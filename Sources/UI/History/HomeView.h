@@ -87,12 +87,17 @@ private:
     void openDetail(const SessionRecord &record);
     void closeDetail();
     void back();
+    void leaveDetail();
     // A conversation starts: the list drops its search, select mode and open detail, so that it
     // comes back plain, with the new conversation on top, when the session is idle again.
     void startAfresh();
     void reviewRequested();
     void openRequested();
     void showContextMenu(const QUuid &id, const QPoint &globalPos);
+    // The keyboard in the list: one row is the list's Tab stop, the arrows move it.
+    void step(HomeListRow *from, int step);
+    void setTabStop(HomeListRow *row);
+    void keepTabStop();
 
     SessionController &m_controller;
     HistoryStore &m_history;
@@ -125,4 +130,5 @@ private:
     QHash<QUuid, HomeListRow *> m_rows;
     QList<HomeListRow *> m_order;
     QPointer<ConversationDetail> m_detail;
+    QPointer<HomeListRow> m_tabStop;
 };

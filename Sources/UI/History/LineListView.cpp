@@ -809,13 +809,9 @@ std::optional<LineListView::Caret> LineListView::caretAt(QPoint at, bool onChara
 
 QStringList LineListView::texts(int row) const
 {
+    // Read without laying the row out: a selection across thousands of rows copies at once.
     const std::optional<Segment> segment = segmentAt(row);
-    QStringList shown;
-    if (segment) {
-        for (const LineRowPainter::Span &span : m_painter.texts(*segment, contentWidth()))
-            shown << span.text;
-    }
-    return shown;
+    return segment ? m_painter.textsOf(*segment) : QStringList();
 }
 
 void LineListView::clearCharacters()

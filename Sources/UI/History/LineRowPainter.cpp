@@ -378,6 +378,19 @@ QList<LineRowPainter::Span> LineRowPainter::texts(const Segment &segment, qreal 
     return spans;
 }
 
+QStringList LineRowPainter::textsOf(const Segment &segment) const
+{
+    // The texts `geometry` lays out, in its order.
+    if (spokenChinese(segment))
+        return {segment.english};
+    if (m_look == Look::review)
+        return segment.chinese && revealed(segment) ? QStringList{*segment.chinese} : QStringList();
+    QStringList texts{segment.english};
+    if (segment.chinese)
+        texts << *segment.chinese;
+    return texts;
+}
+
 int LineRowPainter::cursorAt(const Segment &segment, qreal width, int index, QPointF point, bool onCharacter) const
 {
     const Geometry g = geometry(&segment, width);

@@ -76,6 +76,8 @@ public:
                qreal translationOpacity = 1.0, const QList<Selected> &selected = {}) const;
     // The selectable texts of a row, top to bottom.
     QList<Span> texts(const Segment &segment, qreal width) const;
+    // Their characters alone, without laying them out: what a copy of many rows reads.
+    QStringList textsOf(const Segment &segment) const;
     // The cursor position in text `index` nearest to `point` (row coordinates); with `onCharacter`,
     // the position before the character under it.
     int cursorAt(const Segment &segment, qreal width, int index, QPointF point, bool onCharacter = false) const;

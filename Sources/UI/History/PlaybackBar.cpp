@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QShortcut>
 #include <QSlider>
 
 #include <algorithm>
@@ -60,7 +61,10 @@ PlaybackBar::PlaybackBar(AudioPlayback &playback, QWidget *parent) : QWidget(par
     row->addWidget(m_elapsed);
     m_slider = new AccentSlider(this);
     m_slider->setObjectName(QStringLiteral("position"));
-    m_slider->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it, a click does not take the focus; the arrows move 5 s, Page Up/Down 30 s.
+    m_slider->setFocusPolicy(Qt::TabFocus);
+    m_slider->setSingleStep(5 * sliderScale);
+    m_slider->setPageStep(30 * sliderScale);
     m_slider->setAccessibleName(QStringLiteral("播放位置"));
     row->addWidget(m_slider, 1);
     m_total = new RoleLabel(QString(), digits, Role::muted, this);
@@ -71,6 +75,14 @@ PlaybackBar::PlaybackBar(AudioPlayback &playback, QWidget *parent) : QWidget(par
     row->addWidget(m_channel);
 
     connect(m_play, &QAbstractButton::clicked, &playback, &AudioPlayback::togglePlay);
+    // Space plays and pauses while the bar shows, wherever the keyboard is on nothing that takes
+    // Space itself (a field, a button, a line chosen with the keyboard): the window's own Space
+    // pauses a running conversation only, and none runs while a saved one is open.
+    for (const QKeySequence &key : {QKeySequence(Qt::Key_Space), QKeySequence(Qt::Key_MediaTogglePlayPause)}) {
+        auto *shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, &playback, &AudioPlayback::togglePlay);
+    }
     // Only a person's moves reach the playback (valueChanged also fires when the ticker moves it):
     // a drag, a click on the groove (which jumps there) and keys are all actions.
     connect(m_slider, &QSlider::actionTriggered, this, [this](int action) {
@@ -120,6 +132,10 @@ void PlaybackBar::showPlaying()
 void PlaybackBar::showProgress()
 {
     m_elapsed->setText(timeString(m_playback.progress()));
+    // The slider counts tenths: a screen reader hears the times as they show.
+    const QString where = elapsedText() + QStringLiteral(" / ") + totalText();
+    if (m_slider->accessibleDescription() != where)
+        m_slider->setAccessibleDescription(where);
     // A held slider stays under the person's hand.
     if (!m_slider->isSliderDown()) {
         const QSignalBlocker quiet(m_slider);

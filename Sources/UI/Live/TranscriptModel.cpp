@@ -35,7 +35,15 @@ int TranscriptModel::rowCount(const QModelIndex &parent) const
 
 QVariant TranscriptModel::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    // A screen reader hears the channel's tag (我 / 电脑) as a saved line's: its description.
+    if (role == Qt::AccessibleDescriptionRole) {
+        const std::optional<QString> &tag =
+            isFinal(index.row()) ? finalRow(index.row()).tag : partialRow(index.row()).tag;
+        return tag.value_or(QString());
+    }
+    if (role != Qt::DisplayRole)
         return {};
     if (isFinal(index.row())) {
         const LiveRows::SegmentContent &row = finalRow(index.row());

@@ -31,7 +31,8 @@ AlertBanner::AlertBanner(SessionController &controller, DesktopLinks &desktop, Q
     m_settings = new QPushButton(QStringLiteral("打开系统设置"), this);
     m_settings->setObjectName(QStringLiteral("alertSettingsButton"));
     m_settings->setFont(Typography::font(11, Typography::Design::plain));
-    m_settings->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it, a click does not take the focus: Return and Space stay the window's after a click.
+    m_settings->setFocusPolicy(Qt::TabFocus);
     m_settings->setAutoDefault(false);
     connect(m_settings, &QPushButton::clicked, this, [this] {
         if (m_alert.settingsPane)

@@ -8,6 +8,7 @@
 #include "UI/Theme/Typography.h"
 #include "UI/Widgets/CapsuleButton.h"
 #include "UI/Widgets/ElidedLabel.h"
+#include "UI/Widgets/FocusFrame.h"
 #include "UI/Widgets/IconButton.h"
 #include "UI/Widgets/Painters.h"
 #include "UI/Widgets/Spinner.h"
@@ -45,7 +46,8 @@ public:
         setFlat(true);
         setFont(Typography::font(13));
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
+        // Tab reaches it, a click does not take the focus, as the other buttons of the toolbar.
+        setFocusPolicy(Qt::TabFocus);
         setAutoDefault(false);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
@@ -61,6 +63,8 @@ protected:
         painter.setOpacity(isDown() ? 0.6 : 1.0);
         painter.setPen(Palette::color(Palette::Role::muted));
         painter.drawText(rect(), Qt::AlignCenter, text());
+        painter.setOpacity(1.0);
+        FocusFrame::paint(painter, this, rect());
     }
 };
 
@@ -84,6 +88,9 @@ MainToolbar::MainToolbar(SessionController &controller, QWidget *parent) : QWidg
     for (AudioSource source : {AudioSource::microphone, AudioSource::system, AudioSource::both}) {
         auto *pill = new CapsuleButton(title(source), icon(source), CapsuleButton::pillLook(false), group);
         pill->setObjectName(QStringLiteral("sourcePill.") + rawValue(source));
+        // One of three: a screen reader hears which is chosen, the arrows move between them.
+        pill->setCheckable(true);
+        pill->setAutoExclusive(true);
         connect(pill, &CapsuleButton::clicked, this, [this, source] { m_controller.setSource(source); });
         pills->addWidget(pill);
         m_pills.insert(source, pill);
@@ -153,8 +160,12 @@ MainToolbar::MainToolbar(SessionController &controller, QWidget *parent) : QWidg
     // Tool icons.
     m_overlayButton = new IconButton(QString(), QString(), this);
     m_overlayButton->setObjectName(QStringLiteral("overlayButton"));
-    connect(m_overlayButton, &IconButton::clicked, this,
-            [this] { m_controller.setOverlayVisible(!m_controller.overlayVisible()); });
+    // A toggle: checked while the strip shows.
+    m_overlayButton->setCheckable(true);
+    connect(m_overlayButton, &IconButton::clicked, this, [this] {
+        m_controller.setOverlayVisible(!m_controller.overlayVisible());
+        updateOverlay();
+    });
     auto *history =
         new IconButton(QStringLiteral("clock.arrow.circlepath"), QStringLiteral("翻过的每一页 (Ctrl+Y)"), this);
     history->setObjectName(QStringLiteral("historyButton"));
@@ -230,8 +241,14 @@ void MainToolbar::updateState()
 
 void MainToolbar::updateSource()
 {
-    for (auto it = m_pills.constBegin(); it != m_pills.constEnd(); ++it)
-        it.value()->setLook(CapsuleButton::pillLook(it.key() == m_controller.source()), 0.18);
+    for (auto it = m_pills.constBegin(); it != m_pills.constEnd(); ++it) {
+        const bool selected = it.key() == m_controller.source();
+        it.value()->setLook(CapsuleButton::pillLook(selected), 0.18);
+        if (selected)
+            it.value()->setChecked(true); // the others follow: the three exclude each other
+        // Tab enters the three at the chosen one; the arrows reach the others.
+        it.value()->setFocusPolicy(selected ? Qt::TabFocus : Qt::NoFocus);
+    }
 }
 
 void MainToolbar::updateStatus()
@@ -251,6 +268,7 @@ void MainToolbar::updateOverlay()
     m_overlayButton->setSymbol(visible ? QStringLiteral("rectangle.bottomthird.inset.filled")
                                        : QStringLiteral("rectangle.bottomthird.inset"));
     m_overlayButton->setHelp(visible ? QStringLiteral("收起悬浮字幕条") : QStringLiteral("悬浮字幕条（看视频用）"));
+    m_overlayButton->setChecked(visible);
 }
 
 void MainToolbar::paintEvent(QPaintEvent *)

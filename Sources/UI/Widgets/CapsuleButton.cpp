@@ -2,6 +2,7 @@
 
 #include "UI/Theme/Icons.h"
 #include "UI/Theme/Typography.h"
+#include "UI/Widgets/ButtonAccessible.h"
 #include "UI/Widgets/FocusFrame.h"
 #include "UI/Widgets/Painters.h"
 
@@ -45,6 +46,7 @@ CapsuleButton::CapsuleButton(const QString &title, const QString &symbol, const 
     // Tab reaches it, a click does not take the focus: Return and Space stay the window's after a click.
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    ButtonAccessible::install();
 }
 
 void CapsuleButton::setSymbol(const QString &symbol)

@@ -1,8 +1,10 @@
 #include "UI/Widgets/IconButton.h"
 
 #include "UI/Theme/Icons.h"
+#include "UI/Widgets/ButtonAccessible.h"
 #include "UI/Widgets/FocusFrame.h"
 
+#include <QAccessible>
 #include <QMenu>
 #include <QPainter>
 
@@ -18,6 +20,7 @@ IconButton::IconButton(const QString &symbol, const QString &help, QWidget *pare
         if (m_menu)
             m_menu->popup(mapToGlobal(QPoint(0, height())));
     });
+    ButtonAccessible::install();
 }
 
 void IconButton::setSymbol(const QString &symbol)
@@ -41,6 +44,15 @@ void IconButton::setRole(Palette::Role role)
 void IconButton::setMenu(QMenu *menu)
 {
     m_menu = menu;
+    // A screen reader hears the menu open and close.
+    auto expanded = [this] {
+        QAccessible::State changed;
+        changed.expanded = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    };
+    connect(menu, &QMenu::aboutToShow, this, expanded);
+    connect(menu, &QMenu::aboutToHide, this, expanded, Qt::QueuedConnection); // once it is gone
 }
 
 void IconButton::fitToSymbol()

@@ -3,11 +3,13 @@
 #include "FakeAudioPlayer.h"
 #include "UI/History/AudioPlayback.h"
 #include "UI/History/PlaybackBar.h"
+#include "UI/Main/TextFieldKeyGuard.h"
 #include "UI/Theme/Appearance.h"
 #include "UI/Theme/Palette.h"
 #include "UI/Widgets/Chip.h"
 #include "UI/Widgets/IconButton.h"
 
+#include <QAccessible>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QSlider>
@@ -275,6 +277,52 @@ private slots:
         QCOMPARE(bar.slider()->maximum(), 10);
         QCOMPARE(bar.channelTag()->text(), mic);
         QCOMPARE(bar.totalText(), QStringLiteral("0:00"));
+    }
+
+    // The bar by the keyboard: Tab reaches 播放/暂停 and the slider, Return and Space press the
+    // button, the arrows move the position, and Space plays and pauses where nothing else takes
+    // it: a line's replay (a seek) stops there instead of playing to its end.
+    void barByKeyboard()
+    {
+        TextFieldKeyGuard::install(); // as the main window does
+        ShownBar shown(false);
+        PlaybackBar &bar = shown.bar;
+        bar.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&bar));
+        const auto key = [&bar](int key) {
+            QTest::keyClick(bar.windowHandle(), Qt::Key(key));
+            QTest::qWait(120);
+        };
+        for (int i = 0; i < 3 && !bar.playButton()->hasFocus(); ++i)
+            key(Qt::Key_Tab);
+        QVERIFY(bar.playButton()->hasFocus());
+        QAccessibleInterface *play = QAccessible::queryAccessibleInterface(bar.playButton());
+        QCOMPARE(play->text(QAccessible::Name), QStringLiteral("播放"));
+        key(Qt::Key_Return);
+        QVERIFY(shown.rig.playback.isPlaying());
+        QCOMPARE(play->text(QAccessible::Name), QStringLiteral("暂停"));
+        key(Qt::Key_Space);
+        QVERIFY(!shown.rig.playback.isPlaying());
+
+        key(Qt::Key_Tab);
+        QVERIFY(bar.slider()->hasFocus());
+        key(Qt::Key_Right);
+        QCOMPARE(shown.rig.current()->at, 5.0);
+        key(Qt::Key_PageUp);
+        QCOMPARE(shown.rig.current()->at, 35.0);
+        QCOMPARE(QAccessible::queryAccessibleInterface(bar.slider())->text(QAccessible::Description),
+                 QStringLiteral("0:35 / 1:00"));
+        QVERIFY(!shown.rig.playback.isPlaying());
+        key(Qt::Key_Space);
+        QVERIFY(shown.rig.playback.isPlaying());
+        key(Qt::Key_Space);
+        QVERIFY(!shown.rig.playback.isPlaying());
+
+        bar.slider()->clearFocus();
+        shown.rig.playback.seek(12, mic);
+        QVERIFY(shown.rig.current()->playing);
+        key(Qt::Key_Space);
+        QVERIFY(!shown.rig.playback.isPlaying() && !shown.rig.current()->playing);
     }
 
     // A click on the groove jumps to the point clicked, as on a desktop media player, and the

@@ -16,12 +16,14 @@
 #include "UI/History/PlaybackBar.h"
 #include "UI/History/RevealedLines.h"
 #include "UI/History/SummaryTab.h"
+#include "UI/Main/TextFieldKeyGuard.h"
 #include "UI/Widgets/Chip.h"
 #include "UI/Widgets/ElidedLabel.h"
 #include "UI/Widgets/FrameTicker.h"
 #include "UI/Widgets/RoleLabel.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QClipboard>
 #include <QHelpEvent>
 #include <QLabel>
@@ -95,6 +97,7 @@ private slots:
     void initTestCase()
     {
         FrameTicker::shared().setTimeSource([] { return 1000.3; });
+        TextFieldKeyGuard::install(); // as the main window does
     }
 
     void startTab_data()
@@ -437,6 +440,73 @@ private slots:
         QCOMPARE(readFile(path), ConversationExport::text(record, extension));
         QCOMPARE(rig.desktop.revealed, QStringList{path});
         QCOMPARE(rig.desktop.unsaved.size(), 1);
+    }
+
+    // Every control of the header by the keyboard: Tab walks 历史, the chosen tab, copy, export,
+    // delete and the lines; the tabs read as three radio buttons and the arrows change the tab;
+    // Escape goes back; the summary's 重新检测 is reached and works.
+    void headerByKeyboard()
+    {
+        DetailRig rig;
+        const SessionRecord record = threeConversations().first();
+        rig.history.save(record);
+        auto detail = rig.open(record);
+        detail->show();
+        detail->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(detail.get()));
+        const auto key = [&detail](int key) {
+            QTest::keyClick(detail->windowHandle(), Qt::Key(key));
+            QTest::qWait(120);
+        };
+        const auto focused = [] {
+            QWidget *focus = QApplication::focusWidget();
+            return focus ? focus->objectName() : QString();
+        };
+        detail->focusFirst();
+        QStringList chain{focused()};
+        for (int i = 0; i < 6; ++i) {
+            key(Qt::Key_Tab);
+            chain << focused();
+        }
+        QCOMPARE(chain, (QStringList{"backButton", "tab-回看", "copyButton", "exportButton", "deleteButton",
+                                     "readbackLines", "backButton"}));
+        QCOMPARE(accessibleTree::unnamedControls(detail.get()), QStringList{});
+
+        QStringList tabs;
+        for (const char *name : {"tab-回看", "tab-复习", "tab-整理"}) {
+            QAccessibleInterface *tab = accessibleTree::of(detail->findChild<QWidget *>(QString::fromUtf8(name)));
+            QCOMPARE(tab->role(), QAccessible::RadioButton);
+            tabs << tab->text(QAccessible::Name) + (tab->state().checked ? QStringLiteral("*") : QString());
+        }
+        QCOMPARE(tabs, (QStringList{"回看*", "复习", "整理"}));
+        key(Qt::Key_Tab);
+        key(Qt::Key_Right);
+        QCOMPARE(detail->tab(), ConversationDetail::Tab::review);
+        QCOMPARE(focused(), QStringLiteral("tab-复习"));
+        QVERIFY(accessibleTree::of(detail->findChild<QWidget *>(QStringLiteral("tab-复习")))->state().checked);
+
+        // Copy by Space, the summary's 重新检测 by Return.
+        QGuiApplication::clipboard()->clear();
+        detail->findChild<QWidget *>(QStringLiteral("copyButton"))->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_Space);
+        QCOMPARE(QGuiApplication::clipboard()->text(), HistoryStore::clipboardText(record));
+        key(Qt::Key_Backtab);
+        key(Qt::Key_Right);
+        QCOMPARE(detail->tab(), ConversationDetail::Tab::summary);
+        QTRY_COMPARE(rig.probe.calls, 1);
+        for (int i = 0; i < 8 && focused() != QLatin1String("recheckButton"); ++i)
+            key(Qt::Key_Tab);
+        QCOMPARE(focused(), QStringLiteral("recheckButton"));
+        key(Qt::Key_Return);
+        QTRY_COMPARE(rig.probe.calls, 2);
+
+        // Escape goes back wherever the keyboard is; 删除这段对话 by Return.
+        key(Qt::Key_Escape);
+        QCOMPARE(rig.backs, 1);
+        detail->findChild<QWidget *>(QStringLiteral("deleteButton"))->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_Return);
+        QVERIFY(rig.history.records().isEmpty());
+        QCOMPARE(rig.backs, 2);
     }
 
     void deleteReturnsToTheList()

@@ -8,6 +8,7 @@
 #include "UI/GalleryShots.h"
 #include "UI/History/ConversationDetail.h"
 #include "UI/History/HistoryView.h"
+#include "UI/History/HomeListRow.h"
 #include "UI/History/HomeView.h"
 #include "UI/History/SummaryTab.h"
 #include "UI/Main/ContentView.h"
@@ -94,6 +95,12 @@ private slots:
         a.home().findChild<QAbstractButton *>(QStringLiteral("selectButton"))->click();
         a.home().tap(a.controller().history()->records().at(1).id);
         verify(gallery::shootBoth(a.window(), QStringLiteral("home-select")), size);
+        // The keyboard on a card and on the chosen source: the style's focus frames.
+        a.home().findChild<QAbstractButton *>(QStringLiteral("doneButton"))->click();
+        a.home().shownRows().at(1)->setFocus(Qt::TabFocusReason);
+        verify(gallery::shootBoth(a.window(), QStringLiteral("home-keyboard")), size);
+        a.window().findChild<QWidget *>(QStringLiteral("sourcePill.both"))->setFocus(Qt::TabFocusReason);
+        verify(gallery::shootBoth(a.window(), QStringLiteral("home-keyboard-pill")), size);
     }
 
     void conversationDetail()
@@ -105,6 +112,10 @@ private slots:
         ConversationDetail *detail = a.home().detail();
         QVERIFY(detail);
         verify(gallery::shootBoth(a.window(), QStringLiteral("detail-readback")), size);
+        // The keyboard on the chosen tab.
+        detail->findChild<QWidget *>(QStringLiteral("tab-回看"))->setFocus(Qt::TabFocusReason);
+        verify(gallery::shootBoth(a.window(), QStringLiteral("detail-keyboard")), size);
+        a.window().findChild<QWidget *>(QStringLiteral("contentView"))->setFocus();
         detail->setTab(ConversationDetail::Tab::review);
         verify(gallery::shootBoth(a.window(), QStringLiteral("detail-review")), size);
         detail->setTab(ConversationDetail::Tab::summary);

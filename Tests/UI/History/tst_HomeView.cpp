@@ -17,7 +17,9 @@
 #include "UI/Widgets/FrameTicker.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -78,6 +80,26 @@ struct HomeRig : AppRig {
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
+    // Through the window system, as a person's key press comes; a button's click ends after
+    // its short pressed look.
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        MainWindow &window = app->mainWindow();
+        if (QApplication::activeWindow() != &window) {
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+        }
+        QTest::keyClick(window.windowHandle(), Qt::Key(key), modifiers);
+        QTest::qWait(120);
+        settle();
+    }
+    HomeListRow *focusedRow() { return qobject_cast<HomeListRow *>(QApplication::focusWidget()); }
+    QString focusedTitle()
+    {
+        HomeListRow *row = focusedRow();
+        return row ? row->record().title : QString();
+    }
+    QMenu *openMenu() { return home().findChild<QMenu *>(QStringLiteral("rowMenu")); }
 };
 
 } // namespace
@@ -223,6 +245,103 @@ private slots:
         QCOMPARE(a.child<QPushButton>("copyButton")->text(), QStringLiteral("复制 2 段"));
         a.home().copyChecked();
         QCOMPARE(a.controller().statusMessage(), QStringLiteral("已复制 1 段对话"));
+    }
+
+    // The cards by the keyboard: the list is one Tab stop, the arrows move in it, Return opens
+    // the card (not a new conversation), Escape comes back to it, Space ticks it in select mode,
+    // Shift+F10 and the menu key give its menu; a screen reader reads each card's title, meta,
+    // tick and actions.
+    void cardsByKeyboard()
+    {
+        HomeRig a;
+        for (int i = 0; i < 16 && !a.focusedRow(); ++i)
+            a.key(Qt::Key_Tab);
+        QCOMPARE(a.focusedTitle(), QStringLiteral("Coffee chat"));
+        a.key(Qt::Key_Tab);
+        QVERIFY(!a.focusedRow()); // one Tab stop for the whole list
+        a.key(Qt::Key_Backtab);
+        QCOMPARE(a.focusedTitle(), QStringLiteral("Coffee chat"));
+        a.key(Qt::Key_Down);
+        QCOMPARE(a.focusedTitle(), QStringLiteral("Lecture: attention"));
+        a.key(Qt::Key_End);
+        QCOMPARE(a.focusedTitle(), QStringLiteral("Weekly Sync 周会"));
+        a.key(Qt::Key_Up);
+        QCOMPARE(a.focusedTitle(), QStringLiteral("Lecture: attention"));
+
+        HomeListRow *lecture = a.focusedRow();
+        QAccessibleInterface *card = accessibleTree::of(lecture);
+        QCOMPARE(card->role(), QAccessible::ListItem);
+        QCOMPARE(card->text(QAccessible::Name), QStringLiteral("Lecture: attention"));
+        QCOMPARE(card->text(QAccessible::Description), lecture->card()->meta());
+        QVERIFY(card->state().focused && !card->state().checkable);
+        QCOMPARE(card->childCount(), 0);
+        QCOMPARE(card->parent()->role(), QAccessible::List);
+        QCOMPARE(
+            card->actionInterface()->actionNames().mid(0, 2),
+            (QStringList{QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::showMenuAction()}));
+        QCOMPARE(accessibleTree::unnamedControls(&a.app->mainWindow()), QStringList{});
+
+        // Return opens the card; the keyboard goes on at 历史; Escape comes back to the card.
+        a.key(Qt::Key_Return);
+        QVERIFY(a.home().detail());
+        QCOMPARE(a.home().detail()->record().title, QStringLiteral("Lecture: attention"));
+        QCOMPARE(a.controller().state(), SessionState::idle);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("backButton"));
+        a.key(Qt::Key_Escape);
+        QVERIFY(!a.home().detail());
+        QCOMPARE(a.focusedTitle(), QStringLiteral("Lecture: attention"));
+        // Space opens too; 历史 by Space goes back.
+        a.key(Qt::Key_Space);
+        QVERIFY(a.home().detail());
+        a.key(Qt::Key_Space);
+        QVERIFY(!a.home().detail());
+        QCOMPARE(a.focusedTitle(), QStringLiteral("Lecture: attention"));
+
+        // Its menu by Shift+F10 and by the menu key, at the card; deleting by the keyboard hands
+        // the keyboard to the card that takes its place.
+        a.key(Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(a.openMenu() && a.openMenu()->isVisible());
+        QVERIFY(lecture->rect().contains(lecture->mapFromGlobal(a.openMenu()->pos())));
+        QTest::keyClick(a.openMenu(), Qt::Key_Escape);
+        QTRY_VERIFY(!a.openMenu());
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(0, 0), lecture->mapToGlobal(QPoint(0, 0)));
+        QApplication::sendEvent(lecture, &menuKey);
+        QTRY_VERIFY(a.openMenu() && a.openMenu()->isVisible());
+        QMenu *menu = a.openMenu();
+        const QList<QAction *> items = menu->actions();
+        menu->setActiveAction(items.last());
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_COMPARE(a.shownTitles(), (QStringList{"Coffee chat", "Weekly Sync 周会"}));
+        QTRY_COMPARE(a.focusedTitle(), QStringLiteral("Weekly Sync 周会"));
+
+        // Select mode: 选择 by the keyboard, then Space ticks the card, read as checked.
+        a.key(Qt::Key_Backtab);
+        a.key(Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("selectButton"));
+        a.key(Qt::Key_Space);
+        QVERIFY(a.home().selectMode());
+        for (int i = 0; i < 8 && !a.focusedRow(); ++i)
+            a.key(Qt::Key_Tab);
+        QCOMPARE(a.focusedTitle(), QStringLiteral("Weekly Sync 周会"));
+        card = accessibleTree::of(a.focusedRow());
+        QVERIFY(card->state().checkable && !card->state().checked);
+        QCOMPARE(card->actionInterface()->actionNames().first(), QAccessibleActionInterface::toggleAction());
+        a.key(Qt::Key_Space);
+        QCOMPARE(a.home().checkedIDs(), QSet<QUuid>{a.byTitle(QStringLiteral("Weekly Sync 周会")).id});
+        QVERIFY(card->state().checked);
+        QVERIFY(!a.home().detail());
+        a.key(Qt::Key_Return);
+        QVERIFY(a.home().checkedIDs().isEmpty());
+        QCOMPARE(a.controller().state(), SessionState::idle);
+
+        // A screen reader opens a card through its action.
+        a.home().shownRows().first()->setFocus(Qt::TabFocusReason);
+        a.child<CapsuleButton>("doneButton")->click();
+        accessibleTree::of(a.home().shownRows().first())
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(a.home().detail());
+        QCOMPARE(a.home().detail()->record().title, QStringLiteral("Coffee chat"));
     }
 
     void copyingOnlyDeletedConversationsDoesNothing()

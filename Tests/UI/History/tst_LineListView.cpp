@@ -314,6 +314,30 @@ private slots:
         QCOMPARE(copied(list), QStringLiteral("Hello there\n你好世界"));
     }
 
+    // What a copy of many rows reads of a row, without laying it out, is what the row lays out.
+    void textsReadWithoutLayoutAreTheLaidOutOnes()
+    {
+        RevealedLines revealed;
+        const Segment translated = line(QStringLiteral("Hello there"), QStringLiteral("你好"));
+        const Segment hidden = line(QStringLiteral("Any blockers?"), QStringLiteral("有什么阻碍吗？"));
+        const Segment untranslated = line(QStringLiteral("How was your weekend?"), std::nullopt);
+        Segment chinese = line(QStringLiteral("我们开始吧"), std::nullopt);
+        chinese.language = QStringLiteral("zh");
+        revealed.toggle(translated.id);
+        for (const LineRowPainter::Look look :
+             {LineRowPainter::Look::readback, LineRowPainter::Look::review, LineRowPainter::Look::record}) {
+            LineRowPainter painter(look);
+            painter.setReplay(true);
+            painter.setReview(nullptr, &revealed);
+            for (const Segment &segment : {translated, hidden, untranslated, chinese}) {
+                QStringList laidOut;
+                for (const LineRowPainter::Span &span : painter.texts(segment, 400))
+                    laidOut << span.text;
+                QCOMPARE(painter.textsOf(segment), laidOut);
+            }
+        }
+    }
+
     void doubleClickSelectsAWordAndRecordsSelectToo()
     {
         TestEnvironment environment;

@@ -16,6 +16,7 @@
 #include "UI/Widgets/IconButton.h"
 
 #include <QImage>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -56,6 +57,19 @@ SessionRecord lecture()
     lines.insert(2, chinese);
     record.segments = lines;
     return record;
+}
+
+// The bar as the window holds it: the window keeps the keyboard until Tab brings it to a control,
+// so no focus frame shows at rest.
+std::unique_ptr<QWidget> inWindow(std::unique_ptr<PlaybackBar> bar)
+{
+    auto window = std::make_unique<QWidget>();
+    window->setFocusPolicy(Qt::ClickFocus);
+    window->setFocus();
+    auto *layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bar.release());
+    return window;
 }
 
 } // namespace
@@ -133,7 +147,7 @@ private slots:
         AudioPlayback paused(nullptr, open, QStringLiteral("/recordings"));
         paused.load(files);
         shootBoth(QStringLiteral("playback-paused"), QSize(520, 42),
-                  [&] { return std::make_unique<PlaybackBar>(paused); });
+                  [&] { return inWindow(std::make_unique<PlaybackBar>(paused)); });
 
         AudioPlayback playing(nullptr, open, QStringLiteral("/recordings"));
         playing.load(files);
@@ -142,13 +156,13 @@ private slots:
         shootBoth(QStringLiteral("playback-playing"), QSize(520, 42), [&] {
             auto bar = std::make_unique<PlaybackBar>(playing);
             bar->playButton()->setSymbol(QStringLiteral("pause.circle.fill"));
-            return bar;
+            return inWindow(std::move(bar));
         });
 
         AudioPlayback empty(nullptr, open, QStringLiteral("/recordings"));
         empty.load({{QStringLiteral("电脑"), QStringLiteral("missing")}});
         shootBoth(QStringLiteral("playback-unopened"), QSize(520, 42),
-                  [&] { return std::make_unique<PlaybackBar>(empty); });
+                  [&] { return inWindow(std::make_unique<PlaybackBar>(empty)); });
     }
 };
 

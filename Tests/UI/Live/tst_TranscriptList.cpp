@@ -229,6 +229,22 @@ private slots:
         QVERIFY(a.list().emptyPlaceholder()->isVisible());
     }
 
+    // A screen reader hears each live row's channel tag as a saved line's: its description.
+    void rowsReadTheirChannelTag()
+    {
+        ListRig a;
+        a.append(QStringLiteral("Welcome back."), QStringLiteral("欢迎回来。"), AudioChannel::mic);
+        a.store().setVolatile(AudioChannel::system, QStringLiteral("and now"));
+        ListRig::settle();
+        QStringList heard;
+        accessibleTree::walk(accessibleTree::of(&a.list()), [&heard](QAccessibleInterface *node) {
+            if (node->role() == QAccessible::ListItem)
+                heard << node->text(QAccessible::Description) + QLatin1Char('|') + node->text(QAccessible::Name);
+            return true;
+        });
+        QCOMPARE(heard, (QStringList{"我|Welcome back.\n欢迎回来。", "电脑|and now"}));
+    }
+
     void partialRowsMoveWhenOneChangesHeight()
     {
         ListRig a;

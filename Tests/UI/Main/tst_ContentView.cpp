@@ -313,6 +313,124 @@ private slots:
         Rig::pump();
     }
 
+    // Tab from the window reaches every control of the toolbar and the alert banner in their
+    // order, the chosen source reads as the checked one of three radio buttons, and each control
+    // does its work on Space or Return; the window's Return still starts where no control has
+    // the keyboard.
+    void toolbarAndBannerByKeyboard()
+    {
+        WindowRig a(2, historyFixtures::threeConversations());
+        SessionController &c = a.controller();
+        c.setAlert(AppAlert{QStringLiteral("换一个"), SettingsPane::computerAudio});
+        Rig::pump();
+        const auto focused = [] {
+            QWidget *focus = QApplication::focusWidget();
+            return focus ? focus->objectName() : QString();
+        };
+        QStringList chain;
+        for (int i = 0; i < 16; ++i) {
+            a.key(Qt::Key_Tab);
+            chain << focused();
+        }
+        // One Tab stop for the pills, the chosen one; one for the list, its first card.
+        const QStringList expected = {QStringLiteral("sourcePill.") + rawValue(c.source()),
+                                      "mainButton",
+                                      "sceneMenu",
+                                      "overlayButton",
+                                      "historyButton",
+                                      "glossaryButton",
+                                      "vocabButton",
+                                      "alertSettingsButton",
+                                      "alertCloseButton",
+                                      "diagnosticsButton",
+                                      "selectButton",
+                                      "searchField",
+                                      "listRow",
+                                      QStringLiteral("sourcePill.") + rawValue(c.source())};
+        const qsizetype first = chain.indexOf(expected.first());
+        QVERIFY2(first >= 0, qPrintable(chain.join(QLatin1Char(' '))));
+        QCOMPARE(chain.mid(first, expected.size()), expected);
+        QCOMPARE(accessibleTree::unnamedControls(&a.window()), QStringList{});
+
+        // The pills: the arrows choose another.
+        c.setSource(AudioSource::both);
+        auto pill = [&a](AudioSource source) { return accessibleTree::of(a.toolbar().sourcePill(source)); };
+        QCOMPARE(pill(AudioSource::both)->role(), QAccessible::RadioButton);
+        QVERIFY(pill(AudioSource::both)->state().checked);
+        QVERIFY(!pill(AudioSource::system)->state().checked);
+        QCOMPARE(pill(AudioSource::system)->text(QAccessible::Name), QStringLiteral("听电脑"));
+        a.toolbar().sourcePill(AudioSource::both)->setFocus(Qt::TabFocusReason);
+        a.key(Qt::Key_Left);
+        QCOMPARE(c.source(), AudioSource::system);
+        QVERIFY(a.toolbar().sourcePill(AudioSource::system)->hasFocus());
+        QVERIFY(pill(AudioSource::system)->state().checked);
+        QVERIFY(!pill(AudioSource::both)->state().checked);
+        QCOMPARE(a.toolbar().sourcePill(AudioSource::system)->look().background,
+                 std::optional(Palette::Role::accentSoft));
+        // The source set elsewhere (a scene) moves the check too.
+        c.setSource(AudioSource::microphone);
+        QVERIFY(pill(AudioSource::microphone)->state().checked);
+        QVERIFY(!pill(AudioSource::system)->state().checked);
+
+        // The strip's toggle reads as checked while the strip shows.
+        auto *overlay = a.child<IconButton>("overlayButton");
+        overlay->setFocus(Qt::TabFocusReason);
+        a.key(Qt::Key_Space);
+        QVERIFY(c.overlayVisible());
+        QVERIFY(accessibleTree::of(overlay)->state().checkable);
+        QVERIFY(accessibleTree::of(overlay)->state().checked);
+        a.key(Qt::Key_Return);
+        QVERIFY(!c.overlayVisible());
+        QVERIFY(!accessibleTree::of(overlay)->state().checked);
+
+        // The scene menu opens from the keyboard and says so.
+        auto *scenes = a.child<IconButton>("sceneMenu");
+        QAccessibleInterface *menuButton = accessibleTree::of(scenes);
+        QCOMPARE(menuButton->role(), QAccessible::ButtonMenu);
+        QVERIFY(menuButton->state().hasPopup && !menuButton->state().expanded);
+        scenes->setFocus(Qt::TabFocusReason);
+        a.key(Qt::Key_Return);
+        QTRY_VERIFY(a.toolbar().sceneMenu()->isVisible());
+        QVERIFY(menuButton->state().expanded);
+        QTest::keyClick(a.toolbar().sceneMenu(), Qt::Key_Down);
+        QTest::keyClick(a.toolbar().sceneMenu(), Qt::Key_Down);
+        QTest::keyClick(a.toolbar().sceneMenu(), Qt::Key_Return);
+        QTRY_VERIFY(!a.toolbar().sceneMenu()->isVisible());
+        QCOMPARE(c.statusMessage(), QStringLiteral("场景：线上会议"));
+        QVERIFY(!menuButton->state().expanded);
+
+        // The banner's buttons.
+        a.child<QPushButton>("alertSettingsButton")->setFocus(Qt::TabFocusReason);
+        a.key(Qt::Key_Space);
+        QCOMPARE(a.desktop.settingsOpened, QList<SettingsPane>{SettingsPane::computerAudio});
+        a.key(Qt::Key_Return);
+        QCOMPARE(a.desktop.settingsOpened.size(), 2);
+        QCOMPARE(c.state(), SessionState::idle);
+        a.child<IconButton>("alertCloseButton")->setFocus(Qt::TabFocusReason);
+        a.key(Qt::Key_Return);
+        QVERIFY(!c.alert());
+        QCOMPARE(c.state(), SessionState::idle);
+
+        // A tool icon by the keyboard, through the accessible action as a screen reader presses it.
+        QAccessibleInterface *glossary = accessibleTree::of(a.child<IconButton>("glossaryButton"));
+        QVERIFY(glossary->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        glossary->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(c.showGlossary());
+        c.setShowGlossary(false);
+        Rig::pump();
+
+        // 结束 by the keyboard while listening; the window's keys stay where nothing has the keyboard.
+        QTest::mouseClick(&a.content(), Qt::LeftButton, {}, QPoint(a.content().width() / 2, 60)); // the canvas
+        a.key(Qt::Key_Return);
+        QCOMPARE(c.state(), SessionState::listening);
+        for (int i = 0; i < 12 && !a.toolbar().endButton()->hasFocus(); ++i)
+            a.key(Qt::Key_Tab);
+        QVERIFY(a.toolbar().endButton()->hasFocus());
+        QCOMPARE(accessibleTree::of(a.toolbar().endButton())->text(QAccessible::Name), QStringLiteral("结束"));
+        a.key(Qt::Key_Return);
+        QTRY_COMPARE(c.state(), SessionState::idle);
+    }
+
     void bannersAppearAndClose()
     {
         WindowRig a;
