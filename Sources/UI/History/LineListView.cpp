@@ -320,7 +320,7 @@ void LineListView::paintFocus(QPainter &painter)
         control ? controlBox(m_current, *control).adjusted(-3, -2, 3, 2) : rowBox(m_current).adjusted(-10, -6, 10, 6);
     if (!box.intersects(viewport()->rect()))
         return;
-    FocusFrame::paint(painter, this, box);
+    FocusFrame::paintNow(painter, this, box);
 }
 
 LineListView::Found LineListView::find(QPoint at) const

@@ -9,8 +9,12 @@ namespace FocusFrame {
 
 void paint(QPainter &painter, const QWidget *widget, const QRect &box)
 {
-    if (!widget->hasFocus())
-        return;
+    if (widget->hasFocus() && widget->window()->testAttribute(Qt::WA_KeyboardFocusChange))
+        paintNow(painter, widget, box);
+}
+
+void paintNow(QPainter &painter, const QWidget *widget, const QRect &box)
+{
     QStyleOptionFocusRect option;
     option.initFrom(widget);
     option.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;

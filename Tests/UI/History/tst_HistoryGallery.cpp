@@ -97,6 +97,7 @@ private slots:
         verify(gallery::shootBoth(a.window(), QStringLiteral("home-select")), size);
         // The keyboard on a card and on the chosen source: the style's focus frames.
         a.home().findChild<QAbstractButton *>(QStringLiteral("doneButton"))->click();
+        a.window().setAttribute(Qt::WA_KeyboardFocusChange); // as a Tab key leaves the window
         a.home().shownRows().at(1)->setFocus(Qt::TabFocusReason);
         verify(gallery::shootBoth(a.window(), QStringLiteral("home-keyboard")), size);
         a.window().findChild<QWidget *>(QStringLiteral("sourcePill.both"))->setFocus(Qt::TabFocusReason);
@@ -113,6 +114,7 @@ private slots:
         QVERIFY(detail);
         verify(gallery::shootBoth(a.window(), QStringLiteral("detail-readback")), size);
         // The keyboard on the chosen tab.
+        a.window().setAttribute(Qt::WA_KeyboardFocusChange); // as a Tab key leaves the window
         detail->findChild<QWidget *>(QStringLiteral("tab-回看"))->setFocus(Qt::TabFocusReason);
         verify(gallery::shootBoth(a.window(), QStringLiteral("detail-keyboard")), size);
         a.window().findChild<QWidget *>(QStringLiteral("contentView"))->setFocus();
