@@ -181,6 +181,8 @@ LineListView *ConversationDetail::buildLines(bool review)
 {
     auto *lines = new LineListView(review ? LineRowPainter::Look::review : LineRowPainter::Look::readback, m_content);
     lines->setObjectName(review ? QStringLiteral("reviewLines") : QStringLiteral("readbackLines"));
+    // What a screen reader says as Tab enters the list.
+    lines->setAccessibleName(review ? QStringLiteral("复习内容") : QStringLiteral("对话内容"));
     if (hasAudio()) {
         lines->setReplay([this](double time, const std::optional<QString> &channel) {
             if (m_playback.seek)

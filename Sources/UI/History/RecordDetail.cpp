@@ -93,6 +93,7 @@ RecordDetail::RecordDetail(const SessionRecord &record, HistoryStore &history, D
 
     // The lines, painted: a long conversation costs what is on screen.
     m_lines = new LineListView(LineRowPainter::Look::record, this);
+    m_lines->setAccessibleName(QStringLiteral("对话内容"));
     m_lines->setObjectName(QStringLiteral("recordLines"));
     m_lines->setLines(record.segments);
     layout->addWidget(m_lines, 1);

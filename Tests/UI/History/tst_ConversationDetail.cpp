@@ -471,6 +471,9 @@ private slots:
         QCOMPARE(chain, (QStringList{"backButton", "tab-回看", "copyButton", "exportButton", "deleteButton",
                                      "readbackLines", "backButton"}));
         QCOMPARE(accessibleTree::unnamedControls(detail.get()), QStringList{});
+        QCOMPARE(
+            accessibleTree::of(detail->findChild<QWidget *>(QStringLiteral("readbackLines")))->text(QAccessible::Name),
+            QStringLiteral("对话内容"));
 
         QStringList tabs;
         for (const char *name : {"tab-回看", "tab-复习", "tab-整理"}) {
