@@ -4,6 +4,7 @@
 #include "UI/History/HomeListRowAccessible.h"
 #include "UI/Theme/Icons.h"
 #include "UI/Theme/Palette.h"
+#include "UI/Widgets/PressKeys.h"
 
 #include <QAccessible>
 #include <QContextMenuEvent>
@@ -92,24 +93,10 @@ void HomeListRow::contextMenuEvent(QContextMenuEvent *event)
     emit contextMenuRequested(event->reason() == QContextMenuEvent::Keyboard ? menuPosition() : event->globalPos());
 }
 
-namespace {
-
-bool isPlain(const QKeyEvent *key)
-{
-    return (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
-bool opens(const QKeyEvent *key)
-{
-    return isPlain(key) && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space);
-}
-
-} // namespace
-
 bool HomeListRow::event(QEvent *event)
 {
     // Return and Space open or tick the row the keyboard is on, not the window's start.
-    if (event->type() == QEvent::ShortcutOverride && opens(static_cast<QKeyEvent *>(event))) {
+    if (event->type() == QEvent::ShortcutOverride && PressKeys::isPress(static_cast<QKeyEvent *>(event))) {
         event->accept();
         return true;
     }
@@ -118,7 +105,7 @@ bool HomeListRow::event(QEvent *event)
 
 void HomeListRow::keyPressEvent(QKeyEvent *event)
 {
-    if (opens(event)) {
+    if (PressKeys::isPress(event)) {
         if (!event->isAutoRepeat())
             emit tapped();
         return;
@@ -128,7 +115,7 @@ void HomeListRow::keyPressEvent(QKeyEvent *event)
         emit contextMenuRequested(menuPosition());
         return;
     }
-    if (!isPlain(event))
+    if (!PressKeys::isPlain(event))
         return QWidget::keyPressEvent(event);
     switch (event->key()) {
     case Qt::Key_Up: emit stepRequested(Step::previous); break;

@@ -8,6 +8,7 @@
 #include "UI/Widgets/FocusFrame.h"
 #include "UI/Widgets/FrameTicker.h"
 #include "UI/Widgets/Painters.h"
+#include "UI/Widgets/PressKeys.h"
 #include "UI/Widgets/Transition.h"
 
 #include <QApplication>
@@ -600,13 +601,10 @@ bool LineListView::event(QEvent *event)
 {
     // Return and Space press the control the keyboard chose, not the window's start and pause;
     // after a click they stay the window's.
-    if (event->type() == QEvent::ShortcutOverride && m_keyboardFocus) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-        if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space)) {
-            event->accept();
-            return true;
-        }
+    if (event->type() == QEvent::ShortcutOverride && m_keyboardFocus
+        && PressKeys::isPress(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
     }
     return QAbstractScrollArea::event(event);
 }

@@ -1,5 +1,7 @@
 #include "UI/Main/TextFieldKeyGuard.h"
 
+#include "UI/Widgets/PressKeys.h"
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -39,12 +41,6 @@ bool TextFieldKeyGuard::takesReturnAndSpace(const QObject *widget)
 
 namespace {
 
-bool isReturnOrSpace(const QKeyEvent *key)
-{
-    const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    return plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space);
-}
-
 // Return on a focused button presses it, as Space does. A push button of a dialog does so by
 // itself; a check box or a radio button leaves Return to its dialog's default button.
 bool pressesOnReturn(const QObject *widget)
@@ -61,13 +57,13 @@ bool pressesOnReturn(const QObject *widget)
 bool TextFieldKeyGuard::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ShortcutOverride && takesReturnAndSpace(watched)
-        && isReturnOrSpace(static_cast<QKeyEvent *>(event))) {
+        && PressKeys::isPress(static_cast<QKeyEvent *>(event))) {
         event->accept(); // the control takes the key; no shortcut sees it
         return true;
     }
     if (event->type() == QEvent::KeyPress && pressesOnReturn(watched)) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (isReturnOrSpace(key) && key->key() != Qt::Key_Space && !key->isAutoRepeat()) {
+        if (PressKeys::isPress(key) && key->key() != Qt::Key_Space && !key->isAutoRepeat()) {
             auto *button = static_cast<QAbstractButton *>(watched);
             if (button->isEnabled())
                 button->animateClick();

@@ -5,6 +5,7 @@
 #include "UI/Vocab/VocabHighlight.h"
 #include "UI/Widgets/IconButton.h"
 #include "UI/Widgets/Painters.h"
+#include "UI/Widgets/PressKeys.h"
 #include "UI/Widgets/RoleLabel.h"
 #include "UI/Widgets/SentenceText.h"
 
@@ -93,21 +94,16 @@ QString VocabCard::sentencesText(const VocabItem &item)
 
 namespace {
 
-bool plain(const QKeyEvent *event)
-{
-    return (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
 bool upOrDown(const QKeyEvent *event)
 {
-    return plain(event) && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down);
+    return PressKeys::isPlain(event) && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down);
 }
 
 } // namespace
 
 void VocabCard::keyPressEvent(QKeyEvent *event)
 {
-    if (plain(event) && event->key() == Qt::Key_Delete)
+    if (PressKeys::isPlain(event) && event->key() == Qt::Key_Delete)
         emit deleteRequested(m_item.id);
     else if (upOrDown(event))
         emit stepRequested(event->key() == Qt::Key_Up ? -1 : 1);
