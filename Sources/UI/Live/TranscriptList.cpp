@@ -296,6 +296,29 @@ void TranscriptList::keyPressEvent(QKeyEvent *event)
     QListView::keyPressEvent(event);
 }
 
+void TranscriptList::focusOutEvent(QFocusEvent *event)
+{
+    QListView::focusOutEvent(event);
+    // Qt reads the current row as focused wherever the keyboard is: a screen reader would hear
+    // it beside the control Tab moved to. A menu of the list keeps it.
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
+    m_keyboardRow = currentIndex();
+    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
+void TranscriptList::focusInEvent(QFocusEvent *event)
+{
+    if (m_keyboardRow.isValid() && !currentIndex().isValid()) {
+        // Back on its row without scrolling to it: the list may be following the newest line.
+        const bool scrolls = hasAutoScroll();
+        setAutoScroll(false);
+        selectionModel()->setCurrentIndex(m_keyboardRow, QItemSelectionModel::NoUpdate);
+        setAutoScroll(scrolls);
+    }
+    QListView::focusInEvent(event);
+}
+
 void TranscriptList::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
 {
     // The list view lays out every row again on any change; a partial row that changes several
