@@ -11,6 +11,7 @@
 #include "UI/Widgets/CapsuleButton.h"
 #include "UI/Widgets/FrameTicker.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -305,6 +306,16 @@ void TranscriptList::focusOutEvent(QFocusEvent *event)
         return;
     m_keyboardRow = currentIndex();
     selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    // Qt tells a screen reader of a new current row only; the one left is told here.
+    QAccessibleInterface *list = QAccessible::isActive() ? QAccessible::queryAccessibleInterface(this) : nullptr;
+    QAccessibleTableInterface *table = list ? list->tableInterface() : nullptr;
+    if (QAccessibleInterface *row =
+            table && m_keyboardRow.isValid() ? table->cellAt(m_keyboardRow.row(), 0) : nullptr) {
+        QAccessible::State focus;
+        focus.focused = true;
+        QAccessibleStateChangeEvent left(row, focus);
+        QAccessible::updateAccessibility(&left);
+    }
 }
 
 void TranscriptList::focusInEvent(QFocusEvent *event)
