@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest>
@@ -241,7 +242,7 @@ private slots:
         QTRY_COMPARE(glossary.rules().size(), 301);
         QLineEdit *find = view.rows().last()->findField();
         QTRY_VERIFY(find->hasFocus());
-        const auto inView = [list, find] {
+        const auto inView = [list, &find] {
             const QRect field(find->mapTo(list->viewport(), QPoint(0, 0)), find->size());
             return find->isVisible() && list->viewport()->rect().contains(field);
         };
@@ -252,6 +253,13 @@ private slots:
         type(find, QStringLiteral("Morvin"));
         QCOMPARE(glossary.rules().last().find, QStringLiteral("Morvin"));
         QVERIFY(inView());
+
+        // By the mouse, from the top of the list, the same.
+        list->verticalScrollBar()->setValue(0);
+        QTest::mouseClick(view.addButton(), Qt::LeftButton);
+        QTRY_COMPARE(glossary.rules().size(), 302);
+        find = view.rows().last()->findField();
+        QTRY_VERIFY(find->hasFocus() && inView());
     }
 
     void ruleTypedAppliesToTheNextTranslatedLine()
