@@ -15,6 +15,7 @@
 #include "UI/Widgets/ElidedLabel.h"
 #include "UI/Widgets/IconButton.h"
 #include "UI/Widgets/Painters.h"
+#include "UI/Widgets/TabOrder.h"
 
 #include <QButtonGroup>
 #include <QClipboard>
@@ -363,4 +364,12 @@ void ConversationDetail::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), Palette::color(Palette::Role::canvas));
     Painters::hairlineBottom(painter, QRectF(m_header->geometry()));
+}
+
+bool ConversationDetail::focusNextPrevChild(bool next)
+{
+    // The playback bar, plugged in after the lines were made, sits above them: Tab goes header,
+    // bar, lines.
+    TabOrder::arrange({m_header, m_playbackSlot, m_content});
+    return QWidget::focusNextPrevChild(next);
 }

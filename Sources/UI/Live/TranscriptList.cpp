@@ -11,6 +11,7 @@
 #include "UI/Widgets/CapsuleButton.h"
 #include "UI/Widgets/FrameTicker.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -294,6 +295,39 @@ void TranscriptList::keyPressEvent(QKeyEvent *event)
         return;
     }
     QListView::keyPressEvent(event);
+}
+
+void TranscriptList::focusOutEvent(QFocusEvent *event)
+{
+    QListView::focusOutEvent(event);
+    // Qt reads the current row as focused wherever the keyboard is: a screen reader would hear
+    // it beside the control Tab moved to. A menu of the list keeps it.
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
+    m_keyboardRow = currentIndex();
+    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    // Qt tells a screen reader of a new current row only; the one left is told here.
+    QAccessibleInterface *list = QAccessible::isActive() ? QAccessible::queryAccessibleInterface(this) : nullptr;
+    QAccessibleTableInterface *table = list ? list->tableInterface() : nullptr;
+    if (QAccessibleInterface *row =
+            table && m_keyboardRow.isValid() ? table->cellAt(m_keyboardRow.row(), 0) : nullptr) {
+        QAccessible::State focus;
+        focus.focused = true;
+        QAccessibleStateChangeEvent left(row, focus);
+        QAccessible::updateAccessibility(&left);
+    }
+}
+
+void TranscriptList::focusInEvent(QFocusEvent *event)
+{
+    if (m_keyboardRow.isValid() && !currentIndex().isValid()) {
+        // Back on its row without scrolling to it: the list may be following the newest line.
+        const bool scrolls = hasAutoScroll();
+        setAutoScroll(false);
+        selectionModel()->setCurrentIndex(m_keyboardRow, QItemSelectionModel::NoUpdate);
+        setAutoScroll(scrolls);
+    }
+    QListView::focusInEvent(event);
 }
 
 void TranscriptList::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)

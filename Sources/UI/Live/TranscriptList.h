@@ -4,6 +4,7 @@
 #include "UI/Widgets/Transition.h"
 
 #include <QListView>
+#include <QPersistentModelIndex>
 #include <QPointer>
 
 class ContentView;
@@ -46,6 +47,8 @@ protected:
     void hideEvent(QHideEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void syncSegments();
@@ -74,6 +77,8 @@ private:
     TranscriptRowPainter *m_painter;
     LiveEmptyPlaceholder *m_placeholder;
     QPointer<CapsuleButton> m_jump; // the content's child, gone with the list or the content
+    // The row the keyboard was on when the focus left the list; it is current again on return.
+    QPersistentModelIndex m_keyboardRow;
     bool m_ticking = false;
     bool m_fading = false;
     // Following eases to the bottom (0.15 s, ease-out); its progress, from this scroll value.

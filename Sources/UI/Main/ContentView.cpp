@@ -20,7 +20,10 @@
 #include "UI/Theme/Palette.h"
 #include "UI/Vocab/GlossaryView.h"
 #include "UI/Vocab/VocabBookView.h"
+#include "UI/Widgets/CapsuleButton.h"
 #include "UI/Widgets/EmptyState.h"
+#include "UI/Widgets/FocusInView.h"
+#include "UI/Widgets/TabOrder.h"
 
 #include <QPainter>
 #include <QShowEvent>
@@ -33,6 +36,7 @@ ContentView::ContentView(SessionController &controller, Settings &settings, Desk
     setObjectName(QStringLiteral("contentView"));
     setMinimumSize(500, 380);
     TextFieldKeyGuard::install();
+    FocusInView::install();
     // The window's keys (Return, Space) work from the start: no text field holds the keyboard
     // until the user puts it there, and a click on the canvas takes it back.
     setFocusPolicy(Qt::ClickFocus);
@@ -148,8 +152,14 @@ void ContentView::updateMiddle()
     const bool focusInMiddle = focused && m_middle->isAncestorOf(focused);
     m_middle->setCurrentWidget(shown);
     // The stack would hand the keyboard to the new view's first field (the search field after
-    // every conversation); the window keeps it instead, so Return starts the next one.
-    if (focusInMiddle)
+    // every conversation). Back at the list it goes to 新对话 instead, so Return starts the next
+    // one and a screen reader names where it is; while the conversation gets ready, the window
+    // holds it.
+    if (!focusInMiddle)
+        return;
+    if (shown == m_homeView && m_toolbar->mainButton()->isVisibleTo(this))
+        m_toolbar->mainButton()->setFocus(Qt::OtherFocusReason);
+    else
         setFocus();
 }
 
@@ -182,6 +192,15 @@ void ContentView::showEvent(QShowEvent *event)
                     m_controller.setShowOnboarding(true);
             },
             Qt::QueuedConnection);
+}
+
+bool ContentView::focusNextPrevChild(bool next)
+{
+    // Tab follows the screen: the toolbar, the banners, the middle with the capsule over the live
+    // list, then the status bar, however late the middle's controls were made.
+    TabOrder::arrange({m_toolbar, m_alertBanner, m_silenceBanner, m_middle,
+                       findChild<QWidget *>(QStringLiteral("jumpToLatest"), Qt::FindDirectChildrenOnly), m_statusBar});
+    return QWidget::focusNextPrevChild(next);
 }
 
 void ContentView::paintEvent(QPaintEvent *)

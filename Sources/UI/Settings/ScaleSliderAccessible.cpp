@@ -2,17 +2,7 @@
 
 #include "UI/Settings/ScaleSlider.h"
 #include "UI/Settings/SettingsChoices.h"
-
-namespace {
-
-QAccessibleInterface *scaleSliderFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("ScaleSlider") && object && object->isWidgetType())
-        return new ScaleSliderAccessible(static_cast<ScaleSlider *>(object));
-    return nullptr;
-}
-
-} // namespace
+#include "UI/Widgets/AccessibleFactory.h"
 
 ScaleSliderAccessible::ScaleSliderAccessible(ScaleSlider *slider) : QAccessibleWidget(slider, QAccessible::Slider)
 {
@@ -20,11 +10,7 @@ ScaleSliderAccessible::ScaleSliderAccessible(ScaleSlider *slider) : QAccessibleW
 
 void ScaleSliderAccessible::install()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(scaleSliderFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    AccessibleFactory<ScaleSliderAccessible, ScaleSlider>::install();
 }
 
 ScaleSlider *ScaleSliderAccessible::slider() const

@@ -4,6 +4,7 @@
 #include "UI/Theme/Icons.h"
 #include "UI/Theme/Typography.h"
 #include "UI/Vocab/GlossaryRow.h"
+#include "UI/Widgets/FocusInView.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -44,6 +45,8 @@ GlossaryView::GlossaryView(Glossary &glossary, QWidget *parent)
     : SheetDialog(QStringLiteral("词库"), QSize(520, 380), parent), m_glossary(glossary)
 {
     setObjectName(QStringLiteral("glossary"));
+    // The field of a rule just added may lie below the visible part of the list.
+    FocusInView::install();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

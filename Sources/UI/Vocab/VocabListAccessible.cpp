@@ -3,21 +3,7 @@
 #include "UI/Vocab/VocabCard.h"
 #include "UI/Vocab/VocabCardAccessible.h"
 #include "UI/Vocab/VocabCardList.h"
-
-namespace {
-
-QAccessibleInterface *vocabFactory(const QString &className, QObject *object)
-{
-    if (!object || !object->isWidgetType())
-        return nullptr;
-    if (className == QLatin1String("VocabCardList"))
-        return new VocabListAccessible(static_cast<VocabCardList *>(object));
-    if (className == QLatin1String("VocabCard"))
-        return new VocabCardAccessible(static_cast<VocabCard *>(object));
-    return nullptr;
-}
-
-} // namespace
+#include "UI/Widgets/AccessibleFactory.h"
 
 VocabListAccessible::VocabListAccessible(VocabCardList *list) : QAccessibleWidget(list, QAccessible::List)
 {
@@ -25,11 +11,8 @@ VocabListAccessible::VocabListAccessible(VocabCardList *list) : QAccessibleWidge
 
 void VocabListAccessible::install()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(vocabFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    AccessibleFactory<VocabListAccessible, VocabCardList>::install();
+    AccessibleFactory<VocabCardAccessible, VocabCard>::install();
 }
 
 VocabCardList *VocabListAccessible::list() const

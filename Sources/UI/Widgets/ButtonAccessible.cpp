@@ -1,21 +1,10 @@
 #include "UI/Widgets/ButtonAccessible.h"
 
+#include "UI/Widgets/AccessibleFactory.h"
 #include "UI/Widgets/CapsuleButton.h"
 #include "UI/Widgets/IconButton.h"
 
 #include <QMenu>
-
-namespace {
-
-QAccessibleInterface *buttonFactory(const QString &className, QObject *object)
-{
-    if ((className == QLatin1String("CapsuleButton") || className == QLatin1String("IconButton")) && object
-        && object->isWidgetType())
-        return new ButtonAccessible(static_cast<QAbstractButton *>(object));
-    return nullptr;
-}
-
-} // namespace
 
 ButtonAccessible::ButtonAccessible(QAbstractButton *button) : QAccessibleWidget(button, QAccessible::Button)
 {
@@ -23,11 +12,7 @@ ButtonAccessible::ButtonAccessible(QAbstractButton *button) : QAccessibleWidget(
 
 void ButtonAccessible::install()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(buttonFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    AccessibleFactory<ButtonAccessible, CapsuleButton, IconButton>::install();
 }
 
 QAbstractButton *ButtonAccessible::button() const

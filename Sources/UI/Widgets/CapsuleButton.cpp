@@ -39,6 +39,8 @@ CapsuleButton::Look CapsuleButton::pillLook(bool selected)
 CapsuleButton::CapsuleButton(const QString &title, const QString &symbol, const Look &look, QWidget *parent)
     : QAbstractButton(parent), m_symbol(symbol), m_look(look)
 {
+    // Before the text is set: a screen reader told of it would be handed Qt's plain button.
+    ButtonAccessible::install();
     // No accessible name of its own: the button's text is its name, and follows it when the
     // title changes ("全选" / "全不选").
     setText(title);
@@ -46,7 +48,6 @@ CapsuleButton::CapsuleButton(const QString &title, const QString &symbol, const 
     // Tab reaches it, a click does not take the focus: Return and Space stay the window's after a click.
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    ButtonAccessible::install();
 }
 
 void CapsuleButton::setSymbol(const QString &symbol)

@@ -11,6 +11,8 @@
 IconButton::IconButton(const QString &symbol, const QString &help, QWidget *parent, int iconSize)
     : QAbstractButton(parent), m_symbol(symbol), m_iconSize(iconSize)
 {
+    // Before the name is set: a screen reader told of it would be handed Qt's plain button.
+    ButtonAccessible::install();
     setHelp(help);
     setCursor(Qt::PointingHandCursor);
     // Tab reaches it, a click does not take the focus: Return and Space stay the window's after a click.
@@ -20,7 +22,6 @@ IconButton::IconButton(const QString &symbol, const QString &help, QWidget *pare
         if (m_menu)
             m_menu->popup(mapToGlobal(QPoint(0, height())));
     });
-    ButtonAccessible::install();
 }
 
 void IconButton::setSymbol(const QString &symbol)

@@ -33,6 +33,8 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace historyFixtures;
 
 namespace {
@@ -510,6 +512,42 @@ private slots:
         key(Qt::Key_Return);
         QVERIFY(rig.history.records().isEmpty());
         QCOMPARE(rig.backs, 2);
+    }
+
+    // With recordings, Tab follows the screen: the header, the playback bar above the lines
+    // (plugged in after the lines were made), then the lines; Backtab walks it back.
+    void tabFollowsTheScreenWithThePlaybackBar()
+    {
+        DetailRig rig;
+        const SessionRecord record = taggedConversation(true);
+        rig.history.save(record);
+        auto detail = rig.open(record);
+        DetailAttachments::attach(*detail);
+        detail->show();
+        detail->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(detail.get()));
+        const auto focused = [] {
+            QWidget *focus = QApplication::focusWidget();
+            QAccessibleInterface *read = focus ? accessibleTree::of(focus) : nullptr;
+            // What a screen reader is told has the keyboard.
+            return read && read->state().focused ? focus->objectName() : QStringLiteral("?");
+        };
+        const auto walk = [&detail, &focused](int key) {
+            QStringList chain{focused()};
+            for (int i = 0; i < 8; ++i) {
+                QTest::keyClick(detail->windowHandle(), Qt::Key(key));
+                QTest::qWait(60);
+                chain << focused();
+            }
+            return chain;
+        };
+        detail->focusFirst();
+        const QStringList forward{"backButton", "tab-回看", "copyButton",    "exportButton", "deleteButton",
+                                  "playButton", "position", "readbackLines", "backButton"};
+        QCOMPARE(walk(Qt::Key_Tab), forward);
+        QStringList backward = forward;
+        std::reverse(backward.begin(), backward.end());
+        QCOMPARE(walk(Qt::Key_Backtab), backward);
     }
 
     void deleteReturnsToTheList()

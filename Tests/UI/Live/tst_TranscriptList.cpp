@@ -462,6 +462,57 @@ private slots:
         ticker.setTimeSource({});
     }
 
+    // The keyboard in the live list: its row reads focused only while the list has the keyboard,
+    // and is the list's again when Tab comes back; Ctrl+. from the list leaves the keyboard on
+    // 新对话, a control a screen reader names, not on the bare window.
+    void keyboardLeavesTheListAndTheConversation()
+    {
+        ListRig a;
+        a.fill(3);
+        MainWindow &window = a.app->mainWindow();
+        const auto key = [&window](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QTest::keyClick(window.windowHandle(), Qt::Key(key), modifiers);
+            QTest::qWait(150);
+            Rig::pump();
+        };
+        // The list's rows a screen reader is told have the keyboard.
+        const auto focusedRows = [&a] {
+            QList<int> rows;
+            accessibleTree::walk(accessibleTree::of(&a.list()), [&rows](QAccessibleInterface *node) {
+                if (node->role() == QAccessible::ListItem && node->state().focused)
+                    rows << node->tableCellInterface()->rowIndex();
+                return true;
+            });
+            return rows;
+        };
+        for (int i = 0; i < 20 && !a.list().hasFocus(); ++i)
+            key(Qt::Key_Tab);
+        QVERIFY(a.list().hasFocus());
+        key(Qt::Key_Down);
+        const int row = a.list().currentIndex().row();
+        QCOMPARE(focusedRows(), QList<int>{row});
+
+        key(Qt::Key_Tab);
+        QWidget *next = QApplication::focusWidget();
+        QVERIFY(next && next != &a.list());
+        QVERIFY(accessibleTree::of(next)->state().focused);
+        QCOMPARE(focusedRows(), QList<int>{});
+        key(Qt::Key_Backtab);
+        QVERIFY(a.list().hasFocus());
+        QCOMPARE(focusedRows(), QList<int>{row});
+
+        key(Qt::Key_Period, Qt::ControlModifier);
+        QTRY_COMPARE(a.controller().state(), SessionState::idle);
+        QWidget *landed = QApplication::focusWidget();
+        QVERIFY(landed);
+        QAccessibleInterface *read = accessibleTree::of(landed);
+        QCOMPARE(read->text(QAccessible::Name), QStringLiteral("新对话"));
+        QVERIFY(read->state().focused);
+        // Return there starts the next conversation, as the window's Return did.
+        key(Qt::Key_Return);
+        QTRY_COMPARE(a.controller().state(), SessionState::listening);
+    }
+
     void selectedRowsCopy()
     {
         ListRig a;

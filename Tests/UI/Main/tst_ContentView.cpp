@@ -78,6 +78,17 @@ struct WindowRig : AppRig {
         QTest::qWait(150);
         Rig::pump();
     }
+    // Where the keyboard is after each of `presses` Tabs: the focused widgets' object names.
+    QStringList tabChain(int presses)
+    {
+        QStringList chain;
+        for (int i = 0; i < presses; ++i) {
+            key(Qt::Key_Tab);
+            QWidget *focus = QApplication::focusWidget();
+            chain << (focus ? focus->objectName() : QString());
+        }
+        return chain;
+    }
 };
 
 } // namespace
@@ -262,6 +273,33 @@ private slots:
         QTRY_COMPARE(a.controller().state(), SessionState::idle);
     }
 
+    // An open conversation with recordings in the window: Tab goes toolbar, the detail's header,
+    // the playback bar above the lines, the lines, then the status bar, as they show.
+    void tabFollowsTheScreenInAnOpenConversation()
+    {
+        QList<SessionRecord> history = historyFixtures::threeConversations();
+        history.first().audioFiles = QMap<QString, QString>{{QStringLiteral("我"), QStringLiteral("x-我.m4a")}};
+        WindowRig a(2, history);
+        auto *home = static_cast<HomeView *>(a.content().homeView());
+        home->tap(history.first().id);
+        QVERIFY(home->detail());
+        const QStringList chain = a.tabChain(18);
+        const QStringList expected = {"vocabButton",
+                                      "backButton",
+                                      "tab-回看",
+                                      "copyButton",
+                                      "exportButton",
+                                      "deleteButton",
+                                      "playButton",
+                                      "position",
+                                      "readbackLines",
+                                      "diagnosticsButton",
+                                      QStringLiteral("sourcePill.") + rawValue(a.controller().source())};
+        const qsizetype first = chain.indexOf(expected.first());
+        QVERIFY2(first >= 0, qPrintable(chain.join(QLatin1Char(' '))));
+        QCOMPARE(chain.mid(first, expected.size()), expected);
+    }
+
     void pillsScenesAndTools()
     {
         WindowRig a;
@@ -313,25 +351,17 @@ private slots:
         Rig::pump();
     }
 
-    // Tab from the window reaches every control of the toolbar and the alert banner in their
-    // order, the chosen source reads as the checked one of three radio buttons, and each control
-    // does its work on Space or Return; the window's Return still starts where no control has
-    // the keyboard.
+    // Tab from the window reaches every control of the toolbar, the alert banner, the list and
+    // the status bar in the order they show, the chosen source reads as the checked one of three
+    // radio buttons that each take the arrows, and each control does its work on Space or Return;
+    // the window's Return still starts where no control has the keyboard.
     void toolbarAndBannerByKeyboard()
     {
         WindowRig a(2, historyFixtures::threeConversations());
         SessionController &c = a.controller();
         c.setAlert(AppAlert{QStringLiteral("换一个"), SettingsPane::computerAudio});
         Rig::pump();
-        const auto focused = [] {
-            QWidget *focus = QApplication::focusWidget();
-            return focus ? focus->objectName() : QString();
-        };
-        QStringList chain;
-        for (int i = 0; i < 16; ++i) {
-            a.key(Qt::Key_Tab);
-            chain << focused();
-        }
+        const QStringList chain = a.tabChain(16);
         // One Tab stop for the pills, the chosen one; one for the list, its first card.
         const QStringList expected = {QStringLiteral("sourcePill.") + rawValue(c.source()),
                                       "mainButton",
@@ -342,10 +372,10 @@ private slots:
                                       "vocabButton",
                                       "alertSettingsButton",
                                       "alertCloseButton",
-                                      "diagnosticsButton",
                                       "selectButton",
                                       "searchField",
                                       "listRow",
+                                      "diagnosticsButton",
                                       QStringLiteral("sourcePill.") + rawValue(c.source())};
         const qsizetype first = chain.indexOf(expected.first());
         QVERIFY2(first >= 0, qPrintable(chain.join(QLatin1Char(' '))));
@@ -359,6 +389,8 @@ private slots:
         QVERIFY(pill(AudioSource::both)->state().checked);
         QVERIFY(!pill(AudioSource::system)->state().checked);
         QCOMPARE(pill(AudioSource::system)->text(QAccessible::Name), QStringLiteral("听电脑"));
+        for (AudioSource source : {AudioSource::microphone, AudioSource::system, AudioSource::both})
+            QVERIFY2(pill(source)->state().focusable, qPrintable(title(source)));
         a.toolbar().sourcePill(AudioSource::both)->setFocus(Qt::TabFocusReason);
         a.key(Qt::Key_Left);
         QCOMPARE(c.source(), AudioSource::system);

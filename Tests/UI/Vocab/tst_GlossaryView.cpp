@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest>
@@ -216,6 +218,48 @@ private slots:
         QTRY_VERIFY(glossary.rules().isEmpty());
         QCOMPARE(QApplication::focusWidget(), view.addButton());
         QVERIFY(view.isVisible());
+    }
+
+    // With more rules than show, 添加规则 from the keyboard scrolls the new rule's 查找 field into
+    // view before anything is typed there, and a screen reader finds it focused on the screen.
+    void addedRuleFieldComesIntoView()
+    {
+        TestEnvironment environment;
+        TextFieldKeyGuard::install();
+        Glossary glossary;
+        QList<GlossaryRule> rules;
+        for (int i = 0; i < 300; ++i)
+            rules << GlossaryRule{QUuid::createUuid(), QStringLiteral("term %1").arg(i),
+                                  QStringLiteral("词 %1").arg(i)};
+        glossary.setRules(rules);
+        SheetRig rig(glossary);
+        GlossaryView &view = *rig.view;
+        auto *list = view.findChild<QScrollArea *>(QStringLiteral("ruleList"));
+        QVERIFY(list);
+
+        view.addButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(view.addButton(), Qt::Key_Space);
+        QTRY_COMPARE(glossary.rules().size(), 301);
+        QLineEdit *find = view.rows().last()->findField();
+        QTRY_VERIFY(find->hasFocus());
+        const auto inView = [list, &find] {
+            const QRect field(find->mapTo(list->viewport(), QPoint(0, 0)), find->size());
+            return find->isVisible() && list->viewport()->rect().contains(field);
+        };
+        QTRY_VERIFY(inView());
+        QAccessibleInterface *field = accessibleTree::of(find);
+        QVERIFY(field->state().focused);
+        QVERIFY(accessibleTree::of(list->viewport())->rect().contains(field->rect()));
+        type(find, QStringLiteral("Morvin"));
+        QCOMPARE(glossary.rules().last().find, QStringLiteral("Morvin"));
+        QVERIFY(inView());
+
+        // By the mouse, from the top of the list, the same.
+        list->verticalScrollBar()->setValue(0);
+        QTest::mouseClick(view.addButton(), Qt::LeftButton);
+        QTRY_COMPARE(glossary.rules().size(), 302);
+        find = view.rows().last()->findField();
+        QTRY_VERIFY(find->hasFocus() && inView());
     }
 
     void ruleTypedAppliesToTheNextTranslatedLine()
