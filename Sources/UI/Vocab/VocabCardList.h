@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Model/VocabItem.h"
+#include "UI/Widgets/RowColumn.h"
 
 #include <QAbstractScrollArea>
 #include <QHash>
@@ -8,7 +9,6 @@
 #include <QUuid>
 
 #include <utility>
-#include <vector>
 
 class VocabCard;
 
@@ -53,16 +53,12 @@ protected:
 
 private:
     qreal contentWidth() const;
-    qint64 top(int row) const;
-    qint64 total() const;
-    int rowAt(qint64 y) const;
     int estimate(const VocabItem &item) const;
     VocabCard *build(int row);
     void measure(int row);
     // Builds and measures the cards in view and around them, places them and settles the range.
     void layoutVisible();
     void place();
-    void rememberAnchor();
     void ensureVisible(int row);
     void chainTabs();
     // The card holding `widget`, if it is one of this list's.
@@ -75,9 +71,7 @@ private:
     QHash<QUuid, int> m_rows;
     QHash<QUuid, VocabCard *> m_cards;
     QHash<QUuid, int> m_measuredHeights; // at m_width
-    std::vector<int> m_heights;
-    mutable std::vector<qint64> m_tops;
-    mutable bool m_topsValid = false;
+    RowColumn m_column;
     qreal m_width = -1;
     bool m_builtChanged = false;
     // What `estimate` reads: the heights of a line and the width of a character per text.
@@ -87,8 +81,5 @@ private:
     qreal m_chineseLine = 0;
     qreal m_chineseCharacter = 0;
     qreal m_originLine = 0;
-    int m_anchorRow = 0;
-    qint64 m_anchorOffset = 0;
-    bool m_settingScroll = false;
     bool m_laying = false;
 };
