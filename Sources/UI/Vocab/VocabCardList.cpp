@@ -4,9 +4,11 @@
 #include "UI/Vocab/VocabCard.h"
 #include "UI/Vocab/VocabListAccessible.h"
 #include "UI/Widgets/IconButton.h"
+#include "UI/Widgets/PressKeys.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QScopeGuard>
 #include <QScrollBar>
 
@@ -312,4 +314,20 @@ void VocabCardList::step(VocabCard *from, int by)
     const bool onDelete = from->deleteButton()->hasFocus();
     if (VocabCard *to = showRow(row))
         (onDelete ? to->deleteButton() : to->pronounceButton())->setFocus(Qt::TabFocusReason);
+}
+
+void VocabCardList::keyPressEvent(QKeyEvent *event)
+{
+    // Page Up and Down on a card take the keyboard along, a screen of cards away: scrolling alone
+    // would leave it on a card out of sight, which Delete would then remove.
+    VocabCard *card = cardOf(QApplication::focusWidget());
+    if (card && PressKeys::isPlain(event) && (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown)) {
+        const auto [first, last] = rowsInView();
+        const int page = std::max(1, last - first);
+        const int row = rowOf(card->id());
+        step(card, std::clamp(row + (event->key() == Qt::Key_PageUp ? -page : page), 0, rowCount() - 1) - row);
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
 }

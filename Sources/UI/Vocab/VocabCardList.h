@@ -16,7 +16,8 @@ class VocabCard;
 // in view and a few around them are built, so a book of any length opens and changes at once;
 // the others stand in with a height guessed from their texts until they come near. Tab reaches
 // the built cards' buttons in book order and the column follows the focus; Up and Down move it to
-// the same button of the card above or below, Delete removes the current card's entry.
+// the same button of the card above or below, Page Up and Down by a screen of cards, Delete
+// removes the current card's entry.
 class VocabCardList : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -50,6 +51,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     qreal contentWidth() const;
