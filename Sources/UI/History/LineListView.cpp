@@ -3,7 +3,6 @@
 #include "UI/History/CollectedWords.h"
 #include "UI/History/LineListAccessible.h"
 #include "UI/History/RevealedLines.h"
-#include "UI/History/ReviewWords.h"
 #include "UI/Theme/Palette.h"
 #include "UI/Widgets/FocusFrame.h"
 #include "UI/Widgets/FrameTicker.h"
@@ -68,8 +67,8 @@ void LineListView::setLines(const SegmentList &segments, bool hint)
 
 void LineListView::setReplay(Replay replay)
 {
-    m_replay = std::move(replay);
-    m_painter.setReplay(bool(m_replay));
+    m_actions.setReplay(std::move(replay));
+    m_painter.setReplay(m_actions.replays());
     m_width = -1;
     layoutVisible();
 }
@@ -77,10 +76,7 @@ void LineListView::setReplay(Replay replay)
 void LineListView::setReview(CollectedWords *words, RevealedLines *revealed, const QString &recordTitle,
                              Pronounce pronounce)
 {
-    m_words = words;
-    m_revealed = revealed;
-    m_title = recordTitle;
-    m_say = std::move(pronounce);
+    m_actions.setReview(words, revealed, recordTitle, std::move(pronounce));
     m_painter.setReview(words, revealed);
     if (words) {
         connect(words, &CollectedWords::changed, viewport(), qOverload<>(&QWidget::update));
@@ -276,39 +272,17 @@ LineListView::Found LineListView::find(QPoint at) const
     found.box = box;
     const std::optional<Segment> segment = segmentAt(row);
     found.hit = m_painter.hit(segment ? &*segment : nullptr, box.width(), QPointF(at) - box.topLeft());
-    if (found.hit.target == Target::replay && !m_replay)
+    // The replay without a player, and a word that is none, are plain text.
+    const bool offerable = found.hit.target == Target::replay || found.hit.target == Target::word;
+    if (offerable && !(segment && m_actions.offers(*segment, found.hit)))
         found.hit = {};
-    if (found.hit.target == Target::word && segment) {
-        const QStringList tokens = ReviewWords::tokens(segment->english);
-        if (!m_words || !ReviewWords::isWord(tokens.value(found.hit.word)))
-            found.hit = {};
-    }
     return found;
 }
 
 void LineListView::act(const Found &found)
 {
-    const std::optional<Segment> segment = segmentAt(found.row);
-    if (!segment)
-        return;
-    switch (found.hit.target) {
-    case Target::replay:
-        m_replay(segment->time, segment->origin ? std::optional<QString>(rawValue(*segment->origin)) : std::nullopt);
-        break;
-    case Target::word:
-        m_words->toggle(ReviewWords::tokens(segment->english).value(found.hit.word), *segment, m_title);
-        break;
-    case Target::pronounce:
-        if (m_say)
-            m_say(segment->english);
-        break;
-    case Target::reveal:
-    case Target::translation:
-        if (m_revealed)
-            m_revealed->toggle(segment->id);
-        break;
-    case Target::none: break;
-    }
+    if (const std::optional<Segment> segment = segmentAt(found.row))
+        m_actions.act(*segment, found.hit);
 }
 
 void LineListView::refreshRow(const QUuid &id)
@@ -319,7 +293,7 @@ void LineListView::refreshRow(const QUuid &id)
     // A revealed translation fades in; a hidden one goes at once.
     m_fades.remove(id);
     FrameTicker &ticker = FrameTicker::shared();
-    if (ticker.motion() && m_revealed && m_revealed->contains(id)) {
+    if (ticker.motion() && m_actions.isRevealed(id)) {
         m_fades.insert(id, ticker.now());
         ticker.subscribe(
             viewport(), 60, [this] { fadeFrame(); }, &m_fades);
@@ -523,7 +497,7 @@ void LineListView::keyPressEvent(QKeyEvent *event)
         const std::optional<LineRowPainter::Hit> control = currentControl();
         if (control)
             press(m_current, *control);
-        else if (m_replay && m_current >= 0)
+        else if (m_actions.replays() && m_current >= 0)
             press(m_current, {Target::replay});
         break;
     }
@@ -637,20 +611,7 @@ QList<LineRowPainter::Hit> LineListView::controls(int row) const
     const std::optional<Segment> segment = segmentAt(row);
     if (!segment)
         return {};
-    QList<LineRowPainter::Hit> found = m_painter.targets(*segment, contentWidth());
-    const QStringList tokens = ReviewWords::tokens(segment->english);
-    found.removeIf([&](const LineRowPainter::Hit &hit) {
-        switch (hit.target) {
-        case Target::replay: return !m_replay;
-        case Target::word: return !m_words || !ReviewWords::isWord(tokens.value(hit.word));
-        case Target::pronounce: return !m_say;
-        case Target::reveal:
-        case Target::translation: return !m_revealed;
-        case Target::none: break;
-        }
-        return true;
-    });
-    return found;
+    return m_actions.offered(*segment, m_painter.targets(*segment, contentWidth()));
 }
 
 QString LineListView::rowText(int row) const
@@ -661,7 +622,7 @@ QString LineListView::rowText(int row) const
     if (segment->language == QStringLiteral("zh") || !segment->chinese)
         return segment->english;
     // The review keeps the translation to itself until it is revealed.
-    if (m_painter.look() == LineRowPainter::Look::review && !(m_revealed && m_revealed->contains(segment->id)))
+    if (m_painter.look() == LineRowPainter::Look::review && !m_actions.isRevealed(segment->id))
         return segment->english;
     return segment->english + QLatin1Char('\n') + *segment->chinese;
 }
@@ -669,14 +630,7 @@ QString LineListView::rowText(int row) const
 QString LineListView::controlName(int row, LineRowPainter::Hit control) const
 {
     const std::optional<Segment> segment = segmentAt(row);
-    if (!segment)
-        return {};
-    switch (control.target) {
-    case Target::word: return ReviewWords::tokens(segment->english).value(control.word);
-    case Target::reveal: return QString::fromUtf8(LineRowPainter::revealText);
-    case Target::translation: return segment->chinese.value_or(QString());
-    default: return m_painter.help(*segment, control);
-    }
+    return segment ? LineActions::name(*segment, control, m_painter) : QString();
 }
 
 void LineListView::press(int row, LineRowPainter::Hit control)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Model/SegmentList.h"
+#include "UI/History/LineActions.h"
 #include "UI/History/LineRowPainter.h"
 #include "UI/History/LineTextSelection.h"
 #include "UI/Widgets/RowColumn.h"
@@ -29,8 +30,8 @@ class LineListView : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
-    using Replay = std::function<void(double time, std::optional<QString> channel)>;
-    using Pronounce = std::function<void(const QString &)>;
+    using Replay = LineActions::Replay;
+    using Pronounce = LineActions::Pronounce;
     using LineMenu = std::function<QMenu *(const Segment &segment, QWidget *parent)>;
 
     explicit LineListView(LineRowPainter::Look look, QWidget *parent = nullptr);
@@ -142,11 +143,7 @@ private:
     LineRowPainter m_painter;
     SegmentList m_segments;
     bool m_hint = false;
-    Replay m_replay;
-    CollectedWords *m_words = nullptr;
-    RevealedLines *m_revealed = nullptr;
-    QString m_title;
-    Pronounce m_say;
+    LineActions m_actions;
     LineMenu m_menu;
 
     RowColumn m_column; // the rows' content heights, measured or guessed, and the anchor
