@@ -102,6 +102,7 @@ void BM_HomeList(benchmark::State &state)
     double end = 0;
     double remove = 0;
     double scan = 0;
+    double cards = 0;
     double storeDelete = 0;
     for (auto _ : state) {
         AppRig a;
@@ -114,6 +115,7 @@ void BM_HomeList(benchmark::State &state)
         MainWindow &window = a.app->mainWindow();
         window.repaint();
         launch = elapsedMs(timer);
+        cards = double(qobject_cast<HomeView *>(window.content().homeView())->cardList()->cards().size());
         QCoreApplication::processEvents();
         auto &home = *qobject_cast<HomeView *>(window.content().homeView());
         auto *field = home.findChild<QLineEdit *>(QStringLiteral("searchField"));
@@ -171,6 +173,7 @@ void BM_HomeList(benchmark::State &state)
     state.counters["end_ms"] = end;
     state.counters["delete_ms"] = remove;
     state.counters["store_scan_ms"] = scan;
+    state.counters["cards_built"] = cards;
     state.counters["store_delete_ms"] = storeDelete;
 }
 BENCHMARK(BM_HomeList)->Arg(20)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
