@@ -35,7 +35,12 @@ HomeCardList::HomeCardList(QWidget *parent) : QAbstractScrollArea(parent), m_col
     HomeListRowAccessible::install();
 }
 
-HomeCardList::~HomeCardList() = default;
+HomeCardList::~HomeCardList()
+{
+    // The cards go after this list has stopped being one: their signals find it no more.
+    for (HomeListRow *card : std::as_const(m_cards))
+        card->disconnect(this);
+}
 
 void HomeCardList::setRecords(const QList<SessionRecord> &records)
 {
