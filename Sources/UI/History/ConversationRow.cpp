@@ -48,11 +48,14 @@ void ConversationRow::setRecord(const SessionRecord &record)
     update();
 }
 
+int ConversationRow::cardHeight()
+{
+    return paddingV * 2 + QFontMetrics(titleFont()).height() + lineSpacing + QFontMetrics(metaFont()).height();
+}
+
 QSize ConversationRow::sizeHint() const
 {
-    const int height =
-        paddingV * 2 + QFontMetrics(titleFont()).height() + lineSpacing + QFontMetrics(metaFont()).height();
-    return {QFontMetrics(metaFont()).horizontalAdvance(m_meta) + paddingH * 2 + chevronGap + chevronSize, height};
+    return {QFontMetrics(metaFont()).horizontalAdvance(m_meta) + paddingH * 2 + chevronGap + chevronSize, cardHeight()};
 }
 
 QSize ConversationRow::minimumSizeHint() const

@@ -17,6 +17,8 @@ public:
     void setRecord(const SessionRecord &record);
     QString meta() const { return m_meta; }
 
+    // Every card's height: two lines of text and the padding.
+    static int cardHeight();
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

@@ -1,6 +1,8 @@
 #include "UI/History/HomeListRowAccessible.h"
 
 #include "UI/History/ConversationRow.h"
+#include "UI/History/HomeCardList.h"
+#include "UI/History/HomeCardListAccessible.h"
 #include "UI/History/HomeListRow.h"
 
 namespace {
@@ -11,9 +13,8 @@ QAccessibleInterface *homeListFactory(const QString &className, QObject *object)
         return nullptr;
     if (className == QLatin1String("HomeListRow"))
         return new HomeListRowAccessible(static_cast<HomeListRow *>(object));
-    // The column that holds the rows.
-    if (className == QLatin1String("QWidget") && object->objectName() == QLatin1String("conversationRows"))
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::List);
+    if (className == QLatin1String("HomeCardList"))
+        return new HomeCardListAccessible(static_cast<HomeCardList *>(object));
     return nullptr;
 }
 
@@ -35,6 +36,15 @@ void HomeListRowAccessible::install()
 HomeListRow *HomeListRowAccessible::row() const
 {
     return static_cast<HomeListRow *>(widget());
+}
+
+QAccessibleInterface *HomeListRowAccessible::parent() const
+{
+    // The list itself, past the viewport the card stands on.
+    QWidget *viewport = row()->parentWidget();
+    QWidget *list = viewport ? viewport->parentWidget() : nullptr;
+    return qobject_cast<HomeCardList *>(list) ? QAccessible::queryAccessibleInterface(list)
+                                              : QAccessibleWidget::parent();
 }
 
 QString HomeListRowAccessible::text(QAccessible::Text t) const

@@ -12,9 +12,11 @@ class HomeListRowAccessible : public QAccessibleWidget {
 public:
     explicit HomeListRowAccessible(HomeListRow *row);
 
-    // Makes the interface the one of every row, and the rows' column a list; once per process.
+    // Makes the interface the one of every row, and the rows' column (HomeCardListAccessible) a list;
+    // once per process.
     static void install();
 
+    QAccessibleInterface *parent() const override;
     int childCount() const override { return 0; }
     QAccessibleInterface *child(int) const override { return nullptr; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }

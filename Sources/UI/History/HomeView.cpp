@@ -8,8 +8,8 @@
 #include "UI/History/ConversationRow.h"
 #include "UI/History/ConversationSelection.h"
 #include "UI/History/ConversationText.h"
+#include "UI/History/HomeCardList.h"
 #include "UI/History/HomeListRow.h"
-#include "UI/History/HomeListRowAccessible.h"
 #include "UI/History/ServerModelProbe.h"
 #include "UI/Main/MascotView.h"
 #include "UI/Theme/Icons.h"
@@ -29,8 +29,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -157,27 +155,14 @@ QWidget *HomeView::buildList()
         header->addWidget(widget);
     column->addLayout(header);
 
-    m_scroll = new QScrollArea(list);
-    m_scroll->setObjectName(QStringLiteral("listScroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The keyboard goes to the cards themselves, which scroll into view.
-    m_scroll->setFocusPolicy(Qt::NoFocus);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    // Read as a list from the start, before the first card is made.
-    HomeListRowAccessible::install();
-    auto *rows = new QWidget;
-    rows->setObjectName(QStringLiteral("conversationRows"));
-    rows->setAccessibleName(QStringLiteral("历史对话"));
-    m_rowsLayout = new QVBoxLayout(rows);
-    m_rowsLayout->setContentsMargins(20, 0, 20, 16);
-    m_rowsLayout->setSpacing(8);
-    m_rowsLayout->addStretch(1);
-    m_scroll->setWidget(rows);
-    // The canvas shows through.
-    rows->setAutoFillBackground(false);
-    column->addWidget(m_scroll, 1);
+    m_cards = new HomeCardList(list);
+    m_cards->setObjectName(QStringLiteral("listScroll"));
+    m_cards->setAccessibleName(QStringLiteral("历史对话"));
+    // The list's Tab stop comes after the header's controls.
+    m_cards->setTabAfter(m_doneButton);
+    connect(m_cards, &HomeCardList::tapped, this, &HomeView::tap);
+    connect(m_cards, &HomeCardList::contextMenuRequested, this, &HomeView::showContextMenu);
+    column->addWidget(m_cards, 1);
     return list;
 }
 
@@ -196,120 +181,29 @@ QList<SessionRecord> HomeView::filtered() const
     return ConversationSelection::filtered(m_history.records(), m_query);
 }
 
-QList<HomeListRow *> HomeView::shownRows() const
-{
-    QList<HomeListRow *> shown;
-    for (HomeListRow *row : m_order) {
-        if (!row->isHidden())
-            shown.append(row);
-    }
-    return shown;
-}
-
 void HomeView::syncRows()
 {
     const QList<SessionRecord> &records = m_history.records();
-    QHash<QUuid, HomeListRow *> kept;
-    QList<HomeListRow *> order;
+    QList<QUuid> order;
     order.reserve(records.size());
-    for (const SessionRecord &record : records) {
-        HomeListRow *row = m_rows.take(record.id);
-        if (row) {
-            row->setRecord(record);
-        } else {
-            row = new HomeListRow(record);
-            const QUuid id = record.id;
-            connect(row, &HomeListRow::tapped, this, [this, id] { tap(id); });
-            connect(row, &HomeListRow::contextMenuRequested, this,
-                    [this, id](const QPoint &pos) { showContextMenu(id, pos); });
-            connect(row, &HomeListRow::stepRequested, this, [this, row](HomeListRow::Step to) {
-                const int page = std::max(1, m_scroll->viewport()->height() / std::max(1, row->height() + 8));
-                switch (to) {
-                case HomeListRow::Step::previous: step(row, -1); break;
-                case HomeListRow::Step::next: step(row, 1); break;
-                case HomeListRow::Step::pageUp: step(row, -page); break;
-                case HomeListRow::Step::pageDown: step(row, page); break;
-                case HomeListRow::Step::first: step(row, -int(m_order.size())); break;
-                case HomeListRow::Step::last: step(row, int(m_order.size())); break;
-                }
-            });
-            connect(row, &HomeListRow::focused, this, [this, row] {
-                setTabStop(row);
-                m_scroll->ensureWidgetVisible(row, 0, 8);
-            });
-            row->setFocusPolicy(Qt::NoFocus);
-        }
-        kept.insert(record.id, row);
-        order.append(row);
-    }
-    // A row deleted under the keyboard hands it to the row that takes its place.
-    int focusedGone = -1;
-    for (HomeListRow *row : std::as_const(m_rows)) {
-        if (row->hasFocus())
-            focusedGone = int(m_order.indexOf(row));
-    }
-    qDeleteAll(m_rows);
-    m_rows = kept;
-    if (order != m_order) {
-        for (HomeListRow *row : order)
-            m_rowsLayout->removeWidget(row);
-        for (qsizetype i = 0; i < order.size(); ++i)
-            m_rowsLayout->insertWidget(int(i), order[i]);
-        m_order = order;
-        // A new conversation on top: the keyboard enters the list there, unless it is in the list.
-        if (m_tabStop && !m_tabStop->hasFocus())
-            setTabStop(nullptr);
+    for (const SessionRecord &record : records)
+        order.append(record.id);
+    if (order != m_storeOrder) {
+        m_storeOrder = order;
+        // A new conversation on top: the keyboard enters the list there, unless it is in the list
+        // (a card deleted under it hands it to the card that takes its place).
+        QWidget *focus = QApplication::focusWidget();
+        if (!(qobject_cast<HomeListRow *>(focus) && m_cards->isAncestorOf(focus)))
+            m_cards->setCurrent(QUuid());
     }
     m_listPages->setCurrentWidget(records.isEmpty() ? m_emptyState : m_list);
     applyFilter();
     updateChecks();
-    if (focusedGone >= 0 && m_tabStop) {
-        const QList<HomeListRow *> shown = shownRows();
-        if (!shown.isEmpty())
-            setTabStop(shown.at(std::min<qsizetype>(focusedGone, shown.size() - 1)));
-        m_tabStop->setFocus(Qt::OtherFocusReason);
-    }
-}
-
-void HomeView::setTabStop(HomeListRow *row)
-{
-    if (row == m_tabStop)
-        return;
-    if (m_tabStop)
-        m_tabStop->setFocusPolicy(Qt::NoFocus);
-    m_tabStop = row;
-    if (row)
-        row->setFocusPolicy(Qt::TabFocus);
-}
-
-void HomeView::keepTabStop()
-{
-    // The Tab stop stays on a row that shows; else the first that does.
-    if (m_tabStop && !m_tabStop->isHidden() && m_order.contains(m_tabStop))
-        return;
-    const QList<HomeListRow *> shown = shownRows();
-    setTabStop(shown.isEmpty() ? nullptr : shown.first());
-}
-
-void HomeView::step(HomeListRow *from, int step)
-{
-    const QList<HomeListRow *> shown = shownRows();
-    const qsizetype at = shown.indexOf(from);
-    if (at < 0 || shown.isEmpty())
-        return;
-    HomeListRow *to = shown.at(std::clamp<qsizetype>(at + step, 0, shown.size() - 1));
-    setTabStop(to);
-    to->setFocus(Qt::TabFocusReason);
 }
 
 void HomeView::applyFilter()
 {
-    QSet<QUuid> shown;
-    for (const SessionRecord &record : filtered())
-        shown.insert(record.id);
-    for (HomeListRow *row : std::as_const(m_order))
-        row->setHidden(!shown.contains(row->record().id));
-    keepTabStop();
+    m_cards->setRecords(filtered());
     updateHeader();
 }
 
@@ -334,9 +228,7 @@ void HomeView::updateHeader()
 
 void HomeView::updateChecks()
 {
-    for (HomeListRow *row : std::as_const(m_order)) {
-        row->setCheckMark(m_selectMode ? std::optional<bool>(m_checkedIDs.contains(row->record().id)) : std::nullopt);
-    }
+    m_cards->setChecks(m_selectMode ? std::optional(m_checkedIDs) : std::nullopt);
     updateHeader();
 }
 
@@ -456,11 +348,11 @@ void HomeView::back()
     const std::optional<QUuid> read = m_selected ? std::optional(m_selected->id) : std::nullopt;
     leaveDetail();
     if (keyboard) {
-        HomeListRow *row = read ? m_rows.value(*read) : nullptr;
-        if (row && !row->isHidden())
-            setTabStop(row);
-        if (m_tabStop)
-            m_tabStop->setFocus(Qt::TabFocusReason);
+        if (read && m_cards->rowOf(*read) >= 0)
+            m_cards->setCurrent(*read);
+        const QUuid current = m_cards->current();
+        if (HomeListRow *card = m_cards->showRow(current.isNull() ? 0 : m_cards->rowOf(current)))
+            card->setFocus(Qt::TabFocusReason);
     }
 }
 
@@ -476,7 +368,7 @@ void HomeView::startAfresh()
     leaveDetail();
     setSelectMode(false);
     setQuery(QString());
-    m_scroll->verticalScrollBar()->setValue(0);
+    m_cards->scrollToTop();
 }
 
 void HomeView::reviewRequested()

@@ -3,7 +3,6 @@
 #include "Model/SessionRecord.h"
 #include "UI/History/ConversationExport.h"
 
-#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QSet>
@@ -17,16 +16,14 @@ class CapsuleButton;
 class ConversationDetail;
 class DesktopLinks;
 class HistoryStore;
-class HomeListRow;
+class HomeCardList;
 class LocalModelProbe;
 class MascotView;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QScrollArea;
 class QStackedLayout;
-class QVBoxLayout;
 class SessionController;
 class Settings;
 
@@ -69,8 +66,8 @@ public:
     QMenu *contextMenu(const SessionRecord &record, QWidget *parent = nullptr);
 
     ConversationDetail *detail() const;
-    // The rows now listed and shown, in order.
-    QList<HomeListRow *> shownRows() const;
+    // The cards of the conversations listed now.
+    HomeCardList *cardList() const { return m_cards; }
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -94,10 +91,6 @@ private:
     void reviewRequested();
     void openRequested();
     void showContextMenu(const QUuid &id, const QPoint &globalPos);
-    // The keyboard in the list: one row is the list's Tab stop, the arrows move it.
-    void step(HomeListRow *from, int step);
-    void setTabStop(HomeListRow *row);
-    void keepTabStop();
 
     SessionController &m_controller;
     HistoryStore &m_history;
@@ -125,10 +118,8 @@ private:
     CapsuleButton *m_selectAllButton = nullptr;
     QPushButton *m_copyButton = nullptr;
     CapsuleButton *m_doneButton = nullptr;
-    QScrollArea *m_scroll = nullptr;
-    QVBoxLayout *m_rowsLayout = nullptr;
-    QHash<QUuid, HomeListRow *> m_rows;
-    QList<HomeListRow *> m_order;
+    HomeCardList *m_cards = nullptr;
+    // The store's conversations, in its order, as the list last saw them.
+    QList<QUuid> m_storeOrder;
     QPointer<ConversationDetail> m_detail;
-    QPointer<HomeListRow> m_tabStop;
 };

@@ -3,7 +3,6 @@
 #include "UI/History/CollectedWords.h"
 #include "UI/History/LineListAccessible.h"
 #include "UI/History/RevealedLines.h"
-#include "UI/History/ReviewWords.h"
 #include "UI/Theme/Palette.h"
 #include "UI/Widgets/FocusFrame.h"
 #include "UI/Widgets/FrameTicker.h"
@@ -35,7 +34,10 @@ constexpr double revealFade = 0.18;
 
 } // namespace
 
-LineListView::LineListView(LineRowPainter::Look look, QWidget *parent) : QAbstractScrollArea(parent), m_painter(look)
+LineListView::LineListView(LineRowPainter::Look look, QWidget *parent)
+    : QAbstractScrollArea(parent)
+    , m_painter(look)
+    , m_column({m_painter.frame().ends, m_painter.frame().gap, m_painter.frame().ends})
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -52,23 +54,21 @@ void LineListView::setLines(const SegmentList &segments, bool hint)
     m_segments = segments;
     m_hint = hint;
     m_fades.clear();
-    m_heights.assign(size_t(segments.size() + hintRows()), 0);
-    m_measured.assign(m_heights.size(), false);
+    m_column.reset(int(segments.size()) + hintRows(), [](int) { return 0; });
     m_selectFrom = m_selectTo = -1;
     clearCharacters();
     m_current = m_control = -1;
     m_width = -1;
-    m_anchorRow = 0;
     // The list's top, its margin above the first row included.
-    m_anchorOffset = -m_painter.frame().ends;
+    m_column.setAnchor(0, -m_painter.frame().ends);
     layoutVisible();
     viewport()->update();
 }
 
 void LineListView::setReplay(Replay replay)
 {
-    m_replay = std::move(replay);
-    m_painter.setReplay(bool(m_replay));
+    m_actions.setReplay(std::move(replay));
+    m_painter.setReplay(m_actions.replays());
     m_width = -1;
     layoutVisible();
 }
@@ -76,10 +76,7 @@ void LineListView::setReplay(Replay replay)
 void LineListView::setReview(CollectedWords *words, RevealedLines *revealed, const QString &recordTitle,
                              Pronounce pronounce)
 {
-    m_words = words;
-    m_revealed = revealed;
-    m_title = recordTitle;
-    m_say = std::move(pronounce);
+    m_actions.setReview(words, revealed, recordTitle, std::move(pronounce));
     m_painter.setReview(words, revealed);
     if (words) {
         connect(words, &CollectedWords::changed, viewport(), qOverload<>(&QWidget::update));
@@ -119,67 +116,21 @@ qreal LineListView::contentLeft() const
     return left;
 }
 
-qint64 LineListView::top(int row) const
-{
-    const LineRowPainter::Frame frame = m_painter.frame();
-    if (m_tops.size() != m_heights.size() + 1) {
-        m_tops.assign(m_heights.size() + 1, 0);
-        m_topsValid = 0;
-    }
-    if (m_topsValid <= row) {
-        // Only as far as asked: a measure near the start would otherwise sum the whole list again.
-        qsizetype from = std::max<qsizetype>(m_topsValid, 1);
-        m_tops[0] = 0;
-        for (; from <= row; ++from)
-            m_tops[from] = m_tops[from - 1] + m_heights[from - 1] + frame.gap;
-        m_topsValid = row + 1;
-    }
-    return frame.ends + m_tops[row];
-}
-
-qint64 LineListView::total() const
-{
-    const LineRowPainter::Frame frame = m_painter.frame();
-    if (m_heights.empty())
-        return 0;
-    return top(rowCount()) - frame.gap + frame.ends;
-}
-
-int LineListView::rowAt(qint64 y) const
-{
-    if (m_heights.empty())
-        return -1;
-    top(rowCount()); // the sums, complete
-    const qint64 inside = y - m_painter.frame().ends;
-    const auto after = std::upper_bound(m_tops.begin(), m_tops.begin() + rowCount(), inside);
-    return std::clamp(int(after - m_tops.begin()) - 1, 0, rowCount() - 1);
-}
-
 void LineListView::measure(int row)
 {
-    if (m_measured[row])
+    if (m_column.isMeasured(row))
         return;
     const std::optional<Segment> segment = segmentAt(row);
-    const int height = m_painter.height(segment ? &*segment : nullptr, contentWidth());
-    m_measured[row] = true;
-    ++m_measuredCount;
-    if (height != m_heights[row]) {
-        m_heights[row] = height;
-        m_topsValid = std::min<qsizetype>(m_topsValid, row + 1);
-    }
+    m_column.setMeasured(row, m_painter.height(segment ? &*segment : nullptr, contentWidth()));
 }
 
 void LineListView::forgetHeights()
 {
     const qreal width = contentWidth();
-    for (int row = 0; row < rowCount(); ++row) {
+    m_column.reset(rowCount(), [this, width](int row) {
         const int index = row - hintRows();
-        m_heights[row] =
-            index >= 0 && index < m_segments.size() ? m_painter.estimate(m_segments.view(index), width) : 20;
-    }
-    m_measured.assign(m_heights.size(), false);
-    m_measuredCount = 0;
-    m_topsValid = 0;
+        return index >= 0 && index < m_segments.size() ? m_painter.estimate(m_segments.view(index), width) : 20;
+    });
 }
 
 void LineListView::layoutVisible()
@@ -192,57 +143,40 @@ void LineListView::layoutVisible()
         m_width = contentWidth();
         forgetHeights();
     }
-    if (m_heights.empty()) {
+    if (m_column.isEmpty()) {
         updateRange();
         return;
     }
     // Measures change the rows' tops: keep the anchor row where it was and measure again until the
     // screen holds only measured rows.
     for (int pass = 0; pass < 4; ++pass) {
-        const qsizetype before = m_measuredCount;
-        for (int row = std::max(0, m_anchorRow - marginRows); row < m_anchorRow; ++row)
+        const qsizetype before = m_column.measuredCount();
+        const int anchor = m_column.anchorRow();
+        for (int row = std::max(0, anchor - marginRows); row < anchor; ++row)
             measure(row);
-        const qint64 bottom = top(m_anchorRow) + m_anchorOffset + viewport()->height();
-        int row = m_anchorRow;
+        const qint64 bottom = m_column.anchoredValue() + viewport()->height();
+        int row = anchor;
         for (int extra = 0; row < rowCount() && extra <= marginRows; ++row) {
             measure(row);
-            if (top(row) > bottom)
+            if (m_column.top(row) > bottom)
                 ++extra;
         }
         updateRange();
-        if (m_measuredCount == before)
+        if (m_column.measuredCount() == before)
             break;
     }
 }
 
 void LineListView::updateRange()
 {
-    QScrollBar *bar = verticalScrollBar();
-    const qint64 value = m_heights.empty() ? 0 : top(m_anchorRow) + m_anchorOffset;
-    const qint64 maximum = std::max<qint64>(0, total() - viewport()->height());
-    m_settingScroll = true;
-    bar->setRange(0, int(std::min<qint64>(maximum, std::numeric_limits<int>::max())));
-    bar->setPageStep(viewport()->height());
-    bar->setValue(int(std::min(value, maximum)));
-    m_settingScroll = false;
-    if (value > maximum)
-        rememberAnchor();
-}
-
-void LineListView::rememberAnchor()
-{
-    if (m_heights.empty())
-        return;
-    const qint64 value = verticalScrollBar()->value();
-    m_anchorRow = rowAt(value);
-    m_anchorOffset = value - top(m_anchorRow);
+    m_column.applyTo(*verticalScrollBar(), viewport()->height());
 }
 
 void LineListView::scrollContentsBy(int, int)
 {
-    if (m_settingScroll)
+    if (m_column.isApplying())
         return viewport()->update();
-    rememberAnchor();
+    m_column.anchorAt(verticalScrollBar()->value());
     layoutVisible();
     viewport()->update();
 }
@@ -257,9 +191,8 @@ void LineListView::scrollToRow(int row)
 {
     if (row < 0 || row >= rowCount())
         return;
-    m_anchorRow = row;
     // The first row brings the margin above it along.
-    m_anchorOffset = row == 0 ? -m_painter.frame().ends : 0;
+    m_column.setAnchor(row, row == 0 ? -m_painter.frame().ends : 0);
     layoutVisible();
     viewport()->update();
 }
@@ -270,10 +203,11 @@ QRect LineListView::rowRect(int row)
     const qint64 value = verticalScrollBar()->value();
     if (row < 0 || row >= rowCount())
         return {};
-    if (top(row) < value || top(row) + m_heights[row] > value + view.height())
+    if (m_column.top(row) < value || m_column.top(row) + m_column.height(row) > value + view.height())
         scrollToRow(row);
     measure(row);
-    return QRectF(contentLeft(), qreal(top(row) - verticalScrollBar()->value()), contentWidth(), m_heights[row])
+    return QRectF(contentLeft(), qreal(m_column.top(row) - verticalScrollBar()->value()), contentWidth(),
+                  m_column.height(row))
         .toAlignedRect();
 }
 
@@ -292,14 +226,14 @@ void LineListView::paintEvent(QPaintEvent *event)
     QPainter painter(viewport());
     const bool record = m_painter.look() == LineRowPainter::Look::record;
     painter.fillRect(event->rect(), record ? palette().color(QPalette::Window) : Palette::color(Palette::Role::canvas));
-    if (m_heights.empty())
+    if (m_column.isEmpty())
         return;
     const qint64 value = verticalScrollBar()->value();
     const int lowSelected = std::min(m_selectFrom, m_selectTo);
     const int highSelected = std::max(m_selectFrom, m_selectTo);
-    for (int row = rowAt(value); row < rowCount() && top(row) < value + viewport()->height(); ++row) {
+    for (int row = m_column.rowAt(value); row < rowCount() && m_column.top(row) < value + viewport()->height(); ++row) {
         measure(row);
-        const QRectF box(contentLeft(), qreal(top(row) - value), contentWidth(), m_heights[row]);
+        const QRectF box(contentLeft(), qreal(m_column.top(row) - value), contentWidth(), m_column.height(row));
         if (!box.intersects(event->rect()))
             continue;
         const std::optional<Segment> segment = segmentAt(row);
@@ -327,50 +261,28 @@ void LineListView::paintFocus(QPainter &painter)
 LineListView::Found LineListView::find(QPoint at) const
 {
     Found found;
-    if (m_heights.empty())
+    if (m_column.isEmpty())
         return found;
     const qint64 value = verticalScrollBar()->value();
-    const int row = rowAt(value + at.y());
-    const QRectF box(contentLeft(), qreal(top(row) - value), contentWidth(), m_heights[row]);
+    const int row = m_column.rowAt(value + at.y());
+    const QRectF box(contentLeft(), qreal(m_column.top(row) - value), contentWidth(), m_column.height(row));
     if (at.y() < box.top() || at.y() > box.bottom())
         return found;
     found.row = row;
     found.box = box;
     const std::optional<Segment> segment = segmentAt(row);
     found.hit = m_painter.hit(segment ? &*segment : nullptr, box.width(), QPointF(at) - box.topLeft());
-    if (found.hit.target == Target::replay && !m_replay)
+    // The replay without a player, and a word that is none, are plain text.
+    const bool offerable = found.hit.target == Target::replay || found.hit.target == Target::word;
+    if (offerable && !(segment && m_actions.offers(*segment, found.hit)))
         found.hit = {};
-    if (found.hit.target == Target::word && segment) {
-        const QStringList tokens = ReviewWords::tokens(segment->english);
-        if (!m_words || !ReviewWords::isWord(tokens.value(found.hit.word)))
-            found.hit = {};
-    }
     return found;
 }
 
 void LineListView::act(const Found &found)
 {
-    const std::optional<Segment> segment = segmentAt(found.row);
-    if (!segment)
-        return;
-    switch (found.hit.target) {
-    case Target::replay:
-        m_replay(segment->time, segment->origin ? std::optional<QString>(rawValue(*segment->origin)) : std::nullopt);
-        break;
-    case Target::word:
-        m_words->toggle(ReviewWords::tokens(segment->english).value(found.hit.word), *segment, m_title);
-        break;
-    case Target::pronounce:
-        if (m_say)
-            m_say(segment->english);
-        break;
-    case Target::reveal:
-    case Target::translation:
-        if (m_revealed)
-            m_revealed->toggle(segment->id);
-        break;
-    case Target::none: break;
-    }
+    if (const std::optional<Segment> segment = segmentAt(found.row))
+        m_actions.act(*segment, found.hit);
 }
 
 void LineListView::refreshRow(const QUuid &id)
@@ -381,15 +293,12 @@ void LineListView::refreshRow(const QUuid &id)
     // A revealed translation fades in; a hidden one goes at once.
     m_fades.remove(id);
     FrameTicker &ticker = FrameTicker::shared();
-    if (ticker.motion() && m_revealed && m_revealed->contains(id)) {
+    if (ticker.motion() && m_actions.isRevealed(id)) {
         m_fades.insert(id, ticker.now());
         ticker.subscribe(
             viewport(), 60, [this] { fadeFrame(); }, &m_fades);
     }
-    if (m_measured[row]) {
-        m_measured[row] = false;
-        --m_measuredCount;
-    }
+    m_column.forget(row);
     measure(row);
     layoutVisible();
     viewport()->update();
@@ -588,7 +497,7 @@ void LineListView::keyPressEvent(QKeyEvent *event)
         const std::optional<LineRowPainter::Hit> control = currentControl();
         if (control)
             press(m_current, *control);
-        else if (m_replay && m_current >= 0)
+        else if (m_actions.replays() && m_current >= 0)
             press(m_current, {Target::replay});
         break;
     }
@@ -669,43 +578,23 @@ void LineListView::moveControl(int step)
 void LineListView::ensureVisible(int row)
 {
     measure(row);
-    const int room = m_painter.frame().gap / 2;
-    const qint64 view = viewport()->height();
-    if (top(row) - room < verticalScrollBar()->value()) {
-        m_anchorRow = row;
-        m_anchorOffset = row == 0 ? -m_painter.frame().ends : -room;
-        layoutVisible();
-        return;
-    }
-    // Rows measured on the way change the tops: settle in a few passes.
-    for (int pass = 0; pass < 4 && top(row) + m_heights[row] + room > verticalScrollBar()->value() + view; ++pass) {
-        const qint64 wanted = std::max<qint64>(0, top(row) + m_heights[row] + room - view);
-        m_anchorRow = rowAt(wanted);
-        m_anchorOffset = wanted - top(m_anchorRow);
-        layoutVisible();
-    }
+    m_column.reveal(row, m_painter.frame().gap / 2, *verticalScrollBar(), viewport()->height(),
+                    [this] { layoutVisible(); });
 }
 
 std::pair<int, int> LineListView::rowsInView() const
 {
-    if (m_heights.empty() || !isVisible())
+    if (!isVisible())
         return {0, -1};
-    const qint64 value = verticalScrollBar()->value();
-    const int first = rowAt(value);
-    int last = first;
-    while (last + 1 < rowCount() && top(last + 1) < value + viewport()->height())
-        ++last;
-    // The margin under the last row is no row.
-    if (top(last) >= value + viewport()->height())
-        return {0, -1};
-    return {first, last};
+    return m_column.rowsIn(verticalScrollBar()->value(), viewport()->height());
 }
 
 QRect LineListView::rowBox(int row) const
 {
     if (row < 0 || row >= rowCount())
         return {};
-    return QRectF(contentLeft(), qreal(top(row) - verticalScrollBar()->value()), contentWidth(), m_heights[row])
+    return QRectF(contentLeft(), qreal(m_column.top(row) - verticalScrollBar()->value()), contentWidth(),
+                  m_column.height(row))
         .toAlignedRect();
 }
 
@@ -722,20 +611,7 @@ QList<LineRowPainter::Hit> LineListView::controls(int row) const
     const std::optional<Segment> segment = segmentAt(row);
     if (!segment)
         return {};
-    QList<LineRowPainter::Hit> found = m_painter.targets(*segment, contentWidth());
-    const QStringList tokens = ReviewWords::tokens(segment->english);
-    found.removeIf([&](const LineRowPainter::Hit &hit) {
-        switch (hit.target) {
-        case Target::replay: return !m_replay;
-        case Target::word: return !m_words || !ReviewWords::isWord(tokens.value(hit.word));
-        case Target::pronounce: return !m_say;
-        case Target::reveal:
-        case Target::translation: return !m_revealed;
-        case Target::none: break;
-        }
-        return true;
-    });
-    return found;
+    return m_actions.offered(*segment, m_painter.targets(*segment, contentWidth()));
 }
 
 QString LineListView::rowText(int row) const
@@ -746,7 +622,7 @@ QString LineListView::rowText(int row) const
     if (segment->language == QStringLiteral("zh") || !segment->chinese)
         return segment->english;
     // The review keeps the translation to itself until it is revealed.
-    if (m_painter.look() == LineRowPainter::Look::review && !(m_revealed && m_revealed->contains(segment->id)))
+    if (m_painter.look() == LineRowPainter::Look::review && !m_actions.isRevealed(segment->id))
         return segment->english;
     return segment->english + QLatin1Char('\n') + *segment->chinese;
 }
@@ -754,14 +630,7 @@ QString LineListView::rowText(int row) const
 QString LineListView::controlName(int row, LineRowPainter::Hit control) const
 {
     const std::optional<Segment> segment = segmentAt(row);
-    if (!segment)
-        return {};
-    switch (control.target) {
-    case Target::word: return ReviewWords::tokens(segment->english).value(control.word);
-    case Target::reveal: return QString::fromUtf8(LineRowPainter::revealText);
-    case Target::translation: return segment->chinese.value_or(QString());
-    default: return m_painter.help(*segment, control);
-    }
+    return segment ? LineActions::name(*segment, control, m_painter) : QString();
 }
 
 void LineListView::press(int row, LineRowPainter::Hit control)
@@ -781,10 +650,10 @@ bool LineListView::isSelected(int row) const
 
 std::optional<LineListView::Caret> LineListView::caretAt(QPoint at, bool onCharacter) const
 {
-    if (m_heights.empty())
+    if (m_column.isEmpty())
         return std::nullopt;
     const qint64 value = verticalScrollBar()->value();
-    const int row = rowAt(value + at.y());
+    const int row = m_column.rowAt(value + at.y());
     const std::optional<Segment> segment = segmentAt(row);
     if (!segment)
         return std::nullopt;
@@ -792,7 +661,7 @@ std::optional<LineListView::Caret> LineListView::caretAt(QPoint at, bool onChara
     const QList<LineRowPainter::Span> spans = m_painter.texts(*segment, width);
     if (spans.isEmpty())
         return std::nullopt;
-    const QPointF inside = QPointF(at) - QPointF(contentLeft(), qreal(top(row) - value));
+    const QPointF inside = QPointF(at) - QPointF(contentLeft(), qreal(m_column.top(row) - value));
     for (int i = 0; i < spans.size(); ++i) {
         if (inside.y() < spans[i].rect.bottom()) {
             if (onCharacter && inside.y() < spans[i].rect.top())

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Model/SegmentList.h"
+#include "UI/History/LineActions.h"
 #include "UI/History/LineRowPainter.h"
 #include "UI/History/LineTextSelection.h"
+#include "UI/Widgets/RowColumn.h"
 
 #include <QAbstractScrollArea>
 #include <QHash>
@@ -11,7 +13,6 @@
 #include <functional>
 #include <optional>
 #include <utility>
-#include <vector>
 
 class CollectedWords;
 class QMenu;
@@ -29,8 +30,8 @@ class LineListView : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
-    using Replay = std::function<void(double time, std::optional<QString> channel)>;
-    using Pronounce = std::function<void(const QString &)>;
+    using Replay = LineActions::Replay;
+    using Pronounce = LineActions::Pronounce;
     using LineMenu = std::function<QMenu *(const Segment &segment, QWidget *parent)>;
 
     explicit LineListView(LineRowPainter::Look look, QWidget *parent = nullptr);
@@ -46,7 +47,7 @@ public:
     void setLineMenu(LineMenu menu) { m_menu = std::move(menu); }
 
     const LineRowPainter &rowPainter() const { return m_painter; }
-    int rowCount() const { return int(m_heights.size()); }
+    int rowCount() const { return m_column.count(); }
     // The segment of a row; null for the hint.
     // Nothing for the hint row and past the end.
     std::optional<Segment> segmentAt(int row) const;
@@ -57,7 +58,7 @@ public:
     QRect targetRect(int row, LineRowPainter::Hit target);
     void scrollToRow(int row);
     // How many rows have been measured: those that came into view, not the whole conversation.
-    qsizetype measuredRows() const { return m_measuredCount; }
+    qsizetype measuredRows() const { return m_column.measuredCount(); }
     // How far a line's revealed translation has faded in (0.18 s, ease-out, from the reveal).
     qreal translationOpacity(const QUuid &id) const;
     // What is selected: the characters a drag or a double-click chose (texts of a line apart by a
@@ -117,15 +118,11 @@ private:
     int hintRows() const { return m_hint ? 1 : 0; }
     qreal contentWidth() const;
     qreal contentLeft() const;
-    qint64 top(int row) const;
-    qint64 total() const;
-    int rowAt(qint64 y) const;
     void measure(int row);
     void forgetHeights();
     // Measures the rows in view (and a screen around them) and settles the scroll range.
     void layoutVisible();
     void updateRange();
-    void rememberAnchor();
     Found find(QPoint at) const;
     void act(const Found &found);
     // The caret nearest to a point of the viewport; `onCharacter` takes the character under it.
@@ -146,22 +143,11 @@ private:
     LineRowPainter m_painter;
     SegmentList m_segments;
     bool m_hint = false;
-    Replay m_replay;
-    CollectedWords *m_words = nullptr;
-    RevealedLines *m_revealed = nullptr;
-    QString m_title;
-    Pronounce m_say;
+    LineActions m_actions;
     LineMenu m_menu;
 
-    std::vector<int> m_heights; // content heights, measured or guessed
-    std::vector<bool> m_measured;
-    mutable std::vector<qint64> m_tops; // the running sums of heights and gaps, rebuilt lazily
-    mutable qsizetype m_topsValid = 0;
-    qsizetype m_measuredCount = 0;
+    RowColumn m_column; // the rows' content heights, measured or guessed, and the anchor
     qreal m_width = -1;
-    int m_anchorRow = 0;
-    qint64 m_anchorOffset = 0;
-    bool m_settingScroll = false;
 
     int m_selectFrom = -1;
     int m_selectTo = -1;

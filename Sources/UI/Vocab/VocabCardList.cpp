@@ -4,9 +4,11 @@
 #include "UI/Vocab/VocabCard.h"
 #include "UI/Vocab/VocabListAccessible.h"
 #include "UI/Widgets/IconButton.h"
+#include "UI/Widgets/PressKeys.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QScopeGuard>
 #include <QScrollBar>
 
@@ -29,7 +31,7 @@ constexpr int kMarginRows = 3;
 
 } // namespace
 
-VocabCardList::VocabCardList(QWidget *parent) : QAbstractScrollArea(parent)
+VocabCardList::VocabCardList(QWidget *parent) : QAbstractScrollArea(parent), m_column({kMargin, kMargin, kMargin})
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -68,7 +70,8 @@ void VocabCardList::setItems(const QList<VocabItem> &items)
     VocabCard *focused = cardOf(focus);
     const int focusedRow = focused ? rowOf(focused->id()) : -1;
     const bool onDelete = focused && focus == focused->deleteButton();
-    const QUuid anchor = m_anchorRow < rowCount() ? m_items.at(m_anchorRow).id : QUuid();
+    const int anchorRow = m_column.anchorRow();
+    const QUuid anchor = anchorRow < rowCount() ? m_items.at(anchorRow).id : QUuid();
 
     m_items.clear();
     m_rows.clear();
@@ -80,18 +83,13 @@ void VocabCardList::setItems(const QList<VocabItem> &items)
         m_items.append(item);
     }
     m_measuredHeights.removeIf([this](const auto &entry) { return !m_rows.contains(entry.key()); });
-    m_heights.resize(size_t(m_items.size()));
-    for (int row = 0; row < rowCount(); ++row)
-        m_heights[size_t(row)] = m_measuredHeights.value(m_items.at(row).id, -1);
-    for (int row = 0; row < rowCount(); ++row) {
-        if (m_heights[size_t(row)] < 0)
-            m_heights[size_t(row)] = estimate(m_items.at(row));
-    }
-    m_topsValid = false;
+    const qint64 anchorOffset = m_column.anchorOffset();
+    m_column.reset(rowCount(), [this](int row) { return estimate(m_items.at(row)); });
+    for (auto measured = m_measuredHeights.cbegin(); measured != m_measuredHeights.cend(); ++measured)
+        m_column.setMeasured(rowOf(measured.key()), measured.value());
+    // The entry at the top stays there, wherever the change moved it.
     if (const int row = rowOf(anchor); row >= 0)
-        m_anchorRow = row;
-    else
-        m_anchorRow = std::clamp(m_anchorRow, 0, std::max(0, rowCount() - 1));
+        m_column.setAnchor(row, anchorOffset);
 
     QList<VocabCard *> gone;
     for (auto card = m_cards.begin(); card != m_cards.end();) {
@@ -144,32 +142,6 @@ qreal VocabCardList::contentWidth() const
     return std::max(1, viewport()->width() - 2 * kMargin);
 }
 
-qint64 VocabCardList::top(int row) const
-{
-    if (!m_topsValid) {
-        m_tops.assign(m_heights.size() + 1, 0);
-        for (size_t i = 0; i < m_heights.size(); ++i)
-            m_tops[i + 1] = m_tops[i] + m_heights[i] + kMargin;
-        m_topsValid = true;
-    }
-    return kMargin + m_tops[size_t(row)];
-}
-
-qint64 VocabCardList::total() const
-{
-    // The margin under the last card replaces the gap after it.
-    return m_heights.empty() ? 0 : top(rowCount());
-}
-
-int VocabCardList::rowAt(qint64 y) const
-{
-    if (m_heights.empty())
-        return -1;
-    top(0); // the sums, complete
-    const auto after = std::upper_bound(m_tops.begin(), m_tops.begin() + rowCount(), y - kMargin);
-    return std::clamp(int(after - m_tops.begin()) - 1, 0, rowCount() - 1);
-}
-
 int VocabCardList::estimate(const VocabItem &item) const
 {
     const qreal inner = std::max<qreal>(1, contentWidth() - 2 * kPadding);
@@ -200,17 +172,13 @@ VocabCard *VocabCardList::build(int row)
 
 void VocabCardList::measure(int row)
 {
-    const QUuid id = m_items.at(row).id;
-    if (m_measuredHeights.contains(id))
+    if (m_column.isMeasured(row))
         return;
     VocabCard *card = build(row);
     const int height = card->heightForWidth(int(m_width));
     const int measured = height > 0 ? height : card->sizeHint().height();
-    m_measuredHeights.insert(id, measured);
-    if (measured != m_heights[size_t(row)]) {
-        m_heights[size_t(row)] = measured;
-        m_topsValid = false;
-    }
+    m_measuredHeights.insert(m_items.at(row).id, measured);
+    m_column.setMeasured(row, measured);
 }
 
 void VocabCardList::layoutVisible()
@@ -223,43 +191,32 @@ void VocabCardList::layoutVisible()
     if (m_width != contentWidth()) {
         m_width = contentWidth();
         m_measuredHeights.clear();
-        for (int row = 0; row < rowCount(); ++row)
-            m_heights[size_t(row)] = estimate(m_items.at(row));
-        m_topsValid = false;
+        m_column.reset(rowCount(), [this](int row) { return estimate(m_items.at(row)); });
     }
-    QScrollBar *bar = verticalScrollBar();
     // Measures change the rows' tops: keep the anchor row where it was and measure again until the
     // screen and the rows around it hold only measured cards.
     for (int pass = 0; pass < 4 && !m_items.isEmpty(); ++pass) {
-        const qsizetype before = m_measuredHeights.size();
-        const qint64 value = top(m_anchorRow) + m_anchorOffset;
-        const int first = std::max(0, rowAt(value) - kMarginRows);
-        const int last = std::min(rowCount() - 1, rowAt(value + viewport()->height()) + kMarginRows);
+        const qsizetype before = m_column.measuredCount();
+        const qint64 value = m_column.anchoredValue();
+        const int first = std::max(0, m_column.rowAt(value) - kMarginRows);
+        const int last = std::min(rowCount() - 1, m_column.rowAt(value + viewport()->height()) + kMarginRows);
         for (int row = first; row <= last; ++row) {
             measure(row);
             build(row);
         }
-        if (m_measuredHeights.size() == before)
+        if (m_column.measuredCount() == before)
             break;
     }
-    const qint64 value = m_items.isEmpty() ? 0 : top(m_anchorRow) + m_anchorOffset;
-    const qint64 maximum = std::max<qint64>(0, total() - viewport()->height());
-    m_settingScroll = true;
-    bar->setRange(0, int(std::min<qint64>(maximum, std::numeric_limits<int>::max())));
-    bar->setPageStep(viewport()->height());
-    bar->setValue(int(std::clamp<qint64>(value, 0, maximum)));
-    m_settingScroll = false;
-    if (value > maximum || value < 0)
-        rememberAnchor();
+    m_column.applyTo(*verticalScrollBar(), viewport()->height());
     place();
 }
 
 void VocabCardList::place()
 {
     const qint64 value = verticalScrollBar()->value();
-    const int first = m_items.isEmpty() ? 0 : std::max(0, rowAt(value) - kMarginRows);
+    const int first = m_items.isEmpty() ? 0 : std::max(0, m_column.rowAt(value) - kMarginRows);
     const int last =
-        m_items.isEmpty() ? -1 : std::min(rowCount() - 1, rowAt(value + viewport()->height()) + kMarginRows);
+        m_items.isEmpty() ? -1 : std::min(rowCount() - 1, m_column.rowAt(value + viewport()->height()) + kMarginRows);
     const VocabCard *focused = cardOf(QApplication::focusWidget());
     for (auto entry = m_cards.begin(); entry != m_cards.end();) {
         VocabCard *card = entry.value();
@@ -272,7 +229,7 @@ void VocabCardList::place()
             m_builtChanged = true;
             continue;
         }
-        card->setGeometry(kMargin, int(top(row) - value), int(m_width), m_heights[size_t(row)]);
+        card->setGeometry(kMargin, int(m_column.top(row) - value), int(m_width), m_column.height(row));
         card->show();
         ++entry;
     }
@@ -295,29 +252,17 @@ void VocabCardList::chainTabs()
     }
 }
 
-void VocabCardList::rememberAnchor()
-{
-    if (m_items.isEmpty())
-        return;
-    const qint64 value = verticalScrollBar()->value();
-    m_anchorRow = rowAt(value);
-    m_anchorOffset = value - top(m_anchorRow);
-}
-
 void VocabCardList::scrollContentsBy(int, int)
 {
-    if (m_settingScroll)
+    if (m_column.isApplying())
         return;
     QScrollBar *bar = verticalScrollBar();
     const bool atEnd = bar->value() == bar->maximum();
-    rememberAnchor();
+    m_column.anchorAt(bar->value());
     layoutVisible();
     // Scrolled to the end, it stays there while the cards measured on the way change the range.
     for (int pass = 0; atEnd && pass < 4 && bar->value() != bar->maximum(); ++pass) {
-        m_settingScroll = true;
-        bar->setValue(bar->maximum());
-        m_settingScroll = false;
-        rememberAnchor();
+        m_column.anchorAt(std::max<qint64>(0, m_column.total() - viewport()->height()));
         layoutVisible();
     }
 }
@@ -336,35 +281,15 @@ void VocabCardList::showEvent(QShowEvent *event)
 
 std::pair<int, int> VocabCardList::rowsInView() const
 {
-    if (m_heights.empty() || !isVisible())
+    if (!isVisible())
         return {0, -1};
-    const qint64 value = verticalScrollBar()->value();
-    const int first = rowAt(value);
-    int last = first;
-    while (last + 1 < rowCount() && top(last + 1) < value + viewport()->height())
-        ++last;
-    return {first, last};
+    return m_column.rowsIn(verticalScrollBar()->value(), viewport()->height());
 }
 
 void VocabCardList::ensureVisible(int row)
 {
     measure(row);
-    const int room = kMargin / 2;
-    const qint64 view = viewport()->height();
-    if (top(row) - room < verticalScrollBar()->value()) {
-        m_anchorRow = row;
-        m_anchorOffset = row == 0 ? -kMargin : -room;
-        layoutVisible();
-        return;
-    }
-    // Cards measured on the way change the tops: settle in a few passes.
-    for (int pass = 0; pass < 4 && top(row) + m_heights[size_t(row)] + room > verticalScrollBar()->value() + view;
-         ++pass) {
-        const qint64 wanted = std::max<qint64>(0, top(row) + m_heights[size_t(row)] + room - view);
-        m_anchorRow = rowAt(wanted);
-        m_anchorOffset = wanted - top(m_anchorRow);
-        layoutVisible();
-    }
+    m_column.reveal(row, kMargin / 2, *verticalScrollBar(), viewport()->height(), [this] { layoutVisible(); });
 }
 
 VocabCard *VocabCardList::cardOf(QWidget *widget) const
@@ -389,4 +314,20 @@ void VocabCardList::step(VocabCard *from, int by)
     const bool onDelete = from->deleteButton()->hasFocus();
     if (VocabCard *to = showRow(row))
         (onDelete ? to->deleteButton() : to->pronounceButton())->setFocus(Qt::TabFocusReason);
+}
+
+void VocabCardList::keyPressEvent(QKeyEvent *event)
+{
+    // Page Up and Down on a card take the keyboard along, a screen of cards away: scrolling alone
+    // would leave it on a card out of sight, which Delete would then remove.
+    VocabCard *card = cardOf(QApplication::focusWidget());
+    if (card && PressKeys::isPlain(event) && (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown)) {
+        const auto [first, last] = rowsInView();
+        const int page = std::max(1, last - first);
+        const int row = rowOf(card->id());
+        step(card, std::clamp(row + (event->key() == Qt::Key_PageUp ? -page : page), 0, rowCount() - 1) - row);
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
 }

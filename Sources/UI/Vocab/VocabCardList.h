@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Model/VocabItem.h"
+#include "UI/Widgets/RowColumn.h"
 
 #include <QAbstractScrollArea>
 #include <QHash>
@@ -8,7 +9,6 @@
 #include <QUuid>
 
 #include <utility>
-#include <vector>
 
 class VocabCard;
 
@@ -16,7 +16,8 @@ class VocabCard;
 // in view and a few around them are built, so a book of any length opens and changes at once;
 // the others stand in with a height guessed from their texts until they come near. Tab reaches
 // the built cards' buttons in book order and the column follows the focus; Up and Down move it to
-// the same button of the card above or below, Delete removes the current card's entry.
+// the same button of the card above or below, Page Up and Down by a screen of cards, Delete
+// removes the current card's entry.
 class VocabCardList : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -50,19 +51,16 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     qreal contentWidth() const;
-    qint64 top(int row) const;
-    qint64 total() const;
-    int rowAt(qint64 y) const;
     int estimate(const VocabItem &item) const;
     VocabCard *build(int row);
     void measure(int row);
     // Builds and measures the cards in view and around them, places them and settles the range.
     void layoutVisible();
     void place();
-    void rememberAnchor();
     void ensureVisible(int row);
     void chainTabs();
     // The card holding `widget`, if it is one of this list's.
@@ -75,9 +73,7 @@ private:
     QHash<QUuid, int> m_rows;
     QHash<QUuid, VocabCard *> m_cards;
     QHash<QUuid, int> m_measuredHeights; // at m_width
-    std::vector<int> m_heights;
-    mutable std::vector<qint64> m_tops;
-    mutable bool m_topsValid = false;
+    RowColumn m_column;
     qreal m_width = -1;
     bool m_builtChanged = false;
     // What `estimate` reads: the heights of a line and the width of a character per text.
@@ -87,8 +83,5 @@ private:
     qreal m_chineseLine = 0;
     qreal m_chineseCharacter = 0;
     qreal m_originLine = 0;
-    int m_anchorRow = 0;
-    qint64 m_anchorOffset = 0;
-    bool m_settingScroll = false;
     bool m_laying = false;
 };

@@ -8,6 +8,7 @@
 #include "UI/GalleryShots.h"
 #include "UI/History/ConversationDetail.h"
 #include "UI/History/HistoryView.h"
+#include "UI/History/HomeCardList.h"
 #include "UI/History/HomeListRow.h"
 #include "UI/History/HomeView.h"
 #include "UI/History/SummaryTab.h"
@@ -98,7 +99,7 @@ private slots:
         // The keyboard on a card and on the chosen source: the style's focus frames.
         a.home().findChild<QAbstractButton *>(QStringLiteral("doneButton"))->click();
         a.window().setAttribute(Qt::WA_KeyboardFocusChange); // as a Tab key leaves the window
-        a.home().shownRows().at(1)->setFocus(Qt::TabFocusReason);
+        a.home().cardList()->showRow(1)->setFocus(Qt::TabFocusReason);
         verify(gallery::shootBoth(a.window(), QStringLiteral("home-keyboard")), size);
         a.window().findChild<QWidget *>(QStringLiteral("sourcePill.both"))->setFocus(Qt::TabFocusReason);
         verify(gallery::shootBoth(a.window(), QStringLiteral("home-keyboard-pill")), size);

@@ -9,6 +9,7 @@
 #include "UI/AppFakes.h"
 #include "UI/History/ConversationDetail.h"
 #include "UI/History/ConversationRow.h"
+#include "UI/History/HomeCardList.h"
 #include "UI/History/HomeListRow.h"
 #include "UI/History/HomeView.h"
 #include "UI/Main/ContentView.h"
@@ -16,6 +17,7 @@
 #include "UI/Widgets/CapsuleButton.h"
 #include "UI/Widgets/FrameTicker.h"
 
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -23,7 +25,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -49,13 +50,17 @@ struct HomeRig : AppRig {
         return home().findChild<T *>(QLatin1String(name));
     }
 
+    HomeCardList &list() { return *home().cardList(); }
+    // The titles listed, built or not.
     QStringList shownTitles()
     {
         QStringList titles;
-        for (HomeListRow *row : home().shownRows())
-            titles << row->record().title;
+        for (int row = 0; row < list().rowCount(); ++row)
+            titles << list().recordAt(row).title;
         return titles;
     }
+    // The card of a row, scrolled into view.
+    HomeListRow *card(int row) { return list().showRow(row); }
     const SessionRecord &byTitle(const QString &title)
     {
         for (const SessionRecord &record : history().records()) {
@@ -128,7 +133,7 @@ private slots:
         QVERIFY(!a.child("emptyState")->isVisible());
         QVERIFY(a.child("searchField")->isVisible());
         QCOMPARE(a.shownTitles(), (QStringList{"Coffee chat", "Lecture: attention", "Weekly Sync 周会"}));
-        QVERIFY(a.home().shownRows().first()->card()->meta().endsWith(QStringLiteral(" · 10 分钟 · 1 句 · 同时听")));
+        QVERIFY(a.card(0)->card()->meta().endsWith(QStringLiteral(" · 10 分钟 · 1 句 · 同时听")));
         // An update replaces the card in place.
         SessionRecord renamed = a.byTitle(QStringLiteral("Coffee chat"));
         renamed.title = QStringLiteral("Coffee with Ana");
@@ -179,8 +184,8 @@ private slots:
         a.home().tap(a.byTitle(QStringLiteral("Lecture: attention")).id);
         QVERIFY(!a.home().detail());
         QCOMPARE(copy->text(), QStringLiteral("复制 2 段"));
-        QCOMPARE(a.home().shownRows().first()->checkMark(), std::optional<bool>(true));
-        QCOMPARE(a.home().shownRows().at(1)->checkMark(), std::optional<bool>(false));
+        QCOMPARE(a.card(0)->checkMark(), std::optional<bool>(true));
+        QCOMPARE(a.card(1)->checkMark(), std::optional<bool>(false));
 
         copy->click();
         const QString expected = HistoryStore::clipboardText(QList<SessionRecord>{
@@ -191,7 +196,7 @@ private slots:
             QStringLiteral("复制 2 段对话到剪贴板 (%1 字符)").arg(expected.size())));
         QVERIFY(!a.home().selectMode());
         QVERIFY(a.home().checkedIDs().isEmpty());
-        QVERIFY(a.home().shownRows().first()->checkMark() == std::nullopt);
+        QVERIFY(a.card(0)->checkMark() == std::nullopt);
 
         // Select all, then with everything checked it reads "全不选" and clears.
         select->click();
@@ -335,13 +340,132 @@ private slots:
         QCOMPARE(a.controller().state(), SessionState::idle);
 
         // A screen reader opens a card through its action.
-        a.home().shownRows().first()->setFocus(Qt::TabFocusReason);
+        a.card(0)->setFocus(Qt::TabFocusReason);
         a.child<CapsuleButton>("doneButton")->click();
-        accessibleTree::of(a.home().shownRows().first())
-            ->actionInterface()
-            ->doAction(QAccessibleActionInterface::pressAction());
+        accessibleTree::of(a.card(0))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QVERIFY(a.home().detail());
         QCOMPARE(a.home().detail()->record().title, QStringLiteral("Coffee chat"));
+    }
+
+    // 2,000 conversations: only the cards near the view are built, whatever the keyboard, the
+    // search or select mode do; the keyboard, the screen reader and the ticks work on them as on
+    // a short list.
+    void longListBuildsOnlyWhatShows()
+    {
+        constexpr int count = 2000;
+        constexpr int fewCards = 40;
+        QList<SessionRecord> records;
+        for (int i = count - 1; i >= 0; --i)
+            records << conversation(
+                QStringLiteral("Talk %1").arg(i), -i,
+                {line(QStringLiteral("Line of talk %1.").arg(i), QStringLiteral("第 %1 段。").arg(i))});
+        HomeRig a(records);
+        HomeCardList &list = a.list();
+        QCOMPARE(list.rowCount(), count);
+        QVERIFY(list.cards().size() < fewCards);
+        // A screen reader reads the list and the cards built.
+        QAccessibleInterface *reader = accessibleTree::of(&list);
+        QCOMPARE(reader->role(), QAccessible::List);
+        QCOMPARE(reader->text(QAccessible::Name), QStringLiteral("历史对话"));
+        QCOMPARE(reader->childCount(), list.cards().size());
+        QCOMPARE(reader->child(0)->text(QAccessible::Name), QStringLiteral("Talk 0"));
+        QCOMPARE(reader->child(0)->parent()->object(), &list);
+        QCOMPARE(reader->indexOfChild(reader->child(2)), 2);
+
+        const auto inView = [&a] {
+            HomeListRow *card = a.focusedRow();
+            return card && !card->visibleRegion().isEmpty()
+                   && card->visibleRegion().boundingRect().height() == card->height();
+        };
+        for (int i = 0; i < 16 && !a.focusedRow(); ++i)
+            a.key(Qt::Key_Tab);
+        QCOMPARE(a.focusedTitle(), QStringLiteral("Talk 0"));
+        a.key(Qt::Key_End);
+        QCOMPARE(a.focusedTitle(), QStringLiteral("Talk 1999"));
+        QVERIFY(inView());
+        QVERIFY(list.verticalScrollBar()->value() >= list.verticalScrollBar()->maximum() - 16);
+        QVERIFY(list.cards().size() < fewCards);
+        QCOMPARE(accessibleTree::of(&list)->childCount(), list.cards().size());
+        QVERIFY(accessibleTree::of(a.focusedRow())->state().focused);
+        a.key(Qt::Key_Up);
+        QCOMPARE(a.focusedTitle(), QStringLiteral("Talk 1998"));
+        a.key(Qt::Key_Home);
+        QCOMPARE(a.focusedTitle(), QStringLiteral("Talk 0"));
+        QCOMPARE(list.verticalScrollBar()->value(), 0);
+        // Page Down moves by a screen of cards, and the card stays in view.
+        a.key(Qt::Key_PageDown);
+        const auto [first, last] = list.rowsInView();
+        const int page = list.rowOf(a.focusedRow()->record().id);
+        QVERIFY2(page >= last - first - 1 && page <= last - first + 1, qPrintable(QString::number(page)));
+        QVERIFY(inView());
+        a.key(Qt::Key_PageDown);
+        QCOMPARE(a.focusedTitle(), QStringLiteral("Talk %1").arg(2 * page));
+        QVERIFY(inView());
+        a.key(Qt::Key_PageUp);
+        QCOMPARE(a.focusedTitle(), QStringLiteral("Talk %1").arg(page));
+
+        // Opened and left by the keyboard: the list is where it was, the keyboard on that card.
+        a.key(Qt::Key_PageDown);
+        a.key(Qt::Key_PageDown);
+        const int scrolled = list.verticalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+        const QString opened = a.focusedTitle();
+        a.key(Qt::Key_Return);
+        QCOMPARE(a.home().detail()->record().title, opened);
+        a.key(Qt::Key_Escape);
+        QVERIFY(!a.home().detail());
+        QCOMPARE(a.focusedTitle(), opened);
+        QCOMPARE(list.verticalScrollBar()->value(), scrolled);
+
+        // Deleting by the keyboard hands it to the card in its place, also at the end.
+        const int deletedRow = list.rowOf(a.focusedRow()->record().id);
+        const auto deleteFocused = [&a] {
+            a.key(Qt::Key_F10, Qt::ShiftModifier);
+            QTRY_VERIFY(a.openMenu() && a.openMenu()->isVisible());
+            a.openMenu()->setActiveAction(a.openMenu()->actions().last());
+            QTest::keyClick(a.openMenu(), Qt::Key_Return);
+            HomeRig::settle();
+        };
+        deleteFocused();
+        QCOMPARE(list.rowCount(), count - 1);
+        QTRY_COMPARE(a.focusedTitle(), QStringLiteral("Talk %1").arg(deletedRow + 1));
+        QVERIFY(inView());
+        a.key(Qt::Key_End);
+        deleteFocused();
+        QTRY_COMPARE(a.focusedTitle(), QStringLiteral("Talk 1998"));
+        QVERIFY(inView());
+
+        // Search as typed: narrowed to a few cards, then cleared (Ctrl+A, BackSpace) to all again.
+        auto *field = a.child<QLineEdit>("searchField");
+        field->setFocus(Qt::TabFocusReason);
+        for (const Qt::Key key : {Qt::Key_T, Qt::Key_A, Qt::Key_L, Qt::Key_K, Qt::Key_Space, Qt::Key_1, Qt::Key_9})
+            a.key(key);
+        QCOMPARE(a.home().query(), QStringLiteral("talk 19"));
+        QCOMPARE(list.rowCount(), 1 + 10 + 100 - 1); // Talk 1999 was deleted
+        QCOMPARE(list.recordAt(0).title, QStringLiteral("Talk 19"));
+        a.key(Qt::Key_A, Qt::ControlModifier);
+        a.key(Qt::Key_Backspace);
+        QCOMPARE(a.home().query(), QString());
+        QCOMPARE(list.rowCount(), count - 2);
+        QVERIFY(list.cards().size() < fewCards);
+
+        // Select mode: the tick of a card far down holds when its card is built again.
+        a.child<CapsuleButton>("selectButton")->click();
+        for (int i = 0; i < 8 && !a.focusedRow(); ++i)
+            a.key(Qt::Key_Tab);
+        a.key(Qt::Key_End);
+        const QString far = a.focusedTitle();
+        a.key(Qt::Key_Space);
+        QCOMPARE(a.home().checkedIDs(), QSet<QUuid>{a.byTitle(far).id});
+        a.key(Qt::Key_Home);
+        QVERIFY(list.cards().size() < fewCards);
+        for (HomeListRow *card : list.cards())
+            QCOMPARE(card->checkMark(), std::optional<bool>(card->record().title == far));
+        a.key(Qt::Key_End);
+        QCOMPARE(a.focusedTitle(), far);
+        QAccessibleInterface *ticked = accessibleTree::of(a.focusedRow());
+        QVERIFY(ticked->state().checkable && ticked->state().checked);
+        QCOMPARE(ticked->actionInterface()->actionNames().first(), QAccessibleActionInterface::toggleAction());
     }
 
     void copyingOnlyDeletedConversationsDoesNothing()
@@ -432,7 +556,7 @@ private slots:
         // Searched, scrolled down, some checked, and one conversation open.
         a.home().setQuery(QStringLiteral("old talk"));
         HomeRig::settle();
-        QScrollBar *scroll = a.child<QScrollArea>("listScroll")->verticalScrollBar();
+        QScrollBar *scroll = a.child<QAbstractScrollArea>("listScroll")->verticalScrollBar();
         QVERIFY(scroll->maximum() > 0);
         scroll->setValue(scroll->maximum());
         a.trigger(a.byTitle(QStringLiteral("Old talk 3")), QStringLiteral("选择多段…"));
@@ -456,8 +580,8 @@ private slots:
         QVERIFY(!a.home().selectMode() && a.home().checkedIDs().isEmpty());
         QVERIFY(!a.home().openInReview());
         QCOMPARE(a.home().openTab(), QStringLiteral("readback"));
-        QCOMPARE(a.home().shownRows().size(), records.size() + 1);
-        HomeListRow *first = a.home().shownRows().first();
+        QCOMPARE(a.list().rowCount(), records.size() + 1);
+        HomeListRow *first = a.list().cards().first();
         QCOMPARE(first->record().id, a.history().records().first().id);
         QVERIFY(first->record().segments.first().english.contains(QStringLiteral("brand new")));
         QVERIFY(first->isVisible() && !first->visibleRegion().isEmpty());

@@ -262,6 +262,22 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("删除 word1970"));
 
+        // Page Down and Up move the keyboard by a screen of cards, to the same button, in view: Delete
+        // then removes a word the person sees.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+        std::tie(card, onDelete) = rig.focused();
+        QVERIFY(card && onDelete);
+        const int paged = list->rowOf(card->id());
+        QVERIFY2(paged > 30, qPrintable(QString::number(paged)));
+        QVERIFY(list->viewport()->rect().contains(card->geometry()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
+        std::tie(card, onDelete) = rig.focused();
+        QVERIFY(card && onDelete);
+        QVERIFY(list->rowOf(card->id()) < paged);
+        QVERIFY(list->viewport()->rect().contains(card->geometry()));
+        list->showRow(29)->deleteButton()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("删除 word1970"));
+
         // Down and Up keep to the same button of the next and the previous card.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
