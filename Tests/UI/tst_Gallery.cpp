@@ -202,9 +202,9 @@ private slots:
         const auto notice = [] {
             auto made = std::make_unique<DesktopNotice>();
             made->add(QStringLiteral("没有找到文件管理器，文件保存在这里："),
-                      QStringLiteral("/run/user/1000/Vornalis/Vornalis诊断报告.txt"));
+                      QStringLiteral("/run/user/1000/Vornalis/Vornalis诊断报告.txt"), QStringLiteral("文件位置"));
             made->add(QStringLiteral("没有找到邮件程序。请写信到这个地址，附上诊断报告："),
-                      QStringLiteral("support@vornalis.example"));
+                      QStringLiteral("support@vornalis.example"), QStringLiteral("邮件地址"));
             return made;
         };
         gallery::shootFresh(QStringLiteral("desktop-notice"), QSize(440, 200), notice);
@@ -212,7 +212,7 @@ private slots:
         const auto unsaved = [] {
             auto made = std::make_unique<DesktopNotice>(nullptr, QString::fromUtf8(DesktopNotice::unsavedWindowName));
             made->add(QStringLiteral("导出失败：磁盘已满。原有的同名文件没有改动。"),
-                      QStringLiteral("/home/user/Documents/Weekly Sync 周会.md"));
+                      QStringLiteral("/home/user/Documents/Weekly Sync 周会.md"), QStringLiteral("文件位置"));
             return made;
         };
         gallery::shootFresh(QStringLiteral("unsaved-notice"), QSize(440, 130), unsaved);

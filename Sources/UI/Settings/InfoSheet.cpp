@@ -41,6 +41,8 @@ InfoSheet::InfoSheet(const QString &title, const QString &symbol, QSize size, QW
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("scroll"));
+    // A Tab stop, so the arrows and Page Down scroll a long text; read by the sheet's name.
+    m_scroll->setAccessibleName(title + QStringLiteral("正文"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
