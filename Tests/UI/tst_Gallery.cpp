@@ -363,6 +363,18 @@ private slots:
         QVERIFY(loaded.wait(5000));
         for (const QString &path : shootBoth(settings, QStringLiteral("settings")))
             verifyPicture(path, QSize(440, 420));
+        // Once Tab has moved the keyboard: the slider, the picker and (Shift+Tab round the end)
+        // the onboarding button, each framed in the accent.
+        settings.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&settings));
+        const std::pair<Qt::Key, QString> stops[] = {{Qt::Key_Tab, QStringLiteral("settings-focus-slider")},
+                                                     {Qt::Key_Backtab, QStringLiteral("settings-focus-picker")},
+                                                     {Qt::Key_Backtab, QStringLiteral("settings-focus-button")}};
+        for (const auto &[key, name] : stops) {
+            QTest::keyClick(settings.windowHandle(), key);
+            for (const QString &path : shootBoth(settings, name))
+                verifyPicture(path, QSize(440, 420));
+        }
         settings.close();
 
         SessionController &c = a.controller();
