@@ -16,6 +16,7 @@
 #include "UI/Settings/HelpView.h"
 #include "UI/Settings/PrivacyText.h"
 #include "UI/Settings/PrivacyView.h"
+#include "UI/Theme/Appearance.h"
 #include "UI/Widgets/CopyableLabel.h"
 
 #include <QApplication>
@@ -185,7 +186,8 @@ private slots:
     }
 
     // Every Tab stop of the three sheets reads with a name: the scroll area of the text too,
-    // which stays a Tab stop so the arrows and Page Down scroll it.
+    // which stays a Tab stop so the arrows and Page Down scroll it; the keyboard's frame on the
+    // closing button only once Tab was used.
     void sheetsNameEveryTabStop_data()
     {
         QTest::addColumn<int>("sheet");
@@ -201,6 +203,7 @@ private slots:
         using Show = void (SessionController::*)(bool);
         const Show shows[] = {&SessionController::setShowHelp, &SessionController::setShowPrivacy,
                               &SessionController::setShowDiagnostics};
+        Appearance::apply(false);
         WindowRig a;
         (a.controller().*shows[sheet])(true);
         auto *view = a.sheet<InfoSheet>();
@@ -208,6 +211,18 @@ private slots:
         QCOMPARE(accessibleTree::unnamedTabStops(view), QStringList());
         QCOMPARE(accessibleTree::of(view->scrollArea())->text(QAccessible::Name), textName);
         QVERIFY(view->scrollArea()->focusPolicy() & Qt::TabFocus);
+
+        // The closing button takes the focus at opening without the keyboard's frame, which
+        // shows once Tab has moved the keyboard and come back to it.
+        QVERIFY(QTest::qWaitForWindowActive(view));
+        QTRY_COMPARE(QApplication::focusWidget(), view->closeButton());
+        const QImage opened = view->closeButton()->grab().toImage();
+        QTest::keyClick(view->windowHandle(), Qt::Key_Tab);
+        QVERIFY(!view->closeButton()->hasFocus());
+        QCOMPARE(view->closeButton()->grab().toImage(), opened);
+        QTest::keyClick(view->windowHandle(), Qt::Key_Backtab);
+        QVERIFY(view->closeButton()->hasFocus());
+        QVERIFY(view->closeButton()->grab().toImage() != opened);
         view->reject();
     }
 
