@@ -393,6 +393,13 @@ private slots:
         shootSheet(QStringLiteral("help-translation"), QSize(560, 520));
         c.setShowPrivacy(true);
         shootSheet(QStringLiteral("privacy"), QSize(520, 440));
+        // Tab from 关闭 to the text, which the arrows scroll: the text framed.
+        c.setShowPrivacy(true);
+        QVERIFY(QTest::qWaitFor([&sheets] { return sheets.current() != nullptr; }, 2000));
+        sheets.current()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(sheets.current()));
+        QTest::keyClick(sheets.current()->windowHandle(), Qt::Key_Tab);
+        shootSheet(QStringLiteral("privacy-focus-text"), QSize(520, 440));
         c.setShowDiagnostics(true);
         shootSheet(QStringLiteral("diagnostics-idle"), QSize(560, 460));
         a.listen(AudioSource::microphone);

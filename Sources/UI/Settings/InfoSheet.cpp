@@ -3,6 +3,7 @@
 #include "UI/Theme/Icons.h"
 #include "UI/Theme/Typography.h"
 #include "UI/Widgets/Divider.h"
+#include "UI/Widgets/ScrollFocusFrame.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -52,6 +53,7 @@ InfoSheet::InfoSheet(const QString &title, const QString &symbol, QSize size, QW
     m_content = new QVBoxLayout(content);
     m_content->setContentsMargins(contentPadding, contentPadding, contentPadding, contentPadding);
     m_scroll->setWidget(content);
+    new ScrollFocusFrame(m_scroll);
     column->addWidget(m_scroll, 1);
     applySymbol();
 }

@@ -217,9 +217,17 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(view));
         QTRY_COMPARE(QApplication::focusWidget(), view->closeButton());
         const QImage opened = view->closeButton()->grab().toImage();
+        const QImage text = view->scrollArea()->grab().toImage();
         QTest::keyClick(view->windowHandle(), Qt::Key_Tab);
-        QVERIFY(!view->closeButton()->hasFocus());
+        QCOMPARE(QApplication::focusWidget(), view->scrollArea());
         QCOMPARE(view->closeButton()->grab().toImage(), opened);
+        // The text, a Tab stop of its own, is framed too, and Page Down scrolls it.
+        QVERIFY(view->scrollArea()->grab().toImage() != text);
+        QScrollBar *bar = view->scrollArea()->verticalScrollBar();
+        if (bar->maximum() > 0) {
+            QTest::keyClick(view->windowHandle(), Qt::Key_PageDown);
+            QVERIFY(bar->value() > 0);
+        }
         QTest::keyClick(view->windowHandle(), Qt::Key_Backtab);
         QVERIFY(view->closeButton()->hasFocus());
         QVERIFY(view->closeButton()->grab().toImage() != opened);
