@@ -56,4 +56,20 @@ inline QAccessibleInterface *find(QAccessibleInterface *root, QAccessible::Role 
     return found;
 }
 
+// The Tab stops under `root` that a screen reader reads without a name: "role (object name)"
+// each. A scroll area or a list that takes the focus reads as an unnamed filler otherwise.
+inline QStringList unnamedTabStops(QWidget *root)
+{
+    QStringList unnamed;
+    for (QWidget *widget : root->findChildren<QWidget *>()) {
+        if (!(widget->focusPolicy() & Qt::TabFocus) || widget->focusProxy() || !widget->isVisibleTo(root)
+            || !widget->isEnabled())
+            continue;
+        QAccessibleInterface *node = of(widget);
+        if (node && node->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed << QStringLiteral("%1 (%2)").arg(qAccessibleRoleString(node->role()), widget->objectName());
+    }
+    return unnamed;
+}
+
 } // namespace accessibleTree

@@ -202,9 +202,9 @@ private slots:
         const auto notice = [] {
             auto made = std::make_unique<DesktopNotice>();
             made->add(QStringLiteral("没有找到文件管理器，文件保存在这里："),
-                      QStringLiteral("/run/user/1000/Vornalis/Vornalis诊断报告.txt"));
+                      QStringLiteral("/run/user/1000/Vornalis/Vornalis诊断报告.txt"), QStringLiteral("文件位置"));
             made->add(QStringLiteral("没有找到邮件程序。请写信到这个地址，附上诊断报告："),
-                      QStringLiteral("support@vornalis.example"));
+                      QStringLiteral("support@vornalis.example"), QStringLiteral("邮件地址"));
             return made;
         };
         gallery::shootFresh(QStringLiteral("desktop-notice"), QSize(440, 200), notice);
@@ -212,7 +212,7 @@ private slots:
         const auto unsaved = [] {
             auto made = std::make_unique<DesktopNotice>(nullptr, QString::fromUtf8(DesktopNotice::unsavedWindowName));
             made->add(QStringLiteral("导出失败：磁盘已满。原有的同名文件没有改动。"),
-                      QStringLiteral("/home/user/Documents/Weekly Sync 周会.md"));
+                      QStringLiteral("/home/user/Documents/Weekly Sync 周会.md"), QStringLiteral("文件位置"));
             return made;
         };
         gallery::shootFresh(QStringLiteral("unsaved-notice"), QSize(440, 130), unsaved);
@@ -363,6 +363,18 @@ private slots:
         QVERIFY(loaded.wait(5000));
         for (const QString &path : shootBoth(settings, QStringLiteral("settings")))
             verifyPicture(path, QSize(440, 420));
+        // Once Tab has moved the keyboard: the slider, the picker and (Shift+Tab round the end)
+        // the onboarding button, each framed in the accent.
+        settings.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&settings));
+        const std::pair<Qt::Key, QString> stops[] = {{Qt::Key_Tab, QStringLiteral("settings-focus-slider")},
+                                                     {Qt::Key_Backtab, QStringLiteral("settings-focus-picker")},
+                                                     {Qt::Key_Backtab, QStringLiteral("settings-focus-button")}};
+        for (const auto &[key, name] : stops) {
+            QTest::keyClick(settings.windowHandle(), key);
+            for (const QString &path : shootBoth(settings, name))
+                verifyPicture(path, QSize(440, 420));
+        }
         settings.close();
 
         SessionController &c = a.controller();
@@ -381,6 +393,13 @@ private slots:
         shootSheet(QStringLiteral("help-translation"), QSize(560, 520));
         c.setShowPrivacy(true);
         shootSheet(QStringLiteral("privacy"), QSize(520, 440));
+        // Tab from 关闭 to the text, which the arrows scroll: the text framed.
+        c.setShowPrivacy(true);
+        QVERIFY(QTest::qWaitFor([&sheets] { return sheets.current() != nullptr; }, 2000));
+        sheets.current()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(sheets.current()));
+        QTest::keyClick(sheets.current()->windowHandle(), Qt::Key_Tab);
+        shootSheet(QStringLiteral("privacy-focus-text"), QSize(520, 440));
         c.setShowDiagnostics(true);
         shootSheet(QStringLiteral("diagnostics-idle"), QSize(560, 460));
         a.listen(AudioSource::microphone);

@@ -1,6 +1,7 @@
 #include "App/FeedbackComposer.h"
 #include "Platform/Update/Updater.h"
 #include "Support/SmallFileSystem.h"
+#include "UI/AccessibleTree.h"
 #include "UI/AppCommands.h"
 #include "UI/AppFakes.h"
 #include "UI/MainWindow.h"
@@ -223,6 +224,14 @@ private slots:
         const QStringList said = labelTexts(*notices.first());
         QVERIFY(said.join(u' ').contains(QStringLiteral("文件管理器")));
         QVERIFY(said.join(u' ').contains(QStringLiteral("邮件程序")));
+        // A screen reader reads each field and its button by what it holds, not two buttons 复制.
+        QCOMPARE(accessibleTree::unnamedTabStops(notices.first()), QStringList());
+        QStringList names;
+        for (QWidget *control : notices.first()->findChildren<QWidget *>()) {
+            if (qobject_cast<QLineEdit *>(control) || control->objectName() == QLatin1String("copyButton"))
+                names << accessibleTree::of(control)->text(QAccessible::Name);
+        }
+        QCOMPARE(names, (QStringList{"文件位置", "复制文件位置", "邮件地址", "复制邮件地址"}));
         notices.first()->findChild<QPushButton *>(QStringLiteral("copyButton"))->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QDir::toNativeSeparators(FeedbackComposer::reportPath()));
         notices.first()->close();

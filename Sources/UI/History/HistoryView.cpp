@@ -81,6 +81,7 @@ HistoryView::HistoryView(HistoryStore &history, DesktopLinks &desktop, QWidget *
     side->addWidget(m_search);
     m_list = new QListWidget(sidebar);
     m_list->setObjectName(QStringLiteral("recordList"));
+    m_list->setAccessibleName(QStringLiteral("对话列表"));
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(m_list, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { select(item->data(idRole).value<QUuid>()); });

@@ -3,14 +3,13 @@
 #include "App/SessionController.h"
 #include "UI/Main/LevelMeter.h"
 #include "UI/Theme/Typography.h"
+#include "UI/Widgets/CopyableLabel.h"
 #include "UI/Widgets/SecondaryLabel.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 DiagnosticsView::DiagnosticsView(SessionController &controller, QWidget *parent)
@@ -51,15 +50,11 @@ DiagnosticsView::DiagnosticsView(SessionController &controller, QWidget *parent)
     row->addStretch(1);
     addBelowHeader(levelRow);
 
-    m_reportLabel = new QLabel(contentLayout()->parentWidget());
+    // Without a selection its "复制" takes the whole report: what a person reporting a fault wants.
+    m_reportLabel = new CopyableLabel(Typography::font(Typography::Style::caption, Typography::Design::mono),
+                                      contentLayout()->parentWidget());
     m_reportLabel->setObjectName(QStringLiteral("report"));
-    m_reportLabel->setTextFormat(Qt::PlainText);
-    m_reportLabel->setWordWrap(true);
-    m_reportLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_reportLabel->setFont(Typography::font(Typography::Style::caption, Typography::Design::mono));
-    m_reportLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_reportLabel->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_reportLabel, &QWidget::customContextMenuRequested, this, &DiagnosticsView::showReportMenu);
+    scrollArea()->setAccessibleName(QStringLiteral("诊断报告"));
     contentLayout()->addWidget(m_reportLabel);
     contentLayout()->addStretch(1);
 
@@ -81,22 +76,6 @@ void DiagnosticsView::showEvent(QShowEvent *event)
         m_taken = true;
         refresh();
     }
-}
-
-void DiagnosticsView::showReportMenu(const QPoint &at)
-{
-    auto *menu = new QMenu(m_reportLabel);
-    menu->setObjectName(QStringLiteral("reportMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    // Without a selection "复制" takes the whole report: what a person reporting a fault wants.
-    menu->addAction(QStringLiteral("复制"), this, [this] {
-        // A selection parts its lines with the paragraph separator; the clipboard gets "\n".
-        const QString selected = m_reportLabel->selectedText().replace(QChar::ParagraphSeparator, u'\n');
-        QGuiApplication::clipboard()->setText(selected.isEmpty() ? m_report : selected);
-    });
-    menu->addAction(QStringLiteral("全选"), this,
-                    [this] { m_reportLabel->setSelection(0, int(m_reportLabel->text().size())); });
-    menu->popup(m_reportLabel->mapToGlobal(at));
 }
 
 void DiagnosticsView::refresh()

@@ -2,6 +2,7 @@
 
 #include "UI/Settings/InfoSheet.h"
 
+class CopyableLabel;
 class LevelMeter;
 class QLabel;
 class SessionController;
@@ -28,13 +29,11 @@ protected:
 private:
     void refresh();
     void levelChanged();
-    // Copy and select all, in Chinese, at `at` of the report.
-    void showReportMenu(const QPoint &at);
 
     SessionController &m_controller;
     QString m_report;
     bool m_taken = false;
     LevelMeter *m_meter;
     QLabel *m_level;
-    QLabel *m_reportLabel;
+    CopyableLabel *m_reportLabel;
 };

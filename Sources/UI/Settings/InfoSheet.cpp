@@ -3,6 +3,7 @@
 #include "UI/Theme/Icons.h"
 #include "UI/Theme/Typography.h"
 #include "UI/Widgets/Divider.h"
+#include "UI/Widgets/ScrollFocusFrame.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -41,6 +42,8 @@ InfoSheet::InfoSheet(const QString &title, const QString &symbol, QSize size, QW
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("scroll"));
+    // A Tab stop, so the arrows and Page Down scroll a long text; read by the sheet's name.
+    m_scroll->setAccessibleName(title + QStringLiteral("正文"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -50,6 +53,7 @@ InfoSheet::InfoSheet(const QString &title, const QString &symbol, QSize size, QW
     m_content = new QVBoxLayout(content);
     m_content->setContentsMargins(contentPadding, contentPadding, contentPadding, contentPadding);
     m_scroll->setWidget(content);
+    new ScrollFocusFrame(m_scroll);
     column->addWidget(m_scroll, 1);
     applySymbol();
 }

@@ -2,7 +2,7 @@
 
 #include "UI/Settings/InfoSheet.h"
 
-class QLabel;
+class CopyableLabel;
 
 // The privacy policy "隐私政策" (520 × 440): one long text that can be selected and copied.
 class PrivacyView : public InfoSheet {
@@ -12,8 +12,8 @@ public:
     // `text` is the policy (PrivacyText::text).
     PrivacyView(const QString &text, QWidget *parent);
 
-    QLabel *textLabel() const { return m_text; }
+    CopyableLabel *textLabel() const { return m_text; }
 
 private:
-    QLabel *m_text;
+    CopyableLabel *m_text;
 };

@@ -1,8 +1,10 @@
 #include "UI/Settings/SettingsChoices.h"
 
+#include "Platform/Core/DataRoot.h"
 #include "Platform/Speech/LocaleNames.h"
 #include "Platform/Speech/SpeechLocale.h"
 
+#include <QDir>
 #include <QtMath>
 
 #include <algorithm>
@@ -31,6 +33,15 @@ int sliderPosition(double scale)
 double scale(int position)
 {
     return position / 10.0;
+}
+
+QString dataFolderForPeople()
+{
+    QString path = QDir::cleanPath(DataRoot::path());
+    const QString home = QDir::cleanPath(QDir::homePath());
+    if (path.startsWith(home + QLatin1Char('/')))
+        path = QStringLiteral("~") + path.mid(home.size());
+    return path + QLatin1Char('/');
 }
 
 } // namespace SettingsChoices

@@ -16,4 +16,8 @@ QStringList sortedLocales(QStringList identifiers);
 int sliderPosition(double scale);
 double scale(int position);
 
+// The data folder in use (DataRoot), as the user would type it: under the home folder with "~",
+// ending in "/": "~/.local/share/Vornalis/".
+QString dataFolderForPeople();
+
 } // namespace SettingsChoices

@@ -2,29 +2,18 @@
 
 #include "App/FeedbackComposer.h"
 #include "App/UpdateController.h"
-#include "Platform/Core/DataRoot.h"
 #include "Platform/Update/Ed25519.h"
 #include "UI/Main/SheetHost.h"
 #include "UI/Settings/DiagnosticsView.h"
 #include "UI/Settings/HelpView.h"
 #include "UI/Settings/PrivacyText.h"
 #include "UI/Settings/PrivacyView.h"
+#include "UI/Settings/SettingsChoices.h"
 #include "UI/Settings/SettingsPaneLinks.h"
 
-#include <QDir>
 #include <QUrl>
 
 namespace {
-
-// The data folder as the user would type it: under the home folder with "~".
-QString dataFolderForPeople()
-{
-    QString path = QDir::cleanPath(DataRoot::path());
-    const QString home = QDir::cleanPath(QDir::homePath());
-    if (path.startsWith(home + QLatin1Char('/')))
-        path = QStringLiteral("~") + path.mid(home.size());
-    return path + QLatin1Char('/');
-}
 
 // The host that update checks ask, or nothing when this build checks for no updates (no https
 // feed, or no key to verify it with).
@@ -49,7 +38,8 @@ void install(SheetHost &sheets, SessionController &controller, SettingsPaneLinks
                       [l](QWidget *parent) { return new HelpView(parent, l->takeHelpSection()); });
     sheets.setFactory(SheetHost::Sheet::privacy, [](QWidget *parent) {
         return new PrivacyView(
-            PrivacyText::text(dataFolderForPeople(), updateHost(), FeedbackComposer::supportAddress()), parent);
+            PrivacyText::text(SettingsChoices::dataFolderForPeople(), updateHost(), FeedbackComposer::supportAddress()),
+            parent);
     });
 }
 

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -127,9 +128,11 @@ SettingsView::SettingsView(Settings &settings, std::function<QStringList()> inst
     m_keepRecordings->setFont(body);
     connect(m_keepRecordings, &QCheckBox::toggled, this, [this](bool keep) { m_settings.setKeepRecordings(keep); });
     recordingsForm->addRow(m_keepRecordings);
-    recordingsForm->addRow(new SecondaryLabel(
-        QStringLiteral("约 15 MB/小时，存于本机数据文件夹（~/.local/share/Vornalis）；删除对话时一并删除。"),
-        captionFont(), recordings));
+    auto *where = new SecondaryLabel(QStringLiteral("约 15 MB/小时，存于本机数据文件夹（%1）；删除对话时一并删除。")
+                                         .arg(SettingsChoices::dataFolderForPeople()),
+                                     captionFont(), recordings);
+    where->setObjectName(QStringLiteral("recordingsFolder"));
+    recordingsForm->addRow(where);
     column->addWidget(recordings);
 
     // 4. Permissions and readiness live in the onboarding; the controller reopens it.
@@ -186,6 +189,16 @@ void SettingsView::showEvent(QShowEvent *event)
     if (!focusWidget())
         m_sourceLocaleID->setFocus(Qt::OtherFocusReason);
     loadSupported();
+}
+
+void SettingsView::keyPressEvent(QKeyEvent *event)
+{
+    // Escape closes it, as it closes a sheet; a picker's open list takes its own Escape first.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void SettingsView::hideEvent(QHideEvent *event)

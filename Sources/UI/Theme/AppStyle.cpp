@@ -40,6 +40,26 @@ QColor accent(const QPalette &palette)
     return palette.color(QPalette::Link);
 }
 
+// Once Tab has moved the keyboard in the control's window (QStyleOption::initFrom carries the
+// window's Qt::WA_KeyboardFocusChange), as FocusFrame has it for the controls that paint themselves.
+bool keyboardFocused(const QStyleOption *option)
+{
+    return (option->state & QStyle::State_HasFocus) && (option->state & QStyle::State_KeyboardFocusChange);
+}
+
+// Where the keyboard is, edged in the accent as a field being typed in; Fusion's own frame is all
+// but invisible in the application's colours, in the dark above all.
+void focusFrame(QPainter *painter, const QRectF &rect, const QPalette &palette)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(accent(palette), 1.5));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRoundedRect(rect.adjusted(0.75, 0.75, -0.75, -0.75), buttonRadius, buttonRadius);
+    painter->restore();
+}
+
+// A push button's, a raised tool button's or a combo box's panel, framed while the keyboard is on it.
 void panel(QPainter *painter, const QRectF &rect, const QStyleOption *option, bool raised)
 {
     const QPalette &palette = option->palette;
@@ -57,6 +77,8 @@ void panel(QPainter *painter, const QRectF &rect, const QStyleOption *option, bo
     painter->setBrush(fill);
     painter->drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), buttonRadius, buttonRadius);
     painter->restore();
+    if (keyboardFocused(option))
+        focusFrame(painter, rect, palette);
 }
 
 // The slider of a scroll bar along the whole groove: no arrow buttons.
@@ -100,19 +122,10 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *optio
     case PE_FrameLineEdit: // drawn with the field's panel
     case PE_FrameButtonTool:
     case PE_FrameButtonBevel: return;
-    case PE_FrameFocusRect: {
-        // Where the keyboard is, edged in the accent as a field being typed in; Fusion's own
-        // frame is all but invisible in the application's colours, in the dark above all.
-        if (!(option->state & State_KeyboardFocusChange))
-            return;
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(QPen(accent(option->palette), 1.5));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(QRectF(option->rect).adjusted(0.75, 0.75, -0.75, -0.75), buttonRadius, buttonRadius);
-        painter->restore();
+    case PE_FrameFocusRect:
+        if (option->state & State_KeyboardFocusChange)
+            focusFrame(painter, option->rect, option->palette);
         return;
-    }
     case PE_PanelLineEdit: {
         // Fields as rounded panels; the one being typed in edged in the accent.
         const QPalette &palette = option->palette;
@@ -160,6 +173,19 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *optio
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
+void AppStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                           const QWidget *widget) const
+{
+    QProxyStyle::drawControl(element, option, painter, widget);
+    // A flat push button (上一步) has no panel at rest to carry the frame: it stands alone.
+    if (element == CE_PushButtonBevel) {
+        const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+        if (button && (button->features & QStyleOptionButton::Flat) && !(button->state & (State_Sunken | State_On))
+            && keyboardFocused(button))
+            focusFrame(painter, button->rect, button->palette);
+    }
+}
+
 void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
                                   const QWidget *widget) const
 {
@@ -180,20 +206,27 @@ void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
         }
     }
     if (control == CC_ToolButton) {
-        const auto *button = qstyleoption_cast<const QStyleOptionToolButton *>(option);
-        if (button && (button->features & QStyleOptionToolButton::HasMenu)
-            && !(button->features & QStyleOptionToolButton::MenuButtonPopup)) {
-            // A menu behind the whole button: its chevron beside the label, not over it.
+        if (const auto *button = qstyleoption_cast<const QStyleOptionToolButton *>(option)) {
+            // The keyboard's frame around the whole button, flat or raised, not Fusion's inset one.
             QStyleOptionToolButton plain = *button;
-            plain.features &= ~QStyleOptionToolButton::HasMenu;
-            if (!(plain.state & State_AutoRaise) || (plain.state & (State_MouseOver | State_Sunken)))
-                drawPrimitive(PE_PanelButtonTool, &plain, painter, widget);
-            plain.rect = button->rect.adjusted(0, 0, -menuChevronRoom, 0);
-            drawControl(CE_ToolButtonLabel, &plain, painter, widget);
-            QStyleOption arrow = *button;
-            arrow.rect = QRect(button->rect.right() - menuChevronRoom - 2, button->rect.top(), menuChevronRoom,
-                               button->rect.height());
-            drawPrimitive(PE_IndicatorArrowDown, &arrow, painter, widget);
+            plain.state &= ~State_HasFocus;
+            if ((button->features & QStyleOptionToolButton::HasMenu)
+                && !(button->features & QStyleOptionToolButton::MenuButtonPopup)) {
+                // A menu behind the whole button: its chevron beside the label, not over it.
+                plain.features &= ~QStyleOptionToolButton::HasMenu;
+                if (!(plain.state & State_AutoRaise) || (plain.state & (State_MouseOver | State_Sunken)))
+                    drawPrimitive(PE_PanelButtonTool, &plain, painter, widget);
+                plain.rect = button->rect.adjusted(0, 0, -menuChevronRoom, 0);
+                drawControl(CE_ToolButtonLabel, &plain, painter, widget);
+                QStyleOption arrow = *button;
+                arrow.rect = QRect(button->rect.right() - menuChevronRoom - 2, button->rect.top(), menuChevronRoom,
+                                   button->rect.height());
+                drawPrimitive(PE_IndicatorArrowDown, &arrow, painter, widget);
+            } else {
+                QProxyStyle::drawComplexControl(control, &plain, painter, widget);
+            }
+            if (keyboardFocused(button))
+                focusFrame(painter, button->rect, button->palette);
             return;
         }
     }
@@ -229,6 +262,8 @@ void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
             painter->setBrush(bar.lightnessF() < 0.5 ? slider->palette.color(QPalette::WindowText) : bar);
             painter->drawEllipse(knob);
             painter->restore();
+            if (keyboardFocused(slider))
+                focusFrame(painter, slider->rect, slider->palette);
             return;
         }
     }

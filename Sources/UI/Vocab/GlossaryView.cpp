@@ -79,6 +79,8 @@ GlossaryView::GlossaryView(Glossary &glossary, QWidget *parent)
 
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("ruleList"));
+    // Tab goes from rule to rule, scrolling each into view, not to the list's frame.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -33,7 +33,7 @@ DesktopNotice::DesktopNotice(QWidget *parent, const QString &title) : QDialog(pa
     column->addLayout(buttons);
 }
 
-void DesktopNotice::add(const QString &message, const QString &copyable)
+void DesktopNotice::add(const QString &message, const QString &copyable, const QString &copyableName)
 {
     m_messages << message;
     m_copyables << copyable;
@@ -46,10 +46,13 @@ void DesktopNotice::add(const QString &message, const QString &copyable)
     auto *field = new QLineEdit(copyable, this);
     field->setObjectName(QStringLiteral("copyable"));
     field->setReadOnly(true);
+    field->setAccessibleName(copyableName);
+    field->setAccessibleDescription(message);
     field->setCursorPosition(0);
     row->addWidget(field, 1);
     auto *copy = new QPushButton(QStringLiteral("复制"), this);
     copy->setObjectName(QStringLiteral("copyButton"));
+    copy->setAccessibleName(QStringLiteral("复制") + copyableName);
     copy->setAutoDefault(false);
     connect(copy, &QPushButton::clicked, this, [copyable] { QGuiApplication::clipboard()->setText(copyable); });
     row->addWidget(copy);

@@ -17,8 +17,9 @@ public:
 
     explicit DesktopNotice(QWidget *parent = nullptr, const QString &title = QString::fromUtf8(windowName));
 
-    // One more entry; `copyable` may be empty.
-    void add(const QString &message, const QString &copyable);
+    // One more entry; `copyable` may be empty. `copyableName` says what it is ("邮件地址"): a screen
+    // reader reads the field by it and its button as 复制 with it, told apart from another entry's.
+    void add(const QString &message, const QString &copyable, const QString &copyableName);
     QStringList messages() const { return m_messages; }
     QStringList copyables() const { return m_copyables; }
 

@@ -30,8 +30,10 @@ public:
     DesktopNotice *unsavedNotice() const { return m_unsaved; }
 
 private:
-    Unshown telling(const QString &message, const QString &copyable, Unshown then);
-    void show(QPointer<DesktopNotice> &notice, const QString &title, const QString &message, const QString &copyable);
+    // `copyableName` as DesktopNotice::add has it.
+    Unshown telling(const QString &message, const QString &copyable, const QString &copyableName, Unshown then);
+    void show(QPointer<DesktopNotice> &notice, const QString &title, const QString &message, const QString &copyable,
+              const QString &copyableName);
 
     DesktopLinks &m_desktop;
     std::function<QWidget *()> m_parent;

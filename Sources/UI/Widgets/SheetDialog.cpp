@@ -17,7 +17,6 @@ void SheetDialog::setVisible(bool visible)
     // Left to Qt, a dialog stands 40 above the centre (room for a title bar it guesses) wherever
     // it cannot measure the window manager's frames.
     if (visible && !isVisible()) {
-        WindowPlacement::centre(*this);
         // A sheet opened as its window first shows (the onboarding of a first launch) would stay
         // where the window was before the window manager framed it, a title bar too high.
         QWidget *window = parentWidget() ? parentWidget()->window() : nullptr;
@@ -27,14 +26,27 @@ void SheetDialog::setVisible(bool visible)
             m_followed = window;
             window->installEventFilter(this);
         }
+        m_offset = {};
+        place();
     }
     QDialog::setVisible(visible);
 }
 
+void SheetDialog::place()
+{
+    WindowPlacement::centre(*this, m_offset);
+    m_placed = geometry();
+    m_windowAt = m_followed ? m_followed->geometry() : QRect();
+}
+
 bool SheetDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_followed && isVisible() && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
-        WindowPlacement::centre(*this);
+    if (watched == m_followed && isVisible() && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        // Not where it was put: the user dragged it, and it keeps that place beside its window.
+        if (geometry() != m_placed)
+            m_offset = geometry().center() - m_windowAt.center();
+        place();
+    }
     return QDialog::eventFilter(watched, event);
 }
 

@@ -39,7 +39,7 @@ QRect centredOver(QSize size, const QRect &over, const QRect &available)
     return {QPoint(x, y), size};
 }
 
-void centre(QWidget &dialog)
+void centre(QWidget &dialog, QPoint offset)
 {
     const QWidget *window = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
     if (!window)
@@ -48,7 +48,7 @@ void centre(QWidget &dialog)
     if (!screen)
         return;
     // The content, not the frame: a frame the window manager has not drawn yet has no size.
-    dialog.setGeometry(centredOver(dialog.size(), window->geometry(), screen->availableGeometry()));
+    dialog.setGeometry(centredOver(dialog.size(), window->geometry().translated(offset), screen->availableGeometry()));
 }
 
 } // namespace WindowPlacement

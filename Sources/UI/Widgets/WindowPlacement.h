@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QRect>
 
 class QWidget;
@@ -21,7 +22,8 @@ void fit(QWidget &window);
 // kept inside `available` with the title bar's room above it (its top edge wins where it is
 // too tall).
 QRect centredOver(QSize size, const QRect &over, const QRect &available);
-// Places `dialog` (not shown yet) so over the window it belongs to, on that window's screen.
-void centre(QWidget &dialog);
+// Places `dialog` so over the window it belongs to, on that window's screen; `offset` moves it
+// from the window's centre.
+void centre(QWidget &dialog, QPoint offset = {});
 
 } // namespace WindowPlacement

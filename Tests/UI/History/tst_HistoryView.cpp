@@ -99,8 +99,11 @@ private slots:
         // Nothing selected: the newest.
         QCOMPARE(a.shownTitle(view), QStringLiteral("Coffee chat"));
         QCOMPARE(view->list()->count(), 3);
-        // Each row reads as its conversation's title, its summary line the description.
+        // Each row reads as its conversation's title, its summary line the description; the list
+        // and every other Tab stop of the sheet read with a name.
         QCOMPARE(accessibleTree::unnamedControls(view->list()), QStringList{});
+        QCOMPARE(accessibleTree::unnamedTabStops(view), QStringList{});
+        QCOMPARE(accessibleTree::of(view->list())->text(QAccessible::Name), QStringLiteral("对话列表"));
         QAccessibleInterface *row = accessibleTree::find(accessibleTree::of(view->list()), QAccessible::ListItem,
                                                          QStringLiteral("Coffee chat"));
         QVERIFY(row);

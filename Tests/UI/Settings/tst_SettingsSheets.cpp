@@ -3,6 +3,7 @@
 
 #include "App/SaveDialog.h"
 #include "Platform/Core/DiagnosticsLog.h"
+#include "UI/AccessibleTree.h"
 #include "UI/AppFakes.h"
 #include "UI/Main/AlertBanner.h"
 #include "UI/Main/ContentView.h"
@@ -15,6 +16,8 @@
 #include "UI/Settings/HelpView.h"
 #include "UI/Settings/PrivacyText.h"
 #include "UI/Settings/PrivacyView.h"
+#include "UI/Theme/Appearance.h"
+#include "UI/Widgets/CopyableLabel.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,6 +26,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -170,8 +174,64 @@ private slots:
         // Test builds check for no updates; the data folder is the test's own, under its home.
         QVERIFY(text->text().contains(QStringLiteral("没有配置更新源")));
         QVERIFY(text->text().endsWith(QStringLiteral("联系：support@vornalis.example")));
+        // Ctrl+C copies the selected characters alone: no HTML, ODF or Markdown beside them.
+        text->setSelection(0, 14);
+        text->setFocus(Qt::MouseFocusReason);
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), text->text().left(14));
+        QCOMPARE(QGuiApplication::clipboard()->mimeData()->formats(), QStringList{"text/plain"});
         QTest::keyClick(privacy, Qt::Key_Return);
         QTRY_VERIFY(!a.controller().showPrivacy());
+    }
+
+    // Every Tab stop of the three sheets reads with a name: the scroll area of the text too,
+    // which stays a Tab stop so the arrows and Page Down scroll it; the keyboard's frame on the
+    // closing button only once Tab was used.
+    void sheetsNameEveryTabStop_data()
+    {
+        QTest::addColumn<int>("sheet");
+        QTest::addColumn<QString>("textName");
+        QTest::newRow("help") << 0 << "使用指南正文";
+        QTest::newRow("privacy") << 1 << "隐私政策正文";
+        QTest::newRow("diagnostics") << 2 << "诊断报告";
+    }
+    void sheetsNameEveryTabStop()
+    {
+        QFETCH(int, sheet);
+        QFETCH(QString, textName);
+        using Show = void (SessionController::*)(bool);
+        const Show shows[] = {&SessionController::setShowHelp, &SessionController::setShowPrivacy,
+                              &SessionController::setShowDiagnostics};
+        Appearance::apply(false);
+        WindowRig a;
+        (a.controller().*shows[sheet])(true);
+        auto *view = a.sheet<InfoSheet>();
+        QVERIFY(view);
+        QCOMPARE(accessibleTree::unnamedTabStops(view), QStringList());
+        QCOMPARE(accessibleTree::of(view->scrollArea())->text(QAccessible::Name), textName);
+        QVERIFY(view->scrollArea()->focusPolicy() & Qt::TabFocus);
+
+        // The closing button takes the focus at opening without the keyboard's frame, which
+        // shows once Tab has moved the keyboard and come back to it.
+        QVERIFY(QTest::qWaitForWindowActive(view));
+        QTRY_COMPARE(QApplication::focusWidget(), view->closeButton());
+        const QImage opened = view->closeButton()->grab().toImage();
+        const QImage text = view->scrollArea()->grab().toImage();
+        QTest::keyClick(view->windowHandle(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), view->scrollArea());
+        QCOMPARE(view->closeButton()->grab().toImage(), opened);
+        // The text, a Tab stop of its own, is framed too, and Page Down scrolls it.
+        QVERIFY(view->scrollArea()->grab().toImage() != text);
+        QScrollBar *bar = view->scrollArea()->verticalScrollBar();
+        if (bar->maximum() > 0) {
+            QTest::keyClick(view->windowHandle(), Qt::Key_PageDown);
+            QVERIFY(bar->value() > 0);
+        }
+        QTest::keyClick(view->windowHandle(), Qt::Key_Backtab);
+        QVERIFY(view->closeButton()->hasFocus());
+        QVERIFY(view->closeButton()->grab().toImage() != opened);
+        view->reject();
     }
 
     void levelTexts_data()

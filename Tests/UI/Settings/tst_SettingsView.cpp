@@ -14,7 +14,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -221,6 +224,60 @@ private slots:
         accessibleTree::of(f.child<QSlider>("overlayFontScale"))->valueInterface()->setCurrentValue(1.8);
         QCOMPARE(f.settings.overlayFontScale(), 1.8);
         QCOMPARE(f.settings.mainFontScale(), 1.3);
+    }
+
+    // Tab goes through the five controls, each framed in the accent while the keyboard is on it
+    // (the picker, which has the focus when the window opens, only once Tab was used); Escape
+    // closes the window, as it closes a sheet.
+    void keyboardSeesWhereItIsAndEscapeCloses()
+    {
+        Appearance::apply(false);
+        Form f({QStringLiteral("en-US"), QStringLiteral("en-GB")});
+        SettingsView &view = f.open();
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        const QList<QWidget *> stops = {f.picker(), f.child<QWidget>("mainFontScale"),
+                                        f.child<QWidget>("overlayFontScale"), f.child<QWidget>("keepRecordings"),
+                                        f.child<QWidget>("onboardingButton")};
+        QTRY_VERIFY(f.picker()->hasFocus());
+        const auto look = [](QWidget *widget) { return widget->grab().toImage(); };
+        QList<QImage> atRest;
+        for (QWidget *stop : stops)
+            atRest << look(stop);
+        for (qsizetype i = 1; i <= stops.size(); ++i) {
+            QTest::keyClick(view.windowHandle(), Qt::Key_Tab);
+            QWidget *now = stops[i % stops.size()];
+            QWidget *left = stops[i - 1];
+            QVERIFY2(now->hasFocus(), qPrintable(now->objectName()));
+            QVERIFY2(look(now) != atRest[i % stops.size()], qPrintable(now->objectName()));
+            QVERIFY2(look(left) == atRest[i - 1], qPrintable(left->objectName()));
+        }
+        QVERIFY(accessibleTree::unnamedTabStops(&view).isEmpty());
+
+        // Escape with the list of the picker open closes the list alone.
+        f.picker()->showPopup();
+        QTRY_VERIFY(f.picker()->view()->isVisible());
+        QTest::keyClick(f.picker()->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!f.picker()->view()->isVisible());
+        QVERIFY(view.isVisible());
+        QTest::keyClick(view.windowHandle(), Qt::Key_Escape);
+        QVERIFY(!view.isVisible());
+    }
+
+    // The recordings are said to be where this data folder is, as the privacy text says it.
+    void recordingsFolderIsTheOneInUse()
+    {
+        Form f({QStringLiteral("en-US")});
+        f.open();
+        const QString folder = SettingsChoices::dataFolderForPeople();
+        QCOMPARE(folder, QDir::cleanPath(f.environment.dataRoot()) + QLatin1Char('/'));
+        QVERIFY(f.child<QLabel>("recordingsFolder")->text().contains(QStringLiteral("（%1）").arg(folder)));
+        // Under the home folder it reads with "~".
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(f.environment.root()));
+        const QString underHome = SettingsChoices::dataFolderForPeople();
+        qputenv("HOME", home);
+        QCOMPARE(underHome, QStringLiteral("~/data/%1/").arg(QDir(f.environment.dataRoot()).dirName()));
     }
 
     void liveListFollowsTheMainSliderAtOnce()

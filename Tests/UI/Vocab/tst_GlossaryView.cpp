@@ -194,6 +194,7 @@ private slots:
         GlossaryView &view = *rig.view;
         QVERIFY2(accessibleTree::unnamedControls(&view).isEmpty(),
                  qPrintable(accessibleTree::unnamedControls(&view).join(QStringLiteral(", "))));
+        QCOMPARE(accessibleTree::unnamedTabStops(&view), QStringList());
         QAccessibleInterface *sheet = accessibleTree::of(&view);
         for (const QString &name : {QStringLiteral("删除规则：Bob → 鲍勃"), QStringLiteral("删除规则：Ann → （空）"),
                                     QStringLiteral("删除空规则")})

@@ -3,14 +3,19 @@
 #include "UI/Widgets/CapsuleButton.h"
 #include "UI/Widgets/IconButton.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QShortcut>
 #include <QSignalSpy>
+#include <QSlider>
+#include <QToolButton>
 #include <QtTest>
 
-// The buttons the application draws itself, in a dialog as a sheet holds them: the first one takes
-// the focus when the dialog opens, but shows its focus frame only once Tab has moved the keyboard
+// The buttons the application draws itself and the controls its style draws (push and tool
+// buttons, combo boxes, sliders), in a dialog as a sheet holds them: the first one takes the focus
+// when the dialog opens, but each shows its focus frame only once Tab has moved the keyboard
 // there; Return and Space press the focused one and no window shortcut on those keys fires.
 class TestFocusFrame : public QObject {
     Q_OBJECT
@@ -31,6 +36,7 @@ private slots:
         TextFieldKeyGuard::install();
     }
 
+    // The buttons the application paints and the controls its style draws, in Tab order.
     void frameOnlyAfterTheKeyboardMovedThere()
     {
         QDialog dialog;
@@ -38,25 +44,69 @@ private slots:
         auto *capsule =
             new CapsuleButton(QStringLiteral("授权"), QString(), CapsuleButton::capsuleLook(false), &dialog);
         auto *icon = new IconButton(QStringLiteral("trash"), QStringLiteral("删除"), &dialog);
-        layout->addWidget(capsule);
-        layout->addWidget(icon);
+        auto *push = new QPushButton(QStringLiteral("导出"), &dialog);
+        auto *back = new QPushButton(QStringLiteral("上一步"), &dialog);
+        back->setFlat(true);
+        auto *combo = new QComboBox(&dialog);
+        combo->addItem(QStringLiteral("英语（美国） (en-US)"));
+        auto *slider = new QSlider(Qt::Horizontal, &dialog);
+        auto *tool = new QToolButton(&dialog);
+        tool->setText(QStringLiteral("场景"));
+        tool->setFocusPolicy(Qt::StrongFocus);
+        auto *flat = new QToolButton(&dialog);
+        flat->setText(QStringLiteral("更多"));
+        flat->setAutoRaise(true);
+        flat->setFocusPolicy(Qt::StrongFocus);
+        const QList<QWidget *> controls = {capsule, icon, push, back, combo, slider, tool, flat};
+        for (QWidget *control : controls)
+            layout->addWidget(control);
         dialog.show();
         dialog.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         // Opening gave the first button the focus, not the keyboard's frame: it looks as it does
         // once the focus has left it.
         QTRY_VERIFY(capsule->hasFocus());
-        const QImage capsuleOpened = look(capsule);
-        const QImage iconAtRest = look(icon);
+        QList<QImage> atRest;
+        for (QWidget *control : controls)
+            atRest << look(control);
 
-        QTest::keyClick(dialog.windowHandle(), Qt::Key_Tab);
-        QVERIFY(icon->hasFocus());
-        QCOMPARE(look(capsule), capsuleOpened);
-        QVERIFY(look(icon) != iconAtRest);
-        QTest::keyClick(dialog.windowHandle(), Qt::Key_Backtab);
-        QVERIFY(capsule->hasFocus());
-        QVERIFY(look(capsule) != capsuleOpened);
-        QCOMPARE(look(icon), iconAtRest);
+        for (qsizetype i = 1; i < controls.size(); ++i) {
+            QTest::keyClick(dialog.windowHandle(), Qt::Key_Tab);
+            QVERIFY2(controls[i]->hasFocus(), controls[i]->metaObject()->className());
+            QVERIFY2(look(controls[i]) != atRest[i], controls[i]->metaObject()->className());
+            QVERIFY2(look(controls[i - 1]) == atRest[i - 1], controls[i - 1]->metaObject()->className());
+        }
+        for (qsizetype i = controls.size() - 2; i >= 0; --i) {
+            QTest::keyClick(dialog.windowHandle(), Qt::Key_Backtab);
+            QVERIFY(controls[i]->hasFocus());
+            QVERIFY2(look(controls[i]) != atRest[i], controls[i]->metaObject()->className());
+            QCOMPARE(look(controls[i + 1]), atRest[i + 1]);
+        }
+    }
+
+    // A click gives a control the focus but not the frame, until Tab is used in its window.
+    void noFrameAfterAClick()
+    {
+        QDialog dialog;
+        auto *layout = new QHBoxLayout(&dialog);
+        auto *first = new QPushButton(QStringLiteral("关闭"), &dialog);
+        auto *push = new QPushButton(QStringLiteral("刷新"), &dialog);
+        auto *combo = new QComboBox(&dialog);
+        combo->addItem(QStringLiteral("英语（英国） (en-GB)"));
+        auto *slider = new QSlider(Qt::Horizontal, &dialog);
+        for (QWidget *control : {static_cast<QWidget *>(first), static_cast<QWidget *>(push),
+                                 static_cast<QWidget *>(combo), static_cast<QWidget *>(slider)})
+            layout->addWidget(control);
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        for (QWidget *control : {static_cast<QWidget *>(push), static_cast<QWidget *>(slider)}) {
+            QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(4, control->height() / 2));
+            QVERIFY(control->hasFocus());
+            const QImage clicked = look(control);
+            first->setFocus(Qt::OtherFocusReason);
+            QCOMPARE(look(control), clicked);
+        }
     }
 
     void returnAndSpacePressTheFocusedButtonNotTheWindowsShortcut_data()

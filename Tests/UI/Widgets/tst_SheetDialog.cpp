@@ -55,6 +55,34 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(sheet.geometry(), closed);
     }
+
+    // Dragged away from the centre, it keeps that place beside its window as the window moves
+    // or grows, instead of snapping back; opened again, it is centred again.
+    void aDraggedSheetKeepsItsPlaceBesideItsWindow()
+    {
+        QWidget window;
+        window.setGeometry(150, 150, 500, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        SheetDialog sheet(QStringLiteral("历史"), QSize(240, 160), &window);
+        sheet.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        const QPoint dragged(60, -40);
+        sheet.move(sheet.pos() + dragged);
+        QTRY_COMPARE(sheet.geometry().center(), window.geometry().center() + dragged);
+        window.move(window.pos() + QPoint(-40, 30));
+        QTRY_COMPARE(window.geometry().topLeft(), QPoint(110, 180));
+        QCoreApplication::processEvents();
+        QCOMPARE(sheet.geometry().center(), window.geometry().center() + dragged);
+        window.resize(560, 420);
+        QTRY_COMPARE(sheet.geometry().center(), window.geometry().center() + dragged);
+        sheet.reject();
+        sheet.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QCOMPARE(sheet.geometry().center(), window.geometry().center());
+        window.move(window.pos() + QPoint(0, 24));
+        QTRY_COMPARE(sheet.geometry().center(), window.geometry().center());
+    }
 };
 
 QTEST_MAIN(TestSheetDialog)
