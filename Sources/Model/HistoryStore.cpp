@@ -3,6 +3,7 @@
 #include "Model/JsonFile.h"
 #include "Model/RecordingsFolder.h"
 #include "Model/UuidText.h"
+#include "Platform/Core/AtomicFile.h"
 #include "Platform/Core/BoundedFile.h"
 #include "Platform/Core/DataRoot.h"
 #include "Platform/Core/DiagnosticsLog.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
@@ -62,6 +64,11 @@ QString HistoryStore::fileName(const SessionRecord &record)
 
 HistoryStore::Loaded HistoryStore::read(const QString &dir)
 {
+    // What writers killed mid-write left: earlier versions wrote ".<id>.json.XXXXXX".
+    static const QRegularExpression formerTargets(
+        QStringLiteral("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.json"));
+    AtomicFile::removeLeftovers(dir, formerTargets);
+
     // Hidden entries count too; the listing order is kept for records of equal date. Whatever the
     // listing says, each file proves itself a regular one of sane size when opened.
     QFileInfoList entries =

@@ -2,6 +2,7 @@
 
 #include "Model/RecordingsFolder.h"
 #include "Model/UuidText.h"
+#include "Platform/Core/AtomicFile.h"
 #include "Platform/Core/DataRoot.h"
 #include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Core/PrivateStore.h"
@@ -627,6 +628,34 @@ private slots:
         QVERIFY(!QFile::exists(pathOf(long1)));
         QVERIFY(reloaded().isEmpty());
         QVERIFY(!store.hasUnsaved());
+    }
+
+    // What writers killed mid-write left goes at the launch: this version's temporary files a
+    // minute on, an earlier version's (".<id>.json.XXXXXX") a day on. Other files stay.
+    void writersLeftoversGoAtLaunch()
+    {
+        TestEnvironment env;
+        PrivateStore::makeDirectory(sessionsDir());
+        const QString former = QLatin1Char('.') + UuidText::format(QUuid::createUuid()) + QStringLiteral(".json.");
+        const QList<std::pair<QString, qint64>> left{
+            {QStringLiteral(".vornalis-write-Q1w2E3"), AtomicFile::leftoverAge + 1},
+            {former + QStringLiteral("AbC123"), AtomicFile::formerLeftoverAge + 1},
+            {former + QStringLiteral("XyZ789"), 60 * 60},
+            {QStringLiteral(".notes.json.AbC123"), AtomicFile::formerLeftoverAge + 1}};
+        for (const auto &[name, age] : left) {
+            writeFile(sessionsDir() + QLatin1Char('/') + name, QByteArray(1024, 'w'));
+            QFile file(sessionsDir() + QLatin1Char('/') + name);
+            QVERIFY(
+                file.open(QIODevice::ReadOnly)
+                && file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-age), QFileDevice::FileModificationTime));
+        }
+        HistoryStore store;
+        QVERIFY(loaded(store));
+        QStringList found = QDir(sessionsDir()).entryList(QDir::Files | QDir::Hidden);
+        found.sort();
+        QStringList kept{QStringLiteral(".notes.json.AbC123"), former + QStringLiteral("XyZ789")};
+        kept.sort();
+        QCOMPARE(found, kept);
     }
 
     void updateOfADeletedConversationWritesNothing()
