@@ -59,7 +59,7 @@ std::optional<bool> temporaryClosedOnExec(const QString &folder)
 {
     const QByteArray prefix = QFile::encodeName(QDir(folder).canonicalPath() + QStringLiteral("/."));
     const QStringList descriptors =
-        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::NoDotAndDotDot);
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &fd : descriptors) {
         char target[4096] = {};
         const QByteArray link = QFile::encodeName(QStringLiteral("/proc/self/fd/") + fd);
