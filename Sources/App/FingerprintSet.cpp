@@ -7,13 +7,18 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 namespace {
 
 const QString kVersion = QStringLiteral("1");
-// Bits beyond those that tell the remembered files apart: a stranger matches one in 2^20.
+// Bits beyond those that tell the remembered files apart: a stranger matches one in 2^20, or,
+// among more than `preciseSize` files, one in 2^4 at worst.
 constexpr int kSpareBits = 20;
+constexpr int kFewestSpareBits = 4;
 constexpr int kHashBits = 64;
+// The length of the code of `preciseSize` files, which more files share.
+constexpr double kBudgetBits = double(FingerprintSet::preciseSize) * (kSpareBits + 3);
 
 // The bits that n values need to be told apart.
 int spread(qsizetype count)
@@ -23,7 +28,11 @@ int spread(qsizetype count)
 
 int bitsFor(qsizetype count)
 {
-    return std::min(kHashBits, spread(count) + kSpareBits);
+    // Each value takes its spare bits, then its gap's high part in unary: a 0 and, on average,
+    // 2^spread / count ones.
+    const double n = double(std::max<qsizetype>(count, 1));
+    const double spare = std::floor(kBudgetBits / n - 1 - std::ldexp(1.0, spread(count)) / n);
+    return std::min(kHashBits, spread(count) + int(std::clamp(spare, double(kFewestSpareBits), double(kSpareBits))));
 }
 
 quint64 cut(quint64 print, int bits)

@@ -3,6 +3,7 @@
 #include "Model/JsonFile.h"
 #include "Model/RecordingsFolder.h"
 #include "Model/UuidText.h"
+#include "Platform/Core/AtomicFile.h"
 #include "Platform/Core/BoundedFile.h"
 #include "Platform/Core/DataRoot.h"
 #include "Platform/Core/DiagnosticsLog.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
@@ -62,6 +64,11 @@ QString HistoryStore::fileName(const SessionRecord &record)
 
 HistoryStore::Loaded HistoryStore::read(const QString &dir)
 {
+    // What writers killed mid-write left: earlier versions wrote ".<id>.json.XXXXXX".
+    static const QRegularExpression formerTargets(
+        QStringLiteral("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.json"));
+    AtomicFile::removeLeftovers(dir, formerTargets);
+
     // Hidden entries count too; the listing order is kept for records of equal date. Whatever the
     // listing says, each file proves itself a regular one of sane size when opened.
     QFileInfoList entries =
@@ -150,8 +157,10 @@ void HistoryStore::adopt(Loaded found)
         if (m_removedBeforeLoad.contains(record.id)) {
             // Its files were not known when it was deleted: they go now, or it would come back.
             const std::lock_guard lock(m_turns->mutex);
-            for (const QString &path : std::as_const(copies) + QStringList{found.files.value(record.id)})
-                QFile::remove(path);
+            for (const QString &path : std::as_const(copies) + QStringList{found.files.value(record.id)}) {
+                if (holds(path, record.id))
+                    QFile::remove(path);
+            }
             continue;
         }
         if (m_touchedBeforeLoad.contains(record.id)) {
@@ -310,28 +319,30 @@ void HistoryStore::remove(const SessionRecord &record)
 
 QStringList HistoryStore::filesOf(const QUuid &id) const
 {
-    const QString own = UuidText::format(id) + QStringLiteral(".json");
-    QStringList paths{m_dir + QLatin1Char('/') + own};
+    // A copy made since the launch (by the user or a sync tool) is named after the conversation:
+    // "<id> (copy).json".
+    const QString stem = UuidText::format(id);
+    QStringList paths{m_dir + QLatin1Char('/') + stem + QStringLiteral(".json")};
     if (const QString read = m_files.value(id); !read.isEmpty())
         paths.append(read);
     paths.append(m_copies.value(id));
-    // A copy made since the launch (by the user or a sync tool) is named after the conversation:
-    // "<id> (copy).json". It counts only when it holds this conversation.
-    const QString stem = UuidText::format(id);
     const QStringList named =
         QDir(m_dir).entryList({stem + QStringLiteral("*.json")}, QDir::Files | QDir::System | QDir::Hidden);
-    for (const QString &name : named) {
-        const QString path = m_dir + QLatin1Char('/') + name;
-        if (name == own || paths.contains(path))
-            continue;
-        const BoundedFile::Result file = BoundedFile::read(path, maxFileBytes);
-        const std::optional<SessionRecord> record =
-            file.status == BoundedFile::Status::read ? parse(file.data) : std::nullopt;
-        if (record && record->id == id)
-            paths.append(path);
-    }
+    for (const QString &name : named)
+        paths.append(m_dir + QLatin1Char('/') + name);
     paths.removeDuplicates();
+    // Each counts only when it holds this conversation now: a rename, a restore or a sync tool may
+    // have put another one under its name, and that one's only file must stay.
+    paths.removeIf([&id](const QString &path) { return !holds(path, id); });
     return paths;
+}
+
+bool HistoryStore::holds(const QString &path, const QUuid &id)
+{
+    const BoundedFile::Result file = BoundedFile::read(path, maxFileBytes);
+    const std::optional<SessionRecord> record =
+        file.status == BoundedFile::Status::read ? parse(file.data) : std::nullopt;
+    return record && record->id == id;
 }
 
 bool HistoryStore::persist(const SessionRecord &record)

@@ -78,8 +78,9 @@ public:
     // The listed position of the record with this identifier, or -1.
     int indexOf(const QUuid &id) const;
     // Removes the conversation's file, the file it was read from and every copy of it in the
-    // folder (another file that reads as the same conversation), its archived audio and its
-    // entries. `removing` is told first, so whatever else belongs to it goes before its file does.
+    // folder (another file that reads as the same conversation), each only while it still holds
+    // this conversation, its archived audio and its entries. `removing` is told first, so whatever else belongs to it
+    // goes before its file does.
     void remove(const SessionRecord &record);
 
     // The text builders, in the user's locale and time zone.
@@ -128,9 +129,11 @@ private:
     static Loaded read(const QString &dir);
     // The record a file's content holds, if it is one.
     static std::optional<SessionRecord> parse(const QByteArray &data);
-    // Every file of the conversation in the folder: its own, the one it was read from, the copies
-    // seen at loading and those named after it since.
+    // Every file in the folder that holds the conversation now, among its own, the one it was read
+    // from, the copies seen at loading and those named after it since.
     QStringList filesOf(const QUuid &id) const;
+    // Whether the file holds a readable record of this conversation (read within `maxFileBytes`).
+    static bool holds(const QString &path, const QUuid &id);
     void adopt(Loaded found);
     // Marks the listed records that a stopped process left in progress, and writes them back.
     void recoverInterrupted(const QList<QUuid> &ids);

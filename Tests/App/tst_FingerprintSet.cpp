@@ -13,28 +13,43 @@ private slots:
     void rememberedFilesAreFoundAndOthersAreNot_data()
     {
         QTest::addColumn<int>("count");
+        // Of 100,000 strangers, and the longest text.
+        QTest::addColumn<int>("strangers");
+        QTest::addColumn<int>("length");
+        // About 23 bits a file.
         for (const int count : {0, 1, 2, 200, 30'000})
-            QTest::addRow("%d", count) << count;
+            QTest::addRow("%d", count) << count << 2 << 64 + count * 4;
+        // More files share the text of 50,000 (every file found again, a stranger passing more
+        // often), until each keeps its fewest bits: then a stranger passes one in 16 at worst.
+        const int precise = 64 + int(FingerprintSet::preciseSize) * 4;
+        QTest::addRow("%d", 55'000) << 55'000 << 2 << precise;
+        QTest::addRow("%d", 150'000) << 150'000 << 100'000 / 16 << precise;
+        QTest::addRow("%d", int(FingerprintSet::maxSize))
+            << int(FingerprintSet::maxSize) << 100'000 / 16 << int(FingerprintSet::maxSize) * 7 / 6 + 64;
     }
 
     void rememberedFilesAreFoundAndOthersAreNot()
     {
         QFETCH(int, count);
+        QFETCH(int, strangers);
+        QFETCH(int, length);
         QRandomGenerator random(count);
         QList<quint64> prints;
         for (int i = 0; i < count; ++i)
             prints << random.generate64();
         const QString text = FingerprintSet::encode(prints);
-        // About 23 bits a file.
-        QVERIFY2(text.size() <= 64 + count * 4, qPrintable(QString::number(text.size())));
+        QVERIFY2(text.size() <= length, qPrintable(QString::number(text.size())));
         const FingerprintSet set = FingerprintSet::decode(text);
-        QCOMPARE(set.size(), count);
+        // Cut to fewer bits, two files may keep the same fingerprint: it is kept once.
+        QVERIFY(set.size() <= count);
+        if (strangers <= 2)
+            QCOMPARE(set.size(), count);
         for (const quint64 print : std::as_const(prints))
             QVERIFY(set.contains(print));
-        int strangers = 0;
+        int passed = 0;
         for (int i = 0; i < 100'000; ++i)
-            strangers += set.contains(random.generate64()) ? 1 : 0;
-        QVERIFY2(strangers <= 2, qPrintable(QString::number(strangers)));
+            passed += set.contains(random.generate64()) ? 1 : 0;
+        QVERIFY2(passed <= strangers, qPrintable(QString::number(passed)));
     }
 
     void foreignTextRemembersNothing_data()

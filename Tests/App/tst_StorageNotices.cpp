@@ -144,7 +144,7 @@ private slots:
 
     // Files are told by what they are, not by their dates: one dated in the future (a clock set
     // wrong) hides none found later, and one restored with its old date (cp -p, rsync, tar) is told
-    // too. Each once; so are 30,000, remembered in a settings file that stays small.
+    // too. Each once; so are 30,000 and 55,000, remembered in a settings file that stays small.
     void unreadableFilesAreToldWhateverTheirDates()
     {
         Rig rig;
@@ -195,6 +195,18 @@ private slots:
         rig.settings.sync();
         const qint64 size = QFileInfo(rig.environment.settingsPath()).size();
         QVERIFY2(size < 128 * 1024, qPrintable(QString::number(size)));
+
+        // More than are remembered precisely: still each once, in what 50,000 take.
+        for (int i = 30'000; i < 55'000; ++i)
+            writeFile(sessionsDir() + QStringLiteral("/many-%1.json").arg(i), "[");
+        told = launch();
+        QVERIFY(told && told->message.contains(QStringLiteral("有 55003 个会话文件")));
+        QVERIFY(told->message.contains(QStringLiteral("其中新的有：")));
+        QVERIFY(!launch());
+        rig.controller.reset();
+        rig.settings.sync();
+        const qint64 larger = QFileInfo(rig.environment.settingsPath()).size();
+        QVERIFY2(larger < 200 * 1024, qPrintable(QString::number(larger)));
     }
 
     // Notices of different kinds wait for each other; a problem that replaces one (a failed

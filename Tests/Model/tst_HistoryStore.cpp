@@ -2,6 +2,7 @@
 
 #include "Model/RecordingsFolder.h"
 #include "Model/UuidText.h"
+#include "Platform/Core/AtomicFile.h"
 #include "Platform/Core/DataRoot.h"
 #include "Platform/Core/DiagnosticsLog.h"
 #include "Platform/Core/PrivateStore.h"
@@ -497,20 +498,36 @@ private slots:
     // A conversation read from a copy ("<id> (copy).json", alone or beside its own file, or under
     // any name) is deleted with every file that holds it, also one copied after the launch, and
     // does not come back. Files named after it that hold another conversation, or nothing
-    // readable, stay.
+    // readable, stay; so does a file of it that now holds another conversation: "<id>.json" after
+    // a rename, a restore or a sync conflict, or the file it was read from, rewritten since by a
+    // sync tool. That one may be the other conversation's only file.
     void deletionTakesEveryCopy_data()
     {
         QTest::addColumn<QStringList>("before");
         QTest::addColumn<QString>("later");
         QTest::addColumn<bool>("beforeLoad");
+        // Files holding another conversation at the launch, and a file of the deleted one that
+        // is rewritten to hold that other one after the launch.
+        QTest::addColumn<QStringList>("moved");
+        QTest::addColumn<QString>("rewritten");
         const QString own = QStringLiteral("<id>.json");
         const QString copy = QStringLiteral("<id> (copy).json");
         const QString backup = QStringLiteral("backup.json");
-        QTest::newRow("copy alone") << QStringList{copy} << QString() << false;
-        QTest::newRow("copy beside its file") << QStringList{own, copy} << QString() << false;
-        QTest::newRow("three files") << QStringList{backup, own, copy} << QString() << false;
-        QTest::newRow("copied after launch") << QStringList{own} << QStringLiteral("<id> (copy 2).json") << false;
-        QTest::newRow("deleted before loading") << QStringList{backup, copy} << QString() << true;
+        const QString later = QStringLiteral("<id> (copy 2).json");
+        QTest::newRow("copy alone") << QStringList{copy} << QString() << false << QStringList() << QString();
+        QTest::newRow("copy beside its file")
+            << QStringList{own, copy} << QString() << false << QStringList() << QString();
+        QTest::newRow("three files") << QStringList{backup, own, copy} << QString() << false << QStringList()
+                                     << QString();
+        QTest::newRow("copied after launch") << QStringList{own} << later << false << QStringList() << QString();
+        QTest::newRow("deleted before loading")
+            << QStringList{backup, copy} << QString() << true << QStringList() << QString();
+        QTest::newRow("its name holds another")
+            << QStringList{copy} << QString() << false << QStringList{own} << QString();
+        QTest::newRow("its name holds another, deleted before loading")
+            << QStringList{copy, backup} << QString() << true << QStringList{own} << QString();
+        QTest::newRow("the file it was read from rewritten")
+            << QStringList{backup} << later << false << QStringList() << backup;
     }
 
     void deletionTakesEveryCopy()
@@ -518,37 +535,52 @@ private slots:
         QFETCH(QStringList, before);
         QFETCH(QString, later);
         QFETCH(bool, beforeLoad);
+        QFETCH(QStringList, moved);
+        QFETCH(QString, rewritten);
         TestEnvironment env;
         PrivateStore::makeDirectory(sessionsDir());
         SessionRecord r = record(QStringLiteral("周会"), at(9));
         r.inProgress = false;
         const SessionRecord other = record(QStringLiteral("别的"), at(8));
+        const SessionRecord another = record(QStringLiteral("另一个"), at(7));
         const QString id = UuidText::format(r.id);
         auto path = [&](QString name) {
             return sessionsDir() + QLatin1Char('/') + name.replace(QStringLiteral("<id>"), id);
         };
         for (const QString &name : std::as_const(before))
             writeFile(path(name), *HistoryStore::encode(r));
+        for (const QString &name : std::as_const(moved))
+            writeFile(path(name), *HistoryStore::encode(another));
         const QStringList kept{path(QStringLiteral("<id> (notes).json")), path(QStringLiteral("<id> (broken).json"))};
         writeFile(kept.at(0), *HistoryStore::encode(other));
         writeFile(kept.at(1), "{");
+        QStringList left;
+        for (const QString &name : kept + moved + QStringList{rewritten}) {
+            if (!name.isEmpty())
+                left.append(QFileInfo(path(name)).fileName());
+        }
+        left.sort();
+        const QList<SessionRecord> listed =
+            moved.isEmpty() ? QList<SessionRecord>{other} : QList<SessionRecord>{other, another};
 
         {
             HistoryStore store;
             if (!beforeLoad) {
                 QVERIFY(loaded(store));
-                QCOMPARE(store.records().size(), 2);
+                QCOMPARE(store.records().size(), 2 + (moved.isEmpty() ? 0 : 1));
             }
             if (!later.isEmpty())
                 writeFile(path(later), *HistoryStore::encode(r));
+            if (!rewritten.isEmpty())
+                writeFile(path(rewritten), *HistoryStore::encode(another));
             store.remove(r);
             QVERIFY(loaded(store));
-            QCOMPARE(store.records(), QList<SessionRecord>{other});
+            QCOMPARE(store.records(), listed);
         }
-        QCOMPARE(reloaded(), QList<SessionRecord>{other});
-        QStringList left = QDir(sessionsDir()).entryList(QDir::Files);
-        left.sort();
-        QCOMPARE(left, (QStringList{id + QStringLiteral(" (broken).json"), id + QStringLiteral(" (notes).json")}));
+        QCOMPARE(reloaded(), rewritten.isEmpty() ? listed : (QList<SessionRecord>{other, another}));
+        QStringList found = QDir(sessionsDir()).entryList(QDir::Files);
+        found.sort();
+        QCOMPARE(found, left);
     }
 
     // A rewrite on the worker thread lists the record at once and writes it in the order the
@@ -596,6 +628,34 @@ private slots:
         QVERIFY(!QFile::exists(pathOf(long1)));
         QVERIFY(reloaded().isEmpty());
         QVERIFY(!store.hasUnsaved());
+    }
+
+    // What writers killed mid-write left goes at the launch: this version's temporary files a
+    // minute on, an earlier version's (".<id>.json.XXXXXX") a day on. Other files stay.
+    void writersLeftoversGoAtLaunch()
+    {
+        TestEnvironment env;
+        PrivateStore::makeDirectory(sessionsDir());
+        const QString former = QLatin1Char('.') + UuidText::format(QUuid::createUuid()) + QStringLiteral(".json.");
+        const QList<std::pair<QString, qint64>> left{
+            {QStringLiteral(".vornalis-write-Q1w2E3"), AtomicFile::leftoverAge + 1},
+            {former + QStringLiteral("AbC123"), AtomicFile::formerLeftoverAge + 1},
+            {former + QStringLiteral("XyZ789"), 60 * 60},
+            {QStringLiteral(".notes.json.AbC123"), AtomicFile::formerLeftoverAge + 1}};
+        for (const auto &[name, age] : left) {
+            writeFile(sessionsDir() + QLatin1Char('/') + name, QByteArray(1024, 'w'));
+            QFile file(sessionsDir() + QLatin1Char('/') + name);
+            QVERIFY(
+                file.open(QIODevice::ReadOnly)
+                && file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-age), QFileDevice::FileModificationTime));
+        }
+        HistoryStore store;
+        QVERIFY(loaded(store));
+        QStringList found = QDir(sessionsDir()).entryList(QDir::Files | QDir::Hidden);
+        found.sort();
+        QStringList kept{QStringLiteral(".notes.json.AbC123"), former + QStringLiteral("XyZ789")};
+        kept.sort();
+        QCOMPARE(found, kept);
     }
 
     void updateOfADeletedConversationWritesNothing()

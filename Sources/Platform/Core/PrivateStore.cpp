@@ -44,7 +44,7 @@ bool PrivateStore::writeAtomically(const QString &path, const QByteArray &data)
 bool PrivateStore::canCreateFilesIn(const QString &folder)
 {
     QByteArray pattern = QFile::encodeName(QDir(folder).absoluteFilePath(QStringLiteral(".probe.XXXXXX")));
-    const int fd = ::mkstemp(pattern.data());
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
     ::close(fd);
