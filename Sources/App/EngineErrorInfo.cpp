@@ -4,6 +4,8 @@
 #include "Audio/CaptureError.h"
 #include "Platform/Speech/SpeechError.h"
 
+#include <QException>
+
 #include <utility>
 
 EngineErrorInfo EngineErrorInfo::from(std::exception_ptr error)
@@ -17,10 +19,14 @@ EngineErrorInfo EngineErrorInfo::from(std::exception_ptr error)
                 e.kind() == CaptureError::Kind::accessRefused};
     } catch (const SpeechError &e) {
         return {e.message(), e.message()};
+    } catch (const QUnhandledException &e) {
+        // What a worker thread threw, wrapped by QtConcurrent: its own message, not the wrapper's.
+        if (e.exception())
+            return from(e.exception());
     } catch (const std::exception &e) {
         const QString what = QString::fromUtf8(e.what());
         return {what, what};
     } catch (...) {
-        return {QStringLiteral("unknown error"), QStringLiteral("未知错误")};
     }
+    return {QStringLiteral("unknown error"), QStringLiteral("未知错误")};
 }

@@ -1,9 +1,7 @@
 #include "App/RecoveredConversation.h"
 
-#include "App/EngineErrorInfo.h"
 #include "Model/AudioSource.h"
 #include "Platform/Audio/RawRecordingFile.h"
-#include "Platform/Core/DiagnosticsLog.h"
 
 #include <QCoroFuture>
 #include <QFileInfo>
@@ -58,20 +56,20 @@ QCoro::Task<SessionRecord> RecoveredConversation::build(QUuid id, RecordingFiles
         if (!samples || *samples == 0)
             continue;
         record.duration = std::max(record.duration, double(*samples) / kSampleRate);
+        QList<Segment> channelLines;
         try {
             auto transcribing = transcribe(it.value(), locale, stop);
-            QList<Segment> channelLines = co_await transcribing;
-            for (Segment &line : channelLines) {
-                if (markChannel)
-                    line.origin = it.key();
-                lines.append(line);
-            }
+            channelLines = co_await transcribing;
         } catch (...) {
+            // Stopped by the quit: the record is not kept anyway.
             if (stop.stop_requested())
                 break;
-            DiagnosticsLog::shared().log(
-                QStringLiteral("⚠️ 录音恢复: %1 声道转写失败: %2")
-                    .arg(rawValue(it.key()), EngineErrorInfo::from(std::current_exception()).description));
+            throw;
+        }
+        for (Segment &line : channelLines) {
+            if (markChannel)
+                line.origin = it.key();
+            lines.append(line);
         }
     }
     std::stable_sort(lines.begin(), lines.end(), [](const Segment &a, const Segment &b) { return a.time < b.time; });

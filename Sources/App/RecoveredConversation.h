@@ -22,8 +22,10 @@ public:
     // Transcribes the raw recording at `pcm` off the main thread, reading it piece by piece.
     using Transcribe = std::function<QFuture<QList<Segment>>(QString pcm, QString locale, std::stop_token stop)>;
 
-    // `files` are recordings worth keeping. A channel that cannot be read or transcribed gives
-    // no lines; the record is made all the same. A recording last written after `now` (a clock
+    // `files` are recordings worth keeping. A channel that cannot be read gives no lines; the
+    // record is made all the same. A transcription that fails (no model for `locale`, a decoder
+    // that gave up) throws what it threw: a record made without that channel would lose its
+    // lines for good. A recording last written after `now` (a clock
     // that was wrong) is dated `now`. Once `stop` is requested the channels left are not read,
     // and the record is not to be kept.
     static QCoro::Task<SessionRecord> build(QUuid id, RecordingFiles files, QString locale, Transcribe transcribe,

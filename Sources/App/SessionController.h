@@ -508,7 +508,7 @@ public:
 signals:
     // The after-session analysis of this conversation is over and its raw recordings are gone.
     void afterSessionAnalysisFinished(const QUuid &recordID);
-    // The raw recordings found at launch are archived or removed.
+    // The raw recordings found at launch are archived, removed or left for a later launch.
     void rawRecordingsRecovered();
 
 private:
@@ -530,6 +530,14 @@ private:
     // answers the raw recordings that must stay for another try.
     static QCoro::Task<QMap<QUuid, RecordingFiles>>
     runRawRecovery(QPointer<SessionController> self, QMap<QUuid, RecordingFiles> found, AnalysisEngines engines);
+    // As runRawRecovery; a round that fails logs `failureLog` with the reason and answers nothing.
+    static QCoro::Task<std::optional<QMap<QUuid, RecordingFiles>>>
+    runGuardedRawRecovery(QPointer<SessionController> self, QMap<QUuid, RecordingFiles> found, AnalysisEngines engines,
+                          QString failureLog);
+    // Raw recordings that must stay wait for the archive retry.
+    void keepForRetry(const QMap<QUuid, RecordingFiles> &kept);
+    // The files of `recordings` that are on disk.
+    static QMap<QUuid, RecordingFiles> stillOnDisk(const QMap<QUuid, RecordingFiles> &recordings);
     // Removes a finished conversation's raw recordings that are no longer needed; the others wait
     // in `m_keptRecordings` for the next stop, the quit or the next launch.
     void releaseRawRecordings(const SessionRecord &record, const RecordingFiles &audioFiles, bool keep,
@@ -540,6 +548,7 @@ private:
     bool liveRecordDeleted() const { return m_liveRecordID && m_deletedLiveRecord == m_liveRecordID; }
     // Raw recordings whose conversation never reached the history become a conversation again;
     // answers whether it is listed now (else its recordings stay on disk for the next launch).
+    // Throws what a failed transcription threw; the recordings stay then too.
     static QCoro::Task<bool> recoverConversation(QPointer<SessionController> self, QUuid id, RecordingFiles files,
                                                  AnalysisEngines engines);
     // Recordings in which nothing was heard: archived without a conversation, and told once.

@@ -402,8 +402,7 @@ void SessionController::releaseRawRecordings(const SessionRecord &record, const 
         log(QStringLiteral("⚠️ 会话 %1 的 %2 个声道录音尚未存档，保留原始录音稍后重试")
                 .arg(UuidText::shortForm(record.id))
                 .arg(kept.size()));
-        m_keptRecordings[record.id].insert(kept);
-        m_archiveRetry->schedule();
+        keepForRetry({{record.id, kept}});
     }
 }
 

@@ -70,22 +70,14 @@ void SessionController::recoverRawRecordingsAtLaunch()
                 co_return;
         }
         const AnalysisEngines engines = self->m_analysis;
-        QMap<QUuid, RecordingFiles> kept;
-        try {
-            QCoro::Task<QMap<QUuid, RecordingFiles>> recovering = runRawRecovery(self, found, engines);
-            kept = co_await recovering;
-        } catch (...) {
-            // Whatever failed, the recovery is over: a quit must not wait for it. The recordings
-            // stay for the next launch.
-            DiagnosticsLog::shared().log(QStringLiteral("⚠️ 录音恢复失败，原始录音留到下次启动: %1")
-                                             .arg(EngineErrorInfo::from(std::current_exception()).description));
-        }
+        // A recovery that fails leaves the recordings for the next launch.
+        QCoro::Task<std::optional<QMap<QUuid, RecordingFiles>>> recovering =
+            runGuardedRawRecovery(self, found, engines, QStringLiteral("⚠️ 录音恢复失败，原始录音留到下次启动"));
+        const std::optional<QMap<QUuid, RecordingFiles>> kept = co_await recovering;
         if (!self)
             co_return;
-        for (auto it = kept.cbegin(); it != kept.cend(); ++it)
-            self->m_keptRecordings[it.key()].insert(it.value());
-        if (!kept.isEmpty())
-            self->m_archiveRetry->schedule();
+        if (kept)
+            self->keepForRetry(*kept);
         --self->m_analysesRunning;
         emit self->rawRecordingsRecovered();
         emit self->afterSessionAnalysisFinished(QUuid());
@@ -124,17 +116,51 @@ void SessionController::retryKeptRecordings()
             if (!self)
                 co_return;
             const AnalysisEngines engines = self->m_analysis;
-            QCoro::Task<QMap<QUuid, RecordingFiles>> retrying = runRawRecovery(self, found, engines);
-            const QMap<QUuid, RecordingFiles> kept = co_await retrying;
+            QCoro::Task<std::optional<QMap<QUuid, RecordingFiles>>> retrying =
+                runGuardedRawRecovery(self, found, engines, QStringLiteral("⚠️ 录音存档重试失败，原始录音稍后再试"));
+            const std::optional<QMap<QUuid, RecordingFiles>> kept = co_await retrying;
             if (!self)
                 co_return;
-            for (auto it = kept.cbegin(); it != kept.cend(); ++it)
-                self->m_keptRecordings[it.key()].insert(it.value());
-            if (!kept.isEmpty())
-                self->m_archiveRetry->schedule();
+            // A round that failed tries again later with what it did not get to.
+            self->keepForRetry(kept ? *kept : stillOnDisk(found));
             --self->m_analysesRunning;
             emit self->afterSessionAnalysisFinished(QUuid());
         });
+}
+
+QCoro::Task<std::optional<QMap<QUuid, RecordingFiles>>>
+SessionController::runGuardedRawRecovery(QPointer<SessionController> self, QMap<QUuid, RecordingFiles> found,
+                                         AnalysisEngines engines, QString failureLog)
+{
+    try {
+        QCoro::Task<QMap<QUuid, RecordingFiles>> recovering = runRawRecovery(self, found, engines);
+        co_return co_await recovering;
+    } catch (...) {
+        // Whatever failed, the round is over: a quit must not wait for it.
+        DiagnosticsLog::shared().log(failureLog + QStringLiteral(": ")
+                                     + EngineErrorInfo::from(std::current_exception()).description);
+    }
+    co_return std::nullopt;
+}
+
+void SessionController::keepForRetry(const QMap<QUuid, RecordingFiles> &kept)
+{
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        m_keptRecordings[it.key()].insert(it.value());
+    if (!kept.isEmpty())
+        m_archiveRetry->schedule();
+}
+
+QMap<QUuid, RecordingFiles> SessionController::stillOnDisk(const QMap<QUuid, RecordingFiles> &recordings)
+{
+    QMap<QUuid, RecordingFiles> left;
+    for (auto it = recordings.cbegin(); it != recordings.cend(); ++it) {
+        for (auto file = it.value().cbegin(); file != it.value().cend(); ++file) {
+            if (QFileInfo::exists(file.value()))
+                left[it.key()].insert(file.key(), file.value());
+        }
+    }
+    return left;
 }
 
 QCoro::Task<QMap<QUuid, RecordingFiles>> SessionController::runRawRecovery(QPointer<SessionController> self,
@@ -143,6 +169,8 @@ QCoro::Task<QMap<QUuid, RecordingFiles>> SessionController::runRawRecovery(QPoin
 {
     QMap<QUuid, RecordingFiles> kept;
     int recovered = 0;
+    int unrecovered = 0;
+    QString unrecoveredReason;
     for (auto it = found.cbegin(); it != found.cend(); ++it) {
         if (!self)
             co_return kept; // the files stay for the next launch
@@ -158,9 +186,25 @@ QCoro::Task<QMap<QUuid, RecordingFiles>> SessionController::runRawRecovery(QPoin
             continue;
         if (self->m_history->indexOf(id) < 0) {
             QCoro::Task<bool> recovering = recoverConversation(self, id, files, engines);
-            const bool listed = co_await recovering;
+            bool listed = false;
+            std::optional<EngineErrorInfo> failure;
+            try {
+                listed = co_await recovering;
+            } catch (...) {
+                failure = EngineErrorInfo::from(std::current_exception());
+            }
             if (!self)
                 co_return kept;
+            // Its recordings are all that is left of it: they stay as they are for a launch that
+            // can transcribe them (a model installed, another recognition language).
+            if (failure) {
+                DiagnosticsLog::shared().log(
+                    QStringLiteral("⚠️ 录音恢复: 会话 %1 的录音没能转写，原始录音留到下次启动: %2")
+                        .arg(UuidText::shortForm(id), failure->text));
+                if (unrecovered++ == 0)
+                    unrecoveredReason = failure->description;
+                continue;
+            }
             if (!listed)
                 continue;
             ++recovered;
@@ -226,6 +270,15 @@ QCoro::Task<QMap<QUuid, RecordingFiles>> SessionController::runRawRecovery(QPoin
                             std::nullopt});
         // Their lines are translated now, like those saved without Chinese before this launch.
         self->resumeSavedTranslations();
+    }
+    if (self && unrecovered > 0) {
+        if (!unrecoveredReason.endsWith(QChar(u'。')))
+            unrecoveredReason += QChar(u'。');
+        self->tell(AppAlert{QStringLiteral("有 %1 段对话上次没能存进历史，这次也没能从录音转写：%2原始录音都还留着，"
+                                           "下次启动时再试。")
+                                .arg(unrecovered)
+                                .arg(unrecoveredReason),
+                            std::nullopt});
     }
     co_return kept;
 }

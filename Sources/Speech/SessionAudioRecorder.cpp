@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QUuid>
 
 #include <bit>
@@ -48,6 +49,20 @@ std::size_t writeAll(int fd, const char *data, std::size_t size, int &error)
 }
 
 } // namespace
+
+QString SessionAudioRecorder::lengthText(qint64 bytes)
+{
+    constexpr qint64 bytesPerMinute = 16000 * qint64(sizeof(float)) * 60;
+    const qint64 minutes = bytes / bytesPerMinute;
+    if (minutes == 0)
+        return QStringLiteral("不到 1 分钟");
+    QStringList parts;
+    if (minutes >= 60)
+        parts << QStringLiteral("%1 小时").arg(minutes / 60);
+    if (minutes % 60 != 0)
+        parts << QStringLiteral("%1 分钟").arg(minutes % 60);
+    return parts.join(QLatin1Char(' '));
+}
 
 SessionAudioRecorder::SessionAudioRecorder(const QUuid &recordID, qint64 maxBytes)
     : recordID(recordID), maxBytes(maxBytes)
@@ -148,7 +163,8 @@ void SessionAudioRecorder::append(const PcmBuffer &buffer, AudioChannel channel)
     if (bytesWritten.contains(channel) && bytesWritten.value(channel) >= maxBytes) {
         if (!warnedCap) {
             warnedCap = true;
-            DiagnosticsLog::shared().log(QStringLiteral("⚠️ 录音已达上限（29 分钟语音/声道），后续只记文字"));
+            DiagnosticsLog::shared().log(
+                QStringLiteral("⚠️ 录音已达上限（%1语音/声道），后续只记文字").arg(lengthText(maxBytes)));
         }
         return;
     }

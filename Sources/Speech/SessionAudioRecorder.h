@@ -59,6 +59,8 @@ public:
         AudioChannel channel = AudioChannel::mic;
     };
     static std::optional<Owner> ownerOf(const QString &fileName);
+    // How long a recording of `bytes` plays, in whole minutes: "8 小时", "1 小时 30 分钟".
+    static QString lengthText(qint64 bytes);
 
 private:
     static void remove(const QString &path);

@@ -292,6 +292,8 @@ struct Analysis {
     std::function<void(const QUuid &, AudioChannel)> whileArchiving;
     // The transcription runs on until the quit stops it.
     bool transcriptionRunsUntilStopped = false;
+    // When set, the transcription throws this from its worker thread, as the real one does.
+    QString transcriptionError;
     QStringList calls; // "archive 我", "reconcile 我", "diarize 电脑", "transcribe 我", ...
     // Where the samples loaded lay, and where those handed to reconcile and diarize lay, in
     // order: the same places when the analysis hands on what it loaded without copying it.
@@ -349,6 +351,11 @@ struct Analysis {
         e.transcribe = [this](const QString &pcm, const QString &, const std::stop_token &stop) {
             const AudioChannel channel = channelOf(pcm);
             calls << QStringLiteral("transcribe ") + rawValue(channel);
+            if (!transcriptionError.isEmpty()) {
+                return QtConcurrent::run([error = transcriptionError]() -> QList<Segment> {
+                    throw std::runtime_error(error.toStdString());
+                });
+            }
             if (!transcriptionRunsUntilStopped)
                 return readyFuture(transcripts.value(channel));
             // A recording of hours: it ends only when told to (or after a minute, as a bound).

@@ -7,6 +7,7 @@
 #include "App/SessionFakes.h"
 #include "Model/RecordingsFolder.h"
 #include "Model/UuidText.h"
+#include "Platform/Speech/PocketsphinxEngine.h"
 #include "Platform/Speech/SpeechEngine.h"
 #include "Platform/Translation/TranslationSession.h"
 #include "Support/FileLocks.h"
@@ -353,6 +354,69 @@ private slots:
         QVERIFY(!c.analysisRunning());
         QCOMPARE(QFileInfo(raw).size(), SessionAudioRecorder::minimumBytes);
         QCOMPARE(logSince(before).filter(QStringLiteral("⚠️ 录音恢复失败，原始录音留到下次启动")).size(), 1);
+    }
+
+    // The recording cannot be transcribed now (the recognition language has no model on this
+    // computer, the recogniser fails): nothing is listed or archived, the user is told why and
+    // the recording stays as it was, for a launch that can transcribe it.
+    void anUntranscribableRecordingWaitsForALaterLaunch_data()
+    {
+        QTest::addColumn<bool>("realRecogniser");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no model for the language")
+            << true << PocketsphinxEngine::missingModelMessage(QStringLiteral("fr-FR"));
+        QTest::newRow("the recogniser throws") << false << QStringLiteral("解码器无法启动");
+    }
+
+    void anUntranscribableRecordingWaitsForALaterLaunch()
+    {
+        QFETCH(bool, realRecogniser);
+        QFETCH(QString, reason);
+        Rig rig;
+        rig.settings.setKeepRecordings(false);
+        rig.analysis.transcripts[AudioChannel::mic] = {line(QStringLiteral("Good morning everyone"), 1.0)};
+        const QUuid id = QUuid::createUuid();
+        const QString raw = rawRecording(id, AudioChannel::mic, SessionAudioRecorder::minimumBytes);
+        const QDateTime written = QFileInfo(raw).lastModified();
+        if (realRecogniser)
+            rig.settings.setSourceLocaleID(settingsText(u"fr-FR"));
+        else
+            rig.analysis.transcriptionError = reason;
+        const QStringList before = logLines();
+        SessionController &c = rig.make();
+        if (realRecogniser) {
+            SessionController::AnalysisEngines engines = rig.analysis.engines();
+            engines.transcribe = SessionController::defaultAnalysisEngines().transcribe;
+            c.setAnalysisEngines(engines);
+        }
+        QSignalSpy recovered(&c, &SessionController::rawRecordingsRecovered);
+        QVERIFY(recovered.wait(10000));
+        QVERIFY(!c.analysisRunning());
+        QVERIFY(savedOnDisk().isEmpty());
+        QCOMPARE(QFileInfo(raw).size(), SessionAudioRecorder::minimumBytes);
+        QCOMPARE(QFileInfo(raw).lastModified(), written);
+        QCOMPARE(rig.analysis.calls.filter(QStringLiteral("archive")), QStringList());
+        QVERIFY(QDir(RecordingsFolder::path()).entryList(QDir::Files).isEmpty());
+        QVERIFY(c.alert());
+        QVERIFY2(c.alert()->message.contains(reason) && c.alert()->message.contains(QStringLiteral("原始录音都还留着")),
+                 qPrintable(c.alert()->message));
+        const QStringList failed = logSince(before).filter(QStringLiteral("没能转写"));
+        QCOMPARE(failed.size(), 1);
+        QVERIFY2(failed.first().contains(reason), qPrintable(failed.first()));
+
+        // A launch that can transcribe it lists it.
+        rig.controller.reset();
+        rig.settings.setSourceLocaleID(settingsText(u"en-US"));
+        rig.analysis.transcriptionError.clear();
+        SessionController &again = rig.make();
+        QSignalSpy recoveredAgain(&again, &SessionController::rawRecordingsRecovered);
+        QVERIFY(recoveredAgain.wait(5000));
+        const QList<SessionRecord> records = savedOnDisk();
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.first().id, id);
+        QCOMPARE(records.first().segments.size(), 1);
+        QVERIFY(!QFile::exists(raw));
+        QVERIFY(again.alert() && again.alert()->message.contains(QStringLiteral("已从录音恢复")));
     }
 
     // Spoken sentences, left as a raw recording without a conversation, read back by the local

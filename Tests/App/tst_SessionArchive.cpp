@@ -1,6 +1,7 @@
 // What the controller does with a conversation's record: autosave while listening, the final
 // save, and the after-session analysis over fake engines (the real ones: tst_AfterSessionAnalysis).
 
+#include "App/SaveRetry.h"
 #include "App/SessionFakes.h"
 #include "App/SpeakerTurnMapping.h"
 #include "Speech/SessionAudioRecorder.h"
@@ -58,6 +59,29 @@ SessionController &listeningToBoth(Rig &rig)
     rig.feed(AudioChannel::system, -20, 2);
     rig.transcribers.at(0)->onFinal(QStringLiteral("Mic line"), 0.5, 1.5);
     return c;
+}
+
+// A controller whose conversation on the microphone, keeping recordings, could not archive its
+// audio at its stop: the raw recording waits for the retries. Empty when it did not get there.
+QString stoppedWithoutItsArchive(Rig &rig)
+{
+    rig.settings.setKeepRecordings(true);
+    rig.analysis.archiveFailures = {AudioChannel::mic};
+    rig.make();
+    rig.startListening(AudioSource::microphone);
+    const QString raw = rig.recordKeptAudio();
+    rig.transcribers.at(0)->onFinal(QStringLiteral("One"), 0.0, 1.0);
+    auto stop = rig.controller->stop();
+    return QTest::qWaitFor([&rig] { return !rig.controller->analysisRunning(); }, 5000) ? raw : QString();
+}
+
+// The clock moves on a second at a time, and what fell due runs.
+void wait(Rig &rig, double seconds)
+{
+    for (int i = 0; i < int(seconds); ++i) {
+        rig.clock.advance(1.0);
+        Rig::pump();
+    }
 }
 
 } // namespace
@@ -387,22 +411,10 @@ private slots:
     void failingArchiveBacksOff()
     {
         Rig rig;
-        rig.settings.setKeepRecordings(true);
-        rig.analysis.archiveFailures = {AudioChannel::mic};
-        SessionController &c = rig.make();
-        rig.startListening(AudioSource::microphone);
-        const QString raw = rig.recordKeptAudio();
+        const QString raw = stoppedWithoutItsArchive(rig);
         QVERIFY(!raw.isEmpty());
-        rig.transcribers.at(0)->onFinal(QStringLiteral("One"), 0.0, 1.0);
-        auto stop = c.stop();
-        QTRY_VERIFY(!c.analysisRunning());
+        SessionController &c = *rig.controller;
         const auto attempts = [&rig] { return rig.analysis.calls.count(QStringLiteral("archive 我")); };
-        const auto wait = [](Rig &r, double seconds) {
-            for (int i = 0; i < int(seconds); ++i) {
-                r.clock.advance(1.0);
-                Rig::pump();
-            }
-        };
         QCOMPARE(attempts(), 1);
         // Retries 2, 6, 14, 30, 62 and 126 s after the failure.
         wait(rig, 180.0);
@@ -414,6 +426,31 @@ private slots:
 
         rig.analysis.archiveFailures.clear();
         wait(rig, 600.0);
+        QTRY_VERIFY(!c.analysisRunning());
+        QCOMPARE(rig.rawFiles(), QStringList());
+        QCOMPARE(savedRecords().first().audioFiles->size(), 1);
+    }
+
+    // A retry that fails on the way (memory runs out while the audio is archived) ends all the
+    // same: a quit does not wait for it, and the next round archives the recording.
+    void aFailedRetryEndsAndTheNextOneArchives()
+    {
+        Rig rig;
+        const QString raw = stoppedWithoutItsArchive(rig);
+        QVERIFY(!raw.isEmpty());
+        SessionController &c = *rig.controller;
+        rig.analysis.archiveFailures.clear();
+        rig.analysis.whileArchiving = [](const QUuid &, AudioChannel) { throw std::bad_alloc(); };
+        const QStringList before = logLines();
+        wait(rig, SaveRetry::firstDelay);
+        QCOMPARE(rig.analysis.calls.count(QStringLiteral("archive 我")), 2);
+        QVERIFY(!c.analysisRunning());
+        QVERIFY(rig.rawFiles().contains(raw));
+        QCOMPARE(logSince(before).filter(QStringLiteral("⚠️ 录音存档重试失败，原始录音稍后再试: std::bad_alloc")).size(),
+                 1);
+
+        rig.analysis.whileArchiving = nullptr;
+        wait(rig, 10.0);
         QTRY_VERIFY(!c.analysisRunning());
         QCOMPARE(rig.rawFiles(), QStringList());
         QCOMPARE(savedRecords().first().audioFiles->size(), 1);

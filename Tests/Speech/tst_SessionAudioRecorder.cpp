@@ -169,8 +169,25 @@ private slots:
         QCOMPARE(sizes.value(AudioChannel::mic), 4396);
         QCOMPARE(sizes.value(AudioChannel::system), 400);
         QCOMPARE(before.messages().filter(QStringLiteral("录音已达上限")),
-                 QStringList{QStringLiteral("⚠️ 录音已达上限（29 分钟语音/声道），后续只记文字")});
+                 QStringList{QStringLiteral("⚠️ 录音已达上限（不到 1 分钟语音/声道），后续只记文字")});
         recorder.discard();
+    }
+
+    // The cap's line says how much a channel holds, the cap being what it is.
+    void capIsLoggedAsTheLengthItHolds_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("the recorder's cap") << SessionAudioRecorder::defaultMaxBytes << QStringLiteral("8 小时");
+        QTest::newRow("an hour and a half") << qint64(16000 * 4 * 60 * 90) << QStringLiteral("1 小时 30 分钟");
+        QTest::newRow("29 minutes and a bit") << qint64(16000 * 4 * (60 * 29 + 59)) << QStringLiteral("29 分钟");
+    }
+
+    void capIsLoggedAsTheLengthItHolds()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(SessionAudioRecorder::lengthText(bytes), text);
     }
 
     void finishKeepsOnlyRecordingsOfTenSecondsOrMore()
