@@ -283,7 +283,7 @@ private slots:
     }
 
     // The running copy's lock file is removed (a clean-up script): a copy on another bus still
-    // finds the data folder held, waits on screen, and runs once the first copy has ended.
+    // finds the data folder held by that copy, waits on screen, and runs once it has ended.
     void copyOnAnotherBusWaitsWhenTheLockFileIsGone()
     {
         EndToEndApp app;
@@ -295,7 +295,7 @@ private slots:
         const std::unique_ptr<QProcess> second = app.launchBeside(otherBus.address());
         QVERIFY(second);
         CopyLog log(*second);
-        QVERIFY(log.waitFor(QStringLiteral("等待: 数据文件夹正被另一个闻澜使用")));
+        QVERIFY(log.waitFor(QStringLiteral("等待: 数据文件夹正被另一个闻澜（进程 %1）使用").arg(app.pid())));
         QVERIFY(!app.windowNamed(QString::fromUtf8(LaunchWaitDialog::windowName)).isEmpty());
         QVERIFY(app.quit());
         QVERIFY(log.waitFor(QStringLiteral("另一个闻澜已退出，接着启动")));

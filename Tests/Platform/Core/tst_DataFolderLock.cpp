@@ -27,7 +27,9 @@ int holdDataFolder(const char *folder)
 {
     DataFolderLock lock(QFile::decodeName(folder));
     const DataFolderLock::State state = lock.tryHold();
-    std::puts(state == DataFolderLock::State::held ? "held" : "not held");
+    std::puts(state != DataFolderLock::State::held ? "not held"
+              : lock.folderLocked()                ? "held"
+                                                   : "held by its path only");
     std::fflush(stdout);
     while (std::getchar() != EOF) {}
     return 0;
@@ -66,6 +68,21 @@ bool shell(const QString &command, const QString &folder)
     QProcess process;
     process.start(QStringLiteral("sh"), {QStringLiteral("-c"), command, QStringLiteral("sh"), folder});
     return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// A second copy finds the folder held by the first copy, named as its holder, and holds the folder
+// itself once the first has ended; a third copy then finds it held.
+void waitsForTheFirstCopy(QProcess &first, const QString &folder)
+{
+    DataFolderLock second(folder);
+    QCOMPARE(second.tryHold(), DataFolderLock::State::heldElsewhere);
+    QCOMPARE(second.holder(), first.processId());
+    first.kill();
+    QVERIFY(first.waitForFinished(10000));
+    QCOMPARE(second.tryHold(), DataFolderLock::State::held);
+    QVERIFY(second.folderLocked());
+    DataFolderLock third(folder);
+    QCOMPARE(third.tryHold(), DataFolderLock::State::heldElsewhere);
 }
 
 // Sets an environment variable for one test and puts it back afterwards.
@@ -183,6 +200,33 @@ private slots:
         QVERIFY(third.waitForFinished(10000));
     }
 
+    // A folder the first copy can neither open nor make a lock file in (as a network file system
+    // refuses locks): the first copy holds it by its path, says the folder itself is not locked,
+    // and keeps a second copy on this computer off until it ends.
+    void folderThatCannotBeLockedIsHeldByItsPath()
+    {
+        if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
+            QSKIP("a copy that root's rights do not reach needs root and unshare(1)");
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("Vornalis"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(writeFile(folder + QLatin1Char('/') + DataFolderLock::fileName, {}));
+        // Not readable for its owner, who can still make files in it; and a lock file nobody opens.
+        QVERIFY(QFile::setPermissions(folder + QLatin1Char('/') + DataFolderLock::fileName, {}));
+        QVERIFY(QFile::setPermissions(folder, QFile::WriteOwner | QFile::ExeOwner));
+        // The same user without root's rights over files.
+        QProcess first;
+        const QByteArray said =
+            startCopy(first, QStringLiteral("unshare"),
+                      {QStringLiteral("--user"), QStringLiteral("--map-user=1000"), QStringLiteral("--map-group=1000"),
+                       QCoreApplication::applicationFilePath(), QLatin1String(holdArgument), folder});
+        if (said.isEmpty())
+            QSKIP("no user namespace of its own here");
+        QCOMPARE(said, QByteArray("held by its path only"));
+        waitsForTheFirstCopy(first, folder);
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+
     // The first copy runs in another process while its lock file is removed, replaced by a link,
     // renamed or rewritten with another process's id (a sync tool, a restore, a clean-up script),
     // or could not be made when it started (here a link holds its name; a folder out of inodes
@@ -278,15 +322,7 @@ private slots:
         QCOMPARE(startCopy(first, QCoreApplication::applicationFilePath(), {QLatin1String(holdArgument), folder}),
                  QByteArray("held"));
         QVERIFY(shell(command, folder));
-
-        DataFolderLock second(folder);
-        QCOMPARE(second.tryHold(), DataFolderLock::State::heldElsewhere);
-        QCOMPARE(second.holder(), first.processId());
-        first.kill();
-        QVERIFY(first.waitForFinished(10000));
-        QCOMPARE(second.tryHold(), DataFolderLock::State::held);
-        DataFolderLock third(folder);
-        QCOMPARE(third.tryHold(), DataFolderLock::State::heldElsewhere);
+        waitsForTheFirstCopy(first, folder);
     }
 };
 
