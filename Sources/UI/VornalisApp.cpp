@@ -180,6 +180,7 @@ int VornalisApp::run(int argc, char *argv[])
     services.makeOverlay = [&settings] { return std::make_unique<WidgetOverlayWindowController>(settings); };
     VornalisApp app(std::move(services), UpdateController::shared(), DesktopLinks::system());
     connect(&termination, &TerminationSignals::received, &app, &VornalisApp::requestQuit);
+    app.m_controller->noteDataFolderLock(dataLock.folderLocked());
     // A launch from now on waits for this copy to end instead of being handed to it.
     connect(&app, &VornalisApp::quitting, &instance, &SingleInstance::release);
     // exit, not quit: quit would first ask the main window to close, which only
