@@ -143,6 +143,9 @@ public:
     // the banner is free, otherwise after what holds it, never lost to another notice or alert.
     // `told` runs once the notice has been shown and closed.
     void tell(const AppAlert &notice, std::function<void()> told = {});
+    // Whether the data folder itself could be locked at launch, not only its path on this
+    // computer: where it could not (some network file systems), the user is told once.
+    void noteDataFolderLock(bool locked);
     bool showDiagnostics() const { return m_showDiagnostics; }
     void setShowDiagnostics(bool value);
     bool overlayVisible() const { return m_overlayVisible; }

@@ -1,6 +1,7 @@
 #include "App/SessionController.h"
 
 #include "App/StorageNotices.h"
+#include "Platform/Core/DataRoot.h"
 
 // What the user is told of the data folder itself, beside the failures of single saves.
 
@@ -25,4 +26,13 @@ void SessionController::watchStorage()
         m_toldTooLarge.insert(id);
         setAlert(AppAlert{StorageNotices::tooLargeToSave(), std::nullopt});
     });
+}
+
+void SessionController::noteDataFolderLock(bool locked)
+{
+    const QString folder = DataRoot::path();
+    Settings &settings = *m_services.settings;
+    if (const std::optional<QString> notice = StorageNotices::unlockableFolder(folder, locked, settings))
+        tell(AppAlert{*notice, std::nullopt},
+             [folder, &settings] { StorageNotices::toldUnlockable(folder, settings); });
 }

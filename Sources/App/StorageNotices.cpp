@@ -104,3 +104,21 @@ void StorageNotices::toldRecordings(const QStringList &paths, Settings &settings
     else
         settings.setValue(kRecordingsToldKey, names);
 }
+
+std::optional<QString> StorageNotices::unlockableFolder(const QString &folder, bool locked, Settings &settings)
+{
+    if (locked) {
+        settings.remove(kUnlockableToldKey);
+        return std::nullopt;
+    }
+    if (settings.value(kUnlockableToldKey).toString() == folder)
+        return std::nullopt;
+    return QStringLiteral("数据文件夹 %1 所在的位置不支持加锁（可能是网络文件夹），闻澜无法确认别的电脑上是否也在用它。"
+                          "同一份数据请只在一台电脑上打开闻澜，否则对话可能互相覆盖。")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
+void StorageNotices::toldUnlockable(const QString &folder, Settings &settings)
+{
+    settings.setValue(kUnlockableToldKey, folder);
+}

@@ -23,6 +23,11 @@ public:
     // told before (it names those). `toldRecordings` marks them as told.
     static std::optional<QString> oversizedRecordings(const QStringList &paths, const Settings &settings);
     static void toldRecordings(const QStringList &paths, Settings &settings);
+    // The notice of a data folder that cannot be locked (some network file systems), when it was
+    // not told of this folder before; once the folder can be locked the telling is forgotten, so
+    // the next time it cannot be is told again. `toldUnlockable` marks it as told.
+    static std::optional<QString> unlockableFolder(const QString &folder, bool locked, Settings &settings);
+    static void toldUnlockable(const QString &folder, Settings &settings);
 
 private:
     static QList<quint64> fingerprints(const HistoryStore &history);
@@ -34,4 +39,5 @@ private:
     static inline const QString kNamesToldKey = QStringLiteral("history/unreadableFilesTold");
     static inline const QString kToldUpToKey = QStringLiteral("history/unreadableFilesToldUpTo");
     static inline const QString kRecordingsToldKey = QStringLiteral("recovery/oversizedRecordingsTold");
+    static inline const QString kUnlockableToldKey = QStringLiteral("dataFolder/unlockableTold");
 };

@@ -65,10 +65,7 @@ void LaunchWaitDialog::poll()
 
 bool LaunchWaitDialog::untilHeld(DataFolderLock &lock, Reason reason, TerminationSignals &termination)
 {
-    const DataFolderLock::State state = lock.tryHold();
-    if (state == DataFolderLock::State::unavailable)
-        log(QStringLiteral("⚠️ 数据文件夹无法加锁，无法确认是否有另一个闻澜在使用它"));
-    if (state != DataFolderLock::State::heldElsewhere)
+    if (lock.tryHold() != DataFolderLock::State::heldElsewhere)
         return true;
     const qint64 holder = lock.holder();
     log(QStringLiteral("等待: 数据文件夹正被另一个闻澜%1使用，它退出后接着启动")

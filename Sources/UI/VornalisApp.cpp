@@ -165,6 +165,10 @@ int VornalisApp::run(int argc, char *argv[])
         return 0;
     if (claim == SingleInstance::Claim::unanswered || claim == SingleInstance::Claim::handedOver)
         instance.takeName();
+    if (!dataLock.folderLocked())
+        DiagnosticsLog::shared().log(
+            QStringLiteral("⚠️ 数据文件夹无法加锁，无法确认别的电脑上是否有另一个闻澜在使用它%1")
+                .arg(dataLock.isHeld() ? QString() : QStringLiteral("（这台电脑上的也无法确认）")));
 
     // The update dialogs must be in place before the menus first ask for the
     // shared controller.
@@ -176,6 +180,7 @@ int VornalisApp::run(int argc, char *argv[])
     services.makeOverlay = [&settings] { return std::make_unique<WidgetOverlayWindowController>(settings); };
     VornalisApp app(std::move(services), UpdateController::shared(), DesktopLinks::system());
     connect(&termination, &TerminationSignals::received, &app, &VornalisApp::requestQuit);
+    app.m_controller->noteDataFolderLock(dataLock.folderLocked());
     // A launch from now on waits for this copy to end instead of being handed to it.
     connect(&app, &VornalisApp::quitting, &instance, &SingleInstance::release);
     // exit, not quit: quit would first ask the main window to close, which only

@@ -1,5 +1,5 @@
-// What the user is told of the data folder: one that takes no files, history files that could
-// not be read (once), a conversation too long for one file.
+// What the user is told of the data folder: one that takes no files, one that cannot be locked
+// (once), history files that could not be read (once), a conversation too long for one file.
 
 #include "App/SessionFakes.h"
 #include "Platform/Core/DataRoot.h"
@@ -207,6 +207,28 @@ private slots:
         rig.settings.sync();
         const qint64 larger = QFileInfo(rig.environment.settingsPath()).size();
         QVERIFY2(larger < 200 * 1024, qPrintable(QString::number(larger)));
+    }
+
+    // A data folder that cannot be locked (a network file system) is told of once, with the
+    // folder; once it can be locked again, the next time it cannot is told again.
+    void unlockableFolderIsToldOnce()
+    {
+        Rig rig;
+        const auto launch = [&rig](bool locked) -> std::optional<AppAlert> {
+            rig.controller.reset();
+            SessionController &c = rig.make();
+            c.noteDataFolderLock(locked);
+            std::optional<AppAlert> told = c.alert();
+            c.setAlert(std::nullopt);
+            return told;
+        };
+        std::optional<AppAlert> told = launch(false);
+        QVERIFY(told);
+        QVERIFY2(told->message.contains(QStringLiteral("不支持加锁")) && told->message.contains(DataRoot::path()),
+                 qPrintable(told->message));
+        QVERIFY(!launch(false));
+        QVERIFY(!launch(true));
+        QVERIFY(launch(false));
     }
 
     // Notices of different kinds wait for each other; a problem that replaces one (a failed

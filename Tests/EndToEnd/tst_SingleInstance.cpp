@@ -132,14 +132,30 @@ private slots:
     }
 
     // Another desktop session of the same user has a session bus of its own, so the name finds
-    // no copy there. The copy started in it waits on screen for the data folder, and the first
+    // no copy there. The copy started in it waits on screen for the data folder, also when the
+    // folder was replaced by a copy of itself meanwhile (a restore, a sync tool), and the first
     // copy's conversation, finished and archived meanwhile, stays whole after it takes over.
+    void copyOnAnotherBusWaitsForTheDataFolder_data()
+    {
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("the folder as it was") << false;
+        QTest::newRow("the folder replaced by a copy of itself") << true;
+    }
+
     void copyOnAnotherBusWaitsForTheDataFolder()
     {
+        QFETCH(bool, replaced);
         EndToEndApp app;
         if (!app.failure().isEmpty())
             QFAIL(qPrintable(app.failure()));
         QVERIFY(autosavedConversation(app));
+        if (replaced) {
+            const QString folder = app.dataRoot();
+            QVERIFY(QDir().rename(folder, folder + QStringLiteral(".old")));
+            QVERIFY(
+                QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), folder + QStringLiteral(".old"), folder})
+                == 0);
+        }
         PrivateSessionBus otherBus;
         QVERIFY2(otherBus.isRunning(), qPrintable(otherBus.failure()));
         const std::unique_ptr<QProcess> second = app.launchBeside(otherBus.address());
@@ -249,8 +265,25 @@ private slots:
         QDBusConnection::disconnectFromBus(QStringLiteral("vornalis-stranger"));
     }
 
+    // The running copy's lock file names another process (a restore wrote an old one back): a
+    // launch on the same bus is still handed to the copy that holds the data folder.
+    void handedOverWhateverTheLockFileSays()
+    {
+        EndToEndApp app;
+        if (!app.failure().isEmpty())
+            QFAIL(qPrintable(app.failure()));
+        QFile file(app.dataRoot() + QLatin1Char('/') + DataFolderLock::fileName);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(file.write(QByteArray::number(QCoreApplication::applicationPid()) + '\n') > 0);
+        file.close();
+        const std::optional<QString> second = app.launchAgain();
+        QVERIFY2(second, "the second launch did not end on its own");
+        QVERIFY(second->contains(QStringLiteral("已有一个闻澜在运行，已把它的窗口带到前面")));
+        QVERIFY(app.quit());
+    }
+
     // The running copy's lock file is removed (a clean-up script): a copy on another bus still
-    // finds the data folder held, waits on screen, and runs once the first copy has ended.
+    // finds the data folder held by that copy, waits on screen, and runs once it has ended.
     void copyOnAnotherBusWaitsWhenTheLockFileIsGone()
     {
         EndToEndApp app;
@@ -262,7 +295,7 @@ private slots:
         const std::unique_ptr<QProcess> second = app.launchBeside(otherBus.address());
         QVERIFY(second);
         CopyLog log(*second);
-        QVERIFY(log.waitFor(QStringLiteral("等待: 数据文件夹正被另一个闻澜使用")));
+        QVERIFY(log.waitFor(QStringLiteral("等待: 数据文件夹正被另一个闻澜（进程 %1）使用").arg(app.pid())));
         QVERIFY(!app.windowNamed(QString::fromUtf8(LaunchWaitDialog::windowName)).isEmpty());
         QVERIFY(app.quit());
         QVERIFY(log.waitFor(QStringLiteral("另一个闻澜已退出，接着启动")));

@@ -1,20 +1,26 @@
 #include "Platform/Core/DataFolderLock.h"
 
+#include "Platform/Core/LockHolder.h"
 #include "Platform/Core/PrivateStore.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-int openLockFile(const QString &folder)
+int openLockFile(const QString &path)
 {
-    const QByteArray file = QFile::encodeName(folder + QLatin1Char('/') + DataFolderLock::fileName);
+    const QByteArray file = QFile::encodeName(path);
     const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd >= 0)
         return fd;
@@ -36,9 +42,17 @@ Take take(int fd)
     return taken ? Take::heldElsewhere : Take::failed;
 }
 
+// A folder of this user's own: another user's would let that user hold or delete the locks.
+bool ownFolder(const QString &path)
+{
+    struct stat folder {};
+    return QDir::isAbsolutePath(path) && ::stat(QFile::encodeName(path).constData(), &folder) == 0
+           && S_ISDIR(folder.st_mode) && folder.st_uid == ::geteuid();
+}
+
 } // namespace
 
-DataFolderLock::DataFolderLock(QString folder) : m_folder(std::move(folder))
+DataFolderLock::DataFolderLock(QString folder) : m_folder(std::move(folder)), m_runtimeFolder(runtimeFolder())
 {
 }
 
@@ -47,40 +61,78 @@ DataFolderLock::State DataFolderLock::tryHold()
     if (isHeld())
         return State::held;
     PrivateStore::makeDirectory(m_folder);
-    // The folder itself first: a file in it can be removed, renamed or replaced while its lock is
-    // held, and may not have been made at all, but the folder stays the folder.
-    const int folderFd = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const Take onFolder = take(folderFd);
-    if (onFolder == Take::heldElsewhere)
-        return State::heldElsewhere;
-    // Then the file, which names the holder and guards the folder where the folder cannot be locked.
-    const int fileFd = openLockFile(m_folder);
-    const Take onFile = take(fileFd);
-    if (onFile == Take::heldElsewhere || (onFolder == Take::failed && onFile == Take::failed)) {
-        if (onFolder == Take::held)
-            ::close(folderFd);
-        return onFile == Take::heldElsewhere ? State::heldElsewhere : State::unavailable;
+    // The path's locks first, then the folder itself (a file in it can be removed, renamed or
+    // replaced while its lock is held, and may not have been made at all, but the folder stays the
+    // folder), then the file, which guards the folder where the folder cannot be locked.
+    std::vector<int> fds;
+    for (const QString &file : pathLockFiles())
+        fds.push_back(openLockFile(file));
+    const std::size_t folderAt = fds.size();
+    fds.push_back(::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    fds.push_back(openLockFile(m_folder + QLatin1Char('/') + fileName));
+    // Every copy takes them in this order and gives all up at the first it finds taken: of two
+    // copies launched at once, one goes on.
+    std::vector<int> held;
+    bool folderLocked = false;
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+        const Take result = take(fds[i]);
+        if (result == Take::heldElsewhere) {
+            // What this copy took, and what it has not tried.
+            held.insert(held.end(), fds.begin() + std::ptrdiff_t(i) + 1, fds.end());
+            for (const int fd : held) {
+                if (fd >= 0)
+                    ::close(fd);
+            }
+            return State::heldElsewhere;
+        }
+        if (result == Take::held) {
+            held.push_back(fds[i]);
+            folderLocked = folderLocked || i >= folderAt;
+        }
     }
-    if (onFolder == Take::held)
-        m_folderFd = folderFd;
-    if (onFile != Take::held)
-        return State::held;
-    m_fileFd = fileFd;
-    // Who holds it, for the log of a launch that finds it taken.
-    const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
-    if (::ftruncate(fileFd, 0) == 0)
-        (void)::pwrite(fileFd, pid.constData(), size_t(pid.size()), 0);
+    if (held.empty())
+        return State::unavailable;
+    m_held = std::move(held);
+    m_folderLocked = folderLocked;
     return State::held;
 }
 
 qint64 DataFolderLock::holder() const
 {
-    const QByteArray file = QFile::encodeName(m_folder + QLatin1Char('/') + fileName);
-    const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return 0;
-    char text[32] = {};
-    const ssize_t length = ::read(fd, text, sizeof text - 1);
-    ::close(fd);
-    return length > 0 ? QByteArray(text, int(length)).trimmed().toLongLong() : 0;
+    QStringList paths = pathLockFiles();
+    paths << m_folder << m_folder + QLatin1Char('/') + fileName;
+    return LockHolder::of(paths);
+}
+
+QString DataFolderLock::runtimeFolder()
+{
+    QString set = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (ownFolder(set))
+        return set;
+    // Unset outside a login session (su, ssh, a service): the one the user's desktop sessions
+    // share, else Qt's own in the temporary folder, which every session without one shares.
+    QString session = QStringLiteral("/run/user/%1").arg(::geteuid());
+    if (ownFolder(session))
+        return session;
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+}
+
+QStringList DataFolderLock::pathLockFiles() const
+{
+    if (m_runtimeFolder.isEmpty())
+        return {};
+    // The path as named holds when a link on the way is pointed at a copy of the folder; the path it
+    // resolves to is the one a copy that names the same folder another way locks too.
+    const QFileInfo info(m_folder);
+    QStringList paths{QDir::cleanPath(info.absoluteFilePath())};
+    const QString canonical = info.canonicalFilePath();
+    if (!canonical.isEmpty() && !paths.contains(canonical))
+        paths.append(canonical);
+    QStringList files;
+    for (const QString &path : paths) {
+        const QByteArray hash = QCryptographicHash::hash(QFile::encodeName(path), QCryptographicHash::Sha256).toHex();
+        files.append(m_runtimeFolder + QStringLiteral("/vornalis-data-") + QLatin1String(hash.left(32))
+                     + QStringLiteral(".lock"));
+    }
+    return files;
 }

@@ -1,14 +1,19 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 // One running copy per data folder: the copy that holds this lock is the only one that reads,
-// recovers or writes the folder's conversations. The lock is an flock on the folder itself and on
-// the file `fileName` in it (which names the holder), so the kernel gives it up when the process
-// ends, however it ends, and a copy in another desktop session of the same user, with a session
-// bus of its own, finds it taken all the same; the folder's lock holds when the file is removed,
-// renamed or replaced, or could not be made. Once held it is never given up before the process
-// ends: files may still be written while the process winds down.
+// recovers or writes the folder's conversations. The lock is an flock on a file in the user's
+// runtime folder named after the folder's path, on the folder itself and on the file `fileName`
+// in it. The path's lock holds when the folder at the path is replaced by a copy of itself or
+// moved away (a restore, a sync tool); the folder's holds for a copy that reaches it by another
+// path or from another computer; the file's holds where the folder cannot be locked. The kernel
+// gives them up when the process ends, however it ends, and a copy in another desktop session of
+// the same user, with a session bus of its own, finds them taken all the same. Once held it is
+// never given up before the process ends: files may still be written while the process winds down.
 class DataFolderLock {
 public:
     explicit DataFolderLock(QString folder);
@@ -21,19 +26,28 @@ public:
         held,
         // A running process holds it.
         heldElsewhere,
-        // Neither the lock file nor the folder can be opened: nobody can hold it.
+        // Nothing of it can be locked: nobody can hold it.
         unavailable,
     };
     // Takes the lock without waiting.
     State tryHold();
-    bool isHeld() const { return m_folderFd >= 0 || m_fileFd >= 0; }
-    // The process that holds it, as it wrote itself into the file; 0 when unknown (the file is gone).
+    bool isHeld() const { return !m_held.empty(); }
+    // Whether the folder itself is held, not only its path in this computer's runtime folder:
+    // where it cannot be (some network file systems), a copy on another computer is not kept off.
+    bool folderLocked() const { return m_folderLocked; }
+    // The process that holds it, as the kernel tells; 0 when unknown.
     qint64 holder() const;
 
     static inline const QString fileName = QStringLiteral(".running.lock");
+    // Where the locks of paths are kept: shared by every session of the user on this computer.
+    static QString runtimeFolder();
 
 private:
+    // The files in the runtime folder named after the folder's path, as named and as it resolves.
+    QStringList pathLockFiles() const;
+
     QString m_folder;
-    int m_folderFd = -1;
-    int m_fileFd = -1;
+    QString m_runtimeFolder;
+    std::vector<int> m_held;
+    bool m_folderLocked = false;
 };

@@ -1,5 +1,6 @@
 // One copy per data folder: the lock is free once its holder ends, however it ends, holds whatever
-// becomes of its file, and guards a folder where no lock file can be made (a read-only mount).
+// becomes of its file or of the folder at its path, guards a folder where no lock file can be made
+// (a read-only mount), and names the process that holds it whatever its file says.
 
 #include "Platform/Core/DataFolderLock.h"
 #include "Support/FileLocks.h"
@@ -13,6 +14,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -25,7 +27,9 @@ int holdDataFolder(const char *folder)
 {
     DataFolderLock lock(QFile::decodeName(folder));
     const DataFolderLock::State state = lock.tryHold();
-    std::puts(state == DataFolderLock::State::held ? "held" : "not held");
+    std::puts(state != DataFolderLock::State::held ? "not held"
+              : lock.folderLocked()                ? "held"
+                                                   : "held by its path only");
     std::fflush(stdout);
     while (std::getchar() != EOF) {}
     return 0;
@@ -44,7 +48,67 @@ QByteArray startCopy(QProcess &copy, const QString &program, const QStringList &
 }
 
 // What happens to the lock file, or to the folder, while the first copy runs.
-enum class Mishap { removed, replacedBySymlink, renamed, notMadeAtLaunch };
+enum class Mishap { removed, replacedBySymlink, renamed, notMadeAtLaunch, rewrittenWithAnotherId };
+
+// A process that runs as long as the test and is no copy: the id a rewritten or stale file names.
+QByteArray anotherProcessId()
+{
+    return QByteArray::number(qint64(::getppid())) + '\n';
+}
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
+}
+
+// Runs a shell command with the data folder as "$1"; true when it succeeded.
+bool shell(const QString &command, const QString &folder)
+{
+    QProcess process;
+    process.start(QStringLiteral("sh"), {QStringLiteral("-c"), command, QStringLiteral("sh"), folder});
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// A second copy finds the folder held by the first copy, named as its holder, and holds the folder
+// itself once the first has ended; a third copy then finds it held.
+void waitsForTheFirstCopy(QProcess &first, const QString &folder)
+{
+    DataFolderLock second(folder);
+    QCOMPARE(second.tryHold(), DataFolderLock::State::heldElsewhere);
+    QCOMPARE(second.holder(), first.processId());
+    first.kill();
+    QVERIFY(first.waitForFinished(10000));
+    QCOMPARE(second.tryHold(), DataFolderLock::State::held);
+    QVERIFY(second.folderLocked());
+    DataFolderLock third(folder);
+    QCOMPARE(third.tryHold(), DataFolderLock::State::heldElsewhere);
+}
+
+// Sets an environment variable for one test and puts it back afterwards.
+class ScopedVariable {
+public:
+    ScopedVariable(const char *name, const std::optional<QByteArray> &value)
+        : m_name(name), m_old(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
+    {
+        set(value);
+    }
+    ~ScopedVariable() { set(m_old); }
+    ScopedVariable(const ScopedVariable &) = delete;
+    ScopedVariable &operator=(const ScopedVariable &) = delete;
+
+private:
+    void set(const std::optional<QByteArray> &value)
+    {
+        if (value)
+            qputenv(m_name, *value);
+        else
+            qunsetenv(m_name);
+    }
+
+    const char *m_name;
+    std::optional<QByteArray> m_old;
+};
 
 } // namespace
 
@@ -87,16 +151,28 @@ private slots:
         QVERIFY(QFile::exists(root.filePath(QStringLiteral("new/Vornalis/")) + DataFolderLock::fileName));
     }
 
-    // A copy that sees the folder through a read-only mount, where it can make no file, holds the
-    // folder all the same; and a copy that holds it keeps one on the read-only mount off.
+    // A copy that sees the folder through a read-only mount, where it can make no file (or only
+    // open the one an earlier copy made, which names that copy), holds the folder all the same, and
+    // is named as its holder; and a copy that holds it keeps one on the read-only mount off.
+    void readOnlyMountIsGuarded_data()
+    {
+        QTest::addColumn<bool>("earlierFile");
+        QTest::newRow("no lock file") << false;
+        QTest::newRow("the lock file of an earlier copy") << true;
+    }
+
     void readOnlyMountIsGuarded()
     {
+        QFETCH(bool, earlierFile);
         if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
             QSKIP("a read-only mount of the folder needs root and unshare(1)");
         QTemporaryDir root;
         const QString writable = root.filePath(QStringLiteral("writable"));
         const QString readOnly = root.filePath(QStringLiteral("read-only"));
+        const QString file = writable + QStringLiteral("/Vornalis/") + DataFolderLock::fileName;
         QVERIFY(QDir().mkpath(writable + QStringLiteral("/Vornalis")) && QDir().mkpath(readOnly));
+        if (earlierFile)
+            QVERIFY(writeFile(file, anotherProcessId()));
         const auto throughReadOnlyMount = [&](QProcess &copy) {
             return startCopy(copy, QStringLiteral("unshare"),
                              {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
@@ -110,9 +186,10 @@ private slots:
         if (said.isEmpty())
             QSKIP("no mount namespace of its own here");
         QCOMPARE(said, QByteArray("held"));
-        QVERIFY(!QFile::exists(writable + QStringLiteral("/Vornalis/") + DataFolderLock::fileName));
+        QCOMPARE(QFile::exists(file), earlierFile);
         DataFolderLock second(writable + QStringLiteral("/Vornalis"));
         QCOMPARE(second.tryHold(), DataFolderLock::State::heldElsewhere);
+        QCOMPARE(second.holder(), first.processId());
         first.kill();
         QVERIFY(first.waitForFinished(10000));
 
@@ -123,10 +200,38 @@ private slots:
         QVERIFY(third.waitForFinished(10000));
     }
 
-    // The first copy runs in another process while its lock file is removed, replaced by a link or
-    // renamed (a sync tool, a restore, a clean-up script), or could not be made when it started
-    // (here a link holds its name; a folder out of inodes fails the same way). A second copy still
-    // finds the folder held, takes it once the first has ended, and writes nothing through a link.
+    // A folder the first copy can neither open nor make a lock file in (as a network file system
+    // refuses locks): the first copy holds it by its path, says the folder itself is not locked,
+    // and keeps a second copy on this computer off until it ends.
+    void folderThatCannotBeLockedIsHeldByItsPath()
+    {
+        if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
+            QSKIP("a copy that root's rights do not reach needs root and unshare(1)");
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("Vornalis"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(writeFile(folder + QLatin1Char('/') + DataFolderLock::fileName, {}));
+        // Not readable for its owner, who can still make files in it; and a lock file nobody opens.
+        QVERIFY(QFile::setPermissions(folder + QLatin1Char('/') + DataFolderLock::fileName, {}));
+        QVERIFY(QFile::setPermissions(folder, QFile::WriteOwner | QFile::ExeOwner));
+        // The same user without root's rights over files.
+        QProcess first;
+        const QByteArray said =
+            startCopy(first, QStringLiteral("unshare"),
+                      {QStringLiteral("--user"), QStringLiteral("--map-user=1000"), QStringLiteral("--map-group=1000"),
+                       QCoreApplication::applicationFilePath(), QLatin1String(holdArgument), folder});
+        if (said.isEmpty())
+            QSKIP("no user namespace of its own here");
+        QCOMPARE(said, QByteArray("held by its path only"));
+        waitsForTheFirstCopy(first, folder);
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+
+    // The first copy runs in another process while its lock file is removed, replaced by a link,
+    // renamed or rewritten with another process's id (a sync tool, a restore, a clean-up script),
+    // or could not be made when it started (here a link holds its name; a folder out of inodes
+    // fails the same way). A second copy still finds the folder held by that copy, takes it once
+    // the first has ended, and writes nothing through a link.
     void heldWhateverBecomesOfTheFile_data()
     {
         QTest::addColumn<Mishap>("mishap");
@@ -134,6 +239,7 @@ private slots:
         QTest::newRow("replaced by a symlink") << Mishap::replacedBySymlink;
         QTest::newRow("renamed") << Mishap::renamed;
         QTest::newRow("not made at launch") << Mishap::notMadeAtLaunch;
+        QTest::newRow("rewritten with another id") << Mishap::rewrittenWithAnotherId;
     }
 
     void heldWhateverBecomesOfTheFile()
@@ -164,11 +270,13 @@ private slots:
             break;
         case Mishap::renamed: QVERIFY(QFile::rename(file, file + QStringLiteral(".old"))); break;
         case Mishap::notMadeAtLaunch: QVERIFY(QFile::remove(file)); break;
+        case Mishap::rewrittenWithAnotherId: QVERIFY(writeFile(file, anotherProcessId())); break;
         }
 
         DataFolderLock second(folder);
         QCOMPARE(second.tryHold(), DataFolderLock::State::heldElsewhere);
         QVERIFY(!second.isHeld());
+        QCOMPARE(second.holder(), first.processId());
         first.kill();
         QVERIFY(first.waitForFinished(10000));
         QCOMPARE(second.tryHold(), DataFolderLock::State::held);
@@ -179,12 +287,52 @@ private slots:
         DataFolderLock third(folder);
         QCOMPARE(third.tryHold(), DataFolderLock::State::heldElsewhere);
     }
+
+    // The first copy runs while the folder at its path is replaced by a copy of itself or moved
+    // away (a restore, a sync tool), also where no runtime folder is set: a second copy finds the
+    // path held by the first copy and waits for it instead of reading the folder now there.
+    void heldWhateverBecomesOfTheFolder_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("runtimeFolderSet");
+        const QString renamedAndCopied = QStringLiteral("mv \"$1\" \"$1.old\" && cp -a \"$1.old\" \"$1\"");
+        QTest::newRow("renamed away, a copy put at the path (cp -a)") << renamedAndCopied << true;
+        QTest::newRow("a copy made beside moved onto the path (mv)")
+            << QStringLiteral("cp -a \"$1\" \"$1.new\" && mv \"$1\" \"$1.old\" && mv \"$1.new\" \"$1\"") << true;
+        QTest::newRow("moved away") << QStringLiteral("mv \"$1\" \"$1.old\"") << true;
+        QTest::newRow("removed") << QStringLiteral("rm -rf \"$1\"") << true;
+        QTest::newRow("renamed away and copied back, no runtime folder set") << renamedAndCopied << false;
+    }
+
+    void heldWhateverBecomesOfTheFolder()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, runtimeFolderSet);
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("Vornalis"));
+        QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("tmp"))));
+        // Without a runtime folder the temporary folder holds the fallback: the test's own.
+        const ScopedVariable runtime("XDG_RUNTIME_DIR",
+                                     runtimeFolderSet ? std::optional(qgetenv("XDG_RUNTIME_DIR")) : std::nullopt);
+        const ScopedVariable temporary("TMPDIR", QFile::encodeName(root.filePath(QStringLiteral("tmp"))));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/sessions")));
+        QVERIFY(writeFile(folder + QStringLiteral("/sessions/one.json"), "{}\n"));
+
+        QProcess first;
+        QCOMPARE(startCopy(first, QCoreApplication::applicationFilePath(), {QLatin1String(holdArgument), folder}),
+                 QByteArray("held"));
+        QVERIFY(shell(command, folder));
+        waitsForTheFirstCopy(first, folder);
+    }
 };
 
 int main(int argc, char **argv)
 {
     if (argc > 2 && qstrcmp(argv[1], holdArgument) == 0)
         return holdDataFolder(argv[2]);
+    // The locks named after the data folder's path go to a runtime folder of the test's own.
+    const QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QCoreApplication application(argc, argv);
     TestDataFolderLock test;
     QTEST_SET_MAIN_SOURCE_PATH
