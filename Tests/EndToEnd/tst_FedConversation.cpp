@@ -181,9 +181,11 @@ private slots:
         QVERIFY(app.waitForLog(QStringLiteral("^自动化: feed 完成 \\(\\d+ 帧\\)$"), 10000, from).hasMatch());
         QTRY_COMPARE_WITH_TIMEOUT(app.savedConversations().size(), 1, 30000);
 
+        // A start while the stop still saves is dropped: asked again until one runs.
         from = app.messages().size();
-        QVERIFY(app.post(QStringLiteral("start"), start));
-        QVERIFY(app.waitForLog(QStringLiteral("^capture=0："), 30000, from).hasMatch());
+        QTRY_VERIFY_WITH_TIMEOUT(app.post(QStringLiteral("start"), start)
+                                     && app.waitForLog(QStringLiteral("^capture=0："), 2000, from).hasMatch(),
+                                 60000);
         QVERIFY(app.post(QStringLiteral("feed"), {{"path", silence}}));
         QVERIFY(app.post(QStringLiteral("feed"), {{"path", silence}}));
         const auto count = [&app, &from](const QString &pattern) {
