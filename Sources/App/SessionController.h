@@ -2,6 +2,8 @@
 
 #include "App/AppAlert.h"
 #include "App/AutomationBurst.h"
+#include "App/AutomationPace.h"
+#include "App/AutomationRate.h"
 #include "App/AutomationSlot.h"
 #include "App/EarlyAudio.h"
 #include "App/FileFeeder.h"
@@ -433,23 +435,47 @@ public:
 
 private:
     using AutomationHandler = std::function<void(const DistributedNotification &)>;
-    void onAutomation(const QString &baseName, AutomationHandler handler);
+    // Commands with a guard of their own (start, stop, open, review) bound their floods
+    // themselves; the others run at every request, their lines held back within a flood.
+    enum class FloodGuard { shared, own };
+    void onAutomation(const QString &baseName, AutomationHandler handler, FloodGuard guard = FloodGuard::shared);
+    // Counts a request of `command`; true while the command floods (the first such request logs
+    // the line for the burst).
+    bool automationFlooding(const QString &command);
+    // A line of the request that runs now; held back when its command floods.
+    void automationLog(const QString &message) const { logUnlessQuiet(m_automationQuiet, message); }
+    // A line of a request that was heard `quiet`, logged later.
+    static void logUnlessQuiet(bool quiet, const QString &message);
+    bool m_automationQuiet = false;
+    std::map<QString, AutomationRate> m_commandRates;
+    std::map<QString, AutomationBurst> m_commandBursts;
     void automationStart(const DistributedNotification &notification);
     void automationVadCheck(const DistributedNotification &notification);
     void automationFeed(const DistributedNotification &notification);
     void automationOpen(const QString &tab);
-    // The tab of the open request still to be served, and when the last was.
+    // Serves the request now or, when one was served less than the pace's interval ago, then;
+    // requests that come meanwhile are served with it.
+    void servePaced(AutomationPace SessionController::*pace, const std::function<void(SessionController &)> &serve);
+    // The tab of the open request still to be served.
     std::optional<QString> m_openWaiting;
-    std::optional<double> m_openServedAt;
+    // The shortest time between two conversations opened, or two reviews asked for, on request.
+    static constexpr double kOpenInterval = 0.25;
+    AutomationPace m_openPace{kOpenInterval};
+    AutomationPace m_reviewPace{kOpenInterval};
     static void automationSnapshot(QPointer<SessionController> self, const DistributedNotification &notification);
     void feedFile(const QString &path, AudioChannel channel, bool realtime);
+    void playFeed(std::shared_ptr<AudioFileReader> reader, const QString &name, AudioChannel channel, bool realtime);
+    // The conversation's feeds end with it: their buffers never reach the next one.
+    void endFeeds();
     // A start or stop still running: automation drops further starts and stops meanwhile.
     bool lifecycleBusy() const { return m_startsInFlight > 0 || m_stopping; }
-    // Within a flood of starts and stops (one dropped less than a second ago) no conversation
-    // starts after the first: a flood costs one conversation, not one per lull in it.
-    bool lifecycleFlooded() const;
+    // Counts a start or stop; true within a flood of them (more than kLifecyclePerSecond within a
+    // second), where no conversation starts after the first: a flood costs one conversation, not
+    // one per lull in it. A lone repeated request is no flood.
+    bool lifecycleFlooded();
     void dropLifecycleRequest();
-    std::optional<double> m_lifecycleDroppedAt;
+    static constexpr std::size_t kLifecyclePerSecond = 10;
+    AutomationRate m_lifecycleRate{kLifecyclePerSecond};
     AutomationBurst m_lifecycleBurst{QStringLiteral("自动化: 开始/结束仍在进行，忽略这次及随后的 start/stop 请求")};
     AutomationSlot m_vadCheckSlot{QStringLiteral("vadcheck")};
     // The files playing into the channels; stopped and waited for when the controller ends.
@@ -457,6 +483,8 @@ private:
     // Per channel: files playing (until their end is handled here) and dropped requests.
     std::map<AudioChannel, int> m_feedsPlaying;
     std::map<AudioChannel, AutomationBurst> m_feedBursts;
+    // Counts the ends of conversations: a feed of an ended one touches nothing of the next.
+    quint64 m_feedConversation = 0;
 
     // ---- Line wiring, language pack, diagnostics report and the after-session analysis ----
 public:

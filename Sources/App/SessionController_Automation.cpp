@@ -35,10 +35,9 @@ const QString kDefaultSnapshotPath = QStringLiteral("/tmp/vornalis_snapshot.png"
 constexpr double kSnapshotSettle = 0.4;
 // Larger than any screen; a 100000-pixel side would need a picture of many gigabytes.
 constexpr int kSnapshotMaxSide = 4096;
-// How long without a dropped start or stop ends a flood of them.
-constexpr double kLifecycleQuiet = 1.0;
-// The shortest time between two conversations opened on request.
-constexpr double kOpenInterval = 0.25;
+// More requests of another command than this within a second are a flood: each still runs, but
+// its log lines are held back.
+constexpr std::size_t kCommandsPerSecond = 20;
 
 void log(const QString &message)
 {
@@ -71,53 +70,96 @@ std::optional<QString> SessionController::automationPrefix(const Settings &setti
     return prefix;
 }
 
-void SessionController::onAutomation(const QString &baseName, AutomationHandler handler)
+void SessionController::onAutomation(const QString &baseName, AutomationHandler handler, FloodGuard guard)
 {
     const std::optional<QString> prefix = automationPrefix(*m_services.settings);
     if (!prefix)
         return;
     const QString name = *prefix + baseName.mid(kBasePrefix.size());
+    const QString command = baseName.mid(kBasePrefix.size());
     DistributedNotificationCenter::defaultCenter().addObserver(
-        name, [handler = std::move(handler)](const DistributedNotification &notification) {
+        name, [self = QPointer<SessionController>(this), command, guard,
+               handler = std::move(handler)](const DistributedNotification &notification) {
             const std::optional<QString> target = notification.string(QStringLiteral("target"));
             if (target && *target != QString::number(QCoreApplication::applicationPid()))
                 return;
-            MainThread::post([handler, notification] { handler(notification); });
+            MainThread::post([self, command, guard, handler, notification] {
+                if (!self || guard == FloodGuard::own) {
+                    handler(notification);
+                    return;
+                }
+                // Within a flood the request runs all the same, without its lines.
+                const bool flooding = self->automationFlooding(command);
+                self->m_automationQuiet = flooding;
+                handler(notification);
+                if (self)
+                    self->m_automationQuiet = false;
+            });
         });
+}
+
+bool SessionController::automationFlooding(const QString &command)
+{
+    auto [entry, added] = m_commandRates.try_emplace(command, kCommandsPerSecond);
+    if (added)
+        m_commandBursts.try_emplace(command,
+                                    QStringLiteral("自动化: %1 请求过于频繁（每秒超过 %2 次），这一轮不再逐条记录")
+                                        .arg(command)
+                                        .arg(kCommandsPerSecond));
+    AutomationBurst &burst = m_commandBursts.at(command);
+    if (!entry->second.heard(now())) {
+        burst.ran();
+        return false;
+    }
+    burst.dropped();
+    return true;
+}
+
+void SessionController::logUnlessQuiet(bool quiet, const QString &message)
+{
+    if (!quiet)
+        log(message);
 }
 
 void SessionController::installAutomationHooks()
 {
     const QPointer<SessionController> self(this);
 
-    onAutomation(QStringLiteral("vornalis.start"), [self](const DistributedNotification &n) {
-        if (self)
-            self->automationStart(n);
-    });
-    onAutomation(QStringLiteral("vornalis.stop"), [self](const DistributedNotification &) {
-        // While a stop runs, or a stopped start still loads, another stop has nothing to do.
-        if (self && (self->lifecycleBusy() || self->lifecycleFlooded())
-            && (self->m_stopping || self->m_state == SessionState::idle)) {
-            self->dropLifecycleRequest();
-            return;
-        }
-        log(QStringLiteral("自动化: stop"));
-        if (!self)
-            return;
-        self->m_lifecycleBurst.ran();
-        // Begun now, not from the event loop, so that the next command already sees it running.
-        [](QPointer<SessionController> controller) -> QCoro::Task<> {
-            if (controller)
-                co_await controller->stop();
-        }(self);
-    });
+    onAutomation(
+        QStringLiteral("vornalis.start"),
+        [self](const DistributedNotification &n) {
+            if (self)
+                self->automationStart(n);
+        },
+        FloodGuard::own);
+    onAutomation(
+        QStringLiteral("vornalis.stop"),
+        [self](const DistributedNotification &) {
+            // While a stop runs, or a stopped start still loads, another stop has nothing to do.
+            const bool flooded = self && self->lifecycleFlooded();
+            if (self && (self->lifecycleBusy() || flooded)
+                && (self->m_stopping || self->m_state == SessionState::idle)) {
+                self->dropLifecycleRequest();
+                return;
+            }
+            log(QStringLiteral("自动化: stop"));
+            if (!self)
+                return;
+            self->m_lifecycleBurst.ran();
+            // Begun now, not from the event loop, so that the next command already sees it running.
+            [](QPointer<SessionController> controller) -> QCoro::Task<> {
+                if (controller)
+                    co_await controller->stop();
+            }(self);
+        },
+        FloodGuard::own);
     onAutomation(QStringLiteral("vornalis.pause"), [self](const DistributedNotification &) {
-        log(QStringLiteral("自动化: pause"));
+        logUnlessQuiet(self && self->m_automationQuiet, QStringLiteral("自动化: pause"));
         if (self)
             self->pause();
     });
     onAutomation(QStringLiteral("vornalis.resume"), [self](const DistributedNotification &) {
-        log(QStringLiteral("自动化: resume"));
+        logUnlessQuiet(self && self->m_automationQuiet, QStringLiteral("自动化: resume"));
         if (self)
             self->resume();
     });
@@ -125,19 +167,29 @@ void SessionController::installAutomationHooks()
         if (self)
             self->automationVadCheck(n);
     });
-    onAutomation(QStringLiteral("vornalis.review"), [self](const DistributedNotification &) {
-        log(QStringLiteral("自动化: review"));
-        if (self)
-            self->setReviewRequest(self->reviewRequest() + 1);
-    });
+    onAutomation(
+        QStringLiteral("vornalis.review"),
+        [self](const DistributedNotification &) {
+            if (!self) {
+                log(QStringLiteral("自动化: review"));
+                return;
+            }
+            // Each review opens a conversation afresh: paced as open is.
+            self->servePaced(&SessionController::m_reviewPace, [](SessionController &controller) {
+                log(QStringLiteral("自动化: review"));
+                controller.setReviewRequest(controller.reviewRequest() + 1);
+            });
+        },
+        FloodGuard::own);
     onAutomation(QStringLiteral("vornalis.feed"), [self](const DistributedNotification &n) {
         if (self)
             self->automationFeed(n);
     });
-    onAutomation(QStringLiteral("vornalis.updatecheck"), [](const DistributedNotification &) {
+    onAutomation(QStringLiteral("vornalis.updatecheck"), [self](const DistributedNotification &) {
         Updater *updater = UpdateController::shared().updater();
-        log(QStringLiteral("自动化: updatecheck (feed 已配置=")
-            + (updater ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(")"));
+        logUnlessQuiet(self && self->m_automationQuiet,
+                       QStringLiteral("自动化: updatecheck (feed 已配置=")
+                           + (updater ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(")"));
         if (updater)
             updater->checkForUpdates();
     });
@@ -155,27 +207,32 @@ void SessionController::installAutomationHooks()
     onAutomation(QStringLiteral("vornalis.onboarding"), [self](const DistributedNotification &n) {
         const qint64 number = AutomationValues::integer(n.string(QStringLiteral("page"))).value_or(0);
         const int page = static_cast<int>(std::clamp<qint64>(number, INT_MIN, INT_MAX));
-        log(QStringLiteral("自动化: onboarding page=") + QString::number(page));
+        logUnlessQuiet(self && self->m_automationQuiet,
+                       QStringLiteral("自动化: onboarding page=") + QString::number(page));
         if (self)
             self->setOnboardingPage(page);
         if (self)
             self->setShowOnboarding(true);
     });
-    onAutomation(QStringLiteral("vornalis.open"), [self](const DistributedNotification &n) {
-        if (self)
-            self->automationOpen(n.string(QStringLiteral("tab")).value_or(QStringLiteral("readback")));
-    });
+    onAutomation(
+        QStringLiteral("vornalis.open"),
+        [self](const DistributedNotification &n) {
+            if (self)
+                self->automationOpen(n.string(QStringLiteral("tab")).value_or(QStringLiteral("readback")));
+        },
+        FloodGuard::own);
     onAutomation(QStringLiteral("vornalis.snapshot"),
                  [self](const DistributedNotification &n) { automationSnapshot(self, n); });
 }
 
 void SessionController::automationStart(const DistributedNotification &notification)
 {
+    const bool flooded = lifecycleFlooded();
     if (m_state != SessionState::idle)
         return;
     // A superseded start may still be loading its recogniser, or a stop may be saving: one at a
     // time, so that a flood of starts and stops coalesces instead of piling up conversations.
-    if (lifecycleBusy() || lifecycleFlooded()) {
+    if (lifecycleBusy() || flooded) {
         dropLifecycleRequest();
         return;
     }
@@ -197,14 +254,13 @@ void SessionController::automationStart(const DistributedNotification &notificat
     }(QPointer<SessionController>(this));
 }
 
-bool SessionController::lifecycleFlooded() const
+bool SessionController::lifecycleFlooded()
 {
-    return m_lifecycleDroppedAt && now() - *m_lifecycleDroppedAt < kLifecycleQuiet;
+    return m_lifecycleRate.heard(now());
 }
 
 void SessionController::dropLifecycleRequest()
 {
-    m_lifecycleDroppedAt = now();
     m_lifecycleBurst.dropped();
 }
 
@@ -212,22 +268,31 @@ void SessionController::automationOpen(const QString &tab)
 {
     // Each request opens a conversation afresh: the requests that come while one waits make one,
     // for the newest tab, and a flood opens a few a second instead of one per signal.
-    const bool waiting = m_openWaiting.has_value();
     m_openWaiting = tab;
-    if (waiting)
+    servePaced(&SessionController::m_openPace, [](SessionController &controller) {
+        if (!controller.m_openWaiting)
+            return;
+        const QString newest = *std::exchange(controller.m_openWaiting, std::nullopt);
+        log(QStringLiteral("自动化: open ") + newest);
+        controller.setOpenRequest(OpenRequest{newest, controller.openRequest().seq + 1});
+    });
+}
+
+void SessionController::servePaced(AutomationPace SessionController::*pace,
+                                   const std::function<void(SessionController &)> &serve)
+{
+    const std::optional<double> wait = (this->*pace).request(now());
+    if (!wait)
         return;
-    const double wait = m_openServedAt ? std::max(0.0, *m_openServedAt + kOpenInterval - now()) : 0.0;
-    MainThread::startTask([self = QPointer<SessionController>(this), wait]() -> QCoro::Task<> {
+    MainThread::startTask([self = QPointer<SessionController>(this), wait = *wait, pace, serve]() -> QCoro::Task<> {
         if (self && wait > 0.0) {
             QCoro::Task<> pause = self->m_clock.sleep(wait);
             co_await pause;
         }
-        if (!self || !self->m_openWaiting)
+        if (!self)
             co_return;
-        const QString newest = *std::exchange(self->m_openWaiting, std::nullopt);
-        self->m_openServedAt = self->now();
-        log(QStringLiteral("自动化: open ") + newest);
-        self->setOpenRequest(OpenRequest{newest, self->openRequest().seq + 1});
+        (self.data()->*pace).served(self->now());
+        serve(*self);
     });
 }
 
@@ -237,21 +302,22 @@ void SessionController::automationSnapshot(QPointer<SessionController> self,
     const std::optional<double> width = AutomationValues::number(notification.string(QStringLiteral("width")));
     const std::optional<double> height = AutomationValues::number(notification.string(QStringLiteral("height")));
     const QString path = notification.string(QStringLiteral("path")).value_or(kDefaultSnapshotPath);
+    const bool quiet = self && self->m_automationQuiet;
 
     // A relative path would land wherever the application happened to be started from.
     if (QDir::isRelativePath(path)) {
-        log(QStringLiteral("快照失败: 不是绝对路径 ") + path);
+        logUnlessQuiet(quiet, QStringLiteral("快照失败: 不是绝对路径 ") + path);
         return;
     }
     static AutomationSlot slot(QStringLiteral("snapshot"));
     std::shared_ptr<void> claim = slot.claim();
     if (!claim)
         return;
-    MainThread::startTask([self, width, height, path, claim]() -> QCoro::Task<> {
+    MainThread::startTask([self, width, height, path, claim, quiet]() -> QCoro::Task<> {
         MainWindowSnapshot *snapshots = MainWindowSnapshot::shared();
         std::unique_ptr<SnapshotWindow> window = snapshots ? snapshots->mainWindow() : nullptr;
         if (!window) {
-            log(QStringLiteral("快照失败: 无主窗口"));
+            logUnlessQuiet(quiet, QStringLiteral("快照失败: 无主窗口"));
             co_return;
         }
         if (width && height) {
@@ -259,11 +325,11 @@ void SessionController::automationSnapshot(QPointer<SessionController> self,
             const QSize size(std::clamp(asked.width(), 1, kSnapshotMaxSide),
                              std::clamp(asked.height(), 1, kSnapshotMaxSide));
             if (size != asked)
-                log(QStringLiteral("快照尺寸 %1×%2 超出范围，改为 %3×%4")
-                        .arg(asked.width())
-                        .arg(asked.height())
-                        .arg(size.width())
-                        .arg(size.height()));
+                logUnlessQuiet(quiet, QStringLiteral("快照尺寸 %1×%2 超出范围，改为 %3×%4")
+                                          .arg(asked.width())
+                                          .arg(asked.height())
+                                          .arg(size.width())
+                                          .arg(size.height()));
             window->setContentSize(size);
             // The layout settles before the picture is taken.
             if (self) {
@@ -281,14 +347,15 @@ void SessionController::automationSnapshot(QPointer<SessionController> self,
 
         // Owner-only, never through a link at the target, never over another user's file.
         if (ownedByAnotherUser(path)) {
-            log(QStringLiteral("快照失败: 目标文件属于其他用户 ") + path);
+            logUnlessQuiet(quiet, QStringLiteral("快照失败: 目标文件属于其他用户 ") + path);
             co_return;
         }
         if (!PrivateStore::writeAtomically(path, png)) {
-            log(QStringLiteral("快照失败: 无法写入 ") + path);
+            logUnlessQuiet(quiet, QStringLiteral("快照失败: 无法写入 ") + path);
             co_return;
         }
         const QSize bounds = image->deviceIndependentSize().toSize();
-        log(QStringLiteral("快照已保存 %1×%2 → %3").arg(bounds.width()).arg(bounds.height()).arg(path));
+        logUnlessQuiet(quiet,
+                       QStringLiteral("快照已保存 %1×%2 → %3").arg(bounds.width()).arg(bounds.height()).arg(path));
     });
 }

@@ -33,6 +33,11 @@ void log(const QString &message)
     DiagnosticsLog::shared().log(message);
 }
 
+QString channelNotStarted(AudioChannel channel)
+{
+    return QStringLiteral("喂音频失败: ") + rawValue(channel) + QStringLiteral(" 声道未启动");
+}
+
 // The examined stretch of a raw recording: at most the window from the offset (one third of the
 // recording by default, clamped to it), read without the rest. Nothing when the file cannot be
 // read or holds no byte.
@@ -61,7 +66,8 @@ void SessionController::automationVadCheck(const DistributedNotification &notifi
     if (!claim)
         return;
 
-    MainThread::startTask([self = QPointer<SessionController>(this), path = *path, offset, claim]() -> QCoro::Task<> {
+    MainThread::startTask([self = QPointer<SessionController>(this), path = *path, offset, claim,
+                           quiet = m_automationQuiet]() -> QCoro::Task<> {
         if (!self)
             co_return;
         VoiceGate *gate = self->m_vad.get();
@@ -79,7 +85,7 @@ void SessionController::automationVadCheck(const DistributedNotification &notifi
         if (!self)
             co_return;
         if (!window) {
-            log(QStringLiteral("VADCHECK 读取失败"));
+            logUnlessQuiet(quiet, QStringLiteral("VADCHECK 读取失败"));
             co_return;
         }
 
@@ -99,7 +105,8 @@ void SessionController::automationVadCheck(const DistributedNotification &notifi
                 ++voiced;
         }
         const int share = answered > 0 ? voiced * 100 / answered : 0;
-        log(QStringLiteral("VADCHECK 真人录音30秒: %1/%2 判为人声 (%3%)").arg(voiced).arg(answered).arg(share));
+        logUnlessQuiet(
+            quiet, QStringLiteral("VADCHECK 真人录音30秒: %1/%2 判为人声 (%3%)").arg(voiced).arg(answered).arg(share));
     });
 }
 
@@ -118,15 +125,15 @@ void SessionController::automationFeed(const DistributedNotification &notificati
 void SessionController::feedFile(const QString &path, AudioChannel channel, bool realtime)
 {
     if (m_state != SessionState::listening) {
-        log(QStringLiteral("喂音频失败: 会话未在聆听"));
+        automationLog(QStringLiteral("喂音频失败: 会话未在聆听"));
         return;
     }
-    const ChannelHandler handler = m_channelHandlers.value(channel);
-    if (!handler) {
-        log(QStringLiteral("喂音频失败: ") + rawValue(channel) + QStringLiteral(" 声道未启动"));
+    if (!m_channelHandlers.value(channel)) {
+        automationLog(channelNotStarted(channel));
         return;
     }
-    // Each channel takes its own files, a few at a time: a flood cannot pile up readers.
+    // Each channel takes its own files, a few at a time (those still opening count): a flood
+    // cannot pile up readers.
     AutomationBurst &burst =
         m_feedBursts
             .try_emplace(channel, QStringLiteral("自动化: %1 声道已有 %2 个 feed 在进行，忽略这次及随后的请求")
@@ -139,14 +146,39 @@ void SessionController::feedFile(const QString &path, AudioChannel channel, bool
         return;
     }
     burst.ran();
-    const QString name = QFileInfo(path).fileName();
-    std::shared_ptr<AudioFileReader> reader = AudioFileReader::open(path);
-    if (!reader) {
-        log(QStringLiteral("喂音频失败: 打不开 ") + name);
+    ++playing;
+
+    MainThread::startTask([self = QPointer<SessionController>(this), path, channel, realtime,
+                           conversation = m_feedConversation, quiet = m_automationQuiet]() -> QCoro::Task<> {
+        // Probing a file happens off the window's thread: whatever it holds, the window answers.
+        auto open = [path] { return std::shared_ptr<AudioFileReader>(AudioFileReader::open(path)); };
+        QFuture<std::shared_ptr<AudioFileReader>> opening = QtConcurrent::run(std::move(open));
+        std::shared_ptr<AudioFileReader> reader = co_await opening;
+        if (!self)
+            co_return;
+        // The conversation ended while the file opened: its feeds ended with it.
+        if (self->m_feedConversation != conversation) {
+            logUnlessQuiet(quiet, QStringLiteral("喂音频失败: 会话未在聆听"));
+            co_return;
+        }
+        if (!reader) {
+            --self->m_feedsPlaying[channel];
+            logUnlessQuiet(quiet, QStringLiteral("喂音频失败: 打不开 ") + QFileInfo(path).fileName());
+            co_return;
+        }
+        self->playFeed(std::move(reader), QFileInfo(path).fileName(), channel, realtime);
+    });
+}
+
+void SessionController::playFeed(std::shared_ptr<AudioFileReader> reader, const QString &name, AudioChannel channel,
+                                 bool realtime)
+{
+    const ChannelHandler handler = m_channelHandlers.value(channel);
+    if (!handler) {
+        --m_feedsPlaying[channel];
+        log(channelNotStarted(channel));
         return;
     }
-
-    ++playing;
     // From now on the channel hears only its files.
     CaptureSource *capture = channel == AudioChannel::system ? m_systemAudio.get() : m_mic.get();
     if (capture)
@@ -164,11 +196,12 @@ void SessionController::feedFile(const QString &path, AudioChannel channel, bool
         return inFlight->load() > kFeedBuffersAhead || AnalyzerInputStream::queuedFrames() > kFeedFramesAhead;
     };
     m_feeder.start(
-        reader, handler, realtime, kFeedPiece,
-        [self, handler, channel](qint64 delivered) {
-            MainThread::post([self, handler, channel, delivered] {
-                // The live capture comes back when the channel's last file has ended.
-                if (self && --self->m_feedsPlaying[channel] == 0) {
+        std::move(reader), handler, realtime, kFeedPiece,
+        [self, handler, channel, conversation = m_feedConversation](qint64 delivered) {
+            MainThread::post([self, handler, channel, conversation, delivered] {
+                // The live capture comes back when the channel's last file has ended. A feed
+                // ended by the end of its conversation leaves the next one's count alone.
+                if (self && self->m_feedConversation == conversation && --self->m_feedsPlaying[channel] == 0) {
                     CaptureSource *live =
                         channel == AudioChannel::system ? self->m_systemAudio.get() : self->m_mic.get();
                     if (live)
@@ -178,4 +211,12 @@ void SessionController::feedFile(const QString &path, AudioChannel channel, bool
             });
         },
         backlogged);
+}
+
+void SessionController::endFeeds()
+{
+    // Waits for each feeding thread, which stops before its next piece.
+    m_feeder.stop();
+    m_feedsPlaying.clear();
+    ++m_feedConversation;
 }

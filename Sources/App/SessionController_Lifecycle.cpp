@@ -308,6 +308,8 @@ QCoro::Task<> SessionController::teardown(quint64 generation)
     // Everything of the conversation is taken over before the first wait, so a conversation that
     // starts meanwhile keeps its own objects.
     cancelTicker();
+    if (generation == m_generation)
+        endFeeds();
     std::unique_ptr<CaptureSource> mic = std::move(m_mic);
     std::unique_ptr<CaptureSource> systemAudio = std::move(m_systemAudio);
     std::map<AudioChannel, std::unique_ptr<ChannelTranscriber>> transcribers = std::move(m_transcribers);

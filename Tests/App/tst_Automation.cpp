@@ -105,12 +105,15 @@ class TestAutomation : public QObject {
         Rig::pump();
     }
 
-    // A flood: the same command many times before the first has run.
+    // A flood: the same command many times before the first has run, a second after the
+    // commands before it and a second before those after it.
     void flood(const QString &command, const QVariantMap &values, int times)
     {
+        rig->clock.advance(1.0);
         for (int i = 0; i < times; ++i)
             DistributedNotificationCenter::defaultCenter().dispatch({QStringLiteral("vornalis.") + command, values});
         Rig::pump();
+        rig->clock.advance(1.0);
     }
 
     void stopConversation()
@@ -167,6 +170,7 @@ private slots:
     {
         QFETCH(QVariantMap, values);
         QFETCH(int, runs);
+        rig->clock.advance(0.25); // reviews are paced
         const int before = controller().reviewRequest();
         const QStringList log = logLines();
         post(QStringLiteral("review"), values);
@@ -515,7 +519,7 @@ private slots:
         for (const QString &bad : {garbage, dir.path()}) {
             log = logLines();
             post(QStringLiteral("feed"), {{"path", bad}});
-            QCOMPARE(logSince(log), QStringList{QStringLiteral("喂音频失败: 打不开 ") + QFileInfo(bad).fileName()});
+            QTRY_COMPARE(logSince(log), QStringList{QStringLiteral("喂音频失败: 打不开 ") + QFileInfo(bad).fileName()});
         }
         QVERIFY(mic->onBuffer); // the microphone still feeds the conversation
         stopConversation();
@@ -549,9 +553,10 @@ private slots:
         flood(QStringLiteral("feed"),
               {{"path", wav}, {"channel", QStringLiteral("system")}, {"realtime", QStringLiteral("1")}}, 30);
         const QString started = QStringLiteral("自动化: feed tone.wav → 电脑 16000Hz 实时");
-        QCOMPARE(logSince(log).mid(0, 3),
-                 (QStringList{started, started, "自动化: 电脑 声道已有 2 个 feed 在进行，忽略这次及随后的请求"}));
-        QCOMPARE(logSince(log).size(), 3);
+        QTRY_COMPARE(logSince(log).count(started), 2);
+        QCOMPARE(logSince(log).mid(0, 4),
+                 (QStringList{"自动化: 电脑 声道已有 2 个 feed 在进行，忽略这次及随后的请求",
+                              "自动化: feed 请求过于频繁（每秒超过 20 次），这一轮不再逐条记录", started, started}));
         QVERIFY(!system->onBuffer);
         QTRY_COMPARE(logSince(log).count(QStringLiteral("自动化: feed 完成 (10000 帧)")), 2);
         QVERIFY(system->onBuffer);
@@ -574,8 +579,12 @@ private slots:
         QStringList log = logLines();
         post(QStringLiteral("feed"), {{"path", second}});
         post(QStringLiteral("feed"), {{"path", second}, {"channel", QStringLiteral("system")}});
-        QCOMPARE(logSince(log), (QStringList{"自动化: feed second.wav → 我 16000Hz 实时",
-                                             "自动化: feed second.wav → 电脑 16000Hz 实时"}));
+        // Opened side by side: either may start first.
+        QTRY_COMPARE(logSince(log).filter(QStringLiteral("自动化: feed second.wav")).size(), 2);
+        const QStringList opened = logSince(log).mid(0, 2);
+        QCOMPARE(QSet<QString>(opened.begin(), opened.end()),
+                 (QSet<QString>{"自动化: feed second.wav → 我 16000Hz 实时",
+                                "自动化: feed second.wav → 电脑 16000Hz 实时"}));
         QTRY_COMPARE(logSince(log).count(QStringLiteral("自动化: feed 完成 (16000 帧)")), 2);
         for (Transcriber *transcriber : made)
             QTRY_COMPARE(transcriber->fed.size(), 4); // 3 × 4096 + 3712 frames each
@@ -592,6 +601,123 @@ private slots:
         QTRY_VERIFY(logSince(log).contains(QStringLiteral("自动化: feed 完成 (48000 帧)")));
         QVERIFY(mic->onBuffer);
         stopConversation();
+    }
+
+    // A conversation's files end with it: none plays into the next conversation, whose own files
+    // are all taken.
+    void feedsEndWithTheirConversation()
+    {
+        QTemporaryDir dir;
+        const QString hour = dir.filePath(QStringLiteral("long.wav"));
+        const QString second = dir.filePath(QStringLiteral("second.wav"));
+        writeWav(hour, 16'000 * 600);
+        writeWav(second, 16'000);
+        controller().setCaptureDisabled(true);
+        rig->startListening(AudioSource::microphone);
+        Transcriber *first = rig->transcribers.back();
+        QStringList log = logLines();
+        post(QStringLiteral("feed"), {{"path", hour}});
+        QTRY_VERIFY(!first->fed.empty());
+        stopConversation();
+        QTRY_COMPARE(logSince(log).filter(QStringLiteral("自动化: feed 完成")).size(), 1);
+
+        controller().setCaptureDisabled(true);
+        rig->startListening(AudioSource::microphone);
+        Transcriber *next = rig->transcribers.back();
+        QTest::qWait(300);
+        Rig::pump();
+        QVERIFY(next->fed.empty());
+        log = logLines();
+        post(QStringLiteral("feed"), {{"path", second}});
+        post(QStringLiteral("feed"), {{"path", second}});
+        QTRY_COMPARE(logSince(log).count(QStringLiteral("自动化: feed second.wav → 我 16000Hz 实时")), 2);
+        QVERIFY(logSince(log).filter(QStringLiteral("feed 在进行")).isEmpty());
+        stopConversation();
+        controller().setCaptureDisabled(false);
+    }
+
+    // A playlist or concat list names further files: a feed refuses it at once, without opening
+    // the FIFO it names, and the window's thread is never held meanwhile.
+    void feedRefusesListsOfOtherFiles()
+    {
+        QTemporaryDir dir;
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.wav"))).constData(), 0600), 0);
+        const QString playlist = dir.filePath(QStringLiteral("list.m3u8"));
+        QFile list(playlist);
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\npipe.wav\n#EXT-X-ENDLIST\n");
+        list.close();
+        controller().setCaptureDisabled(true);
+        rig->startListening(AudioSource::microphone);
+        const QStringList log = logLines();
+        post(QStringLiteral("feed"), {{"path", playlist}});
+        QTRY_COMPARE_WITH_TIMEOUT(logSince(log), QStringList{"喂音频失败: 打不开 list.m3u8"}, 10000);
+        stopConversation();
+        controller().setCaptureDisabled(false);
+    }
+
+    // Each review opens a conversation afresh: a flood is answered once, and the next request a
+    // quarter of a second after it, not once per signal.
+    void reviewFloodsArePaced()
+    {
+        rig->clock.advance(1.0);
+        const int before = controller().reviewRequest();
+        const QStringList log = logLines();
+        for (int i = 0; i < 1000; ++i)
+            DistributedNotificationCenter::defaultCenter().dispatch({QStringLiteral("vornalis.review"), {}});
+        Rig::pump();
+        QCOMPARE(controller().reviewRequest(), before + 1);
+        post(QStringLiteral("review"));
+        QCOMPARE(controller().reviewRequest(), before + 1);
+        rig->clock.advance(0.25);
+        Rig::pump();
+        QCOMPARE(controller().reviewRequest(), before + 2);
+        QCOMPARE(logSince(log), (QStringList{"自动化: review", "自动化: review"}));
+    }
+
+    // A flood of a command without a guard of its own runs every request but writes its lines
+    // for the first of the second only, with one line for the burst.
+    void otherFloodsLogOncePerBurst()
+    {
+        QStringList log = logLines();
+        flood(QStringLiteral("pause"), {}, 1000);
+        QStringList expected(20, QStringLiteral("自动化: pause"));
+        expected << QStringLiteral("自动化: pause 请求过于频繁（每秒超过 20 次），这一轮不再逐条记录");
+        QCOMPARE(logSince(log), expected);
+        log = logLines();
+        post(QStringLiteral("pause"));
+        QCOMPARE(logSince(log), QStringList{"自动化: pause"});
+    }
+
+    // One dropped stop is no flood: a start half a second or more later runs.
+    void startSoonAfterADroppedStop_data()
+    {
+        QTest::addColumn<double>("after");
+        QTest::newRow("0.5 s") << 0.5;
+        QTest::newRow("0.9 s") << 0.9;
+    }
+
+    void startSoonAfterADroppedStop()
+    {
+        QFETCH(double, after);
+        const QVariantMap start{{"source", QStringLiteral("mic")}, {"capture", QStringLiteral("0")}};
+        rig->clock.advance(2.0);
+        post(QStringLiteral("start"), start);
+        QCOMPARE(controller().state(), SessionState::listening);
+        Latch stopping;
+        rig->transcribers.back()->stopLatch = &stopping;
+        const QStringList log = logLines();
+        post(QStringLiteral("stop"));
+        post(QStringLiteral("stop")); // the first still runs: dropped
+        QVERIFY(logSince(log).contains(QStringLiteral("自动化: 开始/结束仍在进行，忽略这次及随后的 start/stop 请求")));
+        stopping.open();
+        Rig::pump();
+        QCOMPARE(controller().state(), SessionState::idle);
+        rig->clock.advance(after);
+        post(QStringLiteral("start"), start);
+        QCOMPARE(controller().state(), SessionState::listening);
+        stopConversation();
+        controller().setCaptureDisabled(false);
     }
 
     // A start that was stopped while it prepared may still be loading its recogniser: automation

@@ -161,6 +161,50 @@ private slots:
         print({QStringLiteral("open"), sent, QStringLiteral("%1 opened").arg(opened), lines, answer, before, after});
         // A few openings a second, not one per signal.
         QVERIFY2(lines < 100, qPrintable(QString::number(lines)));
+
+        // Each review opens the newest conversation afresh: paced as open is.
+        QTest::qWait(2000);
+        const double reviewBefore = app.residentMB();
+        const int reviewFrom = app.messages().size();
+        const qint64 reviews = app.flood({{QStringLiteral("review"), {}}}, kFloodSeconds, kFloodRate);
+        const qint64 reviewAnswer = answerTime(app);
+        QVERIFY2(reviewAnswer >= 0, "no answer after the flood");
+        QTest::qWait(2000);
+        const int reviewed = countSince(app, QStringLiteral("^自动化: review$"), reviewFrom);
+        const int reviewLines = int(app.messages().size()) - reviewFrom;
+        print({QStringLiteral("review"), reviews, QStringLiteral("%1 reviewed").arg(reviewed), reviewLines,
+               reviewAnswer, reviewBefore, app.residentMB()});
+        QVERIFY2(reviewLines < 100, qPrintable(QString::number(reviewLines)));
+        quitCleanly(app);
+    }
+
+    // Commands without a guard of their own run at every signal; a flood of them writes its lines
+    // for the first few and one line for the burst.
+    void commandFloodsLogOncePerBurst()
+    {
+        EndToEndApp app;
+        if (!app.failure().isEmpty())
+            QFAIL(qPrintable(app.failure()));
+        QVERIFY(app.waitForLog(QStringLiteral("^历史加载: ")).hasMatch());
+        const double before = app.residentMB();
+        const int from = app.messages().size();
+        const qint64 sent = app.flood({{QStringLiteral("pause"), {}},
+                                       {QStringLiteral("resume"), {}},
+                                       {QStringLiteral("onboarding"), {{"page", "0"}}},
+                                       {QStringLiteral("feed"), {{"path", app.root() + QStringLiteral("/none.wav")}}}},
+                                      kFloodSeconds, kFloodRate);
+        const qint64 answer = answerTime(app);
+        QVERIFY2(answer >= 0, "no answer after the flood");
+        QTest::qWait(2000);
+        const int lines = int(app.messages().size()) - from;
+        print({QStringLiteral("pause/resume/onboarding/feed"), sent,
+               QStringLiteral("%1 bursts told").arg(countSince(app, QStringLiteral("请求过于频繁"), from)), lines,
+               answer, before, app.residentMB()});
+        QVERIFY2(lines < 400, qPrintable(QString::number(lines)));
+        // After the flood each command is logged again.
+        const int after = app.messages().size();
+        QVERIFY(app.post(QStringLiteral("pause")));
+        QVERIFY(app.waitForLog(QStringLiteral("^自动化: pause$"), 10000, after).hasMatch());
         quitCleanly(app);
     }
 

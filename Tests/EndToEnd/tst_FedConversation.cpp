@@ -7,7 +7,10 @@
 #include <QDir>
 #include <QImageReader>
 #include <QJsonArray>
+#include <QProcess>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace ConversationChecks;
 
@@ -110,6 +113,92 @@ private slots:
         for (const QJsonValue value : lines(app.finishedConversation()))
             origins.insert(value.toObject().value(QStringLiteral("origin")).toString());
         QCOMPARE(origins, (QSet<QString>{QStringLiteral("我"), QStringLiteral("电脑")}));
+        QVERIFY(app.quit());
+    }
+
+    // A playlist or concat list beside a FIFO would have the decoder wait on the FIFO, on the
+    // window's thread: each is refused at once and the window goes on answering.
+    void listsNamingAFifoAreRefused()
+    {
+        EndToEndApp app;
+        if (!app.failure().isEmpty())
+            QFAIL(qPrintable(app.failure()));
+        QCOMPARE(::mkfifo(QFile::encodeName(app.root() + QStringLiteral("/pipe.wav")).constData(), 0600), 0);
+        const QMap<QString, QByteArray> lists{
+            {QStringLiteral("list.m3u8"), "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\npipe.wav\n#EXT-X-ENDLIST\n"},
+            {QStringLiteral("list.ffconcat"), "ffconcat version 1.0\nfile pipe.wav\n"}};
+        QVERIFY(app.post(QStringLiteral("start"), {{"source", "mic"}, {"capture", "0"}}));
+        QVERIFY(app.waitForLog(QStringLiteral("^capture=0：")).hasMatch());
+        for (auto list = lists.begin(); list != lists.end(); ++list) {
+            QFile file(app.root() + QLatin1Char('/') + list.key());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(list.value());
+            file.close();
+            const int from = app.messages().size();
+            QVERIFY(app.post(QStringLiteral("feed"), {{"path", file.fileName()}}));
+            QVERIFY(app.post(QStringLiteral("open"), {{"tab", list.key()}}));
+            QVERIFY2(app.waitForLog(QStringLiteral("^自动化: open ") + QRegularExpression::escape(list.key()) + '$',
+                                    10000, from)
+                         .hasMatch(),
+                     "the window stopped answering");
+            QVERIFY(
+                app.waitForLog(QStringLiteral("^喂音频失败: 打不开 ") + QRegularExpression::escape(list.key()) + '$',
+                               10000, from)
+                    .hasMatch());
+        }
+        QVERIFY(app.quit());
+    }
+
+    // A feed still playing when its conversation stops ends with it: the next conversation hears
+    // none of it, saves none of its lines and takes both files of its own.
+    void feedsEndWithTheirConversation()
+    {
+        EndToEndApp app;
+        if (!app.failure().isEmpty())
+            QFAIL(qPrintable(app.failure()));
+        const auto fixture = SpeechFixture::make(SpeechFixture::meetingSentences(), QStringLiteral("slt"), 3.0, 1.0);
+        QVERIFY(fixture);
+        const QString speech = app.root() + QStringLiteral("/long.wav");
+        QVERIFY(writeSpeech(*fixture, speech));
+        const QString silence = app.root() + QStringLiteral("/silence.wav");
+        QCOMPARE(
+            QProcess::execute(QStringLiteral("sox"),
+                              {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("16000"),
+                               QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-b"), QStringLiteral("16"),
+                               silence, QStringLiteral("trim"), QStringLiteral("0"), QStringLiteral("2")}),
+            0);
+        const QMap<QString, QString> start{{"source", "mic"}, {"capture", "0"}};
+
+        QVERIFY(app.post(QStringLiteral("start"), start));
+        QVERIFY(app.waitForLog(QStringLiteral("^capture=0：")).hasMatch());
+        QVERIFY(app.post(QStringLiteral("feed"), {{"path", speech}}));
+        QVERIFY(app.waitForLog(QStringLiteral("^自动化: feed long.wav → 我 16000Hz 实时$")).hasMatch());
+        QTest::qWait(6000);
+        int from = app.messages().size();
+        QVERIFY(app.post(QStringLiteral("stop")));
+        QVERIFY(app.waitForLog(QStringLiteral("^结束会话$"), 30000, from).hasMatch());
+        // Ended with the conversation, not at the end of its half a minute of speech.
+        QVERIFY(app.waitForLog(QStringLiteral("^自动化: feed 完成 \\(\\d+ 帧\\)$"), 10000, from).hasMatch());
+        QTRY_COMPARE_WITH_TIMEOUT(app.savedConversations().size(), 1, 30000);
+
+        // A start while the stop still saves is dropped: asked again until one runs.
+        from = app.messages().size();
+        QTRY_VERIFY_WITH_TIMEOUT(app.post(QStringLiteral("start"), start)
+                                     && app.waitForLog(QStringLiteral("^capture=0："), 2000, from).hasMatch(),
+                                 60000);
+        QVERIFY(app.post(QStringLiteral("feed"), {{"path", silence}}));
+        QVERIFY(app.post(QStringLiteral("feed"), {{"path", silence}}));
+        const auto count = [&app, &from](const QString &pattern) {
+            return app.messages().mid(from).filter(QRegularExpression(pattern)).size();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(count(QStringLiteral("^自动化: feed 完成")), 2, 30000);
+        QCOMPARE(count(QStringLiteral("^自动化: feed silence.wav → 我 16000Hz 实时$")), 2);
+        QCOMPARE(count(QStringLiteral("feed 在进行")), 0);
+        QTest::qWait(5000); // what the recogniser would still make of earlier audio
+        QVERIFY(app.post(QStringLiteral("stop")));
+        QVERIFY(app.waitForLog(QStringLiteral("^结束会话$"), 30000, from).hasMatch());
+        QTest::qWait(3000);
+        QCOMPARE(app.savedConversations().size(), 1); // the silent one is not kept
         QVERIFY(app.quit());
     }
 

@@ -13,22 +13,55 @@ extern "C" {
 #include <QFile>
 
 #include <algorithm>
+#include <chrono>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Plain audio containers only: a playlist or concat list names further files or addresses, and
+// opening one of those (a FIFO beside it, a device) could wait for ever. mov stays for the
+// conversation archives, with its references to other files off.
+constexpr const char *kAudioContainers = "wav,w64,mp3,flac,ogg,aiff,caf,au,aac,mov,matroska";
+// Opening and probing a file of plain audio takes milliseconds; this bounds a pathological one.
+constexpr auto kOpenDeadline = std::chrono::seconds(5);
+
+} // namespace
 
 std::unique_ptr<AudioFileReader> AudioFileReader::open(const QString &path, QString *error)
 {
     QString ignored;
     QString &why = error ? *error : ignored;
-    const QByteArray local = QFile::encodeName(path);
-    // Only regular files: a pipe or device could block the reader for ever.
+    // Opened without blocking and checked through the descriptor: a name swapped for a pipe
+    // after a check of the name would block the open.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat info {};
-    if (::stat(local.constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
         why = QStringLiteral("not a regular file");
         return nullptr;
     }
 
     std::unique_ptr<AudioFileReader> reader(new AudioFileReader);
-    int rc = avformat_open_input(&reader->m_container, local.constData(), nullptr, nullptr);
+    reader->m_container = avformat_alloc_context();
+    if (!reader->m_container) {
+        ::close(fd);
+        why = QStringLiteral("out of memory");
+        return nullptr;
+    }
+    reader->m_deadline = std::chrono::steady_clock::now() + kOpenDeadline;
+    reader->m_container->interrupt_callback = {&AudioFileReader::interrupted, reader.get()};
+    AVDictionary *options = nullptr;
+    av_dict_set(&options, "format_whitelist", kAudioContainers, 0);
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "enable_drefs", "0", 0);
+    // The same file through its descriptor, never a name that could have changed since.
+    const QByteArray url = "file:/proc/self/fd/" + QByteArray::number(fd);
+    int rc = avformat_open_input(&reader->m_container, url.constData(), nullptr, &options);
+    av_dict_free(&options);
+    ::close(fd);
     if (rc < 0) {
         why = ffmpegErrorText(rc);
         return nullptr;
@@ -95,7 +128,14 @@ std::unique_ptr<AudioFileReader> AudioFileReader::open(const QString &path, QStr
         return nullptr;
     }
     reader->m_pending.assign(static_cast<std::size_t>(channels), {});
+    // Reading a regular file goes at the speed of the disk, however long the file.
+    reader->m_deadline = std::chrono::steady_clock::time_point::max();
     return reader;
+}
+
+int AudioFileReader::interrupted(void *reader)
+{
+    return std::chrono::steady_clock::now() > static_cast<AudioFileReader *>(reader)->m_deadline ? 1 : 0;
 }
 
 AudioFileReader::~AudioFileReader()

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -13,11 +14,13 @@ struct AVPacket;
 struct AVFrame;
 struct SwrContext;
 
-// Decodes an audio file of any format FFmpeg knows into 32-bit float buffers with the file's own
+// Decodes a file of plain audio (WAV, MP3, FLAC, Ogg, AIFF, AAC, M4A, Matroska and kin; never a
+// playlist or list of further files) into 32-bit float buffers with the file's own
 // rate and channel count (its processing format). Reads the first audio stream.
 class AudioFileReader {
 public:
     // Null with `error` set when the file is not a regular file or holds no decodable audio.
+    // Returns within seconds whatever the file holds; no other file is opened.
     static std::unique_ptr<AudioFileReader> open(const QString &path, QString *error = nullptr);
     ~AudioFileReader();
 
@@ -42,6 +45,8 @@ private:
     AudioFileReader() = default;
     // Decodes one more frame into the pending samples; false at the end or on a failure.
     bool decodeMore();
+    // FFmpeg's interrupt callback: true once the deadline of the open has passed.
+    static int interrupted(void *reader);
 
     AVFormatContext *m_container = nullptr;
     AVCodecContext *m_codec = nullptr;
@@ -58,4 +63,5 @@ private:
     bool m_failed = false;
     // After a seek: decoded frames before this one are dropped.
     qint64 m_skipTo = -1;
+    std::chrono::steady_clock::time_point m_deadline = std::chrono::steady_clock::time_point::max();
 };

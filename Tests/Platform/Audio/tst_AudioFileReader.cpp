@@ -8,8 +8,12 @@
 #include <QtTest>
 
 #include <cmath>
+#include <fcntl.h>
+#include <future>
 #include <map>
 #include <numbers>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -176,6 +180,7 @@ private slots:
         QTest::newRow("missing") << QStringLiteral("missing.wav");
         QTest::newRow("folder") << QStringLiteral("folder");
         QTest::newRow("text") << QStringLiteral("notes.txt");
+        QTest::newRow("FIFO") << QStringLiteral("pipe.wav"); // opening it for reading could wait for ever
         // Headers that claim nonsense rates: resampling them would take gigabytes.
         QTest::newRow("1 Hz") << QStringLiteral("slow.wav");
         QTest::newRow("7999 Hz") << QStringLiteral("low.wav");
@@ -187,6 +192,7 @@ private slots:
         QFETCH(QString, name);
         TestEnvironment env;
         QDir(env.root()).mkdir(QStringLiteral("folder"));
+        QCOMPARE(::mkfifo(QFile::encodeName(env.root() + QStringLiteral("/pipe.wav")).constData(), 0600), 0);
         QFile text(env.root() + QStringLiteral("/notes.txt"));
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("just some words, no audio at all\n");
@@ -197,6 +203,50 @@ private slots:
         QString error;
         QVERIFY(!AudioFileReader::open(env.root() + QLatin1Char('/') + name, &error));
         QVERIFY(!error.isEmpty());
+    }
+
+    // Lists that name further files: an HLS playlist or a concat list beside a FIFO would have
+    // the decoder open the FIFO and wait for a writer for ever; beside a real file they would
+    // read it. Each is refused at once, the FIFO never opened.
+    void listsOfOtherFilesAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        const QByteArray playlist = "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n%1\n#EXT-X-ENDLIST\n";
+        const QByteArray concat = "ffconcat version 1.0\nfile %1\n";
+        QTest::newRow("HLS playlist naming a FIFO") << "list.m3u8" << QByteArray(playlist).replace("%1", "pipe.wav");
+        QTest::newRow("HLS playlist named .wav") << "list.wav" << QByteArray(playlist).replace("%1", "pipe.wav");
+        QTest::newRow("concat list naming a FIFO") << "list.ffconcat" << QByteArray(concat).replace("%1", "pipe.wav");
+        QTest::newRow("concat list naming a WAV file")
+            << "real.ffconcat" << QByteArray(concat).replace("%1", "count.wav");
+    }
+
+    void listsOfOtherFilesAreRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        TestEnvironment env;
+        const QString fifo = env.root() + QStringLiteral("/pipe.wav");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QVERIFY(!writeWav(env.root() + QStringLiteral("/count.wav"), 16000, 16000).isEmpty());
+        QFile list(env.root() + QLatin1Char('/') + name);
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write(content);
+        list.close();
+
+        std::future<bool> opened = std::async(std::launch::async, [path = list.fileName()] {
+            QString error;
+            return AudioFileReader::open(path, &error) != nullptr;
+        });
+        const bool answered = opened.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        if (!answered) {
+            // Lets the blocked open go: a writer that comes and goes.
+            const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        QVERIFY2(answered, "the open waited for the FIFO");
+        QVERIFY(!opened.get());
     }
 };
 
