@@ -1,8 +1,9 @@
 // The conversation list with 20 and with 2,000 saved conversations, in the real main window over the
 // controller's fakes (offscreen, so painting goes to memory): the first show of the window, a
 // search keystroke that narrows the list and the BackSpace that clears it again, End on the first
-// card, and deleting the card the keyboard is on through its menu, each until the next paint (the
-// median of five); beside them the store's own shares of the search and the deletion.
+// card, Tab from the search field and deleting the card the keyboard is on through its menu, each
+// until the next paint (the median of five); beside them the Tab press alone (the window's Tab
+// order is set anew on each press) and the store's own shares of the search and the deletion.
 
 #include "Model/HistoryStore.h"
 #include "QtBenchmarkMain.h"
@@ -100,6 +101,8 @@ void BM_HomeList(benchmark::State &state)
     double narrow = 0;
     double clear = 0;
     double end = 0;
+    double tab = 0;
+    double tabPress = 0;
     double remove = 0;
     double scan = 0;
     double cards = 0;
@@ -139,6 +142,13 @@ void BM_HomeList(benchmark::State &state)
                            press(QApplication::focusWidget(), Qt::Key_End);
                            window.repaint();
                        });
+        // Tab from the search field to the first card; then the press alone, without the paint.
+        tab = medianMs([field] { field->setFocus(Qt::TabFocusReason); },
+                       [field, &window] {
+                           press(field, Qt::Key_Tab);
+                           window.repaint();
+                       });
+        tabPress = medianMs([field] { field->setFocus(Qt::TabFocusReason); }, [field] { press(field, Qt::Key_Tab); });
         // 删除 in the menu of the card the keyboard is on, the last.
         std::unique_ptr<QMenu> menu;
         remove = medianMs(
@@ -171,6 +181,8 @@ void BM_HomeList(benchmark::State &state)
     state.counters["search_narrow_ms"] = narrow;
     state.counters["search_clear_ms"] = clear;
     state.counters["end_ms"] = end;
+    state.counters["tab_ms"] = tab;
+    state.counters["tab_press_ms"] = tabPress;
     state.counters["delete_ms"] = remove;
     state.counters["store_scan_ms"] = scan;
     state.counters["cards_built"] = cards;

@@ -1,22 +1,18 @@
 #pragma once
 
-#include <QAccessibleWidget>
-
-class HomeListRow;
+#include "UI/History/HomeCardList.h"
+#include "UI/History/HomeListRow.h"
+#include "UI/Widgets/ListCardAccessible.h"
 
 // A card of the conversation list for a screen reader: an item of the list named by the
 // conversation's title and described by its meta line, checkable in select mode with its tick as
 // its checked state; pressed (opened, or ticked in select mode) and given its menu through the
-// action interface. The card inside is folded into it, so the title is read once.
-class HomeListRowAccessible : public QAccessibleWidget {
+// action interface. The card inside is folded into it, so the title is read once. install() makes
+// it and the rows' column (CardListAccessible) the interfaces of every row and column.
+class HomeListRowAccessible : public ListCardAccessible<HomeListRowAccessible, HomeCardList, HomeListRow> {
 public:
-    explicit HomeListRowAccessible(HomeListRow *row);
+    explicit HomeListRowAccessible(HomeListRow *row) : ListCardAccessible(row) {}
 
-    // Makes the interface the one of every row, and the rows' column (HomeCardListAccessible) a list;
-    // once per process.
-    static void install();
-
-    QAccessibleInterface *parent() const override;
     int childCount() const override { return 0; }
     QAccessibleInterface *child(int) const override { return nullptr; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
@@ -27,5 +23,5 @@ public:
     void doAction(const QString &actionName) override;
 
 private:
-    HomeListRow *row() const;
+    HomeListRow *row() const { return card(); }
 };

@@ -3,15 +3,9 @@
 #include "UI/History/LineControlAccessible.h"
 #include "UI/History/LineListView.h"
 #include "UI/History/LineRowAccessible.h"
+#include "UI/Widgets/AccessibleFactory.h"
 
 namespace {
-
-QAccessibleInterface *lineListFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("LineListView") && object && object->isWidgetType())
-        return new LineListAccessible(static_cast<LineListView *>(object));
-    return nullptr;
-}
 
 void announce(QAccessibleInterface *iface, QAccessible::Event type)
 {
@@ -38,11 +32,7 @@ LineListAccessible::~LineListAccessible()
 
 void LineListAccessible::install()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(lineListFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    AccessibleFactory<LineListAccessible, LineListView>::install();
 }
 
 LineListView *LineListAccessible::view() const

@@ -7,9 +7,10 @@
 #include "UI/Settings/ScaleSlider.h"
 #include "UI/Settings/SettingsChoices.h"
 #include "UI/Theme/Typography.h"
+#include "UI/Widgets/AccessibleFactory.h"
 #include "UI/Widgets/SecondaryLabel.h"
+#include "UI/Widgets/WindowAccessible.h"
 
-#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -51,24 +52,13 @@ ScaleSlider *scaleSlider(const QString &name, double maximum, QWidget *parent)
     return slider;
 }
 
-// A window of its own to a screen reader, named by its title; a plain widget reads as a filler.
-QAccessibleInterface *settingsWindowFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("SettingsView") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
-    return nullptr;
-}
-
 } // namespace
 
 SettingsView::SettingsView(Settings &settings, std::function<QStringList()> installedLocales, QWidget *parent)
     : QWidget(parent, Qt::Window), m_settings(settings), m_installedLocales(std::move(installedLocales))
 {
-    static const bool windowRole = [] {
-        QAccessible::installFactory(settingsWindowFactory);
-        return true;
-    }();
-    Q_UNUSED(windowRole);
+    // Read as a window named by its title, not as a filler.
+    AccessibleFactory<WindowAccessible, SettingsView>::install();
     setObjectName(QStringLiteral("settings"));
     setWindowTitle(QStringLiteral("设置"));
     setFixedSize(440, 420);

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <QAccessibleWidget>
-
-class VocabCard;
+#include "UI/Vocab/VocabCard.h"
+#include "UI/Vocab/VocabCardList.h"
+#include "UI/Widgets/ListCardAccessible.h"
 
 // One card of the vocabulary book for a screen reader: an item of the list named by its word,
 // described by its sentence and that sentence's translation; its buttons are its children.
-class VocabCardAccessible : public QAccessibleWidget {
+// install() makes it and the book's list (CardListAccessible) the interfaces of every card and list.
+class VocabCardAccessible : public ListCardAccessible<VocabCardAccessible, VocabCardList, VocabCard> {
 public:
-    explicit VocabCardAccessible(VocabCard *card);
+    explicit VocabCardAccessible(VocabCard *card) : ListCardAccessible(card) {}
 
-    VocabCard *card() const;
-    QAccessibleInterface *parent() const override;
     QString text(QAccessible::Text t) const override;
 };

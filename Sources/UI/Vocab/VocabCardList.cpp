@@ -2,7 +2,7 @@
 
 #include "UI/Theme/Typography.h"
 #include "UI/Vocab/VocabCard.h"
-#include "UI/Vocab/VocabListAccessible.h"
+#include "UI/Vocab/VocabCardAccessible.h"
 #include "UI/Widgets/IconButton.h"
 #include "UI/Widgets/PressKeys.h"
 
@@ -39,7 +39,7 @@ VocabCardList::VocabCardList(QWidget *parent) : QAbstractScrollArea(parent), m_c
     setFocusPolicy(Qt::NoFocus);
     viewport()->setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(20);
-    VocabListAccessible::install();
+    VocabCardAccessible::install();
 
     QFont word = Typography::font(Style::title3, Design::rounded);
     word.setWeight(QFont::DemiBold);
