@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <fcntl.h>
 #include <optional>
@@ -210,16 +211,28 @@ private slots:
         QTemporaryDir folder;
         const QString target = folder.filePath(QStringLiteral("会话.json"));
         QVERIFY(writeFile(target, "old"));
+        // A temporary file with data in it, as a writer killed mid-write leaves.
+        const auto writtenInto = [&folder] {
+            const QStringList hidden = hiddenFiles(folder.path());
+            return std::any_of(hidden.cbegin(), hidden.cend(),
+                               [&folder](const QString &name) { return QFileInfo(folder.filePath(name)).size() > 0; });
+        };
         QStringList left;
-        // Tried again when the kill landed between two writes.
+        // Tried again when the kill landed between two writes, or before a new write had written
+        // anything (slow under the sanitizers); an empty leftover is cleared for the next try.
         for (int attempt = 0; attempt < 20 && left.isEmpty(); ++attempt) {
             QProcess writer;
             writer.start(QCoreApplication::applicationFilePath(), {QLatin1String(keepWritingArgument), target});
             QVERIFY(writer.waitForStarted(10000));
-            QTRY_VERIFY_WITH_TIMEOUT(!hiddenFiles(folder.path()).isEmpty(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(writtenInto(), 10000);
             writer.kill();
             QVERIFY(writer.waitForFinished(10000));
             left = hiddenFiles(folder.path());
+            if (!writtenInto()) {
+                for (const QString &name : std::as_const(left))
+                    QVERIFY(QFile::remove(folder.filePath(name)));
+                left.clear();
+            }
         }
         QCOMPARE(left.size(), 1);
         const QString leftover = folder.filePath(left.first());
